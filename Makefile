@@ -1,0 +1,49 @@
+# The two commands people need: `make demo` and `make test`.
+.PHONY: all deps build asan test test-default test-asan demo bench fuzz install clean
+
+PREFIX ?= /usr/local
+JOBS ?= $(shell nproc)
+
+all: build
+
+deps:
+	@tools/install-deps.sh
+
+build/default/build.ninja: | deps
+	cmake --preset default >/dev/null
+
+build/asan/build.ninja: | deps
+	cmake --preset asan >/dev/null
+
+build: deps build/default/build.ninja
+	cmake --build --preset default -j $(JOBS)
+
+asan: deps build/asan/build.ninja
+	cmake --build --preset asan -j $(JOBS)
+
+test-default: build
+	ctest --preset default -j $(JOBS)
+
+test-asan: asan
+	ctest --preset asan -j $(JOBS)
+
+test: test-default test-asan
+
+demo: build
+	@tools/demo.sh build/default
+
+bench: deps
+	cmake --preset bench >/dev/null
+	cmake --build --preset bench -j $(JOBS)
+	tools/bench.sh build/bench
+
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	tools/fuzz.sh build/fuzz $(or $(FUZZ_SECONDS),300)
+
+install: build
+	cmake --install build/default --prefix $(PREFIX)
+
+clean:
+	rm -rf build

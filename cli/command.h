@@ -1,0 +1,41 @@
+#pragma once
+// A sub-command of the album program.
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace cli {
+
+constexpr int EXIT_USAGE = 64;
+
+struct Context {
+  std::ostream& out;
+  std::ostream& err;
+  bool terminal;  // standard error is a terminal: show meters
+};
+
+class Command {
+ public:
+  virtual ~Command() = default;
+  virtual const char* name() const = 0;
+  virtual const char* summary() const = 0;  // one line for the command list
+  virtual const char* example() const = 0;  // one example command line, with its effect
+  // Declares the command's arguments and options on its sub-command.
+  virtual void configure(CLI::App& app) = 0;
+  // Runs after the arguments were parsed; the result is the exit code.
+  virtual int run(Context& context) = 0;
+};
+
+using CommandList = std::vector<std::unique_ptr<Command>>;
+CommandList makeCommands();
+
+// The program: parses argv, runs the command, returns the exit code.
+int runProgram(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+}  // namespace cli

@@ -1,0 +1,135 @@
+#include "cli/session.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <ostream>
+
+#include "album/album.h"
+#include "album/status.h"
+#include "outside/platform/codepage.h"
+#include "outside/platform/files.h"
+
+namespace cli {
+
+bool toAnsi(const std::string& utf8, std::string& ansi, std::string& why) {
+  if (platform::ansiFromUtf8(utf8, ansi)) return true;
+  why = "'" + utf8 + "' holds a character that an album cannot store (Windows-1252 lacks it)";
+  return false;
+}
+
+std::string toUtf8(const std::string& ansi) { return platform::utf8FromAnsi(ansi); }
+
+static std::string backslashed(std::string text) {
+  for (char& c : text)
+    if (c == '/') c = '\\';
+  return text;
+}
+
+bool albumPath(Context& context, const char* command, const std::string& arg, std::string& path) {
+  std::string ansi, why;
+  if (arg.empty()) {
+    reportError(context, command, "no album file name given");
+    return false;
+  }
+  if (!toAnsi(arg, ansi, why)) {
+    reportError(context, command, why);
+    return false;
+  }
+  ansi = backslashed(ansi);
+  if (ansi.size() > ALBUM_PATH_SIZE - 1) {
+    reportError(context, command,
+                arg + ": the album file's path is longer than 79 characters; use a shorter one");
+    return false;
+  }
+  path = ansi;
+  return true;
+}
+
+bool picturePath(Context& context, const char* command, const std::string& arg,
+                 std::string& path) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(arg, ec);
+  if (ec) {
+    reportError(context, command, arg + ": " + ec.message());
+    return false;
+  }
+  std::string ansi, why;
+  if (!toAnsi(absolute.lexically_normal().string(), ansi, why)) {
+    reportError(context, command, why);
+    return false;
+  }
+  ansi = backslashed(ansi);
+  if (ansi.size() > 255) {
+    reportError(context, command, arg + ": the picture's path is longer than 255 characters");
+    return false;
+  }
+  path = ansi;
+  return true;
+}
+
+std::string statusWords(int status, const std::string& ansiPath) {
+  switch (status) {
+    case ALBUM_OK: return "done";
+    case ALBUM_NO_GROUP: return "the tab group cannot be made (out of memory)";
+    case ALBUM_CANNOT_OPEN: {
+      int error = platform::lastFileError();
+      if (error == EBUSY || error == EAGAIN || error == EACCES) {
+        if (platform::fileExists(ansiPath.c_str()) && error != EACCES)
+          return "cannot be opened: another program has the album open";
+      }
+      if (!platform::fileExists(ansiPath.c_str())) return "cannot be opened: no such file";
+      return std::string("cannot be opened: ") + std::strerror(error ? error : EIO);
+    }
+    case ALBUM_READ_ERROR: return "cannot be read: the file is damaged or cut short";
+    case ALBUM_NOT_SAVED: return "was not saved";
+    case ALBUM_NO_NAME: return "no file name";
+    case ALBUM_OLD_FORMAT: return "written by a format level older than 14";
+    case ALBUM_BAD_SIGNATURE: return "not an album file";
+    case ALBUM_NO_DICTIONARY: return "the string dictionary cannot be made (out of memory)";
+    case ALBUM_NO_BAG_MANAGER: return "the picture-file manager cannot be made (out of memory)";
+    case ALBUM_NOT_SAVEABLE: return "may not be saved there";
+    default: return "failed with status " + std::to_string(status);
+  }
+}
+
+void reportError(Context& context, const char* command, const std::string& what) {
+  context.err << "album " << command << ": " << what << "\n";
+}
+
+void reportStatus(Context& context, const char* command, const std::string& ansiPath,
+                  int status) {
+  reportError(context, command, toUtf8(ansiPath) + ": " + statusWords(status, ansiPath));
+}
+
+OpenAlbum::OpenAlbum() = default;
+
+OpenAlbum::~OpenAlbum() { delete album_; }
+
+int OpenAlbum::open(const std::string& ansiPath) {
+  path_ = ansiPath;
+  album_ = new (std::nothrow) TAlbum(&view_, ansiPath.c_str());
+  if (album_ == nullptr) return status_ = ALBUM_NO_GROUP;
+  view_.setDocument(album_);
+  status_ = album_->initialize(1, 0, 0);
+  return status_;
+}
+
+int OpenAlbum::save(Context& context, const char* command) {
+  if (album_ == nullptr || status_ != ALBUM_OK) {
+    reportError(context, command,
+                toUtf8(path_) + ": not saved, because the album could not be read");
+    return ALBUM_NOT_SAVED;
+  }
+  int status = album_->save(0, path_.c_str(), 0);
+  if (status != ALBUM_OK) {
+    std::string words = statusWords(status, path_);
+    if (status == ALBUM_NOT_SAVEABLE && album_->writable == 0 && album_->onAltPath == 0)
+      words += ": another program has the album open, or the file is read-only";
+    reportError(context, command, toUtf8(path_) + ": " + words);
+  }
+  return status;
+}
+
+}  // namespace cli

@@ -1,0 +1,61 @@
+#pragma once
+// What every album command shares: turning arguments into the library's ANSI texts, opening
+// an album as the application would (with the headless view), saving it, and saying in words
+// what a status code means.
+
+#include <memory>
+#include <string>
+
+#include "cli/command.h"
+#include "outside/notebook/notebook.h"
+
+class TAlbum;
+
+namespace cli {
+
+// A command-line text (UTF-8) as ANSI. False when it is not valid UTF-8 or holds a character
+// that Windows-1252 cannot hold; `why` then says so.
+bool toAnsi(const std::string& utf8, std::string& ansi, std::string& why);
+std::string toUtf8(const std::string& ansi);
+
+// A file argument as the library's path: '/' becomes '\', ANSI, at most 79 characters.
+// On failure prints one line naming the command and the file, and returns false.
+bool albumPath(Context& context, const char* command, const std::string& arg, std::string& path);
+// A picture file argument: its absolute host path as the library's path (at most 255).
+bool picturePath(Context& context, const char* command, const std::string& arg,
+                 std::string& path);
+
+// The status code in words: "not an album file", "cannot be opened", ...
+std::string statusWords(int status, const std::string& ansiPath);
+// One line on standard error: "album COMMAND: FILE: words".
+void reportStatus(Context& context, const char* command, const std::string& ansiPath,
+                  int status);
+void reportError(Context& context, const char* command, const std::string& what);
+
+// An album opened as the application would: a headless view and initialize.
+class OpenAlbum {
+ public:
+  OpenAlbum();
+  ~OpenAlbum();
+  OpenAlbum(const OpenAlbum&) = delete;
+  OpenAlbum& operator=(const OpenAlbum&) = delete;
+
+  // Opens the album; returns its status. Status 0 means the file was read.
+  int open(const std::string& ansiPath);
+  // Saves in place. Refused (returns 4 and prints why) when the file was not read, so that an
+  // album that could not be read is never written over. Prints a failure on standard error.
+  int save(Context& context, const char* command);
+
+  TAlbum* album() const { return album_; }
+  NOTEBOOK& view() { return view_; }
+  int status() const { return status_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  NOTEBOOK view_;
+  TAlbum* album_ = nullptr;
+  int status_ = -1;
+  std::string path_;
+};
+
+}  // namespace cli

@@ -1,0 +1,4 @@
+#pragma once
+namespace cli {
+constexpr const char* PROGRAM_VERSION = "1.0.0";
+}

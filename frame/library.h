@@ -1,0 +1,27 @@
+#pragma once
+// Library load and unload, the module object, and the resource texts.
+
+#include "frame/api.h"
+#include "outside/platform/wintypes.h"
+
+class TModule;
+
+extern "C" {
+// Load entry: makes the module object. 1 accepts the load, 0 refuses it.
+ALBUM_API int LIBMAIN(HINSTANCE instance, unsigned dataSegment, unsigned heapSize,
+                      char* commandLine);
+// Unload entry: 1.
+ALBUM_API int WEP(int ignored);
+}
+
+constexpr const char* ALBUM_MODULE_NAME = "ALBUM_VX";
+constexpr int TEXT_BUFFER_SIZE = 256;
+
+extern TModule* libModule;              // NULL when the module object could not be made
+extern char textBuffer[TEXT_BUFFER_SIZE];  // the one shared text buffer
+
+// Loads text id into textBuffer and returns textBuffer.
+char* loadText(int id);
+// Loads text id into textBuffer; when its length is at most max (signed 16-bit comparison),
+// copies it with its terminator to dest (max + 1 bytes). Returns dest in every case.
+char* loadTextInto(char* dest, int id, int max);

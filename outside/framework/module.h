@@ -1,0 +1,46 @@
+#pragma once
+// The window framework's module object and plain window, as far as the album uses them.
+
+#include "outside/platform/wintypes.h"
+
+class TWindow;
+
+class TModule {
+ public:
+  // `status` is 0 when the object is usable, non-zero when construction failed (an empty
+  // name, or a failure that framework::failNextModule asked for).
+  TModule(const char* name, HINSTANCE instance, const char* commandLine);
+  virtual ~TModule();
+  TModule(const TModule&) = delete;
+  TModule& operator=(const TModule&) = delete;
+
+  // The module's window-creation operation: gives the window a handle. NULL on failure,
+  // else the window.
+  TWindow* MakeWindow(TWindow* window);
+
+  const char* name() const { return name_; }
+  HINSTANCE instance() const { return instance_; }
+
+  int status;  // set by the constructor
+
+ private:
+  char name_[32];
+  HINSTANCE instance_;
+};
+
+class TWindow {
+ public:
+  TWindow(TWindow* parent, const char* title, TModule* module);
+  virtual ~TWindow();
+  TWindow(const TWindow&) = delete;
+  TWindow& operator=(const TWindow&) = delete;
+
+  HWND HWindow;  // 0 until the module made the window
+  TWindow* parent;
+  TModule* module;
+};
+
+namespace framework {
+// Stands in for a failing framework in tests: the next TModule constructed reports `status`.
+void failNextModule(int status);
+}  // namespace framework

@@ -1,0 +1,46 @@
+#pragma once
+// TBagMngr: the picture-file manager. It keeps the directories that pictures lie in, as a
+// table of directory entries; a picture's path is an entry plus its file name.
+
+#include <cstddef>
+#include <cstdint>
+
+class IStream;
+class TStrDict;
+
+constexpr std::uint32_t NO_DIR = 0xFFFFFFFFu;
+
+class TBagMngr {
+ public:
+  // TBagMngr(album, dict): a new empty manager. NULL when it cannot be made.
+  static TBagMngr* create(void* album, TStrDict* dict);
+  // TBagMngr(stream, album, dict): reads the manager's section. NULL when it cannot be made;
+  // a section that fails its checks fails the stream.
+  static TBagMngr* read(IStream& stream, void* album, TStrDict* dict);
+  ~TBagMngr();
+  TBagMngr(const TBagMngr&) = delete;
+  TBagMngr& operator=(const TBagMngr&) = delete;
+
+  int write(IStream& stream);  // non-zero on success; on failure the stream is failed
+  // With a NULL from every entry becomes `to`; otherwise entries that begin with `from`,
+  // compared without regard to case, have that beginning replaced by `to`. Returns the number
+  // of entries changed.
+  int resetPaths(const char* from, const char* to);
+  void setMergeMode(int on);
+  int mergeMode() const;
+
+  // Ours. directoryIndex: the entry for a directory text (an equal text gets the same entry),
+  // NO_DIR when memory ran out. directory: its text, "" for NO_DIR or out of range.
+  std::uint32_t directoryIndex(const char* dir, std::size_t length);
+  const char* directory(std::uint32_t index) const;
+  std::uint32_t count() const;
+  // The number of pictures whose directory entry `index` is (kept by the pictures).
+  void addUse(std::uint32_t index, int delta);
+  int uses(std::uint32_t index) const;
+
+ private:
+  TBagMngr() = default;
+  struct Table;
+  Table* table_ = nullptr;
+  int mergeMode_ = 0;
+};

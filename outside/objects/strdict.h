@@ -1,0 +1,48 @@
+#pragma once
+// TStrDict: the string dictionary that holds the pictures' texts (file names and captions).
+// Texts are interned: an equal text gets the same index. The storage lives in a global block
+// whose handle the dictionary can give away (handle / setHandle).
+
+#include <cstddef>
+#include <cstdint>
+
+class IStream;
+
+constexpr std::uint32_t NO_TEXT = 0xFFFFFFFFu;  // the index of no text: reads as ""
+
+class TStrDict {
+ public:
+  // TStrDict(&ok, mode): mode 0 normal, non-zero merge mode. *ok is 0 when the dictionary
+  // could not set up its storage. NULL when the object cannot be made.
+  static TStrDict* create(int* ok, int mode);
+  ~TStrDict();  // releases the storage while it is attached
+  TStrDict(const TStrDict&) = delete;
+  TStrDict& operator=(const TStrDict&) = delete;
+
+  int read(IStream& stream);                  // reads the dictionary section; 0 = failed stream
+  int write(IStream& stream, long* position);  // non-zero on success; *position = section start
+  void rebind(IStream& stream, long position);  // binds to the reopened saved file
+  int failed() const;                         // non-zero once the dictionary has failed
+  void relaxResources();
+  void freeResources();
+  std::uint32_t handle() const;     // the storage's global handle, 0 when detached
+  void setHandle(std::uint32_t h);  // 0 detaches the storage (it is no longer released here)
+  int mode() const;
+
+  // Ours. add: the index of text (interned); NO_TEXT and the failure state when memory ran
+  // out. text: the text at index, "" for NO_TEXT or an index out of range.
+  std::uint32_t add(const char* text, std::size_t length);
+  std::uint32_t add(const char* text);
+  const char* text(std::uint32_t index) const;
+  std::size_t textLength(std::uint32_t index) const;
+  std::uint32_t size() const;  // number of texts
+  void markFailed();
+
+ private:
+  TStrDict() = default;
+  struct Storage;
+  Storage* storage_ = nullptr;
+  std::uint32_t handle_ = 0;
+  int mode_ = 0;
+  int failed_ = 0;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// Device contexts and their capabilities.
+
+#include "outside/platform/wintypes.h"
+
+int GetDeviceCaps(HDC dc, int index);  // LOGPIXELSX/Y, HORZRES, VERTRES; 0 for an unknown dc
+
+namespace platform {
+struct DeviceCaps {
+  int dpiX;
+  int dpiY;
+  int width;   // page width in device units
+  int height;  // page height in device units
+};
+HDC registerDevice(const DeviceCaps& caps);  // 0 on failure
+void updateDevice(HDC dc, const DeviceCaps& caps);
+void releaseDevice(HDC dc);
+}  // namespace platform

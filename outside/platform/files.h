@@ -1,0 +1,84 @@
+#pragma once
+// The one door to the file system. Every file call of the library goes through here, so that
+// a test can make the Nth call fail with a chosen error, or stop the process at it.
+//
+// Names are ANSI (Windows-1252) as the library holds them: '\' and '/' both separate; a drive
+// letter "X:" maps to the host directory of ALBUM_DRIVE_X; a name that does not exist as
+// written is resolved without regard to case, component by component.
+//
+// Sharing: an open with OF_SHARE_DENY_WRITE fails while another open (in this process or
+// another) holds the file for writing, and while it is held, no other open may get write
+// access. Such opens conflict even within one process and end with the open.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+using FileHandle = int;  // -1 = none
+constexpr FileHandle NO_FILE = -1;
+
+// Every call sets the error (an errno value, 0 on success) that lastFileError() reports.
+FileHandle fileOpen(const char* name, unsigned mode);  // OpenFile modes 0x20, 0x22, 0x1021
+long fileRead(FileHandle f, void* buf, std::size_t n);        // bytes read (0 at end), -1 on error
+long fileWrite(FileHandle f, const void* buf, std::size_t n);  // n, or -1 on error
+int fileSync(FileHandle f);                                    // 0 on success
+int fileClose(FileHandle f);                                   // 0 on success
+long fileSeek(FileHandle f, long offset);                      // absolute; the offset or -1
+long fileSize(FileHandle f);                                   // -1 on error
+int fileRemove(const char* name);                              // 0 on success
+int fileRename(const char* from, const char* to);              // 0 on success
+bool fileExists(const char* name);
+// True when both names reach the same host file (device and inode), whatever their spelling.
+bool sameFile(const char* a, const char* b);
+int syncDirectoryOf(const char* name);  // fsync of the directory that holds name; 0 on success
+int lastFileError();
+
+// The host path (UTF-8) that name reaches: drive mapping and case resolution applied. For a
+// name whose last components do not exist, the existing prefix is resolved and the rest kept.
+// Empty when the name cannot be converted.
+std::string hostPath(const char* name);
+
+// The runtime library's DOS delete and rename. They take OEM (code page 850) names, as the
+// library hands them (upper-cased, then converted), and reach the same host file as the ANSI
+// name, also where the OEM conversion could not keep a character. dosRename gives 0 on success.
+int dosRemove(const char* oemName);
+int dosRename(const char* oemFrom, const char* oemTo);
+
+// Host directory listing (UTF-8 names, sorted, without "." and ".."), for the program's
+// import and check. False when the directory cannot be read.
+struct DirEntry {
+  std::string name;
+  bool isDirectory;
+};
+bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& out);
+// Reads a whole host file (UTF-8 path) through the same door. False on failure.
+bool readHostFile(const std::string& hostPath, std::string& out, std::size_t limit = SIZE_MAX);
+
+// Fault injection, for tests. File calls are counted from the last resetFaults(); the kinds
+// are those of FileCall. failAt: the Nth counted call of a kind in `kinds` fails with error.
+// crashAt: the process ends at once (_exit(77), nothing flushed) at the Nth counted call.
+enum FileCall : unsigned {
+  CALL_OPEN = 1u << 0,
+  CALL_READ = 1u << 1,
+  CALL_WRITE = 1u << 2,
+  CALL_SYNC = 1u << 3,
+  CALL_CLOSE = 1u << 4,
+  CALL_REMOVE = 1u << 5,
+  CALL_RENAME = 1u << 6,
+  CALL_SEEK = 1u << 7,
+  CALL_ALL = 0xFFu,
+};
+void resetFaults();
+void failFileCallAt(long nth, int error, unsigned kinds = CALL_ALL);
+void crashAtFileCall(long nth, unsigned kinds = CALL_ALL);
+long fileCallCount();  // counted calls since resetFaults()
+bool faultHit();       // the planned failure has happened
+
+// The runtime's path splitter with the DOS limits: drive 2 characters, directory 65, file name
+// 8, extension 4 including its dot, each cut to its limit and terminated. Buffers: 3, 66, 9, 5.
+void splitPath(const char* path, char* drive, char* dir, char* fname, char* ext);
+
+}  // namespace platform

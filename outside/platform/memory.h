@@ -1,0 +1,19 @@
+#pragma once
+// Global memory blocks addressed by handles.
+
+#include <cstdint>
+
+#include "outside/platform/wintypes.h"
+
+HGLOBAL GlobalAlloc(unsigned flags, DWORD bytes);  // 0 on failure; GMEM_ZEROINIT zero-fills
+void* GlobalLock(HGLOBAL block);                   // NULL for an unknown handle
+BOOL GlobalUnlock(HGLOBAL block);
+HGLOBAL GlobalFree(HGLOBAL block);  // 0 on success, the handle when it is unknown
+DWORD GlobalSize(HGLOBAL block);
+
+namespace platform {
+// Gives an object of the caller's a global handle: GlobalFree of that handle calls
+// release(object). 0 on failure (the object is then not adopted).
+HGLOBAL globalAdopt(void* object, void (*release)(void*));
+int liveGlobalBlocks();  // for tests: handles allocated and not yet freed
+}  // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+// Modules and their string tables: GetModuleHandle by module name and LoadString.
+
+#include <cstddef>
+
+#include "outside/platform/wintypes.h"
+
+HINSTANCE GetModuleHandle(const char* moduleName);  // 0 when no such module is registered
+// Copies text id of the module's table into buf (at most size - 1 characters, terminated);
+// returns the number of characters copied, 0 when the id is not in the table.
+int LoadString(HINSTANCE module, unsigned id, char* buf, int size);
+
+namespace platform {
+struct StringEntry {
+  unsigned id;
+  const char* text;
+};
+// Registers a module with its string table (the table is not copied and must outlive the
+// registration). Returns the module's instance handle, 0 on failure.
+HINSTANCE registerModule(const char* moduleName, const StringEntry* table, std::size_t count);
+void unregisterModule(HINSTANCE module);
+}  // namespace platform

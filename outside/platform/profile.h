@@ -1,0 +1,21 @@
+#pragma once
+// Profile (INI) settings: WIN.INI and private profiles. A profile named without a directory
+// is looked for in the Windows directory only (ALBUM_WINDIR, else $XDG_CONFIG_HOME/vellumoire,
+// else ~/.config/vellumoire), never in the current directory.
+
+#include <string>
+
+// Copies the value (or the default, trailing blanks dropped) into out, cut to size - 1
+// characters and terminated; returns the number of characters copied. size 0: out untouched.
+int GetPrivateProfileString(const char* section, const char* key, const char* def, char* out,
+                            int size, const char* file);
+int GetProfileString(const char* section, const char* key, const char* def, char* out, int size);
+// A leading signed decimal number of the value; 0 for a value that does not start with one;
+// def when the file, section or key is missing.
+int GetProfileInt(const char* section, const char* key, int def);
+int GetPrivateProfileInt(const char* section, const char* key, int def, const char* file);
+
+namespace platform {
+std::string windowsDirectory();  // host path, UTF-8, without a trailing slash
+std::string profilePath(const char* file);  // where a profile name is looked for (host path)
+}  // namespace platform
