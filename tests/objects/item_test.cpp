@@ -4,10 +4,12 @@
 
 #include <zlib.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "outside/objects/bagmngr.h"
+#include "outside/objects/container.h"
 #include "outside/objects/strdict.h"
 #include "outside/objects/tab.h"
 #include "outside/platform/strings.h"

@@ -111,7 +111,9 @@ TEST_F(Records, LyingCountsAndLengthsFailTheStream) {
       }
       case 3: {
         std::unique_ptr<TTab> tab(TTab::read(s, 0, 0, dict.get(), bag.get()));
-        if (tab != nullptr) EXPECT_EQ(tab->getCan()->count(), 0);
+        if (tab != nullptr) {
+          EXPECT_EQ(tab->getCan()->count(), 0);
+        }
         break;
       }
     }

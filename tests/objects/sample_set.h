@@ -83,7 +83,11 @@ struct TabSet {
           set->tabs->setRecordedCount(0);
           for (int i = 0; i < n && !s.bad(); ++i) {
             TTab* tab = TTab::read(s, 0, 0, set->dict, set->bag);
-            if (tab != nullptr && !set->tabs->append(tab)) delete tab;
+            // A tab that cannot be kept must stop the read, or it would be lost unreported.
+            if (tab != nullptr && !set->tabs->append(tab)) {
+              delete tab;
+              s.fail();
+            }
           }
         }
         if (!s.bad()) set->dict->read(s);

@@ -3,6 +3,8 @@
 #include "outside/objects/tab.h"
 
 #include <memory>
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "outside/objects/bagmngr.h"
