@@ -57,7 +57,7 @@ class NewCommand : public Command {
         words = "cannot be created there";
         if (error != 0) words += std::string(": ") + std::strerror(error);
       }
-      reportError(context, "new", toUtf8(path) + ": " + words);
+      reportError(context, "new", file_ + ": " + words);
     } else {
       context.out << "made the new album " << file_ << "\n";
     }

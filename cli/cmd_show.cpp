@@ -173,7 +173,7 @@ class ShowCommand : public Command {
     OpenAlbum open;
     int status = open.open(path);
     if (status != ALBUM_OK) {
-      reportStatus(context, "show", path, status);
+      reportError(context, "show", file_ + ": " + statusWords(status, path));
       return status;
     }
     AlbumView v = gather(*open.album());
