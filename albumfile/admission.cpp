@@ -4,9 +4,10 @@
 
 #include <new>
 
+#include "albumfile/replace.h"
 #include "outside/objects/stream.h"
-#include "outside/platform/wintypes.h"
 #include "outside/platform/files.h"
+#include "outside/platform/wintypes.h"
 
 bool admitTarget(const char* name, bool* created) {
   *created = false;
@@ -18,5 +19,7 @@ bool admitTarget(const char* name, bool* created) {
   test->close();
   delete test;
   *created = admitted && !existed;
+  // An open can fail after it made the file: the refused test leaves nothing behind.
+  if (!admitted && !existed && platform::fileExists(name)) runtimeRemove(name);
   return admitted;
 }

@@ -1,9 +1,9 @@
 // TAlbum::save: the application's save, in place or under a new name.
 //
-// The album is written whole into QKVER10.TMP beside the target, flushed to disk, and the
-// target is replaced by one atomic rename; the album's stream then goes over to the saved
-// file. Until the rename nothing of the target or of the album changes; a failed save leaves
-// the target byte for byte as it was.
+// The album is written whole into QKVER10.TMP beside the target and flushed to disk; the
+// album lets go of its file and the target is replaced by one atomic rename; the album's
+// stream then opens the saved file. A failed save leaves the target byte for byte as it was
+// and the album holding its own file again.
 
 #include <new>
 
@@ -40,17 +40,21 @@ int TAlbum::save(unsigned, const char* name, int deleteOnFailure) {
     if (!written) {
       status = ALBUM_NOT_SAVED;
       if (opened) tmp->remove(tmpName);
-    } else if (replaceTarget(name, tmpName) != 0) {
-      status = ALBUM_NOT_SAVED;
-      // The target still holds its album (the rename is atomic); a target that is missing
-      // leaves the temporary file as the only copy on disk, and it stays.
-      if (platform::fileExists(name)) tmp->remove(tmpName);
     } else {
-      // The album now belongs to the saved file, whatever follows.
-      committed = true;
-      writable = 1;
-      if (name != fileName) lstrcpy(fileName, name);
-      if (!settleOnSavedFile(*this, fileName, position, true)) status = ALBUM_NOT_SAVED;
+      bool wasOpen = releaseAlbumFile(*this);
+      if (replaceTarget(name, tmpName) != 0) {
+        status = ALBUM_NOT_SAVED;
+        // The target still holds its album (the rename is atomic); a target that is missing
+        // leaves the temporary file as the only copy on disk, and it stays.
+        if (platform::fileExists(name)) tmp->remove(tmpName);
+        holdAlbumFileAgain(*this, wasOpen);
+      } else {
+        // The album now belongs to the saved file, whatever follows.
+        committed = true;
+        writable = 1;
+        if (name != fileName) lstrcpy(fileName, name);
+        if (!settleOnSavedFile(*this, fileName, position, true)) status = ALBUM_NOT_SAVED;
+      }
     }
     delete tmp;
 

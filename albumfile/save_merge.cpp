@@ -31,11 +31,15 @@ int TAlbum::saveMerge(const char* name, unsigned, int last) {
       // The album's stream is left as it was, so the album can be saved again.
       status = ALBUM_NOT_SAVED;
       if (opened) runtimeRemove(tmpName);
-    } else if (replaceTarget(name, tmpName) != 0) {
-      status = ALBUM_NOT_SAVED;
-      if (platform::fileExists(name)) runtimeRemove(tmpName);
-    } else if (!settleOnSavedFile(*this, name, position, last == 0)) {
-      status = ALBUM_NOT_SAVED;
+    } else {
+      bool wasOpen = releaseAlbumFile(*this);
+      if (replaceTarget(name, tmpName) != 0) {
+        status = ALBUM_NOT_SAVED;
+        if (platform::fileExists(name)) runtimeRemove(tmpName);
+        holdAlbumFileAgain(*this, wasOpen);
+      } else if (!settleOnSavedFile(*this, name, position, last == 0)) {
+        status = ALBUM_NOT_SAVED;
+      }
     }
     delete tmp;
     return status;

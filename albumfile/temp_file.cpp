@@ -49,8 +49,14 @@ bool writeAlbumToTemp(TAlbum& album, IStream& tmp, const char* tmpName, long* po
   // An album without its objects (its opening failed for want of memory) has nothing to save.
   if (album.group == nullptr || album.bagMngr == nullptr || album.strDict == nullptr)
     return false;
+  bool existed = platform::fileExists(tmpName);
   tmp.open(tmpName, MODE_ALBUM_CREATE);
-  if (tmp.openFailed()) return false;
+  if (tmp.openFailed()) {
+    // An open can fail after it made the file; a file that was there before may be another
+    // program's save in progress, and is not ours to remove.
+    *opened = !existed && platform::fileExists(tmpName);
+    return false;
+  }
   *opened = true;
   int dictionaryWritten = 0;
   if (album.writeHeader(tmp) == 0 && album.bagMngr->write(tmp) != 0 &&

@@ -14,8 +14,8 @@ constexpr const char* TEMP_FILE_NAME = "QKVER10.TMP";
 bool makeTempName(const TAlbum& album, const char* target, char* tmpName);
 
 // Writes the album's four sections into tmpName (created, or emptied when it exists), flushes
-// the file to disk and closes it. *opened tells whether the temporary file was opened by us
-// (only then is it ours to remove). *position: where the dictionary section starts. True when
+// the file to disk and closes it. *opened tells whether the temporary file is ours to remove:
+// we opened it, or our failed open made it. *position: where the dictionary section starts. True when
 // every section was written and flushed.
 bool writeAlbumToTemp(TAlbum& album, IStream& tmp, const char* tmpName, long* position,
                       bool* opened);

@@ -11,6 +11,7 @@
 #include "album/group.h"
 #include "outside/objects/container.h"
 #include "outside/objects/stream.h"
+#include "outside/objects/strdict.h"
 #include "outside/objects/tab.h"
 #include "outside/platform/files.h"
 #include "tests/albumfile/fixture.h"
@@ -164,8 +165,11 @@ TEST(Read, AFileThatCannotBeReadGivesItsStatusAndANewEmptyAlbum) {
       EXPECT_EQ(opened.album->formatLevel(), 14);
       EXPECT_EQ(opened.album->curTab, nullptr);
     }
-    if (!c.bytes.empty()) EXPECT_EQ(readBytes(dir.host(name)), c.bytes) << c.what;
-    else EXPECT_FALSE(albumtest::hostExists(dir.host(name)));
+    if (!c.bytes.empty()) {
+      EXPECT_EQ(readBytes(dir.host(name)), c.bytes) << c.what;
+    } else {
+      EXPECT_FALSE(albumtest::hostExists(dir.host(name)));
+    }
   }
 }
 
@@ -255,6 +259,7 @@ TEST(Read, EveryAllocationFailureWhileOpeningIsAStatusAndLeaksNothing) {
   TempDir dir;
   albumtest::writeAlbum(dir, "trip.alb", kTrip);
   const std::string before = readBytes(dir.host("trip.alb"));
+  const std::string name = dir.lib("trip.alb");
   for (long n = 1;; ++n) {
     NOTEBOOK view;
     TAlbum* album = nullptr;
@@ -262,14 +267,16 @@ TEST(Read, EveryAllocationFailureWhileOpeningIsAStatusAndLeaksNothing) {
     bool hit = false;
     {
       testing_support::AllocationFailure fail(n);
-      album = new (std::nothrow) TAlbum(&view, dir.lib("trip.alb").c_str());
+      album = new (std::nothrow) TAlbum(&view, name.c_str());
       if (album != nullptr) status = album->initialize(1, 0, 0);
       hit = testing_support::allocationFailureHit();
     }
     if (album != nullptr) {
       // Whatever failed, the album is either the file's or a new empty one, or says which
       // object could not be made.
-      if (status == ALBUM_OK) EXPECT_EQ(albumtest::tabNames(*album).size(), 4u) << n;
+      if (status == ALBUM_OK) {
+        EXPECT_EQ(albumtest::tabNames(*album).size(), 4u) << n;
+      }
       delete album;
     }
     EXPECT_EQ(readBytes(dir.host("trip.alb")), before);

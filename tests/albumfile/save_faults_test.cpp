@@ -83,15 +83,19 @@ TEST(SaveFaults, EveryFailingFileCallLeavesTheOldAlbumOrTheNewOneAndNoTemporaryF
                       readBytes(dir.host(kind.target)) != (kind.targetExists ? original : "");
       if (!replaced) {
         EXPECT_NE(status, ALBUM_OK);
-        if (kind.targetExists) EXPECT_EQ(readBytes(dir.host(kind.target)), original);
-        else EXPECT_FALSE(hostExists(dir.host(kind.target)));
+        if (kind.targetExists) {
+          EXPECT_EQ(readBytes(dir.host(kind.target)), original);
+        } else {
+          EXPECT_FALSE(hostExists(dir.host(kind.target)));
+        }
       } else {
         int readStatus = -1;
         EXPECT_EQ(namesIn(target, &readStatus), kNewNames);
         EXPECT_EQ(readStatus, ALBUM_OK);
       }
-      if (kind.target != std::string("trip.alb"))
+      if (kind.target != std::string("trip.alb")) {
         EXPECT_EQ(readBytes(dir.host("trip.alb")), original);
+      }
       EXPECT_FALSE(hostExists(dir.host("QKVER10.TMP")));
 
       // And the album saves again.

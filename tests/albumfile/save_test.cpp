@@ -180,7 +180,9 @@ TEST_F(Save, AFailedSaveDeletesOnlyTheEmptyTargetItsAdmissionMade) {
     platform::resetFaults();
     std::string host = dir.host(c.target.substr(dir.lib("").size()));
     EXPECT_EQ(hostExists(host), c.existedBefore) << c.what;
-    if (c.existedBefore) EXPECT_EQ(readBytes(host), content) << c.what;
+    if (c.existedBefore) {
+      EXPECT_EQ(readBytes(host), content) << c.what;
+    }
     EXPECT_FALSE(hostExists(dir.host("QKVER10.TMP"))) << c.what;
     EXPECT_EQ(std::string(opened.album->fileName), dir.lib("trip.alb"));
   }

@@ -19,12 +19,12 @@ using albumtest::readBytes;
 using albumtest::TempDir;
 using albumtest::writeBytes;
 
-struct Run {
+struct Outcome {
   int code;
   std::string out, err;
 };
 
-Run album(std::vector<std::string> args) {
+Outcome album(std::vector<std::string> args) {
   args.insert(args.begin(), "album");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -48,10 +48,10 @@ int lines(const std::string& text) {
 TEST(NewAndShow, ANewAlbumIsShownWithItsHeaderAndNoTabs) {
   TempDir dir;
   std::string file = dir.host("trip.alb");
-  Run made = album({"new", file});
+  Outcome made = album({"new", file});
   ASSERT_EQ(made.code, 0) << made.err;
   EXPECT_EQ(made.err, "");
-  Run shown = album({"show", "--json", file});
+  Outcome shown = album({"show", "--json", file});
   ASSERT_EQ(shown.code, 0) << shown.err;
   jsontest::Value v = json(shown.out);
   EXPECT_EQ(v["file"].text, file);
@@ -100,14 +100,14 @@ TEST(NewAndShow, NewNeverReplacesAFile) {
   writeBytes(dir.host("notes.txt"), "my notes");
   for (const char* name : {"trip.alb", "notes.txt"}) {
     std::string before = readBytes(dir.host(name));
-    Run again = album({"new", dir.host(name)});
+    Outcome again = album({"new", dir.host(name)});
     EXPECT_EQ(again.code, 11) << name;
     EXPECT_EQ(lines(again.err), 1) << again.err;
     EXPECT_NE(again.err.find(dir.host(name)), std::string::npos) << again.err;
     EXPECT_NE(again.err.find("already exists"), std::string::npos) << again.err;
     EXPECT_EQ(readBytes(dir.host(name)), before) << name;
   }
-  Run nowhere = album({"new", dir.host("no-such-dir/trip.alb")});
+  Outcome nowhere = album({"new", dir.host("no-such-dir/trip.alb")});
   EXPECT_EQ(nowhere.code, 11);
   EXPECT_NE(nowhere.err.find("cannot be created there"), std::string::npos) << nowhere.err;
   EXPECT_FALSE(albumtest::hostExists(dir.host("no-such-dir")));
@@ -120,7 +120,7 @@ TEST(NewAndShow, ShowListsTabsPicturesAndTheirTextsAsValidJson) {
       {{"Beach", {{"b1.jpg", "Sand \"and\" sea\\\tcaf\xE9"}, {"b2.jpg", ""}}, false, 1},
        {"Found", {{"f.jpg", "x"}}},
        {"Caf\xE9s", {}, true}});
-  Run shown = album({"show", "--json", dir.host("trip.alb")});
+  Outcome shown = album({"show", "--json", dir.host("trip.alb")});
   ASSERT_EQ(shown.code, 0) << shown.err;
   jsontest::Value v = json(shown.out);
   ASSERT_EQ(v["tabs"].items.size(), 3u);
@@ -139,7 +139,7 @@ TEST(NewAndShow, ShowListsTabsPicturesAndTheirTextsAsValidJson) {
   EXPECT_EQ(v["currentTab"].number, 2);
   EXPECT_EQ(v["foundTab"].text, "Found");
 
-  Run text = album({"show", dir.host("trip.alb")});
+  Outcome text = album({"show", dir.host("trip.alb")});
   ASSERT_EQ(text.code, 0) << text.err;
   EXPECT_NE(text.out.find("Beach (2 pictures)"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("Caf\xC3\xA9s (0 pictures)"), std::string::npos) << text.out;
@@ -161,7 +161,7 @@ TEST(NewAndShow, AFileThatCannotBeReadGivesItsStatusAndMessageAndStaysAsItWas) {
       {"missing.alb", "", 2, "cannot be opened"},
       {"short.alb", good.substr(0, 50), 3, "damaged"},
       {"cut.alb", good.substr(0, good.size() - 2), 3, "damaged"},
-      {"photo.jpg", std::string(200, '\xFF'), 8, "not an album file"},
+      {"photo.jpg", std::string(200, 'J'), 8, "not an album file"},
       {"old.alb", level13, 7, "written by a format level older than 14"},
   };
   for (const Case& c : cases) {
@@ -169,15 +169,18 @@ TEST(NewAndShow, AFileThatCannotBeReadGivesItsStatusAndMessageAndStaysAsItWas) {
     for (bool asJson : {false, true}) {
       std::vector<std::string> args = {"show", dir.host(c.name)};
       if (asJson) args.insert(args.begin() + 1, "--json");
-      Run r = album(args);
+      Outcome r = album(args);
       EXPECT_EQ(r.code, c.code) << c.name;
       EXPECT_EQ(r.out, "") << c.name;
       EXPECT_EQ(lines(r.err), 1) << r.err;
       EXPECT_NE(r.err.find(dir.host(c.name)), std::string::npos) << r.err;
       EXPECT_NE(r.err.find(c.words), std::string::npos) << r.err;
     }
-    if (c.bytes.empty()) EXPECT_FALSE(albumtest::hostExists(dir.host(c.name)));
-    else EXPECT_EQ(readBytes(dir.host(c.name)), c.bytes) << c.name;
+    if (c.bytes.empty()) {
+      EXPECT_FALSE(albumtest::hostExists(dir.host(c.name)));
+    } else {
+      EXPECT_EQ(readBytes(dir.host(c.name)), c.bytes) << c.name;
+    }
   }
 }
 

@@ -223,7 +223,9 @@ TEST(GroupRecord, ANameLengthOverTheFieldFailsTheRead) {
     writeBytes(dir.host("bad.rec"), damaged);
     Parts read;
     EXPECT_FALSE(readFile(read, dir.lib("bad.rec"))) << length;
-    if (read.group != nullptr) EXPECT_EQ(read.group->getCan(), nullptr);
+    if (read.group != nullptr) {
+      EXPECT_EQ(read.group->getCan(), nullptr);
+    }
   }
 }
 
@@ -263,7 +265,9 @@ TEST(GroupRecord, TheReaderSurvivesEveryTruncationAndEveryByteChange) {
       writeBytes(dir.host("changed.rec"), changed);
       Parts read;
       readFile(read, dir.lib("changed.rec"));
-      if (read.group != nullptr) EXPECT_LE(std::string(read.group->groupName()).size(), 19u);
+      if (read.group != nullptr) {
+        EXPECT_LE(std::string(read.group->groupName()).size(), 19u);
+      }
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "album/group.h"
 #include "outside/objects/bagmngr.h"
 #include "outside/objects/container.h"
+#include "outside/objects/item.h"
 #include "outside/objects/strdict.h"
 #include "outside/objects/tab.h"
 #include "tests/support/alloc_fail.h"
@@ -74,12 +75,12 @@ TEST_F(GroupTest, ANameLongerThanTheFieldIsCutTo19Characters) {
 TEST_F(GroupTest, DuplicateCategoriesAreFoundWithoutRegardToCase) {
   EXPECT_EQ(group->isDupCategory("Travel"), 0);  // no tabs
   add("Travel");
-  add("Zoë");
+  add("Zo\xEB");
   struct Case {
     const char* candidate;
     int dup;
   } cases[] = {{"Travel", 1}, {"TRAVEL", 1}, {"travel", 1}, {"Trave", 0}, {"Travels", 0},
-               {"ZOË", 1},    {"zoë", 1},    {"", 0}};
+               {"ZO\xCB", 1},  {"zo\xEB", 1},    {"", 0}};
   for (const Case& c : cases) EXPECT_EQ(group->isDupCategory(c.candidate), c.dup) << c.candidate;
   // A candidate longer than any tab name, and longer than the comparison buffer, is no
   // duplicate and writes nowhere.
@@ -157,10 +158,11 @@ TEST_F(GroupTest, DestroyingWithoutFreeingLeavesTheStorageToItsOwner) {
 }
 
 TEST_F(GroupTest, AGroupWithoutAContainerActsAsAnEmptyGroup) {
+  // The allocation after the group's own is its container's.
   TGroup* bare = nullptr;
-  {
-    // The group's own allocation is the first; its container's the second.
-    testing_support::AllocationFailure fail(2);
+  for (long n = 1; n < 10 && (bare == nullptr || bare->getCan() != nullptr); ++n) {
+    delete bare;
+    testing_support::AllocationFailure fail(n);
     bare = new (std::nothrow) TGroup("Bare", 0, nullptr, 0);
   }
   ASSERT_NE(bare, nullptr);
