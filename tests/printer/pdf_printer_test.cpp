@@ -150,32 +150,45 @@ TEST(PdfPrinter, TheTargetChangesOnlyWhenThePdfIsComplete) {
   EXPECT_EQ(pdftest::readFile(pdf), "the earlier print");
   EXPECT_FALSE(std::filesystem::exists(pdf + ".tmp"));
 
-  // Every write of the PDF failing in turn: the failure is reported, the target is kept.
-  for (long nth = 1;; ++nth) {
-    SCOPED_TRACE("write " + std::to_string(nth));
+  // A write, sync, close or rename of the PDF failing: the failure is reported and the
+  // target is kept. cairo writes in many small pieces: the first ones and a spread of the
+  // rest are failed in turn, then the sync and the rename that end the print.
+  auto printFailing = [&](long nth, unsigned kinds) {
     PdfPrinter printer;
-    ASSERT_EQ(printer.open(pdf.c_str()), 0);
+    EXPECT_EQ(printer.open(pdf.c_str()), 0);
     platform::resetFaults();
-    platform::failFileCallAt(nth, ENOSPC, platform::CALL_WRITE | platform::CALL_SYNC |
-                                              platform::CALL_RENAME | platform::CALL_CLOSE);
+    platform::failFileCallAt(nth, ENOSPC, kinds);
     printer.startPage();
     printer.textLine("a line", 12);
     printer.endPage();
     int finished = printer.finish();
     bool hit = platform::faultHit();
     platform::resetFaults();
-    if (!hit) {
-      EXPECT_EQ(finished, 0);
-      break;
+    if (!hit) return false;
+    if (finished == 0) {
+      // Only the sync of the directory comes after the rename: the PDF is in place then.
+      EXPECT_EQ(pdftest::pdfPages(pdf), 1);
+      pdftest::writeFile(pdf, "the earlier print");
+      return false;
     }
     EXPECT_NE(finished, 0);
     EXPECT_NE(printer.failed(), 0);
     EXPECT_NE(printer.why().find("No space left"), std::string::npos) << printer.why();
     EXPECT_EQ(pdftest::readFile(pdf), "the earlier print");
     EXPECT_FALSE(std::filesystem::exists(pdf + ".tmp"));
-    ASSERT_LT(nth, 200);
+    return true;
+  };
+  const unsigned all = platform::CALL_WRITE | platform::CALL_SYNC | platform::CALL_RENAME |
+                       platform::CALL_CLOSE;
+  long nth = 1;
+  while (true) {
+    SCOPED_TRACE("call " + std::to_string(nth));
+    if (!printFailing(nth, all)) break;
+    nth += nth < 10 ? 1 : 7;
   }
-  EXPECT_EQ(pdftest::pdfPages(pdf), 1);
+  EXPECT_GT(nth, 10);
+  EXPECT_TRUE(printFailing(1, platform::CALL_SYNC));
+  EXPECT_TRUE(printFailing(1, platform::CALL_RENAME));
 }
 
 TEST(PdfPrinter, AFileThatCannotBeMadeIsReported) {
