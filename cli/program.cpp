@@ -7,6 +7,8 @@
 
 #include "cli/manual.h"
 #include "cli/version.h"
+#include "outside/platform/codepage.h"
+#include "outside/platform/msgbox.h"
 #include "outside/platform/signals.h"
 
 namespace cli {
@@ -62,7 +64,17 @@ int runProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
     return 0;
   }
   Context context{out, err, platform::stderrIsTerminal()};
-  return program.chosen->run(context);
+  // The library's message boxes are shown as "Caption: text" lines on the command's error
+  // stream.
+  platform::MessageSink previous = platform::setMessageSink(
+      [&err](const char* text, const char* caption, unsigned) {
+        err << platform::utf8FromAnsi(caption ? caption : "") << ": "
+            << platform::utf8FromAnsi(text ? text : "") << "\n";
+        return IDOK;
+      });
+  int code = program.chosen->run(context);
+  platform::setMessageSink(previous);
+  return code;
 }
 
 }  // namespace cli
