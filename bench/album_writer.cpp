@@ -15,10 +15,11 @@ namespace bench {
 
 bool writeAlbumFile(const std::string& hostPath, const AlbumModel& model) {
   ::unlink(hostPath.c_str());
-  std::string name = libraryName(hostPath);
-  TAlbum* album = new (std::nothrow) TAlbum(nullptr, name.c_str());
-  if (!album) return false;
-  bool ok = album->initMerge(0, 0) == ALBUM_OK && album->group && album->group->getCan();
+  // A new album, made as the application makes one, then saved under the file's name.
+  OpenAlbum made;
+  made.open(hostPath + ".new");
+  TAlbum* album = made.album;
+  bool ok = album && album->group && album->group->getCan();
   for (const auto& tab : model.tabs) {
     if (!ok) break;
     TTab* t = TTab::create(0, tab.name.c_str(), album->strDict, album->bagMngr);
@@ -36,9 +37,7 @@ bool writeAlbumFile(const std::string& hostPath, const AlbumModel& model) {
       ok = false;
     }
   }
-  ok = ok && album->saveMerge(album->fileName, 0, 1) == ALBUM_OK;
-  delete album;
-  return ok;
+  return ok && album->save(0, libraryName(hostPath).c_str(), 1) == ALBUM_OK;
 }
 
 }  // namespace bench
