@@ -35,6 +35,12 @@ std::string upper(const std::string& text) {
   return std::string(buf.data());
 }
 
+// The file name of an album path, without its drive or directory.
+std::string fileNameOf(const std::string& path) {
+  std::size_t cut = path.find_last_of("\\/:");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
 std::string tabName(TTab* tab) {
   char name[TAB_NAME_MAX + 1];
   tab->getName(name, sizeof name);
@@ -158,10 +164,7 @@ class PrintCommand : public Command {
       reportError(context, "print", out_ + ": " + printer.why());
       return EXIT_FAILED;
     }
-    char title[ALBUM_PATH_SIZE];
-    lstrcpy(title, album->fileName);
-    fileTitle(title);
-    std::string meterTitle = std::string("Printing ") + title;
+    std::string meterTitle = "Printing " + fileNameOf(albumAnsi);
     std::unique_ptr<TMetrDlg> meter(TMetrDlg::make(nullptr, 0, "", meterTitle.c_str(), 1));
     if (meter == nullptr) {
       reportError(context, "print", "out of memory");

@@ -25,7 +25,6 @@ class Printer : public TPrinter {
 
   void setOptionA(int v) override { log_.push_back("setOptionA " + std::to_string(v)); }
   void setOptionB(int v) override { log_.push_back("setOptionB " + std::to_string(v)); }
-  void startPage() override { log_.push_back("startPage"); }
   void endPage() override { log_.push_back("endPage"); }
   void beginText() override { log_.push_back("beginText"); }
   TPrinter* put(int code) override {
@@ -50,18 +49,28 @@ class Printer : public TPrinter {
                    std::to_string(maxWidth));
   }
   void drawImage(int x, int y, int w, int h, const Image& image) override {
+    if (!drawing) return;
     log_.push_back("drawImage " + std::to_string(x) + " " + std::to_string(y) + " " +
                    std::to_string(w) + " " + std::to_string(h) + " of " +
                    std::to_string(image.width) + "x" + std::to_string(image.height));
   }
   void drawFrame(int x, int y, int w, int h) override {
+    if (!drawing) return;
     log_.push_back("drawFrame " + std::to_string(x) + " " + std::to_string(y) + " " +
                    std::to_string(w) + " " + std::to_string(h));
   }
-  int failed() const override { return failing ? 1 : 0; }
+  void startPage() override {
+    ++pages;
+    log_.push_back("startPage");
+  }
+  int failed() const override {
+    return failing || (failFromPage > 0 && pages >= failFromPage) ? 1 : 0;
+  }
 
   bool failing = false;  // what failed() answers
-  bool drawing = true;   // whether drawText is recorded
+  int failFromPage = 0;  // failed() answers 1 from the start of this page (1-based) on
+  bool drawing = true;   // whether drawText, drawImage and drawFrame are recorded
+  int pages = 0;
 
  private:
   Log& log_;
