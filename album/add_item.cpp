@@ -38,14 +38,6 @@ void warnDuplicate(TItem& found) {
   MessageBox(0, message, loadText(TXT_CAPTION), MB_SYSTEMMODAL | MB_ICONEXCLAMATION);
 }
 
-// Where `tab` holds `picture` (and then makes the picture's owner agree).
-bool heldBy(TTab* tab, TItem& picture) {
-  CAN* pictures = tab != nullptr ? tab->getCan() : nullptr;
-  if (pictures == nullptr || pictures->indexOf(&picture) < 0) return false;
-  if (picture.owner() != tab) picture.setOwner(tab);
-  return true;
-}
-
 }  // namespace
 
 int TAlbum::addItem(unsigned, TItem* object, TItem* target) {
@@ -64,12 +56,15 @@ int TAlbum::addItem(unsigned, TItem* object, TItem* target) {
     warnDuplicate(*found);
     return 0;
   }
-  if (notebook != nullptr) notebook->addObject(object);
-  // The view puts the picture into the page it shows. Where it did not (or there is no
-  // view), the picture goes at the end of the current tab.
-  if (heldBy(object->owner(), *object) || heldBy(curTab, *object) ||
-      (notebook != nullptr && heldBy(notebook->shownTab(), *object)))
+  if (notebook != nullptr) {
+    // The view puts the picture into the page it shows, or, when it shows none, into its
+    // owner's: the current tab, where the duplicate test looked. From here on the picture is
+    // its container's (or, should the view have no room for it, the view's, which releases it).
+    object->setOwner(curTab);
+    notebook->addObject(object);
     return 1;
+  }
+  // Without a view the picture goes at the end of the current tab.
   if (pictures->append(object) == 0) return 0;  // out of memory: not added, still the caller's
   object->setOwner(curTab);
   return 1;

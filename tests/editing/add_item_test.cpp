@@ -49,8 +49,8 @@ TEST(AddItem, WithoutCurrentTabAddsNothingAndLeavesThePictureToTheCaller) {
 }
 
 // Where the picture goes: the view puts it into the page it shows; without a view, or when
-// the view shows no tab, it goes at the end of the current tab. Either way it is held once and
-// its owner is the tab that holds it.
+// the view shows no tab, it goes at the end of the current tab. Either way its owner is the
+// tab that holds it.
 TEST(AddItem, AddedPictureEndsUpInATab) {
   struct Case {
     const char* what;
@@ -65,9 +65,8 @@ TEST(AddItem, AddedPictureEndsUpInATab) {
     TTab* home = a.tab("Home", {"\\p\\one.jpg"});
     a->curTab = home;
     if (c.viewShowsCurrent) a.view().setTab(home, 0);
-    // Without a view the picture goes where the duplicate test looked, whatever tab it was
-    // made for.
-    TItem* item = a.loosePicture(c.withView ? home : other, "\\p\\two.jpg");
+    // The picture goes where the duplicate test looked, whatever tab it was made for.
+    TItem* item = a.loosePicture(other, "\\p\\two.jpg");
     EXPECT_EQ(a->addItem(0, item, nullptr), 1);
     EXPECT_EQ(a.paths(home), (Names{"\\p\\one.jpg", "\\p\\two.jpg"}));
     EXPECT_EQ(other->getCan()->count(), 0);
