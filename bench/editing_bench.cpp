@@ -18,14 +18,19 @@ void BM_FillTab(benchmark::State& state) {
     b.album->curTab = tab;
     std::vector<TItem*> items;
     for (int i = 0; i < pictures; ++i)
-      items.push_back(TItem::fromFile(1, BenchAlbum::photo(i).c_str(), nullptr,
-                                      b.album->strDict, b.album->bagMngr, tab));
+      items.push_back(TItem::fromFile(1, BenchAlbum::photo(i).c_str(), nullptr, b.album->strDict,
+                                      b.album->bagMngr, tab));
     state.ResumeTiming();
     for (TItem* item : items) b.album->addItem(1, item, nullptr);
   }
   state.SetComplexityN(pictures);
 }
-BENCHMARK(BM_FillTab)->Arg(500)->Arg(2000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_FillTab)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNSquared);
 
 void BM_Alphabetize(benchmark::State& state) {

@@ -30,7 +30,11 @@ void BM_FindAll(benchmark::State& state) {
   state.counters["matches"] = found;
   state.SetComplexityN(pictures);
 }
-BENCHMARK(BM_FindAll)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_FindAll)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
 // The same gathering with the duplicate test as a walk over the copies gathered so far, for
@@ -64,7 +68,11 @@ void BM_GatherWithWalk(benchmark::State& state) {
   }
   state.SetComplexityN(pictures);
 }
-BENCHMARK(BM_GatherWithWalk)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_GatherWithWalk)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNSquared);
 
 void BM_FindNextWithoutMatch(benchmark::State& state) {

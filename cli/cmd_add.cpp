@@ -72,9 +72,9 @@ class AddCommand : public Command {
     BoxesToStream boxes(context.err);
     int added = 0, refused = 0;
     for (const std::string& path : paths) {
-      TItem* picture = TItem::fromFile(album.hWnd, path.c_str(),
-                                       caption.empty() ? nullptr : caption.c_str(),
-                                       album.getPStrDict(), album.getPBagMngr(), tab);
+      TItem* picture =
+          TItem::fromFile(album.hWnd, path.c_str(), caption.empty() ? nullptr : caption.c_str(),
+                          album.getPStrDict(), album.getPBagMngr(), tab);
       if (picture == nullptr) {
         reportError(context, "add", "out of memory; the album was not changed");
         return EXIT_OUT_OF_MEMORY;

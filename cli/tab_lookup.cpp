@@ -40,8 +40,8 @@ TTab* findTab(TAlbum& album, const std::string& ansiName) {
   return sameButCase;
 }
 
-TTab* tabArgument(Context& context, const char* command, TAlbum& album,
-                  const std::string& albumArg, const std::string& name) {
+TTab* tabArgument(Context& context, const char* command, TAlbum& album, const std::string& albumArg,
+                  const std::string& name) {
   std::string ansi, why;
   if (!toAnsi(name, ansi, why)) {
     reportError(context, command, why);
@@ -57,12 +57,11 @@ TItem* pictureArgument(Context& context, const char* command, TTab& tab, long n)
   CAN* pictures = tab.getCan();
   int count = pictures != nullptr ? pictures->count() : 0;
   if (n < 1 || n > count) {
-    std::string range = count == 0 ? "the tab has no pictures"
+    std::string range = count == 0   ? "the tab has no pictures"
                         : count == 1 ? "the tab has 1 picture"
                                      : "pictures are numbered 1 to " + std::to_string(count);
     reportError(context, command,
-                "tab '" + shownName(tab) + "' has no picture " + std::to_string(n) + ": " +
-                    range);
+                "tab '" + shownName(tab) + "' has no picture " + std::to_string(n) + ": " + range);
     return nullptr;
   }
   return static_cast<TItem*>(pictures->at(static_cast<int>(n - 1)));
@@ -76,9 +75,9 @@ bool tabNameArgument(Context& context, const char* command, const std::string& n
     return false;
   }
   if (ansi.empty() || ansi.size() > TAB_NAME_MAX) {
-    reportError(context, command,
-                "'" + name + "': a tab name has 1 to " + std::to_string(TAB_NAME_MAX) +
-                    " characters");
+    reportError(
+        context, command,
+        "'" + name + "': a tab name has 1 to " + std::to_string(TAB_NAME_MAX) + " characters");
     return false;
   }
   return true;

@@ -14,8 +14,8 @@ class TTOCItem;
 namespace cli {
 
 // Exit codes of the editing commands beyond the album status codes (1 to 11).
-constexpr int EXIT_NOT_FOUND = 65;     // the album lacks the named tab, or the picture number
-constexpr int EXIT_BAD_PICTURE = 66;   // a picture file that cannot be read or is no picture
+constexpr int EXIT_NOT_FOUND = 65;    // the album lacks the named tab, or the picture number
+constexpr int EXIT_BAD_PICTURE = 66;  // a picture file that cannot be read or is no picture
 constexpr int EXIT_OUT_OF_MEMORY = 71;
 
 // The tab of that name (ANSI): one spelled exactly so first, else the first whose name
@@ -23,8 +23,8 @@ constexpr int EXIT_OUT_OF_MEMORY = 71;
 TTab* findTab(TAlbum& album, const std::string& ansiName);
 // The same for a command-line name (UTF-8); on failure prints one line naming the album and
 // the tab, and returns NULL.
-TTab* tabArgument(Context& context, const char* command, TAlbum& album,
-                  const std::string& albumArg, const std::string& name);
+TTab* tabArgument(Context& context, const char* command, TAlbum& album, const std::string& albumArg,
+                  const std::string& name);
 // Picture number n (from 1) of tab; on failure prints one line that gives the range.
 TItem* pictureArgument(Context& context, const char* command, TTab& tab, long n);
 // A new tab name (UTF-8) as ANSI: 1 to 79 characters. Prints why not and returns false.

@@ -55,7 +55,8 @@ TEST_F(AddCommandTest, BadInputChangesNothing) {
       {{"add", album, "Travel", at("notes.txt")}, 66, "not a picture"},
       {{"add", album, "", at("one.jpg")}, 64, "tab name"},
       {{"add", album, std::string(80, 'x'), at("one.jpg")}, 64, "tab name"},
-      {{"add", album, "Travel", at("one.jpg"), "--caption", "\xF0\x9F\x98\x80"}, 64,
+      {{"add", album, "Travel", at("one.jpg"), "--caption", "\xF0\x9F\x98\x80"},
+       64,
        "Windows-1252"},
       {{"add", at("none.alb"), "Travel", at("one.jpg")}, 2, "no such file"},
   };
@@ -79,9 +80,9 @@ TEST_F(ImportCommandTest, OneTabPerFolderPicturesByContentInNameOrder) {
   std::ofstream(pictures + "/summer/Beach/IMG_0100.JPG") << "a text named like a picture";
   Ran r = run({"import", album, pictures + "/summer/"});
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(contents(album), (Lines{"summer: IMG_0001.JPG",
-                                    "Beach: IMG_0101.JPG IMG_0102.JPG IMG_0103.PNG",
-                                    "Travel: IMG_0201.JPG IMG_0202.JPG IMG_0203.GIF"}));
+  EXPECT_EQ(contents(album),
+            (Lines{"summer: IMG_0001.JPG", "Beach: IMG_0101.JPG IMG_0102.JPG IMG_0103.PNG",
+                   "Travel: IMG_0201.JPG IMG_0202.JPG IMG_0203.GIF"}));
   EXPECT_NE(r.out.find("Imported 7 pictures into 3 tabs"), std::string::npos) << r.out;
 
   // Importing again adds nothing: every picture is already in its tab. A folder whose name
@@ -91,11 +92,11 @@ TEST_F(ImportCommandTest, OneTabPerFolderPicturesByContentInNameOrder) {
   EXPECT_NE(r.out.find("(7 already there)"), std::string::npos) << r.out;
   r = run({"import", album, pictures + "/winter"});
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(contents(album), (Lines{"summer: IMG_0001.JPG",
-                                    "Beach: IMG_0101.JPG IMG_0102.JPG IMG_0103.PNG",
-                                    "Travel: IMG_0201.JPG IMG_0202.JPG IMG_0203.GIF "
-                                    "IMG_0201.JPG IMG_0301.JPG",
-                                    "winter: IMG_0002.JPG", "Snow: IMG_0401.JPG IMG_0402.BMP"}));
+  EXPECT_EQ(contents(album),
+            (Lines{"summer: IMG_0001.JPG", "Beach: IMG_0101.JPG IMG_0102.JPG IMG_0103.PNG",
+                   "Travel: IMG_0201.JPG IMG_0202.JPG IMG_0203.GIF "
+                   "IMG_0201.JPG IMG_0301.JPG",
+                   "winter: IMG_0002.JPG", "Snow: IMG_0401.JPG IMG_0402.BMP"}));
 }
 
 TEST_F(ImportCommandTest, FolderThatCannotBeReadChangesNothing) {

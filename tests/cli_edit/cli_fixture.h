@@ -67,8 +67,7 @@ class CliTest : public testing::Test {
   // A copy of the shipped sample pictures under the test's directory.
   std::string samples() {
     fs::path to = dir_ / "pictures";
-    fs::copy(fs::path(ALBUM_SOURCE_DIR) / "samples" / "pictures", to,
-             fs::copy_options::recursive);
+    fs::copy(fs::path(ALBUM_SOURCE_DIR) / "samples" / "pictures", to, fs::copy_options::recursive);
     return to.string();
   }
 

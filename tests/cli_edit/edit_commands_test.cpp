@@ -40,7 +40,8 @@ TEST_F(EditCommandTest, EachCommandChangesWhatItSays) {
       {{"caption", "Travel", "3", "Dunes at dawn"},
        {"Travel: t1.jpg t2.jpg t3.jpg|Dunes at dawn", "Home: h1.jpg", "beach: b1.jpg"}},
       {{"sort"}, {"beach: b1.jpg", "Home: h1.jpg", "Travel: t1.jpg t2.jpg t3.jpg"}},
-      {{"swap", "Travel", "beach"}, {"beach: b1.jpg", "Home: h1.jpg", "Travel: t1.jpg t2.jpg t3.jpg"}},
+      {{"swap", "Travel", "beach"},
+       {"beach: b1.jpg", "Home: h1.jpg", "Travel: t1.jpg t2.jpg t3.jpg"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);

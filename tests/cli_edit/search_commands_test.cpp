@@ -10,7 +10,8 @@ class SearchCommandTest : public CliTest {
   std::string album() {
     std::string path = newAlbum();
     int seed = 0;
-    for (const char* n : {"sea1", "town", "sea2", "dog"}) writeJpeg(at(std::string(n) + ".jpg"), ++seed);
+    for (const char* n : {"sea1", "town", "sea2", "dog"})
+      writeJpeg(at(std::string(n) + ".jpg"), ++seed);
     EXPECT_EQ(run({"add", path, "Travel", at("sea1.jpg"), at("town.jpg"), at("sea2.jpg")}).code, 0);
     EXPECT_EQ(run({"add", path, "Home", at("sea1.jpg"), at("dog.jpg")}).code, 0);
     return path;

@@ -71,7 +71,9 @@ TEST(AddItem, AddedPictureEndsUpInATab) {
     EXPECT_EQ(a.paths(home), (Names{"\\p\\one.jpg", "\\p\\two.jpg"}));
     EXPECT_EQ(other->getCan()->count(), 0);
     EXPECT_EQ(item->owner(), home);
-    if (c.withView) EXPECT_EQ(a.view().calls.back(), "addObject(\\p\\two.jpg)");
+    if (c.withView) {
+      EXPECT_EQ(a.view().calls.back(), "addObject(\\p\\two.jpg)");
+    }
   }
 }
 

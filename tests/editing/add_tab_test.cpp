@@ -71,7 +71,9 @@ TEST(AddTab, GoesBeforeTheTargetsTabAndItsEntryIntoTheTable) {
     EXPECT_EQ(a.tabNames(), (Names{"A", "New", "B"}));
     EXPECT_EQ(a.tocNames(), (Names{"A", "New", "B"}));
     EXPECT_EQ(target->flags & WF_SELECTED, 0);
-    if (withView) EXPECT_EQ(a.view().calls, Calls{"addObject(entry New)"});
+    if (withView) {
+      EXPECT_EQ(a.view().calls, Calls{"addObject(entry New)"});
+    }
   }
 }
 

@@ -40,7 +40,12 @@ class TestAlbum {
       view_->setDocument(album_);
     }
   }
-  ~TestAlbum() { delete album_; }
+  ~TestAlbum() {
+    // As the application does: the view lets go of the album (and releases what it kept)
+    // before the album goes.
+    if (view_ != nullptr) view_->setDocument(nullptr);
+    delete album_;
+  }
   TestAlbum(const TestAlbum&) = delete;
   TestAlbum& operator=(const TestAlbum&) = delete;
 
@@ -59,8 +64,8 @@ class TestAlbum {
     return t;
   }
   TItem* picture(TTab* t, const std::string& path, const std::string& caption = "") {
-    std::string text = caption.empty() ? name(t) + " " + std::to_string(t->getCan()->count())
-                                       : caption;
+    std::string text =
+        caption.empty() ? name(t) + " " + std::to_string(t->getCan()->count()) : caption;
     TItem* item = TItem::fromFile(FIXTURE_HWND, path.c_str(), text.c_str(), album_->strDict,
                                   album_->bagMngr, t);
     EXPECT_NE(item, nullptr);
@@ -72,8 +77,8 @@ class TestAlbum {
     return TTab::create(FIXTURE_HWND, name.c_str(), album_->strDict, album_->bagMngr);
   }
   TItem* loosePicture(TTab* parent, const std::string& path) {
-    return TItem::fromFile(FIXTURE_HWND, path.c_str(), nullptr, album_->strDict,
-                           album_->bagMngr, parent);
+    return TItem::fromFile(FIXTURE_HWND, path.c_str(), nullptr, album_->strDict, album_->bagMngr,
+                           parent);
   }
   void toc() { album_->createTOC(FIXTURE_HWND); }
 
@@ -111,10 +116,11 @@ class TestAlbum {
 class MessageBoxes {
  public:
   MessageBoxes() {
-    previous_ = platform::setMessageSink([this](const char* text, const char* caption, unsigned style) {
-      shown.push_back({text, caption, style});
-      return IDOK;
-    });
+    previous_ =
+        platform::setMessageSink([this](const char* text, const char* caption, unsigned style) {
+          shown.push_back({text, caption, style});
+          return IDOK;
+        });
   }
   ~MessageBoxes() { platform::setMessageSink(previous_); }
   MessageBoxes(const MessageBoxes&) = delete;

@@ -17,8 +17,12 @@ void expectConsistent(TestAlbum& a) {
   CAN& tabs = a.tabs();
   for (int i = 0; a->tocCan != nullptr && i < a->tocCan->count(); ++i)
     EXPECT_GE(tabs.indexOf(a.entryAt(i)->tab), 0) << "entry " << i;
-  if (a->curTab != nullptr) EXPECT_GE(tabs.indexOf(a->curTab), 0);
-  if (a->foundTab != nullptr) EXPECT_GE(tabs.indexOf(a->foundTab), 0);
+  if (a->curTab != nullptr) {
+    EXPECT_GE(tabs.indexOf(a->curTab), 0);
+  }
+  if (a->foundTab != nullptr) {
+    EXPECT_GE(tabs.indexOf(a->foundTab), 0);
+  }
   if (a->curItem != nullptr) {
     ASSERT_GE(tabs.indexOf(a->curItem->owner()), 0);
     EXPECT_GE(a->curItem->owner()->getCan()->indexOf(a->curItem), 0);
@@ -82,6 +86,7 @@ TEST(AllocationFailure, EveryOperationStaysConsistent) {
       SCOPED_TRACE(std::string(op.name) + ", allocation " + std::to_string(nth));
       TestAlbum a;
       prepare(a);
+      a.view().recording = false;
       bool hit;
       {
         testing_support::AllocationFailure failing(nth);

@@ -15,38 +15,42 @@ class RecordingView : public NOTEBOOK {
  public:
   std::vector<std::string> calls;
   TAlbum* album = nullptr;  // to name containers
+  bool recording = true;    // off: only what the headless view does (it allocates nothing)
 
   void addTab(TTab* tab, int flag) override {
-    note("addTab(" + nameOf(tab) + "," + std::to_string(flag) + ")");
+    if (recording) note("addTab(" + nameOf(tab) + "," + std::to_string(flag) + ")");
     NOTEBOOK::addTab(tab, flag);
   }
   void showTab(TTab* tab) override {
-    note("showTab(" + nameOf(tab) + ")");
+    if (recording) note("showTab(" + nameOf(tab) + ")");
     NOTEBOOK::showTab(tab);
   }
   void setTab(TTab* tab, int flag) override {
-    note("setTab(" + nameOf(tab) + "," + std::to_string(flag) + ")");
+    if (recording) note("setTab(" + nameOf(tab) + "," + std::to_string(flag) + ")");
     NOTEBOOK::setTab(tab, flag);
   }
   void setTabs(CAN* can) override {
-    note(std::string("setTabs(") + (album != nullptr && can == album->getCurrentTabCan()
-                                         ? "group"
-                                         : "other") + ")");
+    if (recording)
+      note(std::string("setTabs(") +
+           (album != nullptr && can == album->getCurrentTabCan() ? "group" : "other") + ")");
     NOTEBOOK::setTabs(can);
   }
   void setItem(TItem* item) override {
-    note("setItem(" + pathOf(item) + ")");
+    if (recording) note("setItem(" + pathOf(item) + ")");
     NOTEBOOK::setItem(item);
   }
   void addObject(TItem* object) override {
-    note("addObject(" + (object != nullptr && object->type() == TYPE_ENTRY
-                             ? "entry " + nameOf(object->owner())
-                             : pathOf(object)) + ")");
+    if (recording)
+      note("addObject(" +
+           (object != nullptr && object->type() == TYPE_ENTRY ? "entry " + nameOf(object->owner())
+                                                              : pathOf(object)) +
+           ")");
     NOTEBOOK::addObject(object);
   }
   void removeObject(CAN* can, int flag, CAN* goneCan) override {
-    note("removeObject(" + canName(can) + "," + std::to_string(flag) + "," + canName(goneCan) +
-         ")");
+    if (recording)
+      note("removeObject(" + canName(can) + "," + std::to_string(flag) + "," + canName(goneCan) +
+           ")");
     NOTEBOOK::removeObject(can, flag, goneCan);
   }
 

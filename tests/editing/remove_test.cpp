@@ -55,13 +55,33 @@ TEST_P(RemoveTab, MakesTheNextTabCurrentAndTellsTheView) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RemoveTab,
     testing::Values(
-        RemoveTabCase{"first, its picture current", 0, 0, 1, "B", "\\p\\b1.jpg",
+        RemoveTabCase{"first, its picture current",
+                      0,
+                      0,
+                      1,
+                      "B",
+                      "\\p\\b1.jpg",
                       {"setTabs(group)", "setItem(\\p\\b1.jpg)", "setTab(B,0)", "showTab(B)"}},
-        RemoveTabCase{"last: the first becomes current", 2, 2, -1, "A", "\\p\\a1.jpg",
+        RemoveTabCase{"last: the first becomes current",
+                      2,
+                      2,
+                      -1,
+                      "A",
+                      "\\p\\a1.jpg",
                       {"setTabs(group)", "setItem(\\p\\a1.jpg)", "setTab(A,0)", "showTab(A)"}},
-        RemoveTabCase{"another tab's picture stays current", 1, 0, 1, "C", "\\p\\a2.jpg",
+        RemoveTabCase{"another tab's picture stays current",
+                      1,
+                      0,
+                      1,
+                      "C",
+                      "\\p\\a2.jpg",
                       {"setTabs(group)", "setTab(C,0)", "showTab(C)"}},
-        RemoveTabCase{"following tab is empty", 1, -1, -1, "C", "null",
+        RemoveTabCase{"following tab is empty",
+                      1,
+                      -1,
+                      -1,
+                      "C",
+                      "null",
                       {"setTabs(group)", "setItem(null)", "setTab(C,0)", "showTab(C)"}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
@@ -114,9 +134,9 @@ TEST(RemoveItemEntry, RemovesItsTabAndTheEntry) {
     int current;  // index of the current tab
     const char* newTab;
   };
-  for (Case c : {Case{"current tab, view", true, 1, "null"},
-                 Case{"other tab current, view", true, 0, "A"},
-                 Case{"current tab, no view", false, 1, "null"}}) {
+  for (Case c :
+       {Case{"current tab, view", true, 1, "null"}, Case{"other tab current, view", true, 0, "A"},
+        Case{"current tab, no view", false, 1, "null"}}) {
     SCOPED_TRACE(c.what);
     TestAlbum a(c.withView);
     threeTabs(a);

@@ -30,13 +30,13 @@ TEST_P(Alphabetize, SortsEntriesAndTabsAlikeAndRestoresTheCursor) {
   EXPECT_TRUE(a.view().calls.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Orders, Alphabetize,
-    testing::Values(SortCase{{}, {}}, SortCase{{"only"}, {"only"}},
-                    SortCase{{"b", "a", "c"}, {"a", "b", "c"}},
-                    SortCase{{"Zoo", "apple", "Banana", "banana"},
-                             {"apple", "banana", "Banana", "Zoo"}},
-                    SortCase{{"e", "d", "c", "b", "a"}, {"a", "b", "c", "d", "e"}}));
+INSTANTIATE_TEST_SUITE_P(Orders, Alphabetize,
+                         testing::Values(SortCase{{}, {}}, SortCase{{"only"}, {"only"}},
+                                         SortCase{{"b", "a", "c"}, {"a", "b", "c"}},
+                                         SortCase{{"Zoo", "apple", "Banana", "banana"},
+                                                  {"apple", "banana", "Banana", "Zoo"}},
+                                         SortCase{{"e", "d", "c", "b", "a"},
+                                                  {"a", "b", "c", "d", "e"}}));
 
 TEST(AlphabetizeOf, TabsFollowTheirEntriesByIdentity) {
   // A table of contents that lacks an entry: the tabs of the exchanged entries trade places,

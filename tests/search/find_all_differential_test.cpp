@@ -137,13 +137,12 @@ struct Plan {
 };
 
 const char* const kTabNames[] = {"Home", "Travel", "Found", "found", "Work", "Found ", "Pets"};
-const char* const kPaths[] = {"\\p\\a\\sea.jpg",  "\\p\\a\\Sun.jpg",  "\\p\\b\\sea.jpg",
-                              "\\p\\b\\dog.png",  "\\p\\c\\cat.gif",  "\\q\\sea1.bmp",
-                              "\\q\\SEA2.jpg",    "\\q\\x\\moon.jpg", "\\p\\a\\sea.JPG",
-                              "\\r\\found.jpg"};
+const char* const kPaths[] = {
+    "\\p\\a\\sea.jpg", "\\p\\a\\Sun.jpg", "\\p\\b\\sea.jpg",  "\\p\\b\\dog.png", "\\p\\c\\cat.gif",
+    "\\q\\sea1.bmp",   "\\q\\SEA2.jpg",   "\\q\\x\\moon.jpg", "\\p\\a\\sea.JPG", "\\r\\found.jpg"};
 const char* const kCaptions[] = {"", "beach", "Sunset at sea", "dog", "moon"};
-const char* const kTexts[] = {"", "sea", "SEA", "jpg", "\\p\\b", "dog", "zz", "found", "a",
-                              "beach", "1"};
+const char* const kTexts[] = {"",   "sea",   "SEA", "jpg",   "\\p\\b", "dog",
+                              "zz", "found", "a",   "beach", "1"};
 
 void build(TestAlbum& a, Plan& plan) {
   int tabCount = plan.below(7);

@@ -25,8 +25,8 @@ struct Place {
 
 struct NextCase {
   const char* what;
-  Place start;     // tab -1: no starting point
-  bool startTab;   // a starting tab is given
+  Place start;    // tab -1: no starting point
+  bool startTab;  // a starting tab is given
   const char* text;
   Place expected;  // tab -1: nothing found
 };
@@ -71,11 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
         NextCase{"past empty tabs into the Found tab", {1, 1}, true, "sea", {4, 0}},
         NextCase{"last tab: wraps to the first match", {4, 0}, true, "sea", {0, 0}},
         NextCase{"the only match is the start: found again", {1, 1}, true, "b1", {1, 1}},
-        NextCase{"starting tab without a picture: its first is tested", {0, -1}, true, "sea",
-                 {0, 0}},
+        NextCase{
+            "starting tab without a picture: its first is tested", {0, -1}, true, "sea", {0, 0}},
         NextCase{"starting tab without picture, later match", {1, -1}, true, "sea", {1, 1}},
-        NextCase{"a picture without starting tab: from the album's start",
-                 {0, 2}, false, "sea", {0, 0}},
+        NextCase{
+            "a picture without starting tab: from the album's start", {0, 2}, false, "sea", {0, 0}},
         NextCase{"no starting point", {-1, -1}, false, "c0", {2, 0}},
         NextCase{"case does not matter", {0, 0}, true, "A2-SEA", {0, 2}},
         NextCase{"nothing matches", {0, 0}, true, "no such text", {-1, -1}}),
