@@ -1,53 +1,37 @@
-// Text conversions for name resolution.
-//
-// TEMPORARY STAND-IN, ASCII ONLY: the code page conversions (codepage.cpp) and the folding
-// and OEM conversion (strings.cpp) are being written at the same time. Until they are on main
-// these private versions keep ASCII exactly, refuse other host names, and fold only ASCII.
-// Replace the bodies by calls of platform::utf8FromAnsi, platform::ansiFromUtf8,
-// ansiUpperChar, AnsiToOem and OemToAnsi as soon as those land.
+// Text conversions for name resolution, on std::string (the code pages of codepage.cpp and
+// the folding of casefold.cpp).
 
 #include "outside/platform/names_text.h"
+
+#include <vector>
+
+#include "outside/platform/codepage.h"
+#include "outside/platform/strings.h"
 
 namespace platform::detail {
 namespace {
 
-bool isAscii(const std::string& text) {
-  for (unsigned char c : text)
-    if (c >= 0x80) return false;
-  return true;
+// AnsiToOem and OemToAnsi work on terminated texts; a name never holds a NUL.
+std::string mapped(const std::string& text, void (*convert)(const char*, char*)) {
+  std::vector<char> out(text.size() + 1);
+  convert(text.c_str(), out.data());
+  return std::string(out.data());
 }
 
 }  // namespace
 
-std::string hostSpelling(const std::string& ansi) {
-  // Latin-1 as a stand-in for Windows-1252 (differs only in 0x80-0x9F).
-  std::string out;
-  for (unsigned char c : ansi) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string hostSpelling(const std::string& ansi) { return utf8FromAnsi(ansi); }
 
-bool ansiSpelling(const std::string& utf8, std::string& ansi) {
-  if (!isAscii(utf8)) return false;
-  ansi = utf8;
-  return true;
-}
+bool ansiSpelling(const std::string& utf8, std::string& ansi) { return ansiFromUtf8(utf8, ansi); }
 
 std::string upperAnsi(const std::string& ansi) {
   std::string out = ansi;
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : out) c = static_cast<char>(ansiUpperChar(static_cast<unsigned char>(c)));
   return out;
 }
 
-std::string oemFromAnsi(const std::string& ansi) { return ansi; }
+std::string oemFromAnsi(const std::string& ansi) { return mapped(ansi, AnsiToOem); }
 
-std::string ansiFromOem(const std::string& oem) { return oem; }
+std::string ansiFromOem(const std::string& oem) { return mapped(oem, OemToAnsi); }
 
 }  // namespace platform::detail
