@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "album/album.h"
-#include "cli/boxes_to_stream.h"
 #include "cli/commands.h"
 #include "cli/open_argument.h"
 #include "cli/picture_file.h"
@@ -13,7 +12,6 @@
 #include "cli/tab_lookup.h"
 #include "outside/objects/item.h"
 #include "outside/objects/tab.h"
-#include "outside/platform/files.h"
 
 namespace cli {
 
@@ -47,7 +45,7 @@ class AddCommand : public Command {
     for (const std::string& arg : pictures_) {
       std::string path;
       if (!picturePath(context, "add", arg, path)) return EXIT_BAD_PICTURE;
-      if (checkPictureFile(platform::hostPath(path.c_str()), why) != PictureCheck::Picture) {
+      if (checkPictureFile(path, why) != PictureCheck::Picture) {
         reportError(context, "add", arg + ": " + why);
         return EXIT_BAD_PICTURE;
       }
@@ -69,7 +67,6 @@ class AddCommand : public Command {
     album.setCurrentTab(tab);
     open.view().setTab(tab, 0);
     open.view().showTab(tab);
-    BoxesToStream boxes(context.err);
     int added = 0, refused = 0;
     for (const std::string& path : paths) {
       TItem* picture =

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "album/album.h"
-#include "cli/boxes_to_stream.h"
 #include "cli/commands.h"
 #include "cli/open_argument.h"
 #include "cli/picture_file.h"
@@ -62,7 +61,6 @@ class ImportCommand : public Command {
         meter->setText("Importing pictures");
       }
     }
-    BoxesToStream boxes(context.err);
     int added = 0, refused = 0, tabs = 0;
     bool cancelled = false;
     for (const Folder& folder : folders) {
@@ -168,15 +166,14 @@ class ImportCommand : public Command {
     for (const platform::DirEntry& entry : entries) {
       if (entry.isDirectory) continue;
       std::string host = (dir / entry.name).string();
-      std::string why;
-      PictureCheck check = checkPictureFile(host, why);
+      std::string path, why;
+      if (!picturePath(context, "import", host, path)) continue;  // said why
+      PictureCheck check = checkPictureFile(path, why);
       if (check == PictureCheck::NotPicture) continue;
       if (check == PictureCheck::Unreadable) {
-        reportError(context, "import", host + ": cannot be read (" + why + "); left out");
+        reportError(context, "import", host + ": " + why + "; left out");
         continue;
       }
-      std::string path;
-      if (!picturePath(context, "import", host, path)) continue;  // said why
       folder.pictures.push_back(path);
     }
   }

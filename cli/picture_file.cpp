@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "outside/platform/files.h"
+#include "outside/platform/wintypes.h"
 #include "outside/printer/image.h"
 
 namespace cli {
@@ -12,15 +13,23 @@ namespace {
 constexpr std::size_t SNIFF_BYTES = 16;
 }
 
-PictureCheck checkPictureFile(const std::string& hostPath, std::string& why) {
-  std::string head;
-  if (!platform::readHostFile(hostPath, head, SNIFF_BYTES)) {
-    int error = platform::lastFileError();
-    why = std::strerror(error != 0 ? error : EIO);
+PictureCheck checkPictureFile(const std::string& ansiPath, std::string& why) {
+  unsigned char head[SNIFF_BYTES];
+  long got = -1;
+  int error = 0;
+  platform::FileHandle f = platform::fileOpen(ansiPath.c_str(), MODE_ALBUM_READ);
+  if (f == platform::NO_FILE) {
+    error = platform::lastFileError();
+  } else {
+    got = platform::fileRead(f, head, sizeof head);
+    error = platform::lastFileError();
+    platform::fileClose(f);
+  }
+  if (got < 0) {
+    why = std::string("cannot be read: ") + std::strerror(error != 0 ? error : EIO);
     return PictureCheck::Unreadable;
   }
-  auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
-  if (sniffImageFormat(bytes, head.size()) == ImageFormat::Unknown) {
+  if (sniffImageFormat(head, static_cast<std::size_t>(got)) == ImageFormat::Unknown) {
     why = "not a picture (JPEG, PNG, BMP or GIF)";
     return PictureCheck::NotPicture;
   }

@@ -1,5 +1,5 @@
 #pragma once
-// Whether a host file is a picture the album can hold, told by its first bytes.
+// Whether a file is a picture the album can hold, told by its first bytes.
 
 #include <string>
 
@@ -7,8 +7,8 @@ namespace cli {
 
 enum class PictureCheck { Picture, NotPicture, Unreadable };
 
-// Looks at the file's first bytes (JPEG, PNG, BMP or GIF). For an unreadable file `why` says
-// what the system said.
-PictureCheck checkPictureFile(const std::string& hostPath, std::string& why);
+// Looks at the first bytes of the file (the library's ANSI path) for JPEG, PNG, BMP or GIF.
+// `why` says what is wrong when it is not a picture or cannot be read.
+PictureCheck checkPictureFile(const std::string& ansiPath, std::string& why);
 
 }  // namespace cli
