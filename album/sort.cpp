@@ -3,7 +3,7 @@
 
 #include "album/album.h"
 #include "album/group.h"
-#include "album/wait_cursor.h"
+#include "albumfile/wait_cursor.h"
 #include "outside/objects/container.h"
 #include "outside/objects/tab.h"
 #include "outside/objects/tocitem.h"

@@ -10,7 +10,7 @@
 namespace cli {
 
 namespace {
-constexpr std::size_t SNIFF_BYTES = 16;
+constexpr std::size_t SNIFF_BYTES = 32;  // a bitmap shows its kind at byte 14 to 17
 }
 
 PictureCheck checkPictureFile(const std::string& ansiPath, std::string& why) {

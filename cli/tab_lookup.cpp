@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "album/album.h"
+#include "cli/display.h"
 #include "cli/session.h"
 #include "outside/objects/container.h"
 #include "outside/objects/item.h"
@@ -95,10 +96,7 @@ TTOCItem* entryOfTab(TAlbum& album, const TTab* tab) {
 std::string shownPath(const TItem& picture) {
   char path[PATH_TEXT_SIZE];
   picture.getPath(path, sizeof path);
-  std::string text = toUtf8(path);
-  for (char& c : text)
-    if (c == '\\') c = '/';
-  return text;
+  return displayPath(path);
 }
 
 std::string shownName(const TTab& tab) {

@@ -33,7 +33,7 @@ bool tabNameArgument(Context& context, const char* command, const std::string& n
 // The table-of-contents entry that stands for tab, NULL when the table has none.
 TTOCItem* entryOfTab(TAlbum& album, const TTab* tab);
 
-// A picture's path as it is shown: UTF-8, with '/' between the parts.
+// A picture's path as it is shown (displayPath): UTF-8, a host path with '/' between the parts.
 std::string shownPath(const TItem& picture);
 // A tab's name as it is shown (UTF-8).
 std::string shownName(const TTab& tab);

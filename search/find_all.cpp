@@ -4,7 +4,7 @@
 #include "album/album.h"
 #include "album/group.h"
 #include "album/references.h"
-#include "album/wait_cursor.h"
+#include "albumfile/wait_cursor.h"
 #include "frame/library.h"
 #include "outside/objects/container.h"
 #include "outside/objects/item.h"

@@ -54,13 +54,10 @@ class CliTest : public testing::Test {
     return {code, out.str(), err.str()};
   }
 
-  // A new empty album file, made through the library.
+  // A new empty album file.
   std::string newAlbum(const std::string& name = "test.alb") {
     std::string path = at(name);
-    cli::OpenAlbum open;
-    open.open(path);  // not there yet: a new, empty album
-    EXPECT_NE(open.album(), nullptr);
-    EXPECT_EQ(open.album()->save(0, path.c_str(), 0), 0);
+    EXPECT_EQ(run({"new", path}).code, 0);
     return path;
   }
 
