@@ -28,7 +28,7 @@ class HelpCommand : public Command {
     }
     for (auto& command : program.commands) {
       if (topic_ == command->name()) {
-        context.out << program.app.get_subcommand(topic_)->help();
+        context.out << program.app.get_subcommand(topic_)->help("album");
         return 0;
       }
     }

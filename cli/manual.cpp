@@ -91,7 +91,7 @@ std::string manualPage(Program& program) {
   for (auto& command : program.commands) {
     CLI::App* sub = program.app.get_subcommand(command->name());
     m << ".SS " << command->name() << "\n" << roffEscape(command->summary()) << ".\n";
-    m << ".PP\n.nf\n" << roffEscape(sub->help()) << ".fi\n";
+    m << ".PP\n.nf\n" << roffEscape(sub->help("album")) << ".fi\n";
   }
   m << ".SH ENVIRONMENT AND SETTINGS\n";
   for (const ManualEntry* e = kEnvironment; e->name != nullptr; ++e)

@@ -52,7 +52,9 @@ int runProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
   } catch (const CLI::ParseError& e) {
     std::string what = e.what();
     if (what.empty()) what = e.get_name();
-    err << "album: " << what << " (try 'album --help')\n";
+    std::string who = "album";
+    for (CLI::App* sub : program.app.get_subcommands()) who += " " + sub->get_name();
+    err << who << ": " << what << " (try '" << who << " --help')\n";
     return EXIT_USAGE;
   }
   if (program.manpage) {
