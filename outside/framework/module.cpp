@@ -1,0 +1,49 @@
+// The window framework's module object and plain window, as far as the album uses them.
+// Windows are headless: making one gives it a fresh handle, nothing more.
+
+#include "outside/framework/module.h"
+
+#include <cstring>
+
+namespace {
+
+int gFailNext = 0;
+HWND gNextWindow = 1;
+
+}  // namespace
+
+TModule::TModule(const char* name, HINSTANCE instance, const char* /*commandLine*/)
+    : status(0), name_{}, instance_(instance) {
+  if (name != nullptr) {
+    // A name longer than the field is cut; the module is still usable.
+    std::strncpy(name_, name, sizeof name_ - 1);
+    name_[sizeof name_ - 1] = '\0';
+  }
+  if (name_[0] == '\0') status = -1;
+  if (gFailNext != 0) {
+    status = gFailNext;
+    gFailNext = 0;
+  }
+}
+
+TModule::~TModule() = default;
+
+TWindow* TModule::MakeWindow(TWindow* window) {
+  if (window == nullptr || status != 0) return nullptr;
+  if (window->HWindow == 0) {
+    window->HWindow = gNextWindow++;
+    if (gNextWindow == 0) gNextWindow = 1;  // handles stay nonzero
+  }
+  return window;
+}
+
+TWindow::TWindow(TWindow* parent_, const char* /*title*/, TModule* module_)
+    : HWindow(0), parent(parent_), module(module_) {}
+
+TWindow::~TWindow() = default;
+
+namespace framework {
+
+void failNextModule(int status) { gFailNext = status; }
+
+}  // namespace framework

@@ -1,0 +1,61 @@
+// AnsiUpper and AnsiLower against glibc: each Windows-1252 character through iconv to
+// Unicode, towupper/towlower there, and back through iconv when Windows-1252 holds the result.
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstring>
+#include <cwctype>
+
+#include "outside/platform/strings.h"
+#include "tests/platform/iconv_oracle.h"
+
+namespace {
+
+// What glibc makes of byte b folded by fold: the folded byte, or b when Windows-1252 has no
+// such character (ß, µ) or iconv does not know b at all.
+int expectedFold(int b, std::wint_t (*fold)(std::wint_t), oracle::Conversion& toWide,
+                 oracle::Conversion& fromWide) {
+  auto wide = toWide(oracle::byte(b));
+  if (!wide || wide->size() != 4) return b;
+  char32_t u;
+  std::memcpy(&u, wide->data(), 4);
+  char32_t folded = static_cast<char32_t>(fold(static_cast<std::wint_t>(u)));
+  std::string w(4, '\0');
+  std::memcpy(w.data(), &folded, 4);
+  auto back = fromWide(w);
+  if (!back || back->size() != 1) return b;
+  return static_cast<unsigned char>((*back)[0]);
+}
+
+class CaseFold : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    ASSERT_TRUE(toWide.ok());
+    ASSERT_TRUE(fromWide.ok());
+  }
+  void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
+  oracle::Conversion toWide{"UTF-32LE", "CP1252"};
+  oracle::Conversion fromWide{"CP1252", "UTF-32LE"};
+};
+
+TEST_F(CaseFold, EveryByteFoldsAsGlibcFoldsItsCharacter) {
+  for (int b = 1; b < 256; ++b) {
+    EXPECT_EQ(ansiUpperChar(static_cast<unsigned char>(b)), expectedFold(b, std::towupper, toWide, fromWide))
+        << "upper of 0x" << std::hex << b;
+    EXPECT_EQ(ansiLowerChar(static_cast<unsigned char>(b)), expectedFold(b, std::towlower, toWide, fromWide))
+        << "lower of 0x" << std::hex << b;
+  }
+}
+
+TEST(CaseFoldText, FoldsInPlaceAndReturnsTheText) {
+  char text[] = "caf\xE9 \x9A\x9C\xFF \xDF abc";  // café šœÿ ß abc
+  EXPECT_EQ(AnsiUpper(text), text);
+  EXPECT_STREQ(text, "CAF\xC9 \x8A\x8C\x9F \xDF ABC");
+  EXPECT_EQ(AnsiLower(text), text);
+  EXPECT_STREQ(text, "caf\xE9 \x9A\x9C\xFF \xDF abc");
+  EXPECT_EQ(AnsiUpper(nullptr), nullptr);
+}
+
+}  // namespace

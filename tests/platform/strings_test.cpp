@@ -1,0 +1,110 @@
+// Copy, append and length, and the platform's comparison.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "outside/platform/strings.h"
+
+namespace {
+
+TEST(Strings, CopyAppendAndLengthTreatNullAsEmpty) {
+  char buf[16] = "xxxxxxxxxxxxxxx";
+  EXPECT_EQ(lstrcpy(buf, "abc"), buf);
+  EXPECT_STREQ(buf, "abc");
+  EXPECT_EQ(lstrcat(buf, "de"), buf);
+  EXPECT_STREQ(buf, "abcde");
+  EXPECT_EQ(buf[6], 'x');  // nothing written past the terminator
+  lstrcat(buf, nullptr);
+  EXPECT_STREQ(buf, "abcde");
+  lstrcpy(buf, nullptr);
+  EXPECT_STREQ(buf, "");
+  EXPECT_EQ(lstrcpy(nullptr, "a"), nullptr);
+  EXPECT_EQ(lstrcat(nullptr, "a"), nullptr);
+  EXPECT_EQ(lstrlen("\xE9t\xE9"), 3);
+  EXPECT_EQ(lstrlen(nullptr), 0);
+}
+
+// Texts in the order people sort them; every earlier one compares below every later one.
+const std::vector<std::string> kSorted = {
+    "",
+    " x",
+    "!",           // blanks and punctuation first
+    "10",          // then digits, one by one
+    "1992",
+    "2",
+    "\xB2",        // ² after 2: a digit with a mark
+    "a",
+    "A",
+    "\xE1",        // á
+    "\xC1",        // Á
+    "a-b",         // punctuation before letters
+    "ab",
+    "ae",
+    "\xE6",        // æ: as "ae", ligature mark
+    "\xC6",        // Æ
+    "af",
+    "apple",
+    "Apple",
+    "banana",
+    "Banana",
+    "BANANA",
+    "cherry",
+    "cote",
+    "Cote",
+    "cot\xE9",     // coté
+    "c\xF4te",     // côte
+    "C\xF4te",     // Côte
+    "c\xF4t\xE9",  // côté
+    "resume",
+    "r\xE9sum\xE9",  // résumé
+    "\x9A",        // š: s with caron
+    "\x8A",        // Š
+    "ss",
+    "\xDF",        // ß: as "ss"
+    "sz",
+    "t",
+    "th",
+    "\xFE",        // þ: as "th"
+    "y",
+    "\xFF",        // ÿ
+    "\x9F",        // Ÿ
+    "z",
+    "\x9E",        // ž
+    "\x8E",        // Ž
+};
+
+TEST(Lstrcmp, OrdersAsPeopleSortWords) {
+  for (std::size_t i = 0; i < kSorted.size(); ++i) {
+    EXPECT_EQ(lstrcmp(kSorted[i].c_str(), kSorted[i].c_str()), 0) << kSorted[i];
+    for (std::size_t j = i + 1; j < kSorted.size(); ++j) {
+      EXPECT_LT(lstrcmp(kSorted[i].c_str(), kSorted[j].c_str()), 0)
+          << "'" << kSorted[i] << "' < '" << kSorted[j] << "'";
+      EXPECT_GT(lstrcmp(kSorted[j].c_str(), kSorted[i].c_str()), 0)
+          << "'" << kSorted[j] << "' > '" << kSorted[i] << "'";
+    }
+  }
+}
+
+TEST(Lstrcmp, IsZeroOnlyForIdenticalTexts) {
+  // Every pair of distinct one- and two-byte texts differs, whatever the bytes are.
+  for (int a = 1; a < 256; ++a) {
+    for (int b = 1; b < 256; ++b) {
+      char x[3] = {static_cast<char>(a), 'q', 0};
+      char y[3] = {static_cast<char>(b), 'q', 0};
+      int r = lstrcmp(x, y);
+      if (a == b) {
+        EXPECT_EQ(r, 0);
+      } else {
+        ASSERT_NE(r, 0) << std::hex << a << " " << b;
+        ASSERT_EQ(r > 0, lstrcmp(y, x) < 0) << std::hex << a << " " << b;
+      }
+    }
+  }
+  EXPECT_EQ(lstrcmp(nullptr, ""), 0);
+  EXPECT_LT(lstrcmp(nullptr, "a"), 0);
+  EXPECT_NE(lstrcmp("C:\\ALBUMS\\TRIP.ALB", "C:\\ALBUMS\\trip.alb"), 0);
+}
+
+}  // namespace
