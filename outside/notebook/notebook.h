@@ -4,6 +4,8 @@
 // it shows, or an entry into the table of contents; removeObject takes them out) and tracks
 // what it shows. Every operation is virtual, so that tests can record the calls.
 
+#include <vector>
+
 #include "outside/platform/wintypes.h"
 
 class CAN;
@@ -71,4 +73,9 @@ class NOTEBOOK {
   TItem* selected_ = nullptr;
   CAN* tabs_ = nullptr;
   Grid grid_;
+  // Entries (and, when memory ran out, pictures) that could not be placed: the view owns
+  // them and releases them on reset(), setDocument(NULL) and destruction.
+  std::vector<TItem*> unplaced_;
+  void releaseUnplaced();
+  void forget(CAN* goneCan);
 };

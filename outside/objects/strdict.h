@@ -37,6 +37,9 @@ class TStrDict {
   std::size_t textLength(std::uint32_t index) const;
   std::uint32_t size() const;  // number of texts
   void markFailed();
+  // A picture read from a file refers to text `index`: the dictionary read afterwards must
+  // hold it, else that read fails the stream (the file is damaged).
+  void expectIndex(std::uint32_t index);
 
  private:
   TStrDict() = default;

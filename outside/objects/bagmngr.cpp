@@ -1,0 +1,184 @@
+// TBagMngr: the table of directory entries. Entries are interned by exact text; each keeps the
+// number of pictures that lie in it.
+
+#include "outside/objects/bagmngr.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "outside/objects/records.h"
+#include "outside/objects/stream.h"
+#include "outside/platform/strings.h"
+
+struct TBagMngr::Table {
+  std::vector<std::string> dirs;
+  std::vector<int> uses;
+  std::unordered_map<std::string, std::uint32_t> index;
+
+  // Rebuilds the index from the entries (after they were rewritten). Throws std::bad_alloc.
+  void reindex() {
+    std::unordered_map<std::string, std::uint32_t> fresh;
+    fresh.reserve(dirs.size());
+    for (std::uint32_t i = 0; i < dirs.size(); ++i) fresh.emplace(dirs[i], i);
+    index.swap(fresh);
+  }
+};
+
+TBagMngr* TBagMngr::create(void*, TStrDict*) {
+  TBagMngr* bag = new (std::nothrow) TBagMngr();
+  if (bag == nullptr) return nullptr;
+  bag->table_ = new (std::nothrow) Table();
+  if (bag->table_ == nullptr) {
+    delete bag;
+    return nullptr;
+  }
+  return bag;
+}
+
+TBagMngr* TBagMngr::read(IStream& stream, void* album, TStrDict* dict) {
+  TBagMngr* bag = create(album, dict);
+  if (bag == nullptr) {
+    stream.fail();
+    return nullptr;
+  }
+  std::uint32_t count = stream.getU32();
+  if (stream.bad()) return bag;
+  // Each entry takes at least its 2-byte length.
+  if (count > records::COUNT_MAX || 2LL * count > stream.remaining()) {
+    stream.fail();
+    return bag;
+  }
+  Table* t = bag->table_;
+  try {
+    t->dirs.reserve(count);
+    t->uses.reserve(count);
+    char text[records::DIRECTORY_MAX];
+    for (std::uint32_t i = 0; i < count; ++i) {
+      std::uint16_t length = stream.getU16();
+      if (stream.bad()) break;
+      if (length > records::DIRECTORY_MAX) {
+        stream.fail();
+        break;
+      }
+      stream.read(text, length);
+      if (stream.bad()) break;
+      if (std::memchr(text, '\0', length) != nullptr) {
+        stream.fail();
+        break;
+      }
+      t->dirs.emplace_back(text, length);
+      t->uses.push_back(0);
+    }
+    t->reindex();
+  } catch (const std::bad_alloc&) {
+    stream.fail();
+  }
+  return bag;
+}
+
+TBagMngr::~TBagMngr() { delete table_; }
+
+int TBagMngr::write(IStream& stream) {
+  if (stream.bad()) return 0;
+  stream.putU32(static_cast<std::uint32_t>(table_->dirs.size()));
+  for (const std::string& dir : table_->dirs) {
+    if (stream.bad()) break;
+    stream.putU16(static_cast<std::uint16_t>(dir.size()));
+    stream.write(dir.data(), dir.size());
+  }
+  return stream.bad() ? 0 : 1;
+}
+
+// True when text begins with prefix, compared without regard to case over Windows-1252.
+static bool beginsWith(const std::string& text, const char* prefix, std::size_t length) {
+  if (text.size() < length) return false;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (ansiUpperChar(static_cast<unsigned char>(text[i])) !=
+        ansiUpperChar(static_cast<unsigned char>(prefix[i])))
+      return false;
+  }
+  return true;
+}
+
+int TBagMngr::resetPaths(const char* from, const char* to) {
+  if (to == nullptr) return 0;
+  std::size_t toLength = std::strlen(to);
+  std::size_t fromLength = from == nullptr ? 0 : std::strlen(from);
+  int changed = 0;
+  try {
+    for (std::string& dir : table_->dirs) {
+      std::string rewritten;
+      if (from == nullptr) {
+        rewritten.assign(to, toLength);
+      } else {
+        if (!beginsWith(dir, from, fromLength)) continue;
+        rewritten.assign(to, toLength);
+        rewritten.append(dir, fromLength, std::string::npos);
+      }
+      // An entry that would outgrow a directory text keeps its old text.
+      if (rewritten.size() > records::DIRECTORY_MAX) continue;
+      if (rewritten != dir) ++changed;
+      dir.swap(rewritten);
+    }
+    table_->reindex();
+  } catch (const std::bad_alloc&) {
+    // The entries rewritten so far stay rewritten; the index may miss some of them, so
+    // interning falls back to adding entries (which may then be duplicates).
+    table_->index.clear();
+  }
+  return changed;
+}
+
+void TBagMngr::setMergeMode(int on) { mergeMode_ = on != 0 ? 1 : 0; }
+
+int TBagMngr::mergeMode() const { return mergeMode_; }
+
+std::uint32_t TBagMngr::directoryIndex(const char* dir, std::size_t length) {
+  if (dir == nullptr) length = 0;
+  if (dir != nullptr) {
+    const void* nul = std::memchr(dir, '\0', length);
+    if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - dir);
+  }
+  if (length > records::DIRECTORY_MAX) return NO_DIR;
+  Table* t = table_;
+  if (t->dirs.size() >= records::COUNT_MAX) return NO_DIR;
+  try {
+    std::string key(dir == nullptr ? "" : dir, length);
+    auto found = t->index.find(key);
+    if (found != t->index.end()) return found->second;
+    std::uint32_t index = static_cast<std::uint32_t>(t->dirs.size());
+    t->dirs.push_back(key);
+    try {
+      t->uses.push_back(0);
+      t->index.emplace(std::move(key), index);
+    } catch (const std::bad_alloc&) {
+      t->dirs.pop_back();
+      if (t->uses.size() > t->dirs.size()) t->uses.pop_back();
+      throw;
+    }
+    return index;
+  } catch (const std::bad_alloc&) {
+    return NO_DIR;
+  }
+}
+
+const char* TBagMngr::directory(std::uint32_t index) const {
+  if (index >= table_->dirs.size()) return "";
+  return table_->dirs[index].c_str();
+}
+
+std::uint32_t TBagMngr::count() const { return static_cast<std::uint32_t>(table_->dirs.size()); }
+
+void TBagMngr::addUse(std::uint32_t index, int delta) {
+  if (index >= table_->uses.size()) return;
+  table_->uses[index] += delta;
+  if (table_->uses[index] < 0) table_->uses[index] = 0;
+}
+
+int TBagMngr::uses(std::uint32_t index) const {
+  if (index >= table_->uses.size()) return 0;
+  return table_->uses[index];
+}

@@ -1,0 +1,78 @@
+// Picture keys: CRC-32 (zlib) of the content, or of the path text upper-cased with AnsiUpper.
+
+#include "outside/objects/picture_key.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <new>
+
+#include "outside/objects/item.h"
+#include "outside/platform/files.h"
+#include "outside/platform/strings.h"
+#include "outside/platform/wintypes.h"
+
+namespace {
+
+constexpr std::size_t KEY_BLOCK = 256 * 1024;
+
+std::uint32_t crcUpdate(std::uint32_t crc, const unsigned char* data, std::size_t length) {
+  uLong c = crc;
+  while (length > 0) {
+    uInt take = length > 0x40000000u ? 0x40000000u : static_cast<uInt>(length);
+    c = crc32(c, data, take);
+    data += take;
+    length -= take;
+  }
+  return static_cast<std::uint32_t>(c);
+}
+
+}  // namespace
+
+std::uint32_t pictureKeyOfContent(const void* data, std::size_t length) {
+  std::uint32_t crc = static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0));
+  if (data == nullptr) return crc;
+  return crcUpdate(crc, static_cast<const unsigned char*>(data), length);
+}
+
+std::uint32_t pictureKeyOfPath(const char* path) {
+  std::uint32_t crc = static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0));
+  if (path == nullptr) return crc;
+  unsigned char upper[256];
+  std::size_t n = 0;
+  for (const char* p = path; *p != '\0'; ++p) {
+    upper[n++] = ansiUpperChar(static_cast<unsigned char>(*p));
+    if (n == sizeof upper) {
+      crc = crcUpdate(crc, upper, n);
+      n = 0;
+    }
+  }
+  return crcUpdate(crc, upper, n);
+}
+
+FileKey pictureKeyOfFile(const char* path, std::uint32_t* key) {
+  if (path == nullptr || key == nullptr) return FileKey::Unreadable;
+  unsigned char* block = new (std::nothrow) unsigned char[KEY_BLOCK];
+  if (block == nullptr) return FileKey::NoMemory;
+  platform::FileHandle f = platform::fileOpen(path, MODE_ALBUM_READ);
+  if (f == platform::NO_FILE) {
+    delete[] block;
+    return FileKey::Unreadable;
+  }
+  std::uint32_t crc = static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0));
+  bool ok = true;
+  for (;;) {
+    long got = platform::fileRead(f, block, KEY_BLOCK);
+    if (got < 0) {
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    crc = crcUpdate(crc, block, static_cast<std::size_t>(got));
+  }
+  platform::fileClose(f);
+  delete[] block;
+  if (!ok) return FileKey::Unreadable;
+  *key = crc;
+  return FileKey::Read;
+}

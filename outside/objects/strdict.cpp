@@ -1,0 +1,264 @@
+// TStrDict: every text in one growing block of characters, each followed by its terminator, an
+// offset per text, and an open-addressing hash index for interning. A std::bad_alloc from the
+// block or the index never leaves the dictionary: it becomes the failure state.
+
+#include "outside/objects/strdict.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "outside/objects/records.h"
+#include "outside/objects/stream.h"
+#include "outside/platform/memory.h"
+
+struct TStrDict::Storage {
+  std::vector<char> block;              // the texts, each with its terminator
+  std::vector<std::uint32_t> offsets;   // where each text begins in block
+  std::vector<std::uint32_t> slots;     // hash index: text indexes, NO_TEXT = empty slot
+  long boundPosition = -1;              // where the section lies in the album file
+  std::uint32_t highestExpected = NO_TEXT;  // the highest index a picture read refers to
+
+  static std::uint32_t hash(const char* text, std::size_t length) {
+    std::uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < length; ++i) {
+      h ^= static_cast<unsigned char>(text[i]);
+      h *= 16777619u;
+    }
+    return h;
+  }
+
+  std::size_t length(std::uint32_t index) const {
+    std::size_t end = index + 1 < offsets.size() ? offsets[index + 1] : block.size();
+    return end - offsets[index] - 1;
+  }
+
+  // The slot that holds text, or the empty slot where it belongs.
+  std::size_t find(const char* text, std::size_t len) const {
+    std::size_t mask = slots.size() - 1;
+    std::size_t at = hash(text, len) & mask;
+    while (slots[at] != NO_TEXT) {
+      std::uint32_t index = slots[at];
+      if (length(index) == len && std::memcmp(&block[offsets[index]], text, len) == 0) break;
+      at = (at + 1) & mask;
+    }
+    return at;
+  }
+
+  // Keeps the index at most half full. Throws std::bad_alloc.
+  void growIndex() {
+    if (!slots.empty() && (offsets.size() + 1) * 2 <= slots.size()) return;
+    reindex();
+  }
+
+  // Appends a text without interning it. Throws std::bad_alloc, leaving the texts as they were.
+  std::uint32_t append(const char* text, std::size_t len) {
+    std::uint32_t index = static_cast<std::uint32_t>(offsets.size());
+    std::size_t before = block.size();
+    offsets.push_back(static_cast<std::uint32_t>(before));
+    try {
+      block.insert(block.end(), text, text + len);
+      block.push_back('\0');
+    } catch (const std::bad_alloc&) {
+      offsets.pop_back();
+      block.resize(before);
+      throw;
+    }
+    return index;
+  }
+
+  // Rebuilds the hash index for all texts. Throws std::bad_alloc.
+  void reindex() {
+    std::size_t size = 64;
+    while (size < 2 * offsets.size() + 2) size *= 2;
+    std::vector<std::uint32_t> fresh(size, NO_TEXT);
+    slots.swap(fresh);
+    for (std::uint32_t i = 0; i < offsets.size(); ++i) {
+      std::size_t at = find(&block[offsets[i]], length(i));
+      if (slots[at] == NO_TEXT) slots[at] = i;
+    }
+  }
+
+  static void release(void* storage) { delete static_cast<Storage*>(storage); }
+};
+
+TStrDict* TStrDict::create(int* ok, int mode) {
+  if (ok != nullptr) *ok = 0;
+  TStrDict* dict = new (std::nothrow) TStrDict();
+  if (dict == nullptr) return nullptr;
+  dict->mode_ = mode;
+  Storage* storage = new (std::nothrow) Storage();
+  if (storage == nullptr) {
+    dict->failed_ = 1;
+    return dict;
+  }
+  HGLOBAL handle = platform::globalAdopt(storage, Storage::release);
+  if (handle == 0) {
+    delete storage;
+    dict->failed_ = 1;
+    return dict;
+  }
+  dict->storage_ = storage;
+  dict->handle_ = handle;
+  if (ok != nullptr) *ok = 1;
+  return dict;
+}
+
+TStrDict::~TStrDict() {
+  // Attached storage goes with the dictionary; detached storage belongs to whoever took the
+  // handle (GlobalFree of it releases the storage).
+  if (handle_ != 0) GlobalFree(handle_);
+}
+
+int TStrDict::read(IStream& stream) {
+  if (stream.bad()) return 0;
+  if (storage_ == nullptr) {
+    stream.fail();
+    return 0;
+  }
+  std::uint32_t count = stream.getU32();
+  std::uint32_t total = stream.getU32();
+  if (stream.bad()) return 0;
+  long left = stream.remaining();
+  // Every text takes its 2-byte length and its characters.
+  long long needed = 2LL * count + total;
+  if (count > records::COUNT_MAX || needed > left) {
+    stream.fail();
+    return 0;
+  }
+  Storage* s = storage_;
+  bool ok = true;
+  try {
+    s->block.clear();
+    s->offsets.clear();
+    s->slots.clear();
+    s->offsets.reserve(count);
+    s->block.reserve(static_cast<std::size_t>(total) + count);
+    std::uint64_t sum = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      std::uint16_t length = stream.getU16();
+      if (stream.bad() || sum + length > total) {
+        ok = false;
+        break;
+      }
+      std::size_t at = s->block.size();
+      s->block.resize(at + length + 1);  // within the reserve: the lengths are within total
+      stream.read(&s->block[at], length);
+      s->block[at + length] = '\0';
+      if (stream.bad() || std::memchr(&s->block[at], '\0', length) != nullptr) {
+        s->block.resize(at);
+        ok = false;
+        break;
+      }
+      s->offsets.push_back(static_cast<std::uint32_t>(at));
+      sum += length;
+    }
+    if (ok && sum != total) ok = false;
+    s->reindex();
+  } catch (const std::bad_alloc&) {
+    failed_ = 1;
+    ok = false;
+  }
+  // A picture read before the dictionary that refers to a text it does not hold: the file
+  // is damaged.
+  if (ok && s->highestExpected != NO_TEXT && s->highestExpected >= s->offsets.size()) ok = false;
+  if (!ok) {
+    stream.fail();
+    return 0;
+  }
+  return 1;
+}
+
+int TStrDict::write(IStream& stream, long* position) {
+  if (position != nullptr) *position = stream.tell();
+  if (stream.bad()) return 0;
+  std::uint32_t count = 0;
+  std::uint64_t total = 0;
+  if (storage_ != nullptr) {
+    count = static_cast<std::uint32_t>(storage_->offsets.size());
+    total = storage_->block.size() - count;  // without the terminators
+  }
+  if (total > 0xFFFFFFFFu) {
+    stream.fail();
+    return 0;
+  }
+  stream.putU32(count);
+  stream.putU32(static_cast<std::uint32_t>(total));
+  for (std::uint32_t i = 0; i < count && !stream.bad(); ++i) {
+    std::size_t length = storage_->length(i);
+    stream.putU16(static_cast<std::uint16_t>(length));
+    stream.write(&storage_->block[storage_->offsets[i]], length);
+  }
+  return stream.bad() ? 0 : 1;
+}
+
+void TStrDict::rebind(IStream&, long position) {
+  if (storage_ != nullptr) storage_->boundPosition = position;
+}
+
+int TStrDict::failed() const { return failed_; }
+
+// The texts live in memory for the dictionary's whole life: there is nothing to give back.
+void TStrDict::relaxResources() {}
+void TStrDict::freeResources() {}
+
+std::uint32_t TStrDict::handle() const { return handle_; }
+
+void TStrDict::setHandle(std::uint32_t h) {
+  if (h == 0) handle_ = 0;
+}
+
+int TStrDict::mode() const { return mode_; }
+
+std::uint32_t TStrDict::add(const char* text, std::size_t length) {
+  if (text == nullptr) text = "";
+  const void* nul = std::memchr(text, '\0', length);
+  if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
+  if (length > records::TEXT_MAX) return NO_TEXT;
+  if (storage_ == nullptr) {
+    failed_ = 1;
+    return NO_TEXT;
+  }
+  Storage* s = storage_;
+  if (s->offsets.size() >= NO_TEXT - 1 || s->block.size() + length + 1 > 0xFFFFFFFFu) {
+    failed_ = 1;
+    return NO_TEXT;
+  }
+  try {
+    s->growIndex();
+    std::size_t at = s->find(text, length);
+    if (s->slots[at] != NO_TEXT) return s->slots[at];
+    std::uint32_t index = s->append(text, length);
+    s->slots[at] = index;
+    return index;
+  } catch (const std::bad_alloc&) {
+    failed_ = 1;
+    return NO_TEXT;
+  }
+}
+
+std::uint32_t TStrDict::add(const char* text) {
+  return add(text, text == nullptr ? 0 : std::strlen(text));
+}
+
+const char* TStrDict::text(std::uint32_t index) const {
+  if (storage_ == nullptr || index >= storage_->offsets.size()) return "";
+  return &storage_->block[storage_->offsets[index]];
+}
+
+std::size_t TStrDict::textLength(std::uint32_t index) const {
+  if (storage_ == nullptr || index >= storage_->offsets.size()) return 0;
+  return storage_->length(index);
+}
+
+std::uint32_t TStrDict::size() const {
+  return storage_ == nullptr ? 0 : static_cast<std::uint32_t>(storage_->offsets.size());
+}
+
+void TStrDict::markFailed() { failed_ = 1; }
+
+void TStrDict::expectIndex(std::uint32_t index) {
+  if (storage_ == nullptr || index == NO_TEXT) return;
+  if (storage_->highestExpected == NO_TEXT || index > storage_->highestExpected)
+    storage_->highestExpected = index;
+}

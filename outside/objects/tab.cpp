@@ -1,0 +1,170 @@
+// TTab: a category tab with its pictures. The tab owns its pictures; its record carries them.
+
+#include "outside/objects/tab.h"
+
+#include <cstring>
+#include <new>
+
+#include "outside/objects/container.h"
+#include "outside/objects/item.h"
+#include "outside/objects/records.h"
+#include "outside/objects/stream.h"
+#include "outside/objects/strdict.h"
+#include "outside/platform/strings.h"
+#include "outside/printer/meter.h"
+
+TTab::TTab(unsigned hWnd, TStrDict* dict, TBagMngr* bag) : hWnd_(hWnd), dict_(dict), bag_(bag) {}
+
+static void copyName(char* field, const char* name) {
+  std::size_t length = name == nullptr ? 0 : std::strlen(name);
+  if (length > static_cast<std::size_t>(TAB_NAME_MAX)) length = TAB_NAME_MAX;
+  if (length > 0) std::memcpy(field, name, length);
+  field[length] = '\0';
+}
+
+TTab* TTab::create(unsigned hWnd, const char* name, TStrDict* dict, TBagMngr* bag) {
+  TTab* tab = new (std::nothrow) TTab(hWnd, dict, bag);
+  if (tab == nullptr) return nullptr;
+  tab->pictures_ = CAN::create(48);
+  if (tab->pictures_ == nullptr) {
+    delete tab;
+    return nullptr;
+  }
+  copyName(tab->name_, name);
+  return tab;
+}
+
+TTab* TTab::read(IStream& stream, unsigned hWnd, unsigned, TStrDict* dict, TBagMngr* bag) {
+  if (stream.bad()) return nullptr;
+  TTab* tab = new (std::nothrow) TTab(hWnd, dict, bag);
+  if (tab == nullptr) {
+    // Its record cannot be skipped: the stream stops here.
+    stream.fail();
+    return nullptr;
+  }
+  tab->id = stream.getU16();
+  tab->flags = stream.getU16();
+  std::uint16_t nameLength = stream.getU16();
+  if (!stream.bad() && nameLength > TAB_NAME_MAX) stream.fail();
+  stream.read(tab->name_, stream.bad() ? 0 : nameLength);
+  tab->name_[stream.bad() ? 0 : nameLength] = '\0';
+  if (!stream.bad() && std::strlen(tab->name_) != nameLength) stream.fail();
+  std::uint32_t selected = stream.getU32();
+  if (stream.bad()) {
+    delete tab;
+    return nullptr;
+  }
+  tab->pictures_ = CAN::read(stream, 48);
+  if (tab->pictures_ == nullptr) {
+    stream.fail();
+    delete tab;
+    return nullptr;
+  }
+  if (stream.bad()) return tab;
+  std::uint32_t count = static_cast<std::uint32_t>(tab->pictures_->recordedCount());
+  tab->pictures_->setRecordedCount(0);
+  if (static_cast<long long>(count) * records::PICTURE_RECORD_SIZE > stream.remaining() ||
+      (selected != records::NO_PICTURE && selected >= count)) {
+    stream.fail();
+    return tab;
+  }
+  for (std::uint32_t i = 0; i < count && !stream.bad(); ++i) {
+    TItem* item = TItem::read(stream, hWnd, dict, bag, nullptr);
+    if (item == nullptr) break;  // the stream has failed
+    if (!tab->pictures_->append(item)) {
+      delete item;
+      stream.fail();  // out of memory: the rest cannot be kept
+      break;
+    }
+    item->setOwner(tab);
+    if (i == selected) tab->selItem_ = item;
+  }
+  return tab;
+}
+
+TTab* TTab::copy(const TTab& tab, unsigned hWnd, TStrDict* dict, TBagMngr* bag, TMetrDlg* meter) {
+  TTab* copy = create(hWnd, tab.name_, dict, bag);
+  if (copy == nullptr) {
+    if (dict != nullptr) dict->markFailed();  // memory ran out
+    return nullptr;
+  }
+  copy->id = tab.id;
+  copy->flags = tab.flags;
+  CAN* source = tab.pictures_;
+  int count = source == nullptr ? 0 : source->count();
+  for (int i = 0; i < count; ++i) {
+    TItem* picture = static_cast<TItem*>(source->at(i));
+    TItem* duplicate = TItem::copy(hWnd, *picture, dict, bag, nullptr);
+    if (duplicate != nullptr && !copy->pictures_->append(duplicate)) {
+      delete duplicate;
+      duplicate = nullptr;
+    }
+    if (duplicate == nullptr) {
+      // A picture left out of the copy: the dictionary's failure state tells the caller.
+      if (dict != nullptr) dict->markFailed();
+    } else {
+      duplicate->setOwner(copy);
+      if (picture == tab.selItem_) copy->selItem_ = duplicate;
+    }
+    if (meter != nullptr) meter->step(1);
+  }
+  return copy;
+}
+
+TTab::~TTab() {
+  selItem_ = nullptr;
+  if (pictures_ != nullptr) {
+    CAN* pictures = pictures_;
+    pictures_ = nullptr;
+    pictures->flush();
+    delete pictures;
+  }
+}
+
+CAN* TTab::getCan() const { return pictures_; }
+
+int TTab::isNamed(const char* text) const {
+  return lstrcmp(name_, text == nullptr ? "" : text) == 0;
+}
+
+TItem* TTab::getSelItem() const { return selItem_; }
+
+void TTab::setSelItem(TItem* item) { selItem_ = item; }
+
+int TTab::write(IStream& stream) const {
+  if (stream.bad()) return stream.bad();
+  stream.putU16(id);
+  stream.putU16(flags);
+  std::size_t length = std::strlen(name_);
+  stream.putU16(static_cast<std::uint16_t>(length));
+  stream.write(name_, length);
+  int selected = pictures_ == nullptr ? -1 : pictures_->indexOf(selItem_);
+  stream.putU32(selected < 0 ? records::NO_PICTURE : static_cast<std::uint32_t>(selected));
+  if (pictures_ == nullptr) {
+    stream.putU32(0);
+    return stream.bad();
+  }
+  pictures_->write(stream);
+  int count = pictures_->count();
+  for (int i = 0; i < count && !stream.bad(); ++i) {
+    static_cast<TItem*>(pictures_->at(i))->write(stream);
+  }
+  return stream.bad();
+}
+
+int TTab::rename(const char* name) {
+  if (name == nullptr || name[0] == '\0' || std::strlen(name) > static_cast<std::size_t>(TAB_NAME_MAX))
+    return 0;
+  copyName(name_, name);
+  return 1;
+}
+
+int TTab::type() const { return TYPE_TAB; }
+
+void TTab::freeResources() {
+  if (pictures_ != nullptr) pictures_->freeResources();
+}
+
+void TTab::onRemove(int) {}
+
+const char* TTab::nameText() const { return name_; }

@@ -1,0 +1,147 @@
+// The records of the album file: a written set reads back the same, the bytes are the ones the
+// layout document gives, and counts and lengths that lie are refused before anything is
+// allocated.
+
+#include <cstring>
+#include <string>
+
+#include "tests/objects/sample_set.h"
+#include "tests/objects/scratch.h"
+
+namespace {
+
+class Records : public ScratchDir {};
+
+TEST_F(Records, TabSetRoundTrips) {
+  auto original = TabSet::sample();
+  ASSERT_TRUE(original->write(path("set").c_str()));
+  auto back = std::make_unique<TabSet>();
+  EXPECT_FALSE(TabSet::read(path("set").c_str(), back.get()));
+  EXPECT_EQ(back->describe(), original->describe());
+  EXPECT_NE(back->describe().find("\\pics\\paris.jpg|Eiffel tower|"), std::string::npos);
+  // Writing what was read gives the same bytes.
+  ASSERT_TRUE(back->write(path("again").c_str()));
+  EXPECT_EQ(slurp(path("again")), slurp(path("set")));
+}
+
+std::string le16(unsigned v) { return std::string{char(v & 0xFF), char(v >> 8)}; }
+std::string le32(std::uint32_t v) {
+  return std::string{char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+}
+
+// The exact bytes of one tab with one picture, as docs/album-file.md lays them out.
+TEST_F(Records, TabAndPictureBytesFollowTheLayout) {
+  int ok = 0;
+  std::unique_ptr<TStrDict> dict(TStrDict::create(&ok, 0));
+  std::unique_ptr<TBagMngr> bag(TBagMngr::create(nullptr, dict.get()));
+  std::unique_ptr<TTab> tab(TTab::create(0, "Cats", dict.get(), bag.get()));
+  tab->id = 0x0102;
+  tab->flags = WF_SELECTED;
+  TItem* item = TItem::fromFile(0, "\\p\\a.jpg", "Tom", dict.get(), bag.get(), tab.get());
+  ASSERT_NE(item, nullptr);
+  tab->getCan()->append(item);
+  tab->setSelItem(item);
+  IStream s;
+  s.open(path("tab").c_str(), MODE_ALBUM_CREATE);
+  bag->write(s);
+  tab->write(s);
+  long position = -1;
+  dict->write(s, &position);
+  s.close();
+  std::string expected = le32(1) + le16(2) + "\\p" +                            // manager
+                         le16(0x0102) + le16(WF_SELECTED) + le16(4) + "Cats" +  // tab
+                         le32(0) + le32(1) +                                    // selected, count
+                         le16(0) + le16(0) + le32(0) + le32(0) + le32(1) + le32(item->key()) +
+                         le32(2) + le32(8) + le16(5) + "a.jpg" + le16(3) + "Tom";  // dictionary
+  EXPECT_EQ(slurp(path("tab")), expected);
+  EXPECT_EQ(position, static_cast<long>(expected.size() - 20));
+}
+
+// A section of a dictionary, manager or container whose counts or lengths claim more than the
+// file holds is refused at once, before anything is reserved.
+TEST_F(Records, LyingCountsAndLengthsFailTheStream) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int reader;  // 0 dictionary, 1 manager, 2 container, 3 tab
+  } cases[] = {
+      {"dictionary count 2^31", le32(0x80000000u) + le32(0), 0},
+      {"dictionary count 2^32-1", le32(0xFFFFFFFFu) + le32(0), 0},
+      {"dictionary total beyond the file", le32(1) + le32(1000) + le16(3) + "abc", 0},
+      {"dictionary text longer than the total", le32(1) + le32(2) + le16(3) + "abc", 0},
+      {"dictionary texts shorter than the total", le32(1) + le32(4) + le16(3) + "abcd", 0},
+      {"dictionary text holding a NUL", le32(1) + le32(3) + le16(3) + std::string("a\0c", 3), 0},
+      {"manager count 2^31", le32(0x80000000u), 1},
+      {"manager count beyond the file", le32(3) + le16(1) + "a", 1},
+      {"manager entry longer than a directory", le32(1) + le16(256) + std::string(256, 'd'), 1},
+      {"manager entry cut short", le32(1) + le16(10) + "abc", 1},
+      {"container count 2^31", le32(0x80000000u), 2},
+      {"container count beyond the file", le32(2) + std::string(20, '\0'), 2},
+      {"tab name over 79", le16(0) + le16(0) + le16(80) + std::string(80, 'n') + le32(~0u) + le32(0), 3},
+      {"tab name holding a NUL", le16(0) + le16(0) + le16(3) + std::string("a\0b", 3) + le32(~0u) + le32(0), 3},
+      {"tab picture count beyond the file", le16(0) + le16(0) + le16(1) + "t" + le32(~0u) + le32(2) + std::string(20, '\0'), 3},
+      {"tab picture count 2^31", le16(0) + le16(0) + le16(1) + "t" + le32(~0u) + le32(0x80000000u), 3},
+      {"tab selected picture out of range", le16(0) + le16(0) + le16(1) + "t" + le32(1) + le32(1) + std::string(20, '\0'), 3},
+      {"picture directory out of range", le16(0) + le16(0) + le16(1) + "t" + le32(~0u) + le32(1) + le16(0) + le16(0) + le32(5) + le32(0) + le32(~0u) + le32(0), 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    spit(path("lie"), c.bytes);
+    IStream s;
+    s.open(path("lie").c_str(), MODE_ALBUM_READ);
+    int ok = 0;
+    std::unique_ptr<TStrDict> dict(TStrDict::create(&ok, 0));
+    std::unique_ptr<TBagMngr> bag(TBagMngr::create(nullptr, dict.get()));
+    switch (c.reader) {
+      case 0:
+        EXPECT_EQ(dict->read(s), 0);
+        EXPECT_LE(dict->size(), 1u);
+        break;
+      case 1: {
+        std::unique_ptr<TBagMngr> read(TBagMngr::read(s, nullptr, dict.get()));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->count(), 0u);
+        break;
+      }
+      case 2: {
+        std::unique_ptr<CAN> can(CAN::read(s, 48));
+        ASSERT_NE(can, nullptr);
+        EXPECT_EQ(can->recordedCount(), 0);
+        break;
+      }
+      case 3: {
+        std::unique_ptr<TTab> tab(TTab::read(s, 0, 0, dict.get(), bag.get()));
+        if (tab != nullptr) {
+          EXPECT_EQ(tab->getCan()->count(), 0);
+        }
+        break;
+      }
+    }
+    EXPECT_TRUE(s.bad());
+  }
+}
+
+// A picture whose texts the dictionary read afterwards does not hold fails that read; once the
+// dictionary is read, an index out of range still reads as "".
+TEST_F(Records, PictureTextIndexBeyondTheDictionaryFailsItsRead) {
+  std::string bytes = le16(0) + le16(0) + le16(1) + "t" + le32(~0u) + le32(1) + le16(0) +
+                      le16(0) + le32(~0u) + le32(7) + le32(~0u) + le32(99) +  // name index 7
+                      le32(1) + le32(1) + le16(1) + "x";                      // one text
+  spit(path("idx"), bytes);
+  IStream s;
+  s.open(path("idx").c_str(), MODE_ALBUM_READ);
+  int ok = 0;
+  std::unique_ptr<TStrDict> dict(TStrDict::create(&ok, 0));
+  std::unique_ptr<TBagMngr> bag(TBagMngr::create(nullptr, dict.get()));
+  std::unique_ptr<TTab> tab(TTab::read(s, 0, 0, dict.get(), bag.get()));
+  ASSERT_NE(tab, nullptr);
+  ASSERT_FALSE(s.bad());
+  EXPECT_EQ(dict->read(s), 0);
+  EXPECT_TRUE(s.bad());
+  TItem* item = static_cast<TItem*>(tab->getCan()->at(0));
+  char p[PATH_TEXT_SIZE];
+  EXPECT_EQ(item->getPath(p, sizeof p), 0);
+  EXPECT_STREQ(p, "");
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#pragma once
+// A small set of tabs with pictures, written as the album writes its sections (picture-file
+// manager, a container of tabs with the tab records, dictionary) and read back in the same
+// order, so that tests can round-trip it, cut it and damage it.
+
+#include <memory>
+#include <string>
+
+#include "outside/objects/bagmngr.h"
+#include "outside/objects/container.h"
+#include "outside/objects/item.h"
+#include "outside/objects/stream.h"
+#include "outside/objects/strdict.h"
+#include "outside/objects/tab.h"
+#include "outside/platform/wintypes.h"
+
+struct TabSet {
+  TStrDict* dict = nullptr;
+  TBagMngr* bag = nullptr;
+  CAN* tabs = nullptr;
+
+  TabSet() = default;
+  TabSet(const TabSet&) = delete;
+  TabSet& operator=(const TabSet&) = delete;
+  ~TabSet() {
+    // Pictures go before the manager they refer to.
+    if (tabs != nullptr) {
+      tabs->flush();
+      delete tabs;
+    }
+    delete bag;
+    delete dict;
+  }
+
+  // Two tabs: "Travel" with three pictures (the second selected, one with a caption), and an
+  // empty "Empty".
+  static std::unique_ptr<TabSet> sample() {
+    auto set = std::make_unique<TabSet>();
+    int ok = 0;
+    set->dict = TStrDict::create(&ok, 0);
+    set->bag = TBagMngr::create(nullptr, set->dict);
+    set->tabs = CAN::create(48);
+    TTab* travel = TTab::create(0, "Travel", set->dict, set->bag);
+    const char* paths[] = {"\\pics\\rome.jpg", "\\pics\\paris.jpg", "C:\\other\\nyc.png"};
+    for (const char* p : paths) {
+      TItem* item = TItem::fromFile(0, p, p[1] == 'p' && p[6] == 'p' ? "Eiffel tower" : nullptr,
+                                    set->dict, set->bag, travel);
+      travel->getCan()->append(item);
+    }
+    travel->setSelItem(static_cast<TItem*>(travel->getCan()->at(1)));
+    travel->select(0);
+    set->tabs->append(travel);
+    set->tabs->append(TTab::create(0, "Empty", set->dict, set->bag));
+    return set;
+  }
+
+  bool write(const char* file) const {
+    IStream s;
+    s.open(file, MODE_ALBUM_CREATE);
+    bag->write(s);
+    tabs->write(s);
+    for (WNDTHING* t = tabs->first(); t != nullptr && !s.bad(); t = tabs->next())
+      static_cast<TTab*>(t)->write(s);
+    long position = 0;
+    dict->write(s, &position);
+    s.close();
+    return !s.openFailed();
+  }
+
+  // Reads what write() wrote into an empty set, as the album reads its sections; the set keeps
+  // what was read so far. True when the read failed. Allocates nothing that could throw.
+  static bool read(const char* file, TabSet* set) {
+    IStream s;
+    s.open(file, MODE_ALBUM_READ);
+    int ok = 0;
+    set->dict = TStrDict::create(&ok, 0);
+    if (set->dict != nullptr && ok) {
+      set->bag = TBagMngr::read(s, nullptr, set->dict);
+      if (set->bag != nullptr) {
+        set->tabs = CAN::read(s, 48);
+        if (set->tabs != nullptr) {
+          int n = set->tabs->recordedCount();
+          set->tabs->setRecordedCount(0);
+          for (int i = 0; i < n && !s.bad(); ++i) {
+            TTab* tab = TTab::read(s, 0, 0, set->dict, set->bag);
+            // A tab that cannot be kept must stop the read, or it would be lost unreported.
+            if (tab != nullptr && !set->tabs->append(tab)) {
+              delete tab;
+              s.fail();
+            }
+          }
+        }
+        if (!s.bad()) set->dict->read(s);
+      }
+    }
+    return s.bad() != 0 || set->dict == nullptr || !ok || set->bag == nullptr ||
+           set->tabs == nullptr;
+  }
+
+  // Every path, caption and key of the set, as text: what a round trip must keep.
+  std::string describe() const {
+    std::string out;
+    for (int i = 0; i < tabs->count(); ++i) {
+      TTab* tab = static_cast<TTab*>(tabs->at(i));
+      char name[80];
+      tab->getName(name, sizeof name);
+      out += "[" + std::string(name) + " flags=" + std::to_string(tab->flags) + "]";
+      for (int j = 0; j < tab->getCan()->count(); ++j) {
+        TItem* item = static_cast<TItem*>(tab->getCan()->at(j));
+        char p[PATH_TEXT_SIZE], c[PATH_TEXT_SIZE];
+        item->getPath(p, sizeof p);
+        item->getCaption(c, sizeof c);
+        out += " " + std::string(p) + "|" + c + "|" + std::to_string(item->key());
+        if (item == tab->getSelItem()) out += "*";
+        if (item->owner() != tab) out += "!owner";
+      }
+    }
+    return out;
+  }
+};
