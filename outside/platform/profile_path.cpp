@@ -25,12 +25,6 @@
 #include "outside/platform/profile.h"
 #include "outside/platform/strings.h"
 
-namespace platform {
-// The file system's name resolution, weak so that the profiles work in a build of the platform
-// layer that has no file system door: names with a directory then name no file.
-std::string hostPath(const char* name) __attribute__((weak));
-}  // namespace platform
-
 namespace {
 
 const char* nonEmptyEnv(const char* name) {
@@ -106,7 +100,7 @@ std::string windowsDirectory() {
 
 std::string profilePath(const char* file) {
   if (file == nullptr || file[0] == '\0' || holdsUndefinedByte(file)) return "";
-  if (hasDirectory(file)) return &hostPath != nullptr ? hostPath(file) : std::string();
+  if (hasDirectory(file)) return hostPath(file);
   std::string dir = windowsDirectory();
   if (dir.empty()) return "";
   std::string asWritten = joined(dir, utf8FromAnsi(file));

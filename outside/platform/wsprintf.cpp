@@ -38,20 +38,20 @@ class Output {
   int n_ = 0;
 };
 
-struct Spec {
+struct Field {
   bool left = false;
   bool zero = false;
   int width = 0;
 };
 
-void putField(Output& out, const Spec& spec, const char* text, std::size_t len) {
-  int fill = spec.width > static_cast<int>(len) ? spec.width - static_cast<int>(len) : 0;
-  if (!spec.left) out.pad(' ', fill);
+void putField(Output& out, const Field& field, const char* text, std::size_t len) {
+  int fill = field.width > static_cast<int>(len) ? field.width - static_cast<int>(len) : 0;
+  if (!field.left) out.pad(' ', fill);
   out.put(text, len);
-  if (spec.left) out.pad(' ', fill);
+  if (field.left) out.pad(' ', fill);
 }
 
-void putNumber(Output& out, const Spec& spec, bool negative, unsigned long magnitude, unsigned base,
+void putNumber(Output& out, const Field& field, bool negative, unsigned long magnitude, unsigned base,
                bool upperDigits) {
   const char* digits = upperDigits ? "0123456789ABCDEF" : "0123456789abcdef";
   char buf[24];
@@ -61,12 +61,12 @@ void putNumber(Output& out, const Spec& spec, bool negative, unsigned long magni
     magnitude /= base;
   } while (magnitude != 0);
   int len = n + (negative ? 1 : 0);
-  int fill = spec.width > len ? spec.width - len : 0;
-  if (spec.left) {
+  int fill = field.width > len ? field.width - len : 0;
+  if (field.left) {
     if (negative) out.put('-');
     while (n > 0) out.put(buf[--n]);
     out.pad(' ', fill);
-  } else if (spec.zero) {
+  } else if (field.zero) {
     if (negative) out.put('-');
     out.pad('0', fill);
     while (n > 0) out.put(buf[--n]);
@@ -96,18 +96,18 @@ int wsprintf(char* out, const char* format, ...) {
       continue;
     }
     const char* start = p++;
-    Spec spec;
+    Field field;
     for (;; ++p) {
       if (*p == '-') {
-        spec.left = true;
+        field.left = true;
       } else if (*p == '0') {
-        spec.zero = true;
+        field.zero = true;
       } else {
         break;
       }
     }
     while (*p >= '0' && *p <= '9') {
-      if (spec.width < WSPRINTF_MAX) spec.width = spec.width * 10 + (*p - '0');
+      if (field.width < WSPRINTF_MAX) field.width = field.width * 10 + (*p - '0');
       ++p;
     }
     bool isLong = false;
@@ -119,25 +119,25 @@ int wsprintf(char* out, const char* format, ...) {
       case 's': {
         const char* s = va_arg(args, const char*);
         if (s == nullptr) s = "(null)";
-        putField(o, spec, s, std::strlen(s));
+        putField(o, field, s, std::strlen(s));
         break;
       }
       case 'c': {
         char c = static_cast<char>(va_arg(args, int));
-        putField(o, spec, &c, c != '\0' ? 1 : 0);
+        putField(o, field, &c, c != '\0' ? 1 : 0);
         break;
       }
       case 'd':
       case 'i': {
         long v = isLong ? va_arg(args, long) : va_arg(args, int);
-        putNumber(o, spec, v < 0, magnitudeOf(v), 10, false);
+        putNumber(o, field, v < 0, magnitudeOf(v), 10, false);
         break;
       }
       case 'u':
       case 'x':
       case 'X': {
         unsigned long v = isLong ? va_arg(args, unsigned long) : va_arg(args, unsigned);
-        putNumber(o, spec, false, v, *p == 'u' ? 10 : 16, *p == 'X');
+        putNumber(o, field, false, v, *p == 'u' ? 10 : 16, *p == 'X');
         break;
       }
       case '%':

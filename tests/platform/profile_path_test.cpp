@@ -84,16 +84,7 @@ TEST_F(ProfilePath, ANameWithBytesWindows1252LacksNamesNoFile) {
   EXPECT_EQ(GetPrivateProfileInt("intl", "iDate", 4, "WIN\x81.INI"), 4);
 }
 
-}  // namespace
-
-namespace platform {
-std::string hostPath(const char* name) __attribute__((weak));
-}
-
-namespace {
-
 TEST_F(ProfilePath, ANameWithADirectoryIsResolvedAsAFileName) {
-  if (&platform::hostPath == nullptr) GTEST_SKIP() << "no file system door in this build";
   ASSERT_EQ(::mkdir((dir + "/sub").c_str(), 0700), 0);
   write("sub/OWN.INI", "[s]\nk=42\n");
   std::string ansiName = dir + "/sub/OWN.INI";
@@ -101,6 +92,9 @@ TEST_F(ProfilePath, ANameWithADirectoryIsResolvedAsAFileName) {
     if (c == '/') c = '\\';
   EXPECT_EQ(GetPrivateProfileInt("s", "k", 0, ansiName.c_str()), 42);
   EXPECT_EQ(GetPrivateProfileInt("s", "k", 0, (dir + "/sub/OWN.INI").c_str()), 42);
+  // The file system resolves the directory and the name without regard to case.
+  std::string upper = ansiName.substr(0, dir.size()) + "\\SUB\\own.ini";
+  EXPECT_EQ(GetPrivateProfileInt("s", "k", 0, upper.c_str()), 42) << upper;
 }
 
 }  // namespace

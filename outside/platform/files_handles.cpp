@@ -1,0 +1,60 @@
+// The table of the file door's open handles and the error of the last file call.
+
+#include <cstring>
+
+#include "outside/platform/files_internal.h"
+
+namespace platform {
+namespace {
+
+int lastError = 0;
+
+// One byte per descriptor number: 0 = not ours, else the access bits below.
+constexpr unsigned char OURS = 1, READS = 2, WRITES = 4;
+unsigned char* table = nullptr;
+std::size_t tableSize = 0;
+
+bool makeRoomFor(int fd) {
+  std::size_t need = static_cast<std::size_t>(fd) + 1;
+  if (need <= tableSize) return true;
+  std::size_t size = tableSize == 0 ? 64 : tableSize;
+  while (size < need) size *= 2;
+  unsigned char* grown = new (std::nothrow) unsigned char[size];
+  if (grown == nullptr) return false;
+  std::memset(grown, 0, size);
+  if (table != nullptr) std::memcpy(grown, table, tableSize);
+  delete[] table;
+  table = grown;
+  tableSize = size;
+  return true;
+}
+
+}  // namespace
+
+int lastFileError() { return lastError; }
+
+namespace detail {
+
+void setFileError(int error) { lastError = error; }
+
+bool registerHandle(int fd, bool canRead, bool canWrite) {
+  if (fd < 0 || !makeRoomFor(fd)) return false;
+  table[fd] = static_cast<unsigned char>(OURS | (canRead ? READS : 0) | (canWrite ? WRITES : 0));
+  return true;
+}
+
+HandleAccess handleAccess(FileHandle f) {
+  HandleAccess access;
+  if (f < 0 || static_cast<std::size_t>(f) >= tableSize || (table[f] & OURS) == 0) return access;
+  access.open = true;
+  access.canRead = (table[f] & READS) != 0;
+  access.canWrite = (table[f] & WRITES) != 0;
+  return access;
+}
+
+void forgetHandle(FileHandle f) {
+  if (f >= 0 && static_cast<std::size_t>(f) < tableSize) table[f] = 0;
+}
+
+}  // namespace detail
+}  // namespace platform

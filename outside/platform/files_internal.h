@@ -1,0 +1,45 @@
+#pragma once
+// Inside the file door (outside/platform/files*.cpp): the error that lastFileError() reports,
+// the table of open handles, the guard that keeps std::bad_alloc inside, and the host-side
+// remove and rename that both the ANSI and the OEM entry points end in.
+
+#include <cerrno>
+#include <new>
+#include <string>
+
+#include "outside/platform/files.h"
+
+namespace platform::detail {
+
+void setFileError(int error);
+
+// Runs body; a std::bad_alloc (from a string or vector of the resolution) becomes ENOMEM and
+// the call's failure result.
+template <class Result, class Body>
+Result withoutExceptions(Result onFailure, Body&& body) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    setFileError(ENOMEM);
+    return onFailure;
+  }
+}
+
+// What an open handle may do. The handle is the host descriptor itself; the table tells the
+// library's handles from any other descriptor of the process.
+struct HandleAccess {
+  bool open = false;
+  bool canRead = false;
+  bool canWrite = false;
+};
+bool registerHandle(int fd, bool canRead, bool canWrite);  // false when out of memory
+HandleAccess handleAccess(FileHandle f);  // open = false for a handle that is not ours
+void forgetHandle(FileHandle f);
+
+// Remove and rename on resolved host paths. Both refuse (EBUSY) a file that an open of this
+// door holds, as the desktop platform refuses to delete or rename an open file. 0 on
+// success, else the error (also set as the file error).
+int removeHostFile(const std::string& host);
+int renameHostFile(const std::string& from, const std::string& to);
+
+}  // namespace platform::detail

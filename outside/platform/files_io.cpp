@@ -1,0 +1,212 @@
+// Opening, reading, writing, syncing and closing files: thin calls on host descriptors.
+// Buffering is the stream's business.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "outside/platform/faults.h"
+#include "outside/platform/files_internal.h"
+#include "outside/platform/locks.h"
+#include "outside/platform/names.h"
+#include "outside/platform/wintypes.h"
+
+namespace platform {
+namespace {
+
+using detail::setFileError;
+
+struct OpenMode {
+  bool reads, writes, deniesWrite, creates;
+};
+
+// The OpenFile flags this door knows: access (OF_READ, OF_WRITE, OF_READWRITE),
+// OF_SHARE_DENY_WRITE and OF_CREATE. False for anything else.
+bool decode(unsigned mode, OpenMode& out) {
+  constexpr unsigned ACCESS = 0x3;
+  if ((mode & ~(ACCESS | OF_SHARE_DENY_WRITE | OF_CREATE)) != 0) return false;
+  unsigned access = mode & ACCESS;
+  if (access == 0x3) return false;
+  out.reads = access == OF_READ || access == OF_READWRITE;
+  out.writes = access == OF_WRITE || access == OF_READWRITE;
+  out.deniesWrite = (mode & OF_SHARE_DENY_WRITE) != 0;
+  out.creates = (mode & OF_CREATE) != 0;
+  return !out.creates || out.writes;  // creating a file one cannot write is no mode
+}
+
+// The descriptor is opened for reading as well whenever it writes: the share locks are read
+// locks, which the host grants only on a descriptor open for reading. The handle table keeps
+// what the caller asked for, so a write-only open still cannot read.
+int hostFlags(const OpenMode& m) {
+  int flags = (m.writes ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  if (m.creates) flags |= O_CREAT;  // emptied only after the share check: see fileOpen
+  return flags;
+}
+
+FileHandle fail(int fd, int error) {
+  if (fd >= 0) close(fd);
+  setFileError(error);
+  return NO_FILE;
+}
+
+FileHandle openResolved(const std::string& host, const OpenMode& m) {
+  // O_NONBLOCK so that a FIFO under the name does not hang the open; cleared below.
+  int fd = open(host.c_str(), hostFlags(m), 0666);
+  if (fd < 0) return fail(-1, errno);
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return fail(fd, errno);
+  if (S_ISDIR(st.st_mode)) return fail(fd, EISDIR);
+  if (!S_ISREG(st.st_mode)) return fail(fd, EINVAL);  // devices, FIFOs, sockets: no albums
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return fail(fd, errno);
+  int error = detail::takeShareLocks(fd, m.writes, m.deniesWrite);
+  if (error != 0) return fail(fd, error);
+  // Only an open that passed the share check may empty the file: a refused create leaves
+  // the other open's file as it was.
+  if (m.creates && ftruncate(fd, 0) != 0) return fail(fd, errno);
+  if (!detail::registerHandle(fd, m.reads, m.writes)) return fail(fd, ENOMEM);
+  setFileError(0);
+  return fd;
+}
+
+// The handle, or -1 with EBADF set.
+bool usable(FileHandle f, detail::HandleAccess& access) {
+  access = detail::handleAccess(f);
+  if (access.open) return true;
+  setFileError(EBADF);
+  return false;
+}
+
+constexpr std::size_t MOST_PER_CALL = LONG_MAX;
+
+}  // namespace
+
+FileHandle fileOpen(const char* name, unsigned mode) {
+  return detail::withoutExceptions(NO_FILE, [&]() -> FileHandle {
+    if (detail::enterFileCall(CALL_OPEN) != 0) return NO_FILE;
+    OpenMode m{};
+    if (!decode(mode, m)) return fail(-1, EINVAL);
+    std::string host;
+    int error = detail::resolveAnsiName(name, host);
+    if (error != 0) return fail(-1, error);
+    return openResolved(host, m);
+  });
+}
+
+long fileRead(FileHandle f, void* buf, std::size_t n) {
+  if (detail::enterFileCall(CALL_READ) != 0) return -1;
+  detail::HandleAccess access;
+  if (!usable(f, access)) return -1;
+  if (!access.canRead) {
+    setFileError(EBADF);
+    return -1;
+  }
+  if (n > MOST_PER_CALL) n = MOST_PER_CALL;
+  if (n > 0 && buf == nullptr) {
+    setFileError(EFAULT);
+    return -1;
+  }
+  std::size_t done = 0;
+  while (done < n) {  // a short read is not the end of the file: read on until 0
+    ssize_t got = read(f, static_cast<char*>(buf) + done, n - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      setFileError(errno);
+      return -1;
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  setFileError(0);
+  return static_cast<long>(done);
+}
+
+long fileWrite(FileHandle f, const void* buf, std::size_t n) {
+  if (detail::enterFileCall(CALL_WRITE) != 0) return -1;
+  detail::HandleAccess access;
+  if (!usable(f, access)) return -1;
+  if (!access.canWrite) {
+    setFileError(EBADF);
+    return -1;
+  }
+  if (n > MOST_PER_CALL || (n > 0 && buf == nullptr)) {
+    setFileError(n > MOST_PER_CALL ? EINVAL : EFAULT);
+    return -1;
+  }
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t put = write(f, static_cast<const char*>(buf) + done, n - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 || put == 0) {  // the data that was written stays; the call failed
+      setFileError(put < 0 ? errno : EIO);
+      return -1;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  setFileError(0);
+  return static_cast<long>(n);
+}
+
+int fileSync(FileHandle f) {
+  if (detail::enterFileCall(CALL_SYNC) != 0) return -1;
+  detail::HandleAccess access;
+  if (!usable(f, access)) return -1;
+  int result = fsync(f) == 0 ? 0 : errno;
+  setFileError(result);
+  return result == 0 ? 0 : -1;
+}
+
+int fileClose(FileHandle f) {
+  detail::HandleAccess access = detail::handleAccess(f);
+  if (int injected = detail::enterFileCall(CALL_CLOSE); injected != 0) {
+    // A failed close still ends the open, as a host close does: a handle that stayed open
+    // would hold its share locks for the rest of the process.
+    if (access.open) {
+      detail::forgetHandle(f);
+      close(f);
+    }
+    setFileError(injected);
+    return -1;
+  }
+  if (!usable(f, access)) return -1;
+  detail::forgetHandle(f);
+  // The descriptor is gone whatever close reports (no retry: the number may be reused).
+  int result = close(f) == 0 || errno == EINTR ? 0 : errno;
+  setFileError(result);
+  return result == 0 ? 0 : -1;
+}
+
+long fileSeek(FileHandle f, long offset) {
+  if (detail::enterFileCall(CALL_SEEK) != 0) return -1;
+  detail::HandleAccess access;
+  if (!usable(f, access)) return -1;
+  if (offset < 0) {
+    setFileError(EINVAL);
+    return -1;
+  }
+  off_t at = lseek(f, static_cast<off_t>(offset), SEEK_SET);
+  if (at < 0) {
+    setFileError(errno);
+    return -1;
+  }
+  setFileError(0);
+  return static_cast<long>(at);
+}
+
+long fileSize(FileHandle f) {
+  if (detail::enterFileCall(CALL_SEEK) != 0) return -1;
+  detail::HandleAccess access;
+  if (!usable(f, access)) return -1;
+  struct stat st {};
+  if (fstat(f, &st) != 0) {
+    setFileError(errno);
+    return -1;
+  }
+  setFileError(0);
+  return static_cast<long>(st.st_size);
+}
+
+}  // namespace platform

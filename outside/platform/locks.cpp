@@ -1,0 +1,99 @@
+// Share locks: two bytes far past any data of an album file carry the sharing state of every
+// open of the file. A read lock on WRITER_BYTE is held by every open with write access, a
+// read lock on DENIER_BYTE by every open that denies writing. Read locks of many opens live
+// side by side; a question with a write lock (F_OFD_GETLK) tells whether any other open
+// description holds a byte. The locks belong to the open file description, so they conflict
+// between two opens of one process too, and they go away when the open is closed.
+//
+// Taking without a race. Two opens that conflict each take their own byte first and only
+// then ask about the other's byte. Say open A takes its byte at time a1 and asks at a2 > a1,
+// and B takes at b1 and asks at b2 > b1. If A does not see B, A asked before B took
+// (a2 < b1); then b2 > b1 > a2 > a1, so B asks after A took and sees A. So at least one of
+// two conflicting opens sees the other and backs out; never do both go on. Both may back out
+// when they ask at nearly the same moment: both fail with EBUSY, which is safe (a refused
+// open has changed nothing) and as rare as two programs opening one album in the same
+// instant.
+
+#define _GNU_SOURCE 1  // F_OFD_SETLK, F_OFD_GETLK
+#include "outside/platform/locks.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform::detail {
+namespace {
+
+constexpr off_t WRITER_BYTE = off_t{1} << 62;
+constexpr off_t DENIER_BYTE = WRITER_BYTE + 1;
+
+struct flock byteLock(short type, off_t byte) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = byte;
+  lock.l_len = 1;
+  lock.l_pid = 0;  // required for open file description locks
+  return lock;
+}
+
+int take(int fd, off_t byte) {
+  struct flock lock = byteLock(F_RDLCK, byte);
+  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+  // Nobody takes a write lock on these bytes, but a foreign program might.
+  return errno == EAGAIN || errno == EACCES ? EBUSY : errno;
+}
+
+void release(int fd, off_t byte) {
+  struct flock lock = byteLock(F_UNLCK, byte);
+  (void)fcntl(fd, F_OFD_SETLK, &lock);  // closing the descriptor releases it as well
+}
+
+// 0 when no other open description holds the byte, EBUSY when one does, else the error.
+int heldByOther(int fd, off_t byte) {
+  struct flock lock = byteLock(F_WRLCK, byte);
+  if (fcntl(fd, F_OFD_GETLK, &lock) != 0) return errno;
+  return lock.l_type == F_UNLCK ? 0 : EBUSY;
+}
+
+}  // namespace
+
+int takeShareLocks(int fd, bool writes, bool deniesWrite) {
+  int error = 0;
+  bool tookWriter = false, tookDenier = false;
+  if (writes) {
+    error = take(fd, WRITER_BYTE);
+    tookWriter = error == 0;
+  }
+  if (error == 0 && deniesWrite) {
+    error = take(fd, DENIER_BYTE);
+    tookDenier = error == 0;
+  }
+  // Only now, with our own bytes taken, ask about the others'.
+  if (error == 0 && writes) error = heldByOther(fd, DENIER_BYTE);
+  if (error == 0 && deniesWrite) error = heldByOther(fd, WRITER_BYTE);
+  if (error != 0) {
+    if (tookWriter) release(fd, WRITER_BYTE);
+    if (tookDenier) release(fd, DENIER_BYTE);
+  }
+  return error;
+}
+
+int heldByAnOpen(const std::string& host) {
+  int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return 0;
+  struct stat st {};
+  int result = 0;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    // This descriptor is a fresh open description holding nothing: every lock it is told
+    // about is another open's.
+    if (heldByOther(fd, WRITER_BYTE) == EBUSY || heldByOther(fd, DENIER_BYTE) == EBUSY)
+      result = EBUSY;
+  }
+  close(fd);
+  return result;
+}
+
+}  // namespace platform::detail

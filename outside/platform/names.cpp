@@ -1,0 +1,157 @@
+// Library names to host paths: separators, drive letters, and the lookup of each component
+// in its directory (outside/platform/names.h).
+
+#include "outside/platform/names.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "outside/platform/names_text.h"
+
+namespace platform::detail {
+namespace {
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+struct SplitName {
+  std::string root;                // "", "/", or a drive's host directory ending in '/'
+  std::vector<std::string> parts;  // the components, as written
+};
+
+int split(const char* name, SplitName& out) {
+  if (name == nullptr || *name == '\0') return ENOENT;
+  const char* p = name;
+  if (isDriveLetter(p[0]) && p[1] == ':') {
+    char variable[] = "ALBUM_DRIVE_X";
+    char letter = p[0];
+    if (letter >= 'a') letter = static_cast<char>(letter - 'a' + 'A');
+    variable[sizeof variable - 2] = letter;
+    const char* dir = std::getenv(variable);
+    if (dir == nullptr || *dir == '\0') return ENOENT;
+    out.root = dir;
+    if (out.root.back() != '/') out.root += '/';
+    p += 2;
+  } else if (isSeparator(p[0])) {
+    out.root = "/";
+  }
+  while (*p != '\0') {
+    while (isSeparator(*p)) p++;
+    const char* start = p;
+    while (*p != '\0' && !isSeparator(*p)) p++;
+    if (p > start) out.parts.emplace_back(start, p);
+  }
+  return 0;
+}
+
+std::string joined(const std::string& dir, const std::string& entry) {
+  if (dir.empty()) return entry;
+  if (dir.back() == '/') return dir + entry;
+  return dir + '/' + entry;
+}
+
+bool exists(const std::string& host) {
+  struct stat st {};
+  return lstat(host.c_str(), &st) == 0;
+}
+
+// Calls visit(hostName) for each entry of dir but "." and "..". False when dir cannot be read.
+template <class Visit>
+bool forEachEntry(const std::string& dir, Visit&& visit) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return false;
+  try {
+    while (struct dirent* e = readdir(d)) {
+      std::string entry = e->d_name;
+      if (entry == "." || entry == "..") continue;
+      visit(entry);
+    }
+  } catch (...) {
+    closedir(d);
+    throw;
+  }
+  closedir(d);
+  return true;
+}
+
+// The entry of dir that the ANSI component means; false when there is none.
+bool findAnsi(const std::string& dir, const std::string& part, std::string& found) {
+  std::string asWritten = hostSpelling(part);
+  if (exists(joined(dir, asWritten))) {
+    found = asWritten;
+    return true;
+  }
+  std::string wanted = upperAnsi(part);
+  bool any = false, exact = false;
+  forEachEntry(dir, [&](const std::string& entry) {
+    std::string ansi;
+    if (!ansiSpelling(entry, ansi) || upperAnsi(ansi) != wanted) return;
+    bool isExact = ansi == part;
+    if (!any || (isExact && !exact) || (isExact == exact && entry < found)) found = entry;
+    any = true;
+    exact = exact || isExact;
+  });
+  return any;
+}
+
+// The entry of dir that the OEM component means: 0 and found set, 0 and found empty when no
+// entry matches, or ENOTUNIQ.
+int findOem(const std::string& dir, const std::string& part, std::string& found) {
+  found.clear();
+  if (part == "." || part == "..") {
+    found = part;
+    return 0;
+  }
+  int matches = 0;
+  forEachEntry(dir, [&](const std::string& entry) {
+    std::string ansi;
+    if (!ansiSpelling(entry, ansi) || oemFromAnsi(upperAnsi(ansi)) != part) return;
+    if (matches++ == 0) found = entry;
+  });
+  if (matches > 1) {
+    found.clear();
+    return ENOTUNIQ;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int resolveAnsiName(const char* name, std::string& host) {
+  SplitName split_;
+  int error = split(name, split_);
+  if (error != 0) return error;
+  host = split_.root;
+  bool lookingUp = true;
+  for (const std::string& part : split_.parts) {
+    std::string entry;
+    if (lookingUp && !findAnsi(host, part, entry)) lookingUp = false;
+    host = joined(host, lookingUp ? entry : hostSpelling(part));
+  }
+  return 0;
+}
+
+int resolveOemName(const char* oemName, std::string& host) {
+  SplitName split_;
+  int error = split(oemName, split_);
+  if (error != 0) return error;
+  host = split_.root;
+  bool lookingUp = true;
+  for (const std::string& part : split_.parts) {
+    std::string entry;
+    if (lookingUp) {
+      error = findOem(host, part, entry);
+      if (error != 0) return error;
+      if (entry.empty()) lookingUp = false;
+    }
+    host = joined(host, lookingUp ? entry : hostSpelling(ansiFromOem(part)));
+  }
+  return 0;
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,36 @@
+#pragma once
+// Inside the file door: how a library name becomes a host path.
+//
+// A name is split at '\' and '/'. "X:" (any letter, either case) starts at the host directory
+// that ALBUM_DRIVE_X names ("X:a" and "X:\a" both start there: there is no current directory
+// per drive); a name starting with a separator is host-absolute; any other name is relative
+// to the current directory. Empty components ("a\\b", a trailing '\') are dropped.
+//
+// The components are then looked up one by one. The drive's host directory is taken as the
+// environment gives it; every component after it is matched against the entries of the
+// directory reached so far. The first component that matches no entry ends the lookup: it and
+// all that follow are kept as written, converted to UTF-8, so that a name about to be created
+// reaches the host path it will have.
+
+#include <string>
+
+namespace platform::detail {
+
+// An ANSI (Windows-1252) name. A component that exists as written is taken as it is; else
+// the entry equal to it without regard to case (Windows-1252 folding of the entry's name in
+// ANSI; entries whose names Windows-1252 cannot hold are never matched); when several are
+// equal, the one that is equal exactly, else the first in byte order of the host names.
+// 0, or ENOENT (no name, an empty name, a drive without a mapping).
+int resolveAnsiName(const char* name, std::string& host);
+
+// An OEM (code page 850) name as the library hands it to the runtime's delete and rename:
+// upper-cased with AnsiUpper, then converted with AnsiToOem. A component matches the entry
+// whose name, converted to ANSI, upper-cased and converted to OEM, is the component byte for
+// byte: so a character that the OEM conversion could not keep (š became S) still finds its
+// file. A component that matches nothing is spelled with OemToAnsi (a new file gets that
+// spelling). When a component matches several entries (trip.alb and TRIP.ALB, or š.alb and
+// s.alb) the OEM name cannot tell which one the library meant: ENOTUNIQ, and the caller does
+// nothing, rather than delete or replace the wrong file. 0, ENOENT as above, or ENOTUNIQ.
+int resolveOemName(const char* oemName, std::string& host);
+
+}  // namespace platform::detail
