@@ -3,10 +3,12 @@
 
 #include "merge/batch_album.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <new>
 
 #include "merge/dictionary_state.h"
+#include "outside/objects/stream.h"
 #include "outside/objects/strdict.h"
 #include "outside/platform/strings.h"
 #include "outside/siblings/diagnostics.h"
@@ -23,7 +25,7 @@ std::unique_ptr<TAlbum> makeAlbum(const char* path) {
   TAlbum* album = new (std::nothrow) TAlbum(nullptr, path);
   // Without its stream an album could neither read its file nor, after a save, bind its
   // dictionary to it: it counts as not made.
-  if (album != nullptr && album->stream == nullptr) {
+  if (album != nullptr && (album->stream == nullptr || album->stream->error() == ENOMEM)) {
     delete album;
     album = nullptr;
   }

@@ -1,8 +1,10 @@
 // TAlbum::initMerge: the target album of a batch merge. Its file is read in merge mode; a
-// file that is missing or is no readable album gives way to a new empty album, which the
-// next save writes in its place. A read that failed for want of memory, or a file that
-// exists but cannot be opened (another program holds it, or it may not be read), is
-// reported instead: replacing that file would lose an album that is still good.
+// file that is missing or is no album (its header cannot be read, names another format or
+// too old a level) gives way to a new empty album, which the next save writes in its place.
+// Everything else is reported instead, because replacing the file could lose an album:
+// a read that ran out of memory, a file that exists but cannot be opened (another program
+// holds it, or it may not be read), and a file with a good header whose sections fail
+// (damaged, or read while memory ran out: the two cannot be told apart).
 
 #include <cerrno>
 #include <new>
@@ -30,9 +32,9 @@ bool readGivesWay(const TAlbum& album, int status) {
     case ALBUM_BAD_SIGNATURE:
       return true;
     case ALBUM_READ_ERROR:
-      // A damaged or cut file, but not a read that ran out of memory.
-      if (album.strDict != nullptr && album.strDict->failed() != 0) return false;
-      return album.stream == nullptr || album.stream->error() != ENOMEM;
+      // The header failed before any object was made, and not for want of memory.
+      return album.strDict == nullptr && album.stream != nullptr &&
+             album.stream->error() != ENOMEM;
     default:  // 1, 9, 10: memory ran out while a good file was read
       return false;
   }
