@@ -182,10 +182,11 @@ TEST(ChangeAlbumPaths, AllocationFailureAtEveryAllocation) {
     }
     std::vector<std::string> onDisk = pathsOf(path, status);
     EXPECT_EQ(status, ALBUM_OK) << "allocation " << n;
-    if (result == ALBUM_OK)
+    if (result == ALBUM_OK) {
       EXPECT_EQ(onDisk, rewritten) << "allocation " << n;
-    else
+    } else {
       EXPECT_TRUE(onDisk == original || onDisk == rewritten) << "allocation " << n << ", status " << result;
+    }
     EXPECT_EQ(platform::liveGlobalBlocks(), blocks) << "allocation " << n;
     if (!hit || HasFailure()) break;
   }

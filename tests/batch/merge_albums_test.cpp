@@ -195,10 +195,11 @@ TEST_F(MergeAlbums, SpecialAlbumKeepsItsPicturePaths) {
     for (const fixture::PictureView& p : tab.pictures) {
       std::string upper = p.path;
       for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      if (tab.name == "Kept")
+      if (tab.name == "Kept") {
         EXPECT_EQ(upper, "\\NOWHERE\\KEPT\\K.JPG");
-      else
+      } else {
         EXPECT_EQ(upper.rfind("\\NEW\\PLACE\\", 0), 0u) << p.path;
+      }
     }
   }
 }
@@ -333,11 +334,12 @@ TEST_F(MergeAlbums, AllocationFailureAtEveryAllocation) {
     }
     Keys onDisk = keysOfFile(target, status);
     EXPECT_EQ(status, ALBUM_OK) << "allocation " << n << ": the target opens";
-    if (result == ALBUM_OK)
+    if (result == ALBUM_OK) {
       EXPECT_EQ(onDisk, AFTER_THIRD) << "allocation " << n;
-    else
+    } else {
       EXPECT_TRUE(onDisk == original || onDisk == AFTER_FIRST || onDisk == AFTER_SECOND)
           << "allocation " << n << ", status " << result;
+    }
     EXPECT_EQ(platform::liveGlobalBlocks(), blocks) << "allocation " << n;
     if (!hit || HasFailure()) break;
   }

@@ -53,7 +53,9 @@ inline TTab* addTab(TAlbum& album, const TabSpec& spec) {
     TItem* item = TItem::fromFile(0, p.path.c_str(), p.caption.empty() ? nullptr : p.caption.c_str(),
                                   album.strDict, album.bagMngr, tab);
     EXPECT_NE(item, nullptr) << p.path;
-    if (item != nullptr) EXPECT_EQ(tab->getCan()->append(item), 1);
+    if (item != nullptr) {
+      EXPECT_EQ(tab->getCan()->append(item), 1);
+    }
   }
   EXPECT_EQ(album.group->insert(tab, nullptr, 0, nullptr), 1);
   return tab;

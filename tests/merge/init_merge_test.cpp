@@ -123,7 +123,9 @@ TEST(InitMerge, MemoryFailureWhileReadingIsReported) {
       result = album->initMerge(0, 0);
       hit = testing_support::allocationFailureHit();
     }
-    if (result == ALBUM_OK) EXPECT_EQ(fixture::snapshot(*album), expected) << "allocation " << n;
+    if (result == ALBUM_OK) {
+      EXPECT_EQ(fixture::snapshot(*album), expected) << "allocation " << n;
+    }
     if (!hit || HasFailure()) break;
   }
 }
