@@ -27,7 +27,9 @@ test-default: build
 test-asan: asan
 	ctest --preset asan -j $(JOBS)
 
+# The two test builds, then every fuzz target for a minute.
 test: test-default test-asan
+	$(MAKE) fuzz FUZZ_SECONDS=60
 
 demo: build
 	@tools/demo.sh build/default
@@ -39,7 +41,7 @@ bench: deps
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz -j $(JOBS)
+	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
 	tools/fuzz.sh build/fuzz $(or $(FUZZ_SECONDS),300)
 
 install: build

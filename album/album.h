@@ -64,6 +64,9 @@ class ALBUM_API TAlbum : public NotebookDocument {
   void tabModified(TTab* tab);
   void freeResources();
   void relaxResources();
+  // doneFlag = 1: the destructor then leaves the group (with its tabs), the table of contents
+  // and the picture-file manager to whoever called done(), who deletes them; it still deletes
+  // the dictionary and the stream.
   void done();
 
   // Editing.

@@ -1,24 +1,169 @@
-// album check: list the pictures whose files cannot be found.
+// album check: list the pictures whose files cannot be found, grouped by directory, and where
+// a folder beside the album or below it holds files of those names, the chpath line that
+// would point the directory there.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <map>
 #include <ostream>
+#include <set>
+#include <string>
+#include <vector>
 
+#include "album/album.h"
+#include "album/group.h"
 #include "cli/commands.h"
+#include "cli/display.h"
+#include "cli/session.h"
+#include "outside/objects/bagmngr.h"
+#include "outside/objects/container.h"
+#include "outside/objects/item.h"
+#include "outside/objects/tab.h"
+#include "outside/platform/files.h"
+#include "outside/platform/strings.h"
 
 namespace cli {
 
 namespace {
 
+constexpr int kSearchDepth = 4;        // how deep below the album's folder to look
+constexpr std::size_t kSearchDirs = 2000;  // how many folders to look at, at most
+
+std::string upper(std::string text) {
+  std::vector<char> buf(text.begin(), text.end());
+  buf.push_back('\0');
+  AnsiUpper(buf.data());
+  return std::string(buf.data());
+}
+
+struct Missing {
+  std::vector<std::string> names;  // file names, ANSI
+  std::vector<std::string> paths;  // whole paths, ANSI
+};
+
+// The folders at and below `root` (host paths), breadth first, bounded.
+std::vector<std::string> foldersBelow(const std::string& root) {
+  std::vector<std::string> found{root};
+  std::vector<std::pair<std::string, int>> queue{{root, 0}};
+  for (std::size_t i = 0; i < queue.size() && found.size() < kSearchDirs; ++i) {
+    auto [dir, depth] = queue[i];
+    if (depth >= kSearchDepth) continue;
+    std::vector<platform::DirEntry> entries;
+    if (!platform::listDirectory(dir, entries)) continue;
+    for (const auto& e : entries) {
+      if (!e.isDirectory || e.name.empty() || e.name[0] == '.') continue;
+      std::string sub = dir == "/" ? "/" + e.name : dir + "/" + e.name;
+      found.push_back(sub);
+      queue.push_back({sub, depth + 1});
+      if (found.size() >= kSearchDirs) break;
+    }
+  }
+  return found;
+}
+
+// The first folder that holds a file of every one of the names (without regard to case).
+std::string folderHolding(const std::vector<std::string>& folders,
+                          const std::vector<std::string>& names) {
+  std::set<std::string> wanted;
+  for (const auto& n : names) wanted.insert(upper(n));
+  for (const auto& folder : folders) {
+    std::vector<platform::DirEntry> entries;
+    if (!platform::listDirectory(folder, entries)) continue;
+    std::set<std::string> have;
+    for (const auto& e : entries) {
+      if (e.isDirectory) continue;
+      std::string ansi, why;
+      if (toAnsi(e.name, ansi, why)) have.insert(upper(ansi));
+    }
+    if (std::all_of(wanted.begin(), wanted.end(),
+                    [&](const std::string& n) { return have.count(n) != 0; }))
+      return folder;
+  }
+  return "";
+}
+
+std::string quoted(const std::string& text) {
+  bool plain = !text.empty() && text.find_first_of(" \t'\"\\$`!*?()[]{};&|<>~#") ==
+                                    std::string::npos;
+  if (plain) return text;
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
 class CheckCommand : public Command {
  public:
   const char* name() const override { return "check"; }
-  const char* summary() const override { return "List the pictures whose files cannot be found"; }
-  const char* example() const override { return "album check"; }
-  void configure(CLI::App& app) override { app.allow_extras(); }
-  int run(Context& context) override {
-    context.err << "album check: not available in this build\n";
-    return 70;
+  const char* summary() const override {
+    return "List the pictures whose files cannot be found";
   }
+  const char* example() const override {
+    return "album check trip.alb     # missing pictures by folder, and the chpath line to mend "
+           "them";
+  }
+  void configure(CLI::App& app) override {
+    app.add_option("ALBUM", album_, "The album file")->required();
+  }
+  int run(Context& context) override {
+    std::string path;
+    if (!albumPath(context, "check", album_, path)) return EXIT_USAGE;
+    OpenAlbum open;
+    int status = open.open(path);
+    if (status != ALBUM_OK) {
+      reportStatus(context, "check", path, status);
+      return status;
+    }
+    TAlbum* album = open.album();
+    std::map<std::string, Missing> byDir;  // directory (ANSI) -> missing pictures
+    std::vector<std::string> order;
+    int total = 0;
+    CAN* tabs = album->getCurrentTabCan();
+    for (int t = 0; tabs != nullptr && t < tabs->count(); ++t) {
+      auto* tab = static_cast<TTab*>(tabs->at(t));
+      CAN* pictures = tab->getCan();
+      for (int i = 0; pictures != nullptr && i < pictures->count(); ++i) {
+        auto* picture = static_cast<TItem*>(pictures->at(i));
+        char buf[PATH_TEXT_SIZE];
+        picture->getPath(buf, sizeof buf);
+        ++total;
+        if (platform::fileExists(buf)) continue;
+        std::string dir = album->getPBagMngr()->directory(picture->dirIndex());
+        char name[PATH_TEXT_SIZE];
+        picture->getText(name, sizeof name);
+        auto [it, fresh] = byDir.try_emplace(dir);
+        if (fresh) order.push_back(dir);
+        if (std::find(it->second.paths.begin(), it->second.paths.end(), buf) ==
+            it->second.paths.end()) {
+          it->second.paths.push_back(buf);
+          it->second.names.push_back(name);
+        }
+      }
+    }
+    if (order.empty()) {
+      context.out << "All " << total << " pictures of " << album_ << " were found.\n";
+      return 0;
+    }
+    std::string albumDir = platform::hostPath(path.c_str());
+    std::size_t slash = albumDir.rfind('/');
+    albumDir = slash == std::string::npos ? "." : (slash == 0 ? "/" : albumDir.substr(0, slash));
+    std::vector<std::string> folders = foldersBelow(albumDir);
+    std::size_t missing = 0;
+    for (const auto& dir : order) {
+      const Missing& m = byDir[dir];
+      missing += m.paths.size();
+      context.out << displayPath(dir) << " (" << m.paths.size() << " missing)\n";
+      for (const auto& p : m.paths) context.out << "  " << displayPath(p) << "\n";
+      std::string folder = folderHolding(folders, m.names);
+      if (!folder.empty())
+        context.out << "  found there: album chpath " << quoted(album_) << " " << quoted(folder)
+                    << " --from " << quoted(displayPath(dir)) << "\n";
+    }
+    context.out << missing << " of " << total << " pictures cannot be found.\n";
+    return 1;
+  }
+
+ private:
+  std::string album_;
 };
 
 }  // namespace

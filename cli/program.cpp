@@ -1,11 +1,14 @@
 // The album program: a table of sub-commands, --help and --version, and exit code 64 with one
 // line for a usage error.
 
-#include <CLI/CLI.hpp>
+#include "cli/program.h"
+
 #include <ostream>
 
-#include "cli/command.h"
+#include "cli/manual.h"
 #include "cli/version.h"
+#include "outside/platform/codepage.h"
+#include "outside/platform/msgbox.h"
 #include "outside/platform/signals.h"
 
 namespace cli {
@@ -13,44 +16,67 @@ namespace cli {
 namespace {
 
 std::string footer() {
-  return "Run 'album help COMMAND' or 'album COMMAND --help' for the options and an example.\n"
-         "Exit codes: 0 success; 1 to 11 the album status (see 'man album'); 64 usage error.";
+  std::string text =
+      "Run 'album help COMMAND' or 'album COMMAND --help' for a command's arguments and an "
+      "example.\n\nExit codes:\n";
+  for (const ManualEntry* e = kExitCodes; e->name != nullptr; ++e)
+    text += "  " + std::string(e->name) + (e->name[1] ? "  " : "   ") + e->text + "\n";
+  return text;
 }
 
 }  // namespace
 
-int runProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  CommandList commands = makeCommands();
-  CLI::App app{"album: keep picture albums (notebooks of category tabs holding pictures).",
-               "album"};
+Program::Program()
+    : app("album: keep picture albums, notebooks of category tabs holding pictures.", "album"),
+      commands(makeCommands()) {
   app.footer(footer());
   app.set_version_flag("--version", std::string("album ") + PROGRAM_VERSION);
+  app.add_flag("--manpage", manpage, "Print the manual page (roff) and exit")->group("");
   app.require_subcommand(0, 1);
-  Command* chosen = nullptr;
   for (auto& command : commands) {
     CLI::App* sub = app.add_subcommand(command->name(), command->summary());
     sub->footer(std::string("Example:\n  ") + command->example());
     command->configure(*sub);
     Command* self = command.get();
-    sub->final_callback([&chosen, self] { chosen = self; });
+    sub->final_callback([this, self] { chosen = self; });
   }
+}
+
+int runProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  Program program;
   try {
-    app.parse(argc, argv);
+    program.app.parse(argc, argv);
   } catch (const CLI::Success& e) {  // --help and --version
-    app.exit(e, out, err);
+    program.app.exit(e, out, err);
     return 0;
   } catch (const CLI::ParseError& e) {
     std::string what = e.what();
     if (what.empty()) what = e.get_name();
-    err << "album: " << what << " (try 'album --help')\n";
+    std::string who = "album";
+    for (CLI::App* sub : program.app.get_subcommands()) who += " " + sub->get_name();
+    err << who << ": " << what << " (try '" << who << " --help')\n";
     return EXIT_USAGE;
   }
-  if (chosen == nullptr) {
-    out << app.help();
+  if (program.manpage) {
+    out << manualPage(program);
+    return 0;
+  }
+  if (program.chosen == nullptr) {
+    out << program.app.help();
     return 0;
   }
   Context context{out, err, platform::stderrIsTerminal()};
-  return chosen->run(context);
+  // The library's message boxes are shown as "Caption: text" lines on the command's error
+  // stream.
+  platform::MessageSink previous = platform::setMessageSink(
+      [&err](const char* text, const char* caption, unsigned) {
+        err << platform::utf8FromAnsi(caption ? caption : "") << ": "
+            << platform::utf8FromAnsi(text ? text : "") << "\n";
+        return IDOK;
+      });
+  int code = program.chosen->run(context);
+  platform::setMessageSink(previous);
+  return code;
 }
 
 }  // namespace cli

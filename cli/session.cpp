@@ -5,13 +5,34 @@
 #include <filesystem>
 #include <new>
 #include <ostream>
+#include <unistd.h>
 
 #include "album/album.h"
 #include "album/status.h"
 #include "outside/platform/codepage.h"
+#include "outside/objects/stream.h"
 #include "outside/platform/files.h"
 
 namespace cli {
+
+namespace {
+
+// Why the last OpenAlbum::open could not open its file: the error of the album's stream. The
+// platform's last error cannot tell, since the album makes other file calls after the open
+// (the profile, the new empty album).
+struct OpenFailure {
+  std::string path;
+  int error = 0;
+};
+OpenFailure lastOpenFailure;
+
+int openErrorFor(const std::string& ansiPath) {
+  if (!lastOpenFailure.path.empty() && lastOpenFailure.path == ansiPath)
+    return lastOpenFailure.error;
+  return platform::lastFileError();
+}
+
+}  // namespace
 
 bool toAnsi(const std::string& utf8, std::string& ansi, std::string& why) {
   if (platform::ansiFromUtf8(utf8, ansi)) return true;
@@ -74,11 +95,9 @@ std::string statusWords(int status, const std::string& ansiPath) {
     case ALBUM_OK: return "done";
     case ALBUM_NO_GROUP: return "the tab group cannot be made (out of memory)";
     case ALBUM_CANNOT_OPEN: {
-      int error = platform::lastFileError();
-      if (error == EBUSY || error == EAGAIN || error == EACCES) {
-        if (platform::fileExists(ansiPath.c_str()) && error != EACCES)
-          return "cannot be opened: another program has the album open";
-      }
+      int error = openErrorFor(ansiPath);
+      if ((error == EBUSY || error == EAGAIN) && platform::fileExists(ansiPath.c_str()))
+        return "cannot be opened: another program has the album open";
       if (!platform::fileExists(ansiPath.c_str())) return "cannot be opened: no such file";
       return std::string("cannot be opened: ") + std::strerror(error ? error : EIO);
     }
@@ -98,6 +117,33 @@ void reportError(Context& context, const char* command, const std::string& what)
   context.err << "album " << command << ": " << what << "\n";
 }
 
+std::string jsonText(const std::string& utf8) {
+  static const char hex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (char ch : utf8) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += hex[c >> 4];
+          out += hex[c & 0xF];
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
 void reportStatus(Context& context, const char* command, const std::string& ansiPath,
                   int status) {
   reportError(context, command, toUtf8(ansiPath) + ": " + statusWords(status, ansiPath));
@@ -113,6 +159,21 @@ int OpenAlbum::open(const std::string& ansiPath) {
   if (album_ == nullptr) return status_ = ALBUM_NO_GROUP;
   view_.setDocument(album_);
   status_ = album_->initialize(1, 0, 0);
+  readOnlyReason_.clear();
+  if (status_ == ALBUM_CANNOT_OPEN) {
+    lastOpenFailure.path = ansiPath;
+    lastOpenFailure.error = album_->stream != nullptr ? album_->stream->error() : 0;
+  } else if (status_ == ALBUM_OK && album_->writable == 0) {
+    if (album_->onAltPath != 0) {
+      readOnlyReason_ = "it lies on the drive of the alternate picture path";
+    } else {
+      std::string host = platform::hostPath(ansiPath.c_str());
+      if (!host.empty() && ::access(host.c_str(), W_OK) != 0)
+        readOnlyReason_ = "the file is read-only";
+      else
+        readOnlyReason_ = "another program has the album open";
+    }
+  }
   return status_;
 }
 
@@ -125,8 +186,7 @@ int OpenAlbum::save(Context& context, const char* command) {
   int status = album_->save(0, path_.c_str(), 0);
   if (status != ALBUM_OK) {
     std::string words = statusWords(status, path_);
-    if (status == ALBUM_NOT_SAVEABLE && album_->writable == 0 && album_->onAltPath == 0)
-      words += ": another program has the album open, or the file is read-only";
+    if (status == ALBUM_NOT_SAVEABLE && !readOnlyReason_.empty()) words += ": " + readOnlyReason_;
     reportError(context, command, toUtf8(path_) + ": " + words);
   }
   return status;

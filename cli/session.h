@@ -32,6 +32,9 @@ void reportStatus(Context& context, const char* command, const std::string& ansi
                   int status);
 void reportError(Context& context, const char* command, const std::string& what);
 
+// A UTF-8 text as a JSON string, quotes included (", \ and control characters escaped).
+std::string jsonText(const std::string& utf8);
+
 // An album opened as the application would: a headless view and initialize.
 class OpenAlbum {
  public:
@@ -50,12 +53,16 @@ class OpenAlbum {
   NOTEBOOK& view() { return view_; }
   int status() const { return status_; }
   const std::string& path() const { return path_; }
+  // Why an album that was read may not be saved in place ("" when it may): another program
+  // has it open, the file is read-only, or it lies on the alternate picture path's drive.
+  const std::string& readOnlyReason() const { return readOnlyReason_; }
 
  private:
   NOTEBOOK view_;
   TAlbum* album_ = nullptr;
   int status_ = -1;
   std::string path_;
+  std::string readOnlyReason_;
 };
 
 }  // namespace cli

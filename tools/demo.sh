@@ -1,5 +1,50 @@
 #!/usr/bin/env bash
-# The main job of the album program on the shipped sample pictures.
+# The main job of the album program on the shipped sample pictures: import two folders into
+# two albums, merge them into a third, find a text, move the pictures and rewrite the paths,
+# and print the merged album to a PDF. Everything it writes is under build/demo/.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 build=${1:-build/default}
-"$build/cli/album" --help
+album="$build/cli/album"
+demo=build/demo
+log=$demo/demo.log
+
+rm -rf "$demo"
+mkdir -p "$demo"
+cp -r samples/pictures "$demo/pictures"
+: > "$log"
+
+run() {  # runs an album command, keeping its output in the log
+  echo "\$ album $*" >> "$log"
+  "$album" "$@" >> "$log" 2>&1
+}
+
+run new "$demo/summer.alb"
+run import "$demo/summer.alb" "$demo/pictures/summer"
+run new "$demo/winter.alb"
+run import "$demo/winter.alb" "$demo/pictures/winter"
+run merge "$demo/merged.alb" "$demo/summer.alb" "$demo/winter.alb"
+found=$("$album" find "$demo/merged.alb" train)
+echo "\$ album find $demo/merged.alb train" >> "$log"
+echo "$found" >> "$log"
+
+# The pictures move to another folder; the merged album is pointed there.
+mv "$demo/pictures" "$demo/moved"
+run check "$demo/merged.alb" || true
+run chpath "$demo/merged.alb" "$PWD/$demo/moved" --from "$PWD/$demo/pictures"
+run check "$demo/merged.alb"
+run print "$demo/merged.alb" "$demo/merged.pdf"
+
+summary=$("$album" show "$demo/merged.alb" --json | python3 -c '
+import json, sys
+a = json.load(sys.stdin)
+tabs = a["tabs"]
+print(f"{len(tabs)} tabs, {sum(len(t[\"pictures\"]) for t in tabs)} pictures: " +
+      ", ".join(f"{t[\"name\"]} ({len(t[\"pictures\"])})" for t in tabs))
+')
+echo "Imported $demo/pictures/summer into $demo/summer.alb and $demo/pictures/winter into $demo/winter.alb."
+echo "Merged both into $demo/merged.alb: $summary."
+echo "Found $(echo "$found" | grep -c .) picture(s) matching 'train'; they are in the merged album's Found tab."
+echo "Moved the pictures to $demo/moved and rewrote the album's picture paths with album chpath."
+echo "Printed the merged album to $demo/merged.pdf."
+echo "Every command and its output: $log"

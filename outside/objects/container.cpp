@@ -15,6 +15,11 @@ CAN* CAN::create(int) { return new (std::nothrow) CAN(); }
 
 CAN* CAN::read(IStream& stream, int growth) {
   CAN* can = create(growth);
+  if (can == nullptr) {
+    // The element records that follow cannot be kept: the read stops here.
+    stream.fail();
+    return nullptr;
+  }
   std::uint32_t count = stream.getU32();
   if (stream.bad()) return can;
   // Each element record that follows takes at least MIN_ELEMENT_RECORD_SIZE bytes.
@@ -24,7 +29,7 @@ CAN* CAN::read(IStream& stream, int growth) {
     stream.fail();
     return can;
   }
-  if (can != nullptr) can->recorded_ = static_cast<int>(count);
+  can->recorded_ = static_cast<int>(count);
   return can;
 }
 

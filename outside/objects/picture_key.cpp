@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -57,7 +58,8 @@ FileKey pictureKeyOfFile(const char* path, std::uint32_t* key) {
   platform::FileHandle f = platform::fileOpen(path, MODE_ALBUM_READ);
   if (f == platform::NO_FILE) {
     delete[] block;
-    return FileKey::Unreadable;
+    // Memory that ran out while the name was resolved says nothing about the file.
+    return platform::lastFileError() == ENOMEM ? FileKey::NoMemory : FileKey::Unreadable;
   }
   std::uint32_t crc = static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0));
   bool ok = true;
@@ -72,7 +74,7 @@ FileKey pictureKeyOfFile(const char* path, std::uint32_t* key) {
   }
   platform::fileClose(f);
   delete[] block;
-  if (!ok) return FileKey::Unreadable;
+  if (!ok) return platform::lastFileError() == ENOMEM ? FileKey::NoMemory : FileKey::Unreadable;
   *key = crc;
   return FileKey::Read;
 }

@@ -8,7 +8,10 @@
 //
 // Sharing: an open with OF_SHARE_DENY_WRITE fails while another open (in this process or
 // another) holds the file for writing, and while it is held, no other open may get write
-// access. Such opens conflict even within one process and end with the open.
+// access. Such opens conflict even within one process and end with the open. A refused open
+// fails with EBUSY and changes nothing (0x1021 empties the file only once it is admitted).
+// A file that an open holds cannot be removed or renamed, nor replaced by a rename (EBUSY),
+// as the desktop platform refuses to delete an open file.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +32,8 @@ int fileClose(FileHandle f);                                   // 0 on success
 long fileSeek(FileHandle f, long offset);                      // absolute; the offset or -1
 long fileSize(FileHandle f);                                   // -1 on error
 int fileRemove(const char* name);                              // 0 on success
+// An existing target (found without regard to case, keeping its spelling) is replaced in one
+// step. Two names of one file: nothing is moved and the rename fails with EEXIST.
 int fileRename(const char* from, const char* to);              // 0 on success
 bool fileExists(const char* name);
 // True when both names reach the same host file (device and inode), whatever their spelling.
@@ -44,6 +49,10 @@ std::string hostPath(const char* name);
 // The runtime library's DOS delete and rename. They take OEM (code page 850) names, as the
 // library hands them (upper-cased, then converted), and reach the same host file as the ANSI
 // name, also where the OEM conversion could not keep a character. dosRename gives 0 on success.
+// dosRename replaces an existing target in one step, as fileRename does; a target that does
+// not exist yet gets the spelling of OemToAnsi (upper case). A component that matches more
+// than one entry (trip.alb and TRIP.ALB, or paš.alb and pas.alb) fails with ENOTUNIQ and
+// nothing is touched: the OEM name cannot tell which of them the library meant.
 int dosRemove(const char* oemName);
 int dosRename(const char* oemFrom, const char* oemTo);
 
@@ -54,12 +63,20 @@ struct DirEntry {
   bool isDirectory;
 };
 bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& out);
-// Reads a whole host file (UTF-8 path) through the same door. False on failure.
+// Reads a whole host file (UTF-8 path) through the same door. False on failure; a file longer
+// than limit is refused (EFBIG), not cut.
 bool readHostFile(const std::string& hostPath, std::string& out, std::size_t limit = SIZE_MAX);
 
 // Fault injection, for tests. File calls are counted from the last resetFaults(); the kinds
 // are those of FileCall. failAt: the Nth counted call of a kind in `kinds` fails with error.
 // crashAt: the process ends at once (_exit(77), nothing flushed) at the Nth counted call.
+// Each call counts once, as: fileOpen OPEN; fileRead and readHostFile READ; fileWrite WRITE;
+// fileSync and syncDirectoryOf SYNC; fileClose CLOSE; fileRemove and dosRemove REMOVE;
+// fileRename and dosRename RENAME; fileSeek and fileSize SEEK. The questions (fileExists,
+// sameFile, hostPath, listDirectory, lastFileError) are not counted. Only the Nth call fails,
+// without doing anything, except that a failed close still ends the open (as a host close
+// does), so that no share lock outlives it. The plan is process state: a forked child
+// inherits it and may make its own.
 enum FileCall : unsigned {
   CALL_OPEN = 1u << 0,
   CALL_READ = 1u << 1,

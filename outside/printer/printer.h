@@ -38,6 +38,8 @@ class TPrinter {
   // Drawing. Texts are ANSI. size is the text height in points.
   enum class Align { Left, Center, Right };
   virtual void textLine(const char* text, double size);  // the next line of a text block
+  // (x, y) is the baseline's left end (Left), middle (Center) or right end (Right); a text
+  // wider than maxWidth (when above 0) is cut to fit and ends with an ellipsis.
   virtual void drawText(int x, int y, const char* text, double size, Align align, int maxWidth);
   virtual void drawImage(int x, int y, int width, int height, const Image& image);
   virtual void drawFrame(int x, int y, int width, int height);
@@ -47,10 +49,21 @@ class TPrinter {
   // Whether a failure happened on the device (a page could not be written); 0 = none.
   virtual int failed() const;
 
+  // The picture grid of the page in progress (device units): the view lays it out for each
+  // picture page (NOTEBOOK::printHeader) and the tab's printPage fills its cells in order.
+  // No cells (columns 0) until a view laid one out.
+  struct Grid {
+    int columns = 0, rows = 0;
+    int left = 0, top = 0, cellWidth = 0, cellHeight = 0;
+  };
+  void setGrid(const Grid& grid) { grid_ = grid; }
+  const Grid& grid() const { return grid_; }
+
  protected:
   void setDevice(HDC dc) { dc_.hdc = static_cast<std::uint16_t>(dc); }
   int mode_ = 0;
 
  private:
   DeviceContext dc_{0};
+  Grid grid_;
 };

@@ -1,5 +1,8 @@
 // OF_SHARE_DENY_WRITE between two opens: in one process and in two.
 
+#include <sys/mman.h>
+
+#include <atomic>
 #include <cerrno>
 
 #include "tests/files/files_fixture.h"
@@ -135,6 +138,42 @@ TEST_F(ShareTest, AHeldFileIsNeitherRemovedNorRenamedNorReplaced) {
   EXPECT_EQ(contentOf("trip.alb"), "album");
   EXPECT_EQ(platform::fileRename("C:\\QKVER10.TMP", "C:\\TRIP.ALB"), 0);
   EXPECT_EQ(contentOf("trip.alb"), "new");
+}
+
+TEST_F(ShareTest, ProcessesRacingForTheAlbumNeverHoldItTogether) {
+  put("trip.alb", "album");
+  struct Shared {
+    std::atomic<int> writers, readers, overlaps, wins;
+  };
+  void* map = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  Shared* shared = new (map) Shared{};
+  constexpr int kChildren = 6, kTries = 300;
+  pid_t children[kChildren];
+  for (int c = 0; c < kChildren; c++) {
+    children[c] = fork();
+    if (children[c] == 0) {
+      for (int i = 0; i < kTries; i++) {
+        bool writer = (i + c) % 3 != 0;  // mostly writers, some readers
+        platform::FileHandle f = platform::fileOpen("C:\\TRIP.ALB", writer ? 0x22 : 0x20);
+        if (f == platform::NO_FILE) continue;
+        std::atomic<int>& mine = writer ? shared->writers : shared->readers;
+        mine++;
+        if (shared->writers > 1 || (shared->writers > 0 && shared->readers > 0)) shared->overlaps++;
+        shared->wins++;
+        mine--;
+        platform::fileClose(f);
+      }
+      _exit(0);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
+  }
+  EXPECT_EQ(shared->overlaps.load(), 0);
+  EXPECT_GT(shared->wins.load(), 0);
+  munmap(map, sizeof(Shared));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "outside/objects/strdict.h"
 #include "outside/objects/tab.h"
 #include "outside/objects/tocitem.h"
+#include "tests/support/alloc_fail.h"
 
 namespace {
 
@@ -159,6 +160,33 @@ TEST(Notebook, TabLeavingTheSetIsNoLongerShown) {
   view.setTabs(doc.tabs.get());
   EXPECT_EQ(view.shownTab(), nullptr);
   delete gone;
+}
+
+}  // namespace
+
+namespace {
+
+// When memory runs out while an entry is placed, the entry is kept by the view or released:
+// never lost unowned, never a crash.
+TEST(Notebook, PlacingAnEntryWhenMemoryRunsOut) {
+  for (long n = 1; n < 1000; ++n) {
+    SCOPED_TRACE(n);
+    Document doc;
+    TTOCItem* entry = doc.entryFor(1);
+    bool hit;
+    {
+      NOTEBOOK view;
+      view.setDocument(&doc);
+      testing_support::AllocationFailure failing(n);
+      view.addObject(entry);
+      hit = testing_support::allocationFailureHit();
+    }
+    if (!hit) {
+      EXPECT_EQ(doc.toc->count(), 3);
+      break;
+    }
+    EXPECT_GE(doc.toc->count(), 2);
+  }
 }
 
 }  // namespace

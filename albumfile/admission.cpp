@@ -1,0 +1,25 @@
+// The admission test of a new save target (see admission.h).
+
+#include "albumfile/admission.h"
+
+#include <new>
+
+#include "albumfile/replace.h"
+#include "outside/objects/stream.h"
+#include "outside/platform/files.h"
+#include "outside/platform/wintypes.h"
+
+bool admitTarget(const char* name, bool* created) {
+  *created = false;
+  IStream* test = new (std::nothrow) IStream();
+  if (test == nullptr) return false;
+  bool existed = platform::fileExists(name);
+  test->open(name, existed ? MODE_ALBUM_READWRITE : MODE_ALBUM_CREATE);
+  bool admitted = !test->openFailed();
+  test->close();
+  delete test;
+  *created = admitted && !existed;
+  // An open can fail after it made the file: the refused test leaves nothing behind.
+  if (!admitted && !existed && platform::fileExists(name)) runtimeRemove(name);
+  return admitted;
+}

@@ -1,0 +1,116 @@
+// TAlbum::read: opens an album file and builds the album's objects from it.
+//
+// Status precedence is the order of the steps: 6 (no name), 2 (not opened), 3/7/8 (header),
+// 9 (dictionary), 10 (picture-file manager), 1 (group), 3 (a section failed), then 0.
+
+#include <new>
+
+#include "album/album.h"
+#include "album/content.h"
+#include "album/group.h"
+#include "albumfile/alt_path.h"
+#include "albumfile/wait_cursor.h"
+#include "frame/guard.h"
+#include "frame/library.h"
+#include "outside/objects/bagmngr.h"
+#include "outside/objects/container.h"
+#include "outside/objects/stream.h"
+#include "outside/platform/wintypes.h"
+#include "outside/objects/strdict.h"
+#include "outside/objects/tab.h"
+#include "outside/platform/strings.h"
+#include "resources/texts.h"
+
+namespace {
+
+// Opens for reading and writing, else for reading only; both deny writing to others.
+// Returns the album's writable flag for the open.
+int openAlbumFile(IStream& stream, const char* name) {
+  stream.close();
+  stream.clear();
+  stream.open(name, MODE_ALBUM_READWRITE);
+  if (!stream.openFailed()) return 1;
+  stream.clear();
+  stream.open(name, MODE_ALBUM_READ);
+  return 0;
+}
+
+TTab* firstTab(CAN* tabs) {
+  if (tabs == nullptr) return nullptr;
+  WNDTHING* e = tabs->first();
+  return e != nullptr && e->type() == TYPE_TAB ? static_cast<TTab*>(e) : nullptr;
+}
+
+TTab* firstFoundTab(CAN* tabs) {
+  if (tabs == nullptr) return nullptr;
+  char found[TEXT_BUFFER_SIZE];
+  lstrcpy(found, loadText(TXT_FOUND));
+  for (WNDTHING* e = tabs->first(); e != nullptr; e = tabs->next()) {
+    if (e->type() != TYPE_TAB) continue;
+    TTab* tab = static_cast<TTab*>(e);
+    if (tab->isNamed(found) != 0) return tab;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int TAlbum::read(const char* name, unsigned tabArgument, unsigned headerArgument, int merge) {
+  return guarded(static_cast<int>(ALBUM_NO_GROUP), [&]() -> int {
+    if (name == nullptr || name[0] == '\0') return ALBUM_NO_NAME;
+
+    // The library reads only into a fresh album; one that already holds objects lets them go
+    // first, so that nothing leaks and nothing points into the old album.
+    if (group != nullptr || strDict != nullptr || bagMngr != nullptr || tocCan != nullptr) {
+      if (notebook != nullptr) notebook->reset();
+      releaseAlbumContent(*this);
+    }
+
+    writable = 1;
+    if (stream != nullptr) writable = openAlbumFile(*stream, name);
+    else writable = 0;  // no stream object: nothing can be opened
+    if (onAlternatePicturePath(name)) {
+      writable = 0;
+      onAltPath = 1;
+    }
+    if (stream == nullptr || stream->openFailed()) return ALBUM_CANNOT_OPEN;
+
+    int status = readHeader(*stream, headerArgument);
+    if (status != ALBUM_OK) return status;
+
+    WaitCursor cursor;
+    int ok = 0;
+    strDict = TStrDict::create(&ok, merge);
+    if (merge != 0 && strDict != nullptr) strDict->freeResources();
+    if (ok == 0 || strDict == nullptr) return ALBUM_NO_DICTIONARY;
+
+    bagMngr = TBagMngr::read(*stream, this, strDict);
+    if (bagMngr == nullptr) return ALBUM_NO_BAG_MANAGER;
+
+    group = new (std::nothrow) TGroup(*stream, hWnd, tabArgument, strDict, bagMngr);
+    if (group == nullptr) return ALBUM_NO_GROUP;
+
+    if (!stream->bad()) strDict->read(*stream);
+    if (stream->bad()) return ALBUM_READ_ERROR;
+
+    if (merge != 0) {
+      if (group->getSelTab() != nullptr) group->getSelTab()->deselect();
+      return ALBUM_OK;
+    }
+
+    curTab = group->getSelTab();
+    curItem = group->getSelItem();
+    if (curTab == nullptr) {
+      curTab = firstTab(group->getCan());
+      if (curTab != nullptr) curTab->select(0);
+    }
+    if (curTab != nullptr) {
+      if (curItem == nullptr) curItem = curTab->getSelItem();
+      if (notebook != nullptr) notebook->showItem(curItem);
+    }
+    TTab* found = firstFoundTab(group->getCan());
+    if (found != nullptr) foundTab = found;
+    if (notebook != nullptr) createTOC(hWnd);
+    return ALBUM_OK;
+  });
+}

@@ -1,0 +1,34 @@
+// Replacing the target of a save, and the runtime's delete (see replace.h).
+
+#include "albumfile/replace.h"
+
+#include "album/album.h"
+#include "outside/platform/files.h"
+#include "outside/platform/strings.h"
+
+namespace {
+
+// Names reaching this point are at most 79 characters (the save checked them).
+void runtimeName(const char* ansi, char* oem) {
+  lstrcpy(oem, ansi);
+  AnsiUpper(oem);
+  AnsiToOem(oem, oem);
+}
+
+}  // namespace
+
+int replaceTarget(const char* target, const char* tmpName) {
+  char oemTarget[ALBUM_PATH_SIZE];
+  char oemTemp[ALBUM_PATH_SIZE];
+  runtimeName(target, oemTarget);
+  runtimeName(tmpName, oemTemp);
+  // No delete first: the rename replaces the target atomically, so a failure leaves the old
+  // album where it was.
+  return platform::dosRename(oemTemp, oemTarget);
+}
+
+int runtimeRemove(const char* name) {
+  char oem[ALBUM_PATH_SIZE];
+  runtimeName(name, oem);
+  return platform::dosRemove(oem);
+}

@@ -1,0 +1,69 @@
+// TAlbum::save: the application's save, in place or under a new name.
+//
+// The album is written whole into QKVER10.TMP beside the target and flushed to disk; the
+// album lets go of its file and the target is replaced by one atomic rename; the album's
+// stream then opens the saved file. A failed save leaves the target byte for byte as it was
+// and the album holding its own file again.
+
+#include <new>
+
+#include "album/album.h"
+#include "albumfile/admission.h"
+#include "albumfile/reopen.h"
+#include "albumfile/replace.h"
+#include "albumfile/temp_file.h"
+#include "albumfile/wait_cursor.h"
+#include "frame/guard.h"
+#include "outside/objects/stream.h"
+#include "outside/platform/files.h"
+#include "outside/platform/strings.h"
+
+int TAlbum::save(unsigned, const char* name, int deleteOnFailure) {
+  return guarded(static_cast<int>(ALBUM_NOT_SAVED), [&]() -> int {
+    // Admission.
+    if (name == nullptr) return writable != 0 ? ALBUM_OK : ALBUM_NOT_SAVEABLE;
+    bool inPlace = lstrcmp(name, fileName) == 0;
+    if (inPlace && writable == 0) return ALBUM_NOT_SAVEABLE;
+    char tmpName[ALBUM_PATH_SIZE];
+    if (!makeTempName(*this, name, tmpName)) return ALBUM_NOT_SAVED;
+    bool created = false;
+    if (!inPlace && !admitTarget(name, &created)) return ALBUM_NOT_SAVEABLE;
+
+    WaitCursor cursor;
+    int status = ALBUM_OK;
+    bool committed = false;
+    IStream* tmp = new (std::nothrow) IStream();
+    long position = 0;
+    bool opened = false;
+    bool written = tmp != nullptr && stream != nullptr &&
+                   writeAlbumToTemp(*this, *tmp, tmpName, &position, &opened);
+    if (!written) {
+      status = ALBUM_NOT_SAVED;
+      if (opened) tmp->remove(tmpName);
+    } else {
+      bool wasOpen = releaseAlbumFile(*this);
+      if (replaceTarget(name, tmpName) != 0) {
+        status = ALBUM_NOT_SAVED;
+        // The target still holds its album (the rename is atomic); a target that is missing
+        // leaves the temporary file as the only copy on disk, and it stays.
+        if (platform::fileExists(name)) tmp->remove(tmpName);
+        holdAlbumFileAgain(*this, wasOpen);
+      } else {
+        // The album now belongs to the saved file, whatever follows.
+        committed = true;
+        writable = 1;
+        if (name != fileName) lstrcpy(fileName, name);
+        if (!settleOnSavedFile(*this, fileName, position, true)) status = ALBUM_NOT_SAVED;
+      }
+    }
+    delete tmp;
+
+    if (status == ALBUM_OK) dirty = 0;
+    // A target that the admission test made is not left behind empty; a file that existed
+    // before, and above all the album's own file, is never deleted.
+    if (status != ALBUM_OK && deleteOnFailure != 0 && created && !committed &&
+        !platform::sameFile(name, fileName))
+      runtimeRemove(name);
+    return status;
+  });
+}

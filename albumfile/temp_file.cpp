@@ -1,0 +1,69 @@
+// The temporary file of a save (see temp_file.h).
+
+#include "albumfile/temp_file.h"
+
+#include "album/album.h"
+#include "album/group.h"
+#include "outside/objects/bagmngr.h"
+#include "outside/objects/stream.h"
+#include "outside/platform/wintypes.h"
+#include "outside/objects/strdict.h"
+#include "outside/platform/files.h"
+#include "outside/platform/strings.h"
+
+namespace {
+
+// The last component of a path: after the last '\', '/' or drive colon.
+const char* titleOf(const char* path) {
+  const char* title = path;
+  for (const char* p = path; *p != '\0'; ++p)
+    if (*p == '\\' || *p == '/' || *p == ':') title = p + 1;
+  return title;
+}
+
+}  // namespace
+
+bool makeTempName(const TAlbum& album, const char* target, char* tmpName) {
+  if (target == nullptr || lstrlen(target) > ALBUM_PATH_SIZE - 1) return false;
+  char title[ALBUM_PATH_SIZE];
+  lstrcpy(title, titleOf(target));
+  AnsiUpper(title);
+  if (lstrcmp(title, TEMP_FILE_NAME) == 0) return false;
+  char dir[ALBUM_PATH_SIZE];
+  lstrcpy(dir, target);
+  dirPart(dir);
+  if (lstrlen(dir) + lstrlen(TEMP_FILE_NAME) > ALBUM_PATH_SIZE - 1) return false;
+  lstrcpy(tmpName, dir);
+  lstrcat(tmpName, TEMP_FILE_NAME);
+  // Written in another form, the temporary name may still reach the target or the album's
+  // own file; emptying it would destroy that file.
+  if (platform::sameFile(tmpName, target)) return false;
+  if (album.fileName[0] != '\0' && platform::sameFile(tmpName, album.fileName)) return false;
+  return true;
+}
+
+bool writeAlbumToTemp(TAlbum& album, IStream& tmp, const char* tmpName, long* position,
+                      bool* opened) {
+  *opened = false;
+  *position = 0;
+  // An album without its objects (its opening failed for want of memory) has nothing to save.
+  if (album.group == nullptr || album.bagMngr == nullptr || album.strDict == nullptr)
+    return false;
+  bool existed = platform::fileExists(tmpName);
+  tmp.open(tmpName, MODE_ALBUM_CREATE);
+  if (tmp.openFailed()) {
+    // An open can fail after it made the file; a file that was there before may be another
+    // program's save in progress, and is not ours to remove.
+    *opened = !existed && platform::fileExists(tmpName);
+    return false;
+  }
+  *opened = true;
+  int dictionaryWritten = 0;
+  if (album.writeHeader(tmp) == 0 && album.bagMngr->write(tmp) != 0 &&
+      album.group->write(tmp) == 0)
+    dictionaryWritten = album.strDict->write(tmp, position);
+  // The replacement must find the whole album on disk, not in a cache.
+  if (dictionaryWritten != 0 && !tmp.bad()) tmp.sync();
+  tmp.close();
+  return dictionaryWritten != 0 && !tmp.openFailed() && !tmp.bad();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The wait cursor for the life of the object; the cursor shown before comes back on every
+// way out.
+
+#include "outside/platform/cursor.h"
+
+class WaitCursor {
+ public:
+  WaitCursor() : previous_(SetCursor(LoadCursor(0, IDC_WAIT))) {}
+  ~WaitCursor() { SetCursor(previous_); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  HCURSOR previous_;
+};

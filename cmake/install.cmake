@@ -1,0 +1,34 @@
+# Installs the program, its manual page, the libraries, their public headers and a CMake
+# package, so that another program can find_package(VellumoireAlbum) and link the library.
+
+include(CMakePackageConfigHelpers)
+
+install(TARGETS album album_outside EXPORT VellumoireAlbumTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+foreach(header_dir album frame outside)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${header_dir}/
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vellumoire/${header_dir}
+    FILES_MATCHING PATTERN "*.h")
+endforeach()
+
+install(EXPORT VellumoireAlbumTargets NAMESPACE Vellumoire::
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/VellumoireAlbum)
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/VellumoireAlbumConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/VellumoireAlbumConfig.cmake
+  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/VellumoireAlbum)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/VellumoireAlbumConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/VellumoireAlbumConfig.cmake
+  ${PROJECT_BINARY_DIR}/VellumoireAlbumConfigVersion.cmake
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/VellumoireAlbum)
+
+# The manual page is written by the program itself, from the same text as its --help.
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/album.1
+  COMMAND album_program --manpage > ${PROJECT_BINARY_DIR}/album.1
+  DEPENDS album_program
+  COMMENT "Writing the manual page album.1")
+add_custom_target(album_manpage ALL DEPENDS ${PROJECT_BINARY_DIR}/album.1)
+install(FILES ${PROJECT_BINARY_DIR}/album.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -1,0 +1,18 @@
+#pragma once
+// The seed corpora of the fuzz targets, made by the project: valid albums of every shape,
+// profiles, and small pictures in every format and variant the decoders know. Each maker
+// writes its files into the directory it is given and returns how many it wrote (-1 when
+// it could not write them).
+
+#include <string>
+
+namespace seeds {
+
+int makeProfileSeeds(const std::string& dir);
+int makeImageSeeds(const std::string& dir);
+int makeAlbumSeeds(const std::string& dir);
+
+// Writes one seed file; false when it cannot.
+bool writeSeed(const std::string& dir, const std::string& name, const std::string& bytes);
+
+}  // namespace seeds

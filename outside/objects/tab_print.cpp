@@ -1,0 +1,117 @@
+// A tab's part in printing: its line on the contents page, and the thumbnails of one page of
+// its pictures, each with its file name and caption under it.
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "outside/objects/container.h"
+#include "outside/objects/item.h"
+#include "outside/objects/tab.h"
+#include "outside/printer/image.h"
+#include "outside/printer/meter.h"
+#include "outside/printer/page_layout.h"
+#include "outside/printer/printer.h"
+
+namespace {
+
+constexpr double CONTENTS_POINTS = 12;
+constexpr int PLACEHOLDER_LINES = 6;
+
+// A picture that cannot be shown: a frame with the reason and the picture's path in it.
+void drawPlaceholder(TPrinter& printer, const page::Cell& cell, const char* path, const char* why,
+                     int dpiY) {
+  printer.drawFrame(cell.boxX, cell.boxY, cell.boxWidth, cell.boxHeight);
+  int line = page::fromPoints(page::CAPTION_POINTS * 1.3, dpiY);
+  int inner = cell.boxWidth - 2 * page::fromPoints(4, dpiY);
+  int y = cell.boxY + line + page::fromPoints(3, dpiY);
+  int bottom = cell.boxY + cell.boxHeight - page::fromPoints(3, dpiY);
+  printer.drawText(cell.textX, y, why, page::CAPTION_POINTS, TPrinter::Align::Center, inner);
+  // The path over several lines, broken by an estimate of the characters a line holds; each
+  // line is still cut to the frame by the printer.
+  int perLine = std::max(8, static_cast<int>(inner / (page::fromPoints(page::CAPTION_POINTS, dpiY) * 0.55)));
+  std::size_t length = std::strlen(path);
+  char part[PATH_TEXT_SIZE];
+  for (int i = 0; i < PLACEHOLDER_LINES && static_cast<std::size_t>(i) * perLine < length; ++i) {
+    y += line;
+    if (y > bottom) break;
+    std::size_t from = static_cast<std::size_t>(i) * static_cast<std::size_t>(perLine);
+    std::size_t take = std::min(length - from, static_cast<std::size_t>(perLine));
+    take = std::min(take, sizeof part - 1);
+    std::memcpy(part, path + from, take);
+    part[take] = '\0';
+    printer.drawText(cell.textX, y, part, page::CAPTION_POINTS, TPrinter::Align::Center, inner);
+  }
+}
+
+void printPicture(TPrinter& printer, const TItem& item, const page::Cell& cell, int dpiY,
+                  TMetrDlg* meter) {
+  char path[PATH_TEXT_SIZE] = "";
+  char name[PATH_TEXT_SIZE] = "";
+  char caption[PATH_TEXT_SIZE] = "";
+  item.getPath(path, sizeof path);
+  item.getText(name, sizeof name);
+  item.getCaption(caption, sizeof caption);
+  if (meter != nullptr) meter->setMessage(name);
+
+  Image image;
+  std::string why;
+  if (decodeImageFile(path, cell.boxWidth, cell.boxHeight, image, why)) {
+    page::Rect r = page::fitInto(cell.boxX, cell.boxY, cell.boxWidth, cell.boxHeight, image.width,
+                                 image.height);
+    printer.drawImage(r.x, r.y, r.width, r.height, image);
+  } else {
+    drawPlaceholder(printer, cell, path, why.empty() ? "cannot be shown" : why.c_str(), dpiY);
+  }
+  printer.drawText(cell.textX, cell.nameBaseline, name, page::CAPTION_POINTS,
+                   TPrinter::Align::Center, cell.textWidth);
+  printer.drawText(cell.textX, cell.captionBaseline, caption, page::CAPTION_POINTS,
+                   TPrinter::Align::Center, cell.textWidth);
+}
+
+}  // namespace
+
+int TTab::printTOCLine(TPrinter* printer, int, int, TMetrDlg* meter) {
+  if (printer == nullptr) return 0;
+  int count = pictures_ != nullptr ? pictures_->count() : 0;
+  char line[TAB_NAME_MAX + 48];
+  std::snprintf(line, sizeof line, "%s  (%d %s)", name_, count, count == 1 ? "picture" : "pictures");
+  printer->textLine(line, CONTENTS_POINTS);
+  if (meter != nullptr) {
+    meter->setMessage(name_);
+    meter->step(1);
+  }
+  return printer->failed() ? 0 : 1;
+}
+
+// Prints pictures first, first + 1, ... of the tab into the cells of the page's grid, as many
+// as the grid holds and at most `remaining`. A picture that cannot be read gets a placeholder
+// and printing goes on. printCounter counts the pictures printed in the whole print: the meter
+// steps once for every fourth (the album sets the page's total to a quarter of a page).
+int TTab::printPage(TPrinter* printer, int first, int remaining, int, TMetrDlg* meter,
+                    int* printCounter, TModule*, unsigned, void*) {
+  if (printer == nullptr) return 0;
+  try {
+    page::Metrics m = page::metricsOf(printer->getDC()->hdc);
+    TPrinter::Grid grid = printer->grid();
+    if (grid.columns <= 0 || grid.rows <= 0 || grid.cellWidth <= 0 || grid.cellHeight <= 0)
+      grid = page::pictureGrid(m);
+    int cells = grid.columns * grid.rows;
+    int count = std::min(remaining, cells);
+    for (int i = 0; i < count && pictures_ != nullptr && first >= 0; ++i) {
+      if (first > INT_MAX - i) break;
+      TItem* item = dynamic_cast<TItem*>(pictures_->at(first + i));
+      if (item == nullptr) break;
+      printPicture(*printer, *item, page::cellLayout(grid, i, m.dpiX, m.dpiY), m.dpiY, meter);
+      if (printCounter != nullptr) {
+        ++*printCounter;
+        if (meter != nullptr && *printCounter % 4 == 0) meter->step(1);
+      }
+    }
+  } catch (...) {
+    return 0;  // out of memory: the page is not complete
+  }
+  return printer->failed() ? 0 : 1;
+}

@@ -1,0 +1,91 @@
+// Decoding a picture: the format is told from its first bytes, never from its name.
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "outside/platform/files.h"
+#include "outside/platform/wintypes.h"
+#include "outside/printer/image_decoders.h"
+
+namespace {
+
+constexpr long MAX_FILE_BYTES = 256L << 20;
+
+std::string fileWhy(const char* doing) {
+  int error = platform::lastFileError();
+  if (error == ENOENT) return "the picture file is missing";
+  return std::string("the picture file cannot be ") + doing + ": " +
+         std::strerror(error != 0 ? error : EIO);
+}
+
+}  // namespace
+
+bool decodeImage(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
+                 Image& out, std::string& why) {
+  try {
+    out = Image();
+    if (maxWidth <= 0 || maxHeight <= 0) {
+      why = "no room to draw the picture";
+      return false;
+    }
+    switch (sniffImageFormat(data, length)) {
+      case ImageFormat::Jpeg: return imaging::decodeJpeg(data, length, maxWidth, maxHeight, out, why);
+      case ImageFormat::Png: return imaging::decodePng(data, length, maxWidth, maxHeight, out, why);
+      case ImageFormat::Bmp: return imaging::decodeBmp(data, length, maxWidth, maxHeight, out, why);
+      case ImageFormat::Gif: return imaging::decodeGif(data, length, maxWidth, maxHeight, out, why);
+      case ImageFormat::Unknown: break;
+    }
+    why = "not a picture in a format we read (JPEG, PNG, BMP or GIF)";
+    return false;
+  } catch (const std::bad_alloc&) {
+    out = Image();
+    why = "out of memory";
+    return false;
+  }
+}
+
+bool decodeImageFile(const char* path, int maxWidth, int maxHeight, Image& out, std::string& why) {
+  try {
+    out = Image();
+    if (path == nullptr || path[0] == '\0') {
+      why = "the picture has no path";
+      return false;
+    }
+    platform::FileHandle file = platform::fileOpen(path, MODE_ALBUM_READ);
+    if (file == platform::NO_FILE) {
+      why = fileWhy("opened");
+      return false;
+    }
+    std::vector<unsigned char> data;
+    long size = platform::fileSize(file);
+    bool ok = size >= 0;
+    if (!ok) why = fileWhy("read");
+    else if (size > MAX_FILE_BYTES) {
+      ok = false;
+      why = "the picture file is too large (over 256 MB)";
+    }
+    if (ok) {
+      data.resize(static_cast<std::size_t>(size));
+      std::size_t got = 0;
+      while (got < data.size()) {
+        long n = platform::fileRead(file, data.data() + got, data.size() - got);
+        if (n < 0) {
+          ok = false;
+          why = fileWhy("read");
+          break;
+        }
+        if (n == 0) break;  // shorter than its size said: decode what is there
+        got += static_cast<std::size_t>(n);
+      }
+      data.resize(got);
+    }
+    platform::fileClose(file);
+    if (!ok) return false;
+    return decodeImage(data.data(), data.size(), maxWidth, maxHeight, out, why);
+  } catch (const std::bad_alloc&) {
+    out = Image();
+    why = "out of memory";
+    return false;
+  }
+}

@@ -1,0 +1,75 @@
+#pragma once
+// What the picture decoders share: the size limits, the fitting of a picture into the size
+// asked for, the row-by-row box filter that scales a picture down while it is decoded, and
+// the EXIF orientation. Internal to outside/printer.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "outside/printer/image.h"
+
+namespace imaging {
+
+// Pictures larger than this are refused: a picture file can claim any size.
+constexpr long long MAX_PIXELS = 100'000'000;
+constexpr int MAX_SIDE = 65535;
+// Interlaced PNG and GIF pictures are decoded whole before they are scaled; they are refused
+// above this size so that a print holds a bounded amount of memory.
+constexpr long long MAX_WHOLE_PIXELS = 25'000'000;
+
+// False with `why` set when width x height is no picture size we decode.
+bool checkSize(long long width, long long height, long long limit, std::string& why);
+
+// The size a width x height picture is decoded to so that it fits within maxWidth x
+// maxHeight keeping its aspect ratio; never larger than the picture itself, at least 1 x 1.
+void fitSize(int width, int height, int maxWidth, int maxHeight, int& outWidth, int& outHeight);
+
+// Premultiplied ARGB (cairo's ARGB32) of straight 8-bit channels.
+inline std::uint32_t argb(unsigned r, unsigned g, unsigned b, unsigned a = 255) {
+  if (a != 255) {
+    r = (r * a + 127) / 255;
+    g = (g * a + 127) / 255;
+    b = (b * a + 127) / 255;
+  }
+  return (static_cast<std::uint32_t>(a) << 24) | (r << 16) | (g << 8) | b;
+}
+
+// Scales rows of premultiplied ARGB down to the target size with a box filter, as they come,
+// top row first: it holds one row of sums, never the whole source picture.
+class RowScaler {
+ public:
+  // Throws std::bad_alloc when memory runs out (the decoders catch it).
+  void start(int sourceWidth, int sourceHeight, int width, int height, Image& out);
+  void addRow(const std::uint32_t* row);  // sourceWidth pixels
+  // Rows the source did not deliver (a picture cut short) are left as they are: transparent.
+  void end();
+
+ private:
+  void emit();
+  int sw_ = 0, sh_ = 0, dw_ = 0, dh_ = 0;
+  int sourceRow_ = 0, targetRow_ = 0, rowsInSum_ = 0;
+  std::vector<std::uint64_t> sums_;  // 4 a target pixel: a, r, g, b
+  std::vector<int> column_;          // target column of each source column
+  std::vector<int> columnCount_;     // source columns of each target column
+  Image* out_ = nullptr;
+};
+
+// The EXIF orientation (1 to 8) of an APP1 segment's data ("Exif\0\0" and a TIFF block); 1
+// when it holds none or cannot be read.
+int exifOrientation(const unsigned char* data, std::size_t length);
+// Turns a picture upright for an EXIF orientation (2 to 8; others leave it as it is).
+void applyOrientation(Image& image, int orientation);
+inline bool swapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
+
+bool decodeJpeg(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
+                Image& out, std::string& why);
+bool decodePng(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
+               Image& out, std::string& why);
+bool decodeBmp(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
+               Image& out, std::string& why);
+bool decodeGif(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
+               Image& out, std::string& why);
+
+}  // namespace imaging

@@ -1,0 +1,130 @@
+// TAlbum's own state: construction, the current tab and picture, counts, the "Found" tab,
+// the table of contents, and destruction in both modes.
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+
+#include "album/album.h"
+#include "album/group.h"
+#include "outside/objects/bagmngr.h"
+#include "outside/objects/container.h"
+#include "outside/objects/strdict.h"
+#include "outside/objects/tab.h"
+#include "outside/objects/tocitem.h"
+#include "tests/albumfile/fixture.h"
+
+namespace {
+
+using albumtest::Opened;
+using albumtest::TempDir;
+
+TEST(AlbumState, ANewAlbumHoldsNothingAndKeepsItsNameCutToTheField) {
+  std::string longName(100, 'n');
+  TAlbum album(nullptr, longName.c_str());
+  EXPECT_EQ(std::string(album.fileName), longName.substr(0, 79));
+  EXPECT_EQ(album.group, nullptr);
+  EXPECT_EQ(album.tocCan, nullptr);
+  EXPECT_EQ(album.curTab, nullptr);
+  EXPECT_EQ(album.curItem, nullptr);
+  EXPECT_EQ(album.foundTab, nullptr);
+  EXPECT_EQ(album.writable, 1);
+  EXPECT_EQ(album.onAltPath, 0);
+  EXPECT_EQ(album.dirty, 0);
+  EXPECT_EQ(album.formatLevel(), 14);
+  EXPECT_NE(album.stream, nullptr);
+  EXPECT_EQ(album.getNumberImages(), 0);
+  EXPECT_EQ(album.getImageNumber(), 0);
+  EXPECT_EQ(album.getCurrentTabCan(), nullptr);
+  TAlbum unnamed(nullptr, nullptr);
+  EXPECT_STREQ(unnamed.fileName, "");
+}
+
+class AlbumWithTabs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    opened = std::make_unique<Opened>("");
+    ASSERT_EQ(opened->status, ALBUM_NO_NAME);
+    album = opened->album;
+    albumtest::addTabs(dir, *album,
+                       {{"Beach", {{"b1.jpg", ""}, {"b2.jpg", ""}}},
+                        {"Travel", {{"t1.jpg", ""}}},
+                        {"Found", {}}});
+  }
+  TempDir dir;
+  std::unique_ptr<Opened> opened;
+  TAlbum* album = nullptr;
+};
+
+TEST_F(AlbumWithTabs, ThePictureNumberCountsTheTabsBeforeTheCurrentOne) {
+  EXPECT_EQ(album->getNumberImages(), 3);
+  EXPECT_EQ(album->getImageNumber(), 0);  // no current tab
+  album->setCurrentTab(albumtest::tabAt(*album, 0));
+  EXPECT_EQ(album->getImageNumber(), 1);
+  EXPECT_EQ(album->getCurrentItemCan(), albumtest::tabAt(*album, 0)->getCan());
+  album->setCurrentTab(albumtest::tabAt(*album, 2));
+  EXPECT_EQ(album->getImageNumber(), 4);
+  TItem* item = albumtest::pictureAt(albumtest::tabAt(*album, 0), 1);
+  album->setCurrentItem(item);
+  EXPECT_EQ(album->getCurrentItem(), item);
+}
+
+TEST_F(AlbumWithTabs, OnlyAChangeOfTheFoundTabForgetsIt) {
+  TTab* found = albumtest::tabAt(*album, 2);
+  album->foundTab = found;
+  album->tabModified(albumtest::tabAt(*album, 0));
+  EXPECT_EQ(album->foundTab, found);
+  album->tabModified(nullptr);
+  EXPECT_EQ(album->foundTab, found);
+  album->tabModified(found);
+  EXPECT_EQ(album->foundTab, nullptr);
+}
+
+TEST_F(AlbumWithTabs, TheTableOfContentsHasOneEntryPerTabWithItsCount) {
+  for (int round = 0; round < 2; ++round) {  // a rebuild replaces the old entries
+    album->createTOC(5);
+    CAN* toc = album->getTOCCan();
+    ASSERT_NE(toc, nullptr);
+    ASSERT_EQ(toc->count(), 3);
+    const int counts[] = {2, 1, 0};
+    for (int i = 0; i < 3; ++i) {
+      TTOCItem* entry = static_cast<TTOCItem*>(toc->at(i));
+      EXPECT_EQ(entry->type(), TYPE_ENTRY);
+      EXPECT_EQ(entry->tab, albumtest::tabAt(*album, i));
+      EXPECT_EQ(entry->owner(), albumtest::tabAt(*album, i));
+      EXPECT_EQ(entry->pictureCount(), counts[i]);
+    }
+  }
+}
+
+TEST(AlbumState, WithoutAGroupTheTableOfContentsIsEmpty) {
+  TAlbum album(nullptr, "x");
+  album.createTOC(0);
+  ASSERT_NE(album.getTOCCan(), nullptr);
+  EXPECT_EQ(album.getTOCCan()->count(), 0);
+}
+
+TEST_F(AlbumWithTabs, AfterDoneTheGroupAndManagerOutliveTheAlbum) {
+  // done() hands the group, the table of contents and the manager to the caller; the album
+  // still deletes its dictionary and stream. The caller here keeps the group's tabs
+  // (without pictures) and deletes what it took.
+  album->createTOC(0);
+  CAN* toc = album->tocCan;
+  TGroup* group = album->group;
+  TBagMngr* bag = album->bagMngr;
+  CAN* tabs = group->getCan();
+  // Pictures' texts live in the dictionary: they go before it does.
+  for (int i = 0; i < tabs->count(); ++i) static_cast<TTab*>(tabs->at(i))->getCan()->flush();
+  toc->flush();
+  album->done();
+  opened.reset();
+  EXPECT_EQ(group->type(), TYPE_GROUP);
+  EXPECT_EQ(tabs->count(), 3);
+  EXPECT_STREQ(group->groupName(), "Arrangements");
+  delete group;
+  delete toc;
+  delete bag;
+}
+
+}  // namespace

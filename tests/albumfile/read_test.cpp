@@ -1,0 +1,290 @@
+// Opening an album: the status codes, writable and the alternate picture path, the selection
+// and the "Found" tab, the merge mode, and the new empty album of initialize.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+
+#include <string>
+
+#include "album/album.h"
+#include "album/group.h"
+#include "outside/objects/container.h"
+#include "outside/objects/stream.h"
+#include "outside/objects/strdict.h"
+#include "outside/objects/tab.h"
+#include "outside/platform/files.h"
+#include "tests/albumfile/fixture.h"
+#include "tests/support/alloc_fail.h"
+
+namespace {
+
+using albumtest::Opened;
+using albumtest::readBytes;
+using albumtest::tabAt;
+using albumtest::TempDir;
+using albumtest::writeBytes;
+
+// A view that records what the album asked of it.
+class RecordingView : public NOTEBOOK {
+ public:
+  void reset() override {
+    ++resets;
+    NOTEBOOK::reset();
+  }
+  void showItem(TItem* item) override {
+    ++shows;
+    shown = item;
+    NOTEBOOK::showItem(item);
+  }
+  int resets = 0, shows = 0;
+  TItem* shown = nullptr;
+};
+
+const std::vector<albumtest::TabSpec> kTrip = {
+    {"Beach", {{"b1.jpg", "Sand"}, {"b2.jpg", ""}}, false, 1},
+    {"Found", {{"f1.jpg", ""}}},
+    {"Travel", {{"t1.jpg", "Train"}}, true},
+    {"Found", {}},
+};
+
+TEST(Read, AnAlbumReadInNormalModeChoosesItsTabPictureFoundTabAndContents) {
+  TempDir dir;
+  albumtest::writeAlbum(dir, "trip.alb", kTrip);
+  RecordingView view;
+  TAlbum album(&view, dir.lib("trip.alb").c_str());
+  view.setDocument(&album);
+  ASSERT_EQ(album.initialize(3, 0, 0), ALBUM_OK);
+  EXPECT_EQ(album.hWnd, 3u);
+  EXPECT_EQ(album.writable, 1);
+  EXPECT_EQ(view.resets, 1);
+  EXPECT_EQ(albumtest::tabNames(album),
+            (std::vector<std::string>{"Beach", "Found", "Travel", "Found"}));
+  // The marked tab is current; the selected picture is the first tab's.
+  EXPECT_EQ(album.curTab, tabAt(album, 2));
+  EXPECT_EQ(album.curItem, albumtest::pictureAt(tabAt(album, 0), 1));
+  EXPECT_EQ(view.shows, 1);
+  EXPECT_EQ(view.shown, album.curItem);
+  EXPECT_EQ(album.foundTab, tabAt(album, 1));  // the first of the two
+  ASSERT_NE(album.tocCan, nullptr);
+  EXPECT_EQ(album.tocCan->count(), 4);
+  EXPECT_EQ(album.getNumberImages(), 4);
+  view.setDocument(nullptr);
+}
+
+TEST(Read, WithoutAMarkedTabTheFirstTabIsSelectedAndWithoutTabsNothingIs) {
+  TempDir dir;
+  albumtest::writeAlbum(dir, "plain.alb", {{"One", {{"a.jpg", ""}}}, {"Two", {}}});
+  albumtest::writeAlbum(dir, "empty.alb", {});
+  {
+    Opened plain(dir.lib("plain.alb"));
+    ASSERT_EQ(plain.status, ALBUM_OK);
+    EXPECT_EQ(plain.album->curTab, tabAt(*plain.album, 0));
+    EXPECT_NE(plain.album->curTab->flags & WF_SELECTED, 0);
+    EXPECT_EQ(plain.album->curItem, nullptr);  // no selected picture anywhere
+  }
+  RecordingView view;
+  TAlbum album(&view, dir.lib("empty.alb").c_str());
+  ASSERT_EQ(album.initialize(1, 0, 0), ALBUM_OK);
+  EXPECT_EQ(album.curTab, nullptr);
+  EXPECT_EQ(album.curItem, nullptr);
+  EXPECT_EQ(view.shows, 0);
+  ASSERT_NE(album.tocCan, nullptr);
+  EXPECT_EQ(album.tocCan->count(), 0);
+}
+
+TEST(Read, MergeModeDeselectsTheMarkedTabAndLeavesTheRestAlone) {
+  TempDir dir;
+  albumtest::writeAlbum(dir, "trip.alb", kTrip);
+  RecordingView view;
+  TAlbum album(&view, dir.lib("trip.alb").c_str());
+  ASSERT_EQ(album.read(album.fileName, 0, 0, 1), ALBUM_OK);
+  EXPECT_EQ(album.strDict->mode(), 1);
+  EXPECT_EQ(tabAt(album, 2)->flags & WF_SELECTED, 0);
+  EXPECT_EQ(album.curTab, nullptr);
+  EXPECT_EQ(album.curItem, nullptr);
+  EXPECT_EQ(album.foundTab, nullptr);
+  EXPECT_EQ(album.tocCan, nullptr);
+  EXPECT_EQ(view.shows + view.resets, 0);
+}
+
+TEST(Read, AnAlbumWithoutAViewHasNoTableOfContents) {
+  TempDir dir;
+  albumtest::writeAlbum(dir, "trip.alb", kTrip);
+  TAlbum album(nullptr, dir.lib("trip.alb").c_str());
+  ASSERT_EQ(album.read(album.fileName, 0, 0, 0), ALBUM_OK);
+  EXPECT_EQ(album.curTab, tabAt(album, 2));
+  EXPECT_EQ(album.tocCan, nullptr);
+}
+
+TEST(Read, AnEmptyNameIsStatus6AndTouchesNothing) {
+  TAlbum album(nullptr, "");
+  album.writable = 7;
+  EXPECT_EQ(album.read("", 0, 0, 0), ALBUM_NO_NAME);
+  EXPECT_EQ(album.read(nullptr, 0, 0, 0), ALBUM_NO_NAME);
+  EXPECT_EQ(album.writable, 7);
+  EXPECT_FALSE(album.stream->isOpen());
+}
+
+// Damaged and foreign files: the status, no objects made from them, and the file untouched.
+TEST(Read, AFileThatCannotBeReadGivesItsStatusAndANewEmptyAlbum) {
+  TempDir dir;
+  albumtest::writeAlbum(dir, "good.alb", kTrip);
+  const std::string good = readBytes(dir.host("good.alb"));
+  std::string level13 = good;
+  level13[56] = 13;
+  std::string foreign = good;
+  foreign.replace(0, 7, "Zanvoll");
+  std::string cut = good.substr(0, good.size() - 3);
+  struct Case {
+    const char* what;
+    std::string bytes;  // empty name: no file at all
+    int status;
+    bool writable;
+  } cases[] = {
+      {"missing", "", ALBUM_CANNOT_OPEN, false},
+      {"short", good.substr(0, 40), ALBUM_READ_ERROR, true},
+      {"level 13", level13, ALBUM_OLD_FORMAT, true},
+      {"signature", foreign, ALBUM_BAD_SIGNATURE, true},
+      {"cut in the sections", cut, ALBUM_READ_ERROR, true},
+  };
+  for (const Case& c : cases) {
+    std::string name = std::string("case-") + std::to_string(&c - cases) + ".alb";
+    if (!c.bytes.empty()) writeBytes(dir.host(name), c.bytes);
+    {
+      Opened opened(dir.lib(name));
+      EXPECT_EQ(opened.status, c.status) << c.what;
+      EXPECT_EQ(opened.album->writable != 0, c.writable) << c.what;
+      // The new empty album.
+      ASSERT_NE(opened.album->group, nullptr) << c.what;
+      EXPECT_STREQ(opened.album->group->groupName(), "Arrangements");
+      EXPECT_EQ(opened.album->group->getCan()->count(), 0);
+      ASSERT_NE(opened.album->tocCan, nullptr);
+      EXPECT_EQ(opened.album->tocCan->count(), 0);
+      EXPECT_EQ(std::string(opened.album->signature(), 22), "Zenvoll Album v1.02   ");
+      EXPECT_EQ(opened.album->formatLevel(), 14);
+      EXPECT_EQ(opened.album->curTab, nullptr);
+    }
+    if (!c.bytes.empty()) {
+      EXPECT_EQ(readBytes(dir.host(name)), c.bytes) << c.what;
+    } else {
+      EXPECT_FALSE(albumtest::hostExists(dir.host(name)));
+    }
+  }
+}
+
+TEST(Read, AFileOfLevel13MakesNoObjects) {
+  TempDir dir;
+  albumtest::writeAlbum(dir, "good.alb", kTrip);
+  std::string bytes = readBytes(dir.host("good.alb"));
+  bytes[56] = 13;
+  writeBytes(dir.host("old.alb"), bytes);
+  TAlbum album(nullptr, dir.lib("old.alb").c_str());
+  EXPECT_EQ(album.read(album.fileName, 0, 0, 0), ALBUM_OLD_FORMAT);
+  EXPECT_EQ(album.strDict, nullptr);
+  EXPECT_EQ(album.bagMngr, nullptr);
+  EXPECT_EQ(album.group, nullptr);
+}
+
+TEST(Read, AMissingFileGivesANewAlbumThatCannotBeSavedUnderItsName) {
+  TempDir dir;
+  Opened opened(dir.lib("none.alb"));
+  ASSERT_EQ(opened.status, ALBUM_CANNOT_OPEN);
+  EXPECT_EQ(opened.album->writable, 0);
+  EXPECT_EQ(opened.album->save(0, opened.album->fileName, 1), ALBUM_NOT_SAVEABLE);
+  EXPECT_FALSE(albumtest::hostExists(dir.host("none.alb")));
+  Opened unnamed("");
+  EXPECT_EQ(unnamed.status, ALBUM_NO_NAME);
+  ASSERT_NE(unnamed.album->group, nullptr);
+}
+
+TEST(Read, AFileThatOnlyAllowsReadingOpensReadOnly) {
+  TempDir dir;
+  albumtest::writeAlbum(dir, "trip.alb", kTrip);
+  // The open for reading and writing is refused as for a read-only file.
+  platform::resetFaults();
+  platform::failFileCallAt(1, EACCES, platform::CALL_OPEN);
+  Opened opened(dir.lib("trip.alb"));
+  platform::resetFaults();
+  EXPECT_EQ(opened.status, ALBUM_OK);
+  EXPECT_EQ(opened.album->writable, 0);
+  EXPECT_EQ(opened.album->save(0, nullptr, 0), ALBUM_NOT_SAVEABLE);
+  EXPECT_EQ(opened.album->save(0, opened.album->fileName, 0), ALBUM_NOT_SAVEABLE);
+}
+
+TEST(Read, TheAlternatePicturePathDecidesWhetherAnAlbumMaySaveInPlace) {
+  struct Case {
+    const char* profile;  // the ZENVOLL.INI text; NULL: no file
+    const char* name;     // as the album is named
+    bool onAltPath;
+  } cases[] = {
+      {"[VELLUMOIRE]\nALTERNATEPICTUREPATH=D:\\PICTURES\n", "D:\\ALBUMS\\TRIP.ALB", true},
+      {"[VELLUMOIRE]\nALTERNATEPICTUREPATH=D:\\PICTURES\n", "d:\\albums\\trip.alb", false},
+      {"[vellumoire]\nalternatepicturepath=d:\\pictures\n", "D:\\ALBUMS\\TRIP.ALB", true},
+      {"[VELLUMOIRE]\nALTERNATEPICTUREPATH=D:\\PICTURES\n", "E:\\ALBUMS\\TRIP.ALB", false},
+      {"[VELLUMOIRE]\nALTERNATEPICTUREPATH=D:\\PICTURES\n", "DOGS.ALB", false},
+      {"[VELLUMOIRE]\nALTERNATEPICTUREPATH=D\n", "DOGS.ALB", true},
+      {"[VELLUMOIRE]\nALTERNATEPICTUREPATH=d\n", "D:\\X.ALB", true},
+      {"[VELLUMOIRE]\nALTERNATEPICTUREPATH=DX\n", "DOGS.ALB", false},
+      {"[VELLUMOIRE]\nALTERNATEPICTUREPATH=\n", "DOGS.ALB", false},
+      {"[VELLUMOIRE]\nOTHER=D\n", "DOGS.ALB", false},
+      {"[ELSEWHERE]\nALTERNATEPICTUREPATH=D\n", "DOGS.ALB", false},
+      {nullptr, "DOGS.ALB", false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    if (c.profile != nullptr) writeBytes(dir.host("ZENVOLL.INI"), c.profile);
+    TAlbum album(nullptr, c.name);
+    EXPECT_EQ(album.read(c.name, 0, 0, 0), ALBUM_CANNOT_OPEN);  // the files do not exist
+    EXPECT_EQ(album.onAltPath, c.onAltPath ? 1 : 0) << c.profile << " " << c.name;
+  }
+}
+
+TEST(Read, AnAlbumOnTheAlternatePathOpensButMayNotSaveInPlace) {
+  TempDir dir;
+  setenv("ALBUM_DRIVE_Q", dir.host().c_str(), 1);
+  albumtest::writeAlbum(dir, "trip.alb", kTrip);
+  writeBytes(dir.host("ZENVOLL.INI"), "[VELLUMOIRE]\r\nALTERNATEPICTUREPATH=Q:\\PICTURES\r\n");
+  const std::string before = readBytes(dir.host("trip.alb"));
+  Opened opened("Q:\\trip.alb");
+  unsetenv("ALBUM_DRIVE_Q");
+  EXPECT_EQ(opened.status, ALBUM_OK);
+  EXPECT_EQ(opened.album->onAltPath, 1);
+  EXPECT_EQ(opened.album->writable, 0);
+  EXPECT_EQ(opened.album->save(0, opened.album->fileName, 0), ALBUM_NOT_SAVEABLE);
+  EXPECT_EQ(readBytes(dir.host("trip.alb")), before);
+}
+
+TEST(Read, EveryAllocationFailureWhileOpeningIsAStatusAndLeaksNothing) {
+  TempDir dir;
+  albumtest::writeAlbum(dir, "trip.alb", kTrip);
+  const std::string before = readBytes(dir.host("trip.alb"));
+  const std::string name = dir.lib("trip.alb");
+  for (long n = 1;; ++n) {
+    NOTEBOOK view;
+    TAlbum* album = nullptr;
+    int status = -1;
+    bool hit = false;
+    {
+      testing_support::AllocationFailure fail(n);
+      album = new (std::nothrow) TAlbum(&view, name.c_str());
+      if (album != nullptr) status = album->initialize(1, 0, 0);
+      hit = testing_support::allocationFailureHit();
+    }
+    if (album != nullptr) {
+      // Whatever failed, the album is either the file's or a new empty one, or says which
+      // object could not be made.
+      if (status == ALBUM_OK) {
+        EXPECT_EQ(albumtest::tabNames(*album).size(), 4u) << n;
+      }
+      delete album;
+    }
+    EXPECT_EQ(readBytes(dir.host("trip.alb")), before);
+    if (!hit) {
+      EXPECT_EQ(status, ALBUM_OK);
+      break;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// Every file call of a save, made to fail in turn: a save that fails before the target is
+// replaced leaves it byte for byte as it was; one that fails after has put the new album in
+// place. Either way no temporary file is left and the album saves again afterwards.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "album/album.h"
+#include "outside/platform/files.h"
+#include "tests/albumfile/fixture.h"
+
+namespace {
+
+using albumtest::hostExists;
+using albumtest::Opened;
+using albumtest::readBytes;
+using albumtest::TempDir;
+using albumtest::writeBytes;
+
+const std::vector<albumtest::TabSpec> kOld = {
+    {"Beach", {{"b1.jpg", "Sand"}, {"b2.jpg", ""}}},
+    {"Travel", {{"t1.jpg", "Train"}}, true},
+};
+const std::vector<std::string> kOldNames = {"Beach", "Travel"};
+const std::vector<std::string> kNewNames = {"Beach", "Travel", "Snow"};
+
+struct SaveKind {
+  const char* what;
+  const char* target;  // file name in the test directory
+  bool targetExists;
+  std::function<int(TAlbum&, const std::string&)> save;
+};
+
+const SaveKind kKinds[] = {
+    {"save in place", "trip.alb", true,
+     [](TAlbum& a, const std::string& t) { return a.save(0, t.c_str(), 0); }},
+    {"save over another album", "other.alb", true,
+     [](TAlbum& a, const std::string& t) { return a.save(0, t.c_str(), 1); }},
+    {"save under a new name", "new.alb", false,
+     [](TAlbum& a, const std::string& t) { return a.save(0, t.c_str(), 1); }},
+    {"saveMerge, not the last", "trip.alb", true,
+     [](TAlbum& a, const std::string& t) { return a.saveMerge(t.c_str(), 0, 0); }},
+    {"saveMerge, the last", "trip.alb", true,
+     [](TAlbum& a, const std::string& t) { return a.saveMerge(t.c_str(), 0, 1); }},
+};
+
+std::vector<std::string> namesIn(const std::string& libName, int* status) {
+  Opened check(libName);
+  *status = check.status;
+  return albumtest::tabNames(*check.album);
+}
+
+TEST(SaveFaults, EveryFailingFileCallLeavesTheOldAlbumOrTheNewOneAndNoTemporaryFile) {
+  for (const SaveKind& kind : kKinds) {
+    TempDir dir;
+    albumtest::writeAlbum(dir, "trip.alb", kOld);
+    albumtest::writeAlbum(dir, "other.alb", kOld);
+    const std::string original = readBytes(dir.host("trip.alb"));
+    const std::string target = dir.lib(kind.target);
+    long calls = 0;
+    for (long n = 1;; ++n) {
+      writeBytes(dir.host("trip.alb"), original);
+      writeBytes(dir.host("other.alb"), original);
+      ::unlink(dir.host("new.alb").c_str());
+      Opened opened(dir.lib("trip.alb"));
+      ASSERT_EQ(opened.status, ALBUM_OK);
+      albumtest::addTabs(dir, *opened.album, {{"Snow", {{"s1.jpg", "Ski"}}}});
+
+      platform::resetFaults();
+      platform::failFileCallAt(n, EIO);
+      int status = kind.save(*opened.album, target);
+      bool hit = platform::faultHit();
+      calls = platform::fileCallCount();
+      platform::resetFaults();
+      if (!hit) {
+        EXPECT_EQ(status, ALBUM_OK) << kind.what;
+        break;
+      }
+      SCOPED_TRACE(std::string(kind.what) + ", failing call " + std::to_string(n));
+      bool replaced = hostExists(dir.host(kind.target)) &&
+                      readBytes(dir.host(kind.target)) != (kind.targetExists ? original : "");
+      if (!replaced) {
+        EXPECT_NE(status, ALBUM_OK);
+        if (kind.targetExists) {
+          EXPECT_EQ(readBytes(dir.host(kind.target)), original);
+        } else {
+          EXPECT_FALSE(hostExists(dir.host(kind.target)));
+        }
+      } else {
+        int readStatus = -1;
+        EXPECT_EQ(namesIn(target, &readStatus), kNewNames);
+        EXPECT_EQ(readStatus, ALBUM_OK);
+      }
+      if (kind.target != std::string("trip.alb")) {
+        EXPECT_EQ(readBytes(dir.host("trip.alb")), original);
+      }
+      EXPECT_FALSE(hostExists(dir.host("QKVER10.TMP")));
+
+      // And the album saves again.
+      EXPECT_EQ(kind.save(*opened.album, target), ALBUM_OK);
+      int readStatus = -1;
+      EXPECT_EQ(namesIn(target, &readStatus), kNewNames);
+      EXPECT_EQ(readStatus, ALBUM_OK);
+    }
+    EXPECT_GT(calls, 3) << kind.what;
+  }
+}
+
+}  // namespace

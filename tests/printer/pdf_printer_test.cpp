@@ -1,0 +1,234 @@
+// The PDF printer: real text on the pages, the paper and resolution it reports, long text
+// blocks going on on a further sheet, and a target file that changes only when the PDF is
+// complete.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "outside/platform/devcaps.h"
+#include "outside/platform/files.h"
+#include "outside/printer/image.h"
+#include "outside/printer/pdf_printer.h"
+#include "tests/printer/pdf_test_util.h"
+
+namespace {
+
+using pdftest::TempDir;
+
+TEST(PdfPrinter, PagesHoldTextAReaderCanFind) {
+  TempDir dir;
+  std::string pdf = dir.file("album.pdf");
+  PdfPrinter printer;
+  ASSERT_EQ(printer.open(pdf.c_str()), 0) << printer.why();
+  printer.startPage();
+  printer.beginText();
+  printer.put(0x8002);
+  printer.printText("Album TRIP.ALB");
+  printer.put(0x8002)->put(0x8002);
+  printer.textLine("Beach  (3 pictures)", 12);
+  printer.setFooter("Printed by Vellumoire on 12/21/92", 16, 8);
+  printer.endText();
+  printer.printFooter("Printed by Vellumoire on 12/21/92");
+  printer.endPage();
+  printer.startPage();
+  printer.drawText(300, 300, "Caf\xe9 Images", 16, TPrinter::Align::Left, 0);
+  printer.drawFrame(300, 400, 600, 400);
+  printer.endPage();
+  EXPECT_EQ(printer.failed(), 0);
+  ASSERT_EQ(printer.finish(), 0) << printer.why();
+  EXPECT_EQ(printer.pagesWritten(), 2);
+
+  std::string text = pdftest::pdfText(pdf);
+  EXPECT_NE(text.find("Album TRIP.ALB"), std::string::npos) << text;
+  EXPECT_NE(text.find("Beach (3 pictures)"), std::string::npos) << text;
+  EXPECT_NE(text.find("Printed by Vellumoire on 12/21/92"), std::string::npos) << text;
+  EXPECT_NE(text.find("Caf\xc3\xa9 Images"), std::string::npos) << text;  // ANSI became UTF-8
+  EXPECT_EQ(pdftest::pdfPages(pdf), 2);
+  EXPECT_FALSE(std::filesystem::exists(pdf + ".tmp"));
+}
+
+TEST(PdfPrinter, ReportsItsPaperAndResolution) {
+  struct Case {
+    PdfSettings settings;
+    int dpi, width, height;
+    const char* pageSize;
+  } cases[] = {
+      {PdfSettings{}, 300, 2550, 3300, "612 x 792 pts (letter)"},
+      {PdfSettings{Paper::A4, 300}, 300, 2480, 3508, "595.276 x 841.89 pts (A4)"},
+      {PdfSettings{Paper::Letter, 150}, 150, 1275, 1650, "612 x 792 pts (letter)"},
+      {PdfSettings{Paper::Letter, 5}, 300, 2550, 3300, "612 x 792 pts (letter)"},  // not believed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(paperName(c.settings.paper)) + " " + std::to_string(c.settings.dpi));
+    TempDir dir;
+    PdfPrinter printer(c.settings);
+    HDC dc = printer.getDC()->hdc;
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), c.dpi);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), c.dpi);
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), c.width);
+    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), c.height);
+    EXPECT_EQ(printer.pageWidth(), c.width);
+    ASSERT_EQ(printer.open(dir.file("p.pdf").c_str()), 0);
+    printer.startPage();
+    printer.endPage();
+    ASSERT_EQ(printer.finish(), 0);
+    EXPECT_NE(pdftest::pdfInfo(dir.file("p.pdf")).find(c.pageSize), std::string::npos)
+        << pdftest::pdfInfo(dir.file("p.pdf"));
+  }
+}
+
+TEST(PdfPrinter, PaperNamesWithoutRegardToCase) {
+  struct Case {
+    const char* text;
+    bool known;
+    Paper paper;
+  } cases[] = {{"A4", true, Paper::A4},         {"a4", true, Paper::A4},
+               {"Letter", true, Paper::Letter}, {"LETTER", true, Paper::Letter},
+               {"A5", false, Paper::Letter},    {"", false, Paper::Letter},
+               {"Letters", false, Paper::Letter}};
+  for (const Case& c : cases) {
+    Paper paper = Paper::Letter;
+    EXPECT_EQ(paperFromText(c.text, paper), c.known) << c.text;
+    EXPECT_EQ(paper, c.paper) << c.text;
+  }
+  Paper paper = Paper::A4;
+  EXPECT_FALSE(paperFromText(nullptr, paper));
+}
+
+TEST(PdfPrinter, ALongTextBlockGoesOnOnAFurtherSheetWithItsFooter) {
+  TempDir dir;
+  std::string pdf = dir.file("long.pdf");
+  PdfPrinter printer;
+  ASSERT_EQ(printer.open(pdf.c_str()), 0);
+  printer.startPage();
+  printer.beginText();
+  printer.setFooter("the footer", 16, 8);
+  for (int i = 1; i <= 120; ++i) printer.textLine(("Tab number " + std::to_string(i)).c_str(), 12);
+  printer.endText();
+  printer.printFooter("the footer");
+  printer.endPage();
+  ASSERT_EQ(printer.finish(), 0);
+  int pages = pdftest::pdfPages(pdf);
+  EXPECT_GE(pages, 3);
+  std::string text = pdftest::pdfText(pdf);
+  EXPECT_NE(text.find("Tab number 1\n"), std::string::npos);
+  EXPECT_NE(text.find("Tab number 120"), std::string::npos);
+  std::size_t footers = 0;
+  for (std::size_t at = text.find("the footer"); at != std::string::npos; at = text.find("the footer", at + 1))
+    ++footers;
+  EXPECT_EQ(footers, static_cast<std::size_t>(pages));
+}
+
+TEST(PdfPrinter, TextWiderThanItsRoomIsCutWithAnEllipsis) {
+  TempDir dir;
+  std::string pdf = dir.file("cut.pdf");
+  PdfPrinter printer;
+  ASSERT_EQ(printer.open(pdf.c_str()), 0);
+  printer.startPage();
+  printer.drawText(300, 300, "Abcdefghijklmnopqrstuvwxyz", 12, TPrinter::Align::Left, 300);
+  printer.endPage();
+  ASSERT_EQ(printer.finish(), 0);
+  std::string text = pdftest::pdfText(pdf);
+  EXPECT_EQ(text.find("Abcdefghijklmnopqrstuvwxyz"), std::string::npos) << text;
+  EXPECT_NE(text.find("Abc"), std::string::npos) << text;
+  EXPECT_NE(text.find("\xe2\x80\xa6"), std::string::npos) << text;
+}
+
+TEST(PdfPrinter, TheTargetChangesOnlyWhenThePdfIsComplete) {
+  TempDir dir;
+  std::string pdf = dir.file("kept.pdf");
+  pdftest::writeFile(pdf, "the earlier print");
+  {  // abandoned: the printer is destroyed before finish
+    PdfPrinter printer;
+    ASSERT_EQ(printer.open(pdf.c_str()), 0);
+    printer.startPage();
+    printer.textLine("never seen", 12);
+    printer.endPage();
+  }
+  EXPECT_EQ(pdftest::readFile(pdf), "the earlier print");
+  EXPECT_FALSE(std::filesystem::exists(pdf + ".tmp"));
+
+  // A write, sync, close or rename of the PDF failing: the failure is reported and the
+  // target is kept. cairo writes in many small pieces: the first ones and a spread of the
+  // rest are failed in turn, then the sync and the rename that end the print.
+  auto printFailing = [&](long nth, unsigned kinds) {
+    PdfPrinter printer;
+    EXPECT_EQ(printer.open(pdf.c_str()), 0);
+    platform::resetFaults();
+    platform::failFileCallAt(nth, ENOSPC, kinds);
+    printer.startPage();
+    printer.textLine("a line", 12);
+    printer.endPage();
+    int finished = printer.finish();
+    bool hit = platform::faultHit();
+    platform::resetFaults();
+    if (!hit) return false;
+    if (finished == 0) {
+      // Only the sync of the directory comes after the rename: the PDF is in place then.
+      EXPECT_EQ(pdftest::pdfPages(pdf), 1);
+      pdftest::writeFile(pdf, "the earlier print");
+      return false;
+    }
+    EXPECT_NE(finished, 0);
+    EXPECT_NE(printer.failed(), 0);
+    EXPECT_NE(printer.why().find("No space left"), std::string::npos) << printer.why();
+    EXPECT_EQ(pdftest::readFile(pdf), "the earlier print");
+    EXPECT_FALSE(std::filesystem::exists(pdf + ".tmp"));
+    return true;
+  };
+  const unsigned all = platform::CALL_WRITE | platform::CALL_SYNC | platform::CALL_RENAME |
+                       platform::CALL_CLOSE;
+  long nth = 1;
+  while (true) {
+    SCOPED_TRACE("call " + std::to_string(nth));
+    if (!printFailing(nth, all)) break;
+    nth += nth < 10 ? 1 : 7;
+  }
+  EXPECT_GT(nth, 10);
+  EXPECT_TRUE(printFailing(1, platform::CALL_SYNC));
+  EXPECT_TRUE(printFailing(1, platform::CALL_RENAME));
+}
+
+TEST(PdfPrinter, AFileThatCannotBeMadeIsReported) {
+  PdfPrinter printer;
+  EXPECT_NE(printer.open("/no/such/directory/out.pdf"), 0);
+  EXPECT_NE(printer.failed(), 0);
+  EXPECT_NE(printer.why().find("cannot be written"), std::string::npos) << printer.why();
+  EXPECT_NE(printer.finish(), 0);
+}
+
+TEST(PdfPrinter, PicturesArePaintedIntoTheirRectangle) {
+  TempDir dir;
+  std::string pdf = dir.file("picture.pdf");
+  Image red;
+  red.width = 4;
+  red.height = 2;
+  red.stride = 16;
+  red.pixels.assign(8, 0xFFDC1E1Eu);
+  PdfPrinter printer(PdfSettings{Paper::Letter, 100});
+  ASSERT_EQ(printer.open(pdf.c_str()), 0);
+  printer.startPage();
+  printer.drawImage(100, 200, 400, 200, red);  // one inch from the left, two from the top
+  Image lying = red;
+  lying.height = 50;  // more rows than pixels: not drawn
+  printer.drawImage(0, 0, 100, 100, lying);
+  printer.endPage();
+  ASSERT_EQ(printer.finish(), 0);
+  std::string png = pdftest::renderPage(pdf, 1, 100, dir.file("page"));
+  ASSERT_FALSE(png.empty());
+  Image page;
+  std::string why;
+  ASSERT_TRUE(decodeImageFile(png.c_str(), 10000, 10000, page, why)) << why;
+  ASSERT_EQ(page.width, 850);
+  auto at = [&](int x, int y) { return page.pixels[static_cast<std::size_t>(y) * page.width + x] & 0xFFFFFF; };
+  EXPECT_EQ(at(300, 300), 0xDC1E1Eu);
+  EXPECT_EQ(at(110, 210), 0xDC1E1Eu);
+  EXPECT_EQ(at(490, 390), 0xDC1E1Eu);
+  EXPECT_EQ(at(90, 300), 0xFFFFFFu);   // nothing outside the rectangle
+  EXPECT_EQ(at(300, 410), 0xFFFFFFu);
+  EXPECT_EQ(at(50, 50), 0xFFFFFFu);    // the lying picture was left out
+}
+
+}  // namespace
