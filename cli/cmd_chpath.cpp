@@ -84,7 +84,7 @@ class ChpathCommand : public Command {
     {
       ReadAlbum read(album);
       if (read.status != ALBUM_OK) {
-        reportStatus(context, COMMAND, album, read.status);
+        reportError(context, COMMAND, album_ + ": " + statusWords(read.status, album));
         return read.status;
       }
       if (!from.empty() && !fromIsADirectory(context, *read.album, from)) return EXIT_USAGE;
@@ -92,9 +92,11 @@ class ChpathCommand : public Command {
     }
 
     int status = ALBUM_OK;
-    CHANGEALBUMPATHS(from.empty() ? nullptr : from.data(), newPath.data(), album.data(), 0, &status);
+    std::string albumText = album;  // upper-cased in place by the rewrite
+    CHANGEALBUMPATHS(from.empty() ? nullptr : from.data(), newPath.data(), albumText.data(), 0,
+                     &status);
     if (status != ALBUM_OK) {
-      reportStatus(context, COMMAND, album, status);
+      reportError(context, COMMAND, album_ + ": " + statusWords(status, album));
       return status;
     }
 
@@ -102,14 +104,14 @@ class ChpathCommand : public Command {
     // album's order).
     ReadAlbum read(album);
     if (read.status != ALBUM_OK) {
-      reportStatus(context, COMMAND, album, read.status);
+      reportError(context, COMMAND, album_ + ": " + statusWords(read.status, album));
       return read.status;
     }
     std::vector<std::string> after = read.paths();
     std::size_t changed = 0;
     for (std::size_t i = 0; i < after.size(); ++i)
       if (i >= before.size() || before[i] != after[i]) ++changed;
-    context.out << toUtf8(album) << ": " << changed << " of " << after.size()
+    context.out << album_ << ": " << changed << " of " << after.size()
                 << (after.size() == 1 ? " picture path changed\n" : " picture paths changed\n");
     return ALBUM_OK;
   }

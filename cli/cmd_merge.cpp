@@ -96,31 +96,29 @@ class MergeCommand : public Command {
     std::string picturePath;
     if (!picturePath_.empty() && !directoryPath(context, picturePath_, picturePath)) return EXIT_USAGE;
 
-    int status = admitTarget(context, target);
+    bool made = false;
+    int status = admitTarget(context, target, made);
     if (status != ALBUM_OK) return status;
 
     std::vector<char*> list;
     for (std::string& s : sources) list.push_back(s.data());
+    std::string targetText = target;  // the entry point may not keep the caller's text
     platform::watchInterrupts();
     TMetrDlg::Factory previous = context.terminal ? nullptr : TMetrDlg::setFactory(makeQuietMeter);
-    MERGEALBUMS(target.data(), list.data(), static_cast<int>(list.size()),
+    MERGEALBUMS(targetText.data(), list.data(), static_cast<int>(list.size()),
                 picturePath.empty() ? nullptr : picturePath.data(), 0, 0, &status);
     if (!context.terminal) TMetrDlg::setFactory(previous);
 
     if (status != ALBUM_OK) {
-      if (status == ALBUM_NO_BAG_MANAGER)
-        reportError(context, COMMAND, toUtf8(target) + ": memory ran out during the merge");
-      else
-        reportStatus(context, COMMAND, culprit(status, target, sources), status);
-      context.err << "album merge: " << toUtf8(target)
-                  << " keeps what it held before the merge, with the sources merged into it by its "
-                     "last save\n";
+      reportFailure(context, status, target, sources);
+      // The empty file made for the new album's name is not left behind.
+      if (made && fileIsEmpty(target)) platform::fileRemove(target.c_str());
       return status;
     }
     Counts counts = countsOf(target);
     if (platform::interrupted())
       context.err << "album merge: interrupted; what was merged until then is saved\n";
-    context.out << toUtf8(target) << ": " << counts.tabs << (counts.tabs == 1 ? " tab, " : " tabs, ")
+    context.out << target_ << ": " << counts.tabs << (counts.tabs == 1 ? " tab, " : " tabs, ")
                 << counts.pictures << (counts.pictures == 1 ? " picture\n" : " pictures\n");
     return ALBUM_OK;
   }
@@ -133,43 +131,82 @@ class MergeCommand : public Command {
     return true;
   }
 
-  // A target that exists must be an album, unless --force lets the merge replace it.
-  int admitTarget(Context& context, const std::string& target) {
-    if (!platform::fileExists(target.c_str())) return ALBUM_OK;
+  // A target that exists must be an album, unless --force lets the merge replace it. A new
+  // target is made here, empty, so that the album file keeps the name as it was typed (the
+  // library's save gives a file it creates an upper-case name).
+  int admitTarget(Context& context, const std::string& target, bool& made) {
+    made = false;
+    if (!platform::fileExists(target.c_str())) {
+      platform::FileHandle f = platform::fileOpen(target.c_str(), MODE_ALBUM_CREATE);
+      if (f != platform::NO_FILE) {
+        platform::fileClose(f);
+        made = true;
+      }
+      return ALBUM_OK;
+    }
     bool sectionsFailed = false;
     int status = probe(target, &sectionsFailed);
     if (status == ALBUM_OK) return ALBUM_OK;
     bool unreadable = status == ALBUM_READ_ERROR || status == ALBUM_OLD_FORMAT ||
                       status == ALBUM_BAD_SIGNATURE;
     if (!unreadable) {  // held by another program, out of memory: nothing is replaced
-      reportStatus(context, COMMAND, target, status);
+      reportError(context, COMMAND, target_ + ": " + statusWords(status, target));
       return status;
     }
     if (!force_) {
       reportError(context, COMMAND,
-                  toUtf8(target) + ": " + statusWords(status, target) +
+                  target_ + ": " + statusWords(status, target) +
                       "; the merge would replace it (add --force to replace it)");
       return status;
     }
     // The merge replaces a file that is no album itself; one that has an album's header but
-    // cannot be read it keeps, so it is removed here.
-    if (sectionsFailed && platform::fileRemove(target.c_str()) != 0) {
-      reportError(context, COMMAND, toUtf8(target) + ": cannot be removed to be replaced");
-      return ALBUM_NOT_SAVED;
+    // cannot be read it keeps, so it is emptied here.
+    if (sectionsFailed) {
+      platform::FileHandle f = platform::fileOpen(target.c_str(), MODE_ALBUM_CREATE);
+      if (f == platform::NO_FILE) {
+        reportError(context, COMMAND, target_ + ": cannot be replaced");
+        return ALBUM_NOT_SAVED;
+      }
+      platform::fileClose(f);
     }
-    context.err << "album merge: " << toUtf8(target) << ": " << statusWords(status, target)
+    context.err << "album merge: " << target_ << ": " << statusWords(status, target)
                 << "; replaced by the merge\n";
     return ALBUM_OK;
   }
 
-  // The file a failure is about: the first source that reads with that status, else the
-  // target.
-  static std::string culprit(int status, const std::string& target,
-                             const std::vector<std::string>& sources) {
-    if (status == ALBUM_NOT_SAVED || status == ALBUM_NO_BAG_MANAGER) return target;
-    for (const std::string& s : sources)
-      if (probe(s) == status) return s;
-    return target;
+  static bool fileIsEmpty(const std::string& path) {
+    platform::FileHandle f = platform::fileOpen(path.c_str(), MODE_ALBUM_READ);
+    if (f == platform::NO_FILE) return false;
+    long size = platform::fileSize(f);
+    platform::fileClose(f);
+    return size == 0;
+  }
+
+  // Which file the failure is about, and what the target holds now. A source that cannot be
+  // read is the first one that reads with that status; the saves before it hold the merge of
+  // the sources before it.
+  void reportFailure(Context& context, int status, const std::string& target,
+                     const std::vector<std::string>& sources) {
+    if (status == ALBUM_NO_BAG_MANAGER) {
+      reportError(context, COMMAND, target_ + ": memory ran out during the merge");
+    } else if (status == ALBUM_NOT_SAVED) {
+      reportError(context, COMMAND, target_ + ": " + statusWords(status, target));
+    } else {
+      for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (probe(sources[i]) != status) continue;
+        reportError(context, COMMAND, sources_[i] + ": " + statusWords(status, sources[i]));
+        if (i == 0)
+          context.err << "album merge: " << target_ << " is unchanged\n";
+        else
+          context.err << "album merge: " << target_ << " holds the merge up to " << sources_[i - 1]
+                      << "\n";
+        return;
+      }
+      reportError(context, COMMAND, target_ + ": " + statusWords(status, target));
+      return;
+    }
+    context.err << "album merge: " << target_
+                << " holds what its last save wrote (the merge of the sources before the failure)\n";
   }
 
   std::string target_;

@@ -11,6 +11,7 @@
 #include "outside/platform/cursor.h"
 #include "outside/platform/files.h"
 #include "outside/platform/memory.h"
+#include "outside/platform/strings.h"
 #include "outside/siblings/diagnostics.h"
 #include "tests/merge/album_fixture.h"
 #include "tests/support/alloc_fail.h"
@@ -45,7 +46,7 @@ TEST(ChangeAlbumPaths, RewritesTheDirectoriesThatBeginWithTheOldPath) {
   int blocks = platform::liveGlobalBlocks();
 
   std::string from = "\\nowhere\\trip\\", to = "\\elsewhere\\Trip\\", album = path;
-  EXPECT_EQ(CHANGEALBUMPATHS(from.data(), to.data(), album.data(), 0, &status), IDC_WAIT);
+  EXPECT_EQ(CHANGEALBUMPATHS(from.data(), to.data(), album.data(), 0, &status), LoadCursor(0, IDC_WAIT));
   EXPECT_EQ(status, ALBUM_OK);
   EXPECT_EQ(from, "\\NOWHERE\\TRIP\\");
   EXPECT_EQ(to, "\\ELSEWHERE\\TRIP\\");
@@ -112,7 +113,7 @@ TEST(ChangeAlbumPaths, NothingWrittenWhenThereIsNothingToDo) {
     EXPECT_EQ(contentOf(fixture::hostOf(c.album)), before) << c.what;
     EXPECT_EQ(diagnostics::handOvers(), handOvers) << c.what;
     EXPECT_EQ(from, "\\NOWHERE") << c.what << ": upper-cased also when nothing is done";
-    EXPECT_EQ(to, "\\ELSE") << c.what;
+    EXPECT_EQ(to, c.newPath ? "\\ELSE" : "\\else") << c.what;
   }
 }
 
@@ -120,7 +121,7 @@ TEST(ChangeAlbumPaths, NoAlbumPath) {
   std::string from = "\\a", to = "\\b";
   int status = -1;
   HCURSOR cursor = platform::currentCursor();
-  EXPECT_EQ(CHANGEALBUMPATHS(from.data(), to.data(), nullptr, 0, &status), IDC_WAIT);
+  EXPECT_EQ(CHANGEALBUMPATHS(from.data(), to.data(), nullptr, 0, &status), LoadCursor(0, IDC_WAIT));
   EXPECT_EQ(status, ALBUM_NO_NAME);
   EXPECT_EQ(from, "\\A");
   EXPECT_EQ(to, "\\B");

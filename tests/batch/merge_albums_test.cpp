@@ -110,8 +110,8 @@ TEST_F(MergeAlbums, MergesEverySourceIntoTheTarget) {
   EXPECT_EQ(log.made, 1);
   EXPECT_EQ(log.text, sources[0]);
   EXPECT_EQ(log.title, "Merging albums");
-  EXPECT_EQ(log.messages, (std::vector<std::string>{"Merging album FIRST.ALB", "Merging album SECOND.ALB",
-                                                    "Merging album THIRD.ALB"}));
+  EXPECT_EQ(log.messages, (std::vector<std::string>{"Merging album first.alb", "Merging album second.alb",
+                                                    "Merging album third.alb"}));
   ASSERT_FALSE(log.events.empty());
   EXPECT_EQ(log.events.front().kind, fixture::RecordingMeter::SHOW);
   EXPECT_EQ(log.events.back().kind, fixture::RecordingMeter::CLOSE);
@@ -124,8 +124,8 @@ TEST_F(MergeAlbums, TargetThatIsMissingOrNoAlbumIsMadeFromTheSources) {
     const char* bytes;
   } cases[] = {{"missing", false, ""}, {"a wrong signature", true, "this is no album file, only text"}};
   for (const Case& c : cases) {
-    std::filesystem::remove(dir.host("target.alb"));
-    if (c.exists) std::ofstream(dir.host("target.alb"), std::ios::binary) << c.bytes;
+    std::filesystem::remove(fixture::hostOf(target));
+    if (c.exists) std::ofstream(fixture::hostOf(target), std::ios::binary) << c.bytes;
     EXPECT_EQ(run({sources[0]}), ALBUM_OK) << c.what;
     int status;
     EXPECT_EQ(keysOfFile(target, status), (Keys{{"TRAVEL", {key("\\nowhere\\t1.jpg"), key("\\nowhere\\t2.jpg")}}}))
@@ -187,6 +187,7 @@ TEST_F(MergeAlbums, FailedIntermediateSaveEndsTheMerge) {
 }
 
 TEST_F(MergeAlbums, SpecialAlbumKeepsItsPicturePaths) {
+  std::filesystem::remove(fixture::hostOf(target));
   std::string special = dir.album("~qmwin.alb");
   ASSERT_EQ(fixture::writeAlbum({{"Kept", {{"\\nowhere\\kept\\k.jpg", ""}}}}, special), ALBUM_OK);
   EXPECT_EQ(run({special, sources[0]}, "\\NEW\\PLACE\\"), ALBUM_OK);
@@ -337,8 +338,11 @@ TEST_F(MergeAlbums, AllocationFailureAtEveryAllocation) {
     if (result == ALBUM_OK) {
       EXPECT_EQ(onDisk, AFTER_THIRD) << "allocation " << n;
     } else {
-      EXPECT_TRUE(onDisk == original || onDisk == AFTER_FIRST || onDisk == AFTER_SECOND)
-          << "allocation " << n << ", status " << result;
+      // A save that failed after its rename (the album could not go on with its file) leaves
+      // the whole merge on disk.
+      EXPECT_TRUE(onDisk == original || onDisk == AFTER_FIRST || onDisk == AFTER_SECOND ||
+                  onDisk == AFTER_THIRD)
+          << "allocation " << n << ", status " << result << ", " << ::testing::PrintToString(onDisk);
     }
     EXPECT_EQ(platform::liveGlobalBlocks(), blocks) << "allocation " << n;
     if (!hit || HasFailure()) break;

@@ -16,12 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct Result {
   int code;
   std::string out, err;
 };
 
-Run album(std::vector<std::string> args) {
+Result album(std::vector<std::string> args) {
   args.insert(args.begin(), "album");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -79,7 +79,7 @@ class CliMerge : public ::testing::Test {
 
 TEST_F(CliMerge, TwoAlbumsWithPicturesInCommonMergeIntoAThird) {
   std::string all = dir.host("all.alb");
-  Run r = album({"merge", all, summer, winter});
+  Result r = album({"merge", all, summer, winter});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, all + ": 5 tabs, 11 pictures\n");
   int status;
@@ -93,12 +93,12 @@ TEST_F(CliMerge, TwoAlbumsWithPicturesInCommonMergeIntoAThird) {
 TEST_F(CliMerge, TargetThatIsNoAlbumIsReplacedOnlyWithForce) {
   std::string target = dir.host("notes.alb");
   std::ofstream(target) << "my notes, which are no album at all, but more than seventy bytes of text";
-  Run refused = album({"merge", target, summer});
+  Result refused = album({"merge", target, summer});
   EXPECT_EQ(refused.code, ALBUM_BAD_SIGNATURE);
   EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
   EXPECT_EQ(contentOf(target), "my notes, which are no album at all, but more than seventy bytes of text");
 
-  Run forced = album({"merge", "--force", target, summer});
+  Result forced = album({"merge", "--force", target, summer});
   EXPECT_EQ(forced.code, 0) << forced.err;
   int status;
   EXPECT_FALSE(contents(target, status).empty());
@@ -111,7 +111,7 @@ TEST_F(CliMerge, DamagedAlbumIsReplacedOnlyWithForce) {
   std::ofstream(target, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
   EXPECT_EQ(album({"merge", target, winter}).code, ALBUM_READ_ERROR);
   EXPECT_EQ(contentOf(target), bytes.substr(0, bytes.size() / 2));
-  Run forced = album({"merge", "--force", target, winter});
+  Result forced = album({"merge", "--force", target, winter});
   EXPECT_EQ(forced.code, 0) << forced.err;
   int status;
   contents(target, status);
@@ -130,7 +130,7 @@ TEST_F(CliMerge, ErrorsNameTheirFile) {
       {"the target among the sources", {"merge", summer, winter, summer}, cli::EXIT_USAGE, summer},
   };
   for (const Case& c : cases) {
-    Run r = album(c.args);
+    Result r = album(c.args);
     EXPECT_EQ(r.code, c.code) << c.what << "\n" << r.err;
     EXPECT_NE(r.err.find(c.named), std::string::npos) << c.what << "\n" << r.err;
   }
@@ -143,7 +143,7 @@ TEST_F(CliMerge, NewPicturePathsStillReachThePictures) {
   std::string snow = dir.host("snow.alb");
   ASSERT_EQ(album({"merge", snow, winter}).code, 0);
 
-  Run r = album({"chpath", snow, dir.host("moved") + "/", "--from", dir.host("pictures/winter/Snow")});
+  Result r = album({"chpath", snow, dir.host("moved") + "/", "--from", dir.host("pictures/winter/Snow")});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, snow + ": 2 of 5 picture paths changed\n");
   int status;
@@ -186,7 +186,7 @@ TEST_F(CliMerge, ChpathRefusals) {
       {"no album", {"chpath", dir.host("missing.alb"), dir.host("elsewhere")}, ALBUM_CANNOT_OPEN},
   };
   for (const Case& c : cases) {
-    Run r = album(c.args);
+    Result r = album(c.args);
     EXPECT_EQ(r.code, c.code) << c.what << "\n" << r.err;
     EXPECT_FALSE(r.err.empty()) << c.what;
   }

@@ -20,6 +20,7 @@
 #include "outside/objects/item.h"
 #include "outside/objects/strdict.h"
 #include "outside/objects/tab.h"
+#include "outside/platform/files.h"
 #include "outside/printer/meter.h"
 
 namespace fixture {
@@ -152,13 +153,9 @@ inline std::string libraryPath(const std::string& host) {
   return text;
 }
 
-// The host form of a library path.
-inline std::string hostOf(const std::string& library) {
-  std::string text = library;
-  for (char& c : text)
-    if (c == '\\') c = '/';
-  return text;
-}
+// The host file a library path reaches. A save that creates an album names it in upper case
+// (as the runtime's rename does), so the host spelling is found the way the library finds it.
+inline std::string hostOf(const std::string& library) { return platform::hostPath(library.c_str()); }
 
 // A directory of the test's own, removed at the end. Its path stays short, so that album
 // paths in it keep within 79 characters.

@@ -48,9 +48,9 @@ TEST(InitMerge, GoodFileIsRead) {
 
 TEST(InitMerge, MissingOrUnreadableFileGivesWayToANewAlbum) {
   fixture::TempDir dir;
-  std::string good = dir.host("good.alb");
-  ASSERT_EQ(fixture::writeAlbum(GOOD, fixture::libraryPath(good)), ALBUM_OK);
-  const std::string album = contentOf(good);
+  std::string good = dir.album("good.alb");
+  ASSERT_EQ(fixture::writeAlbum(GOOD, good), ALBUM_OK);
+  const std::string album = contentOf(fixture::hostOf(good));
   std::string oldLevel = album;
   oldLevel[HDR_FORMAT_LEVEL] = 13;
   oldLevel[HDR_FORMAT_LEVEL + 1] = 0;
