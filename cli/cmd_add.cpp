@@ -1,9 +1,17 @@
-// album add: add pictures to a tab.
+// album add: add pictures to a tab, making the tab when the album has none of that name.
 
 #include <CLI/CLI.hpp>
 #include <ostream>
+#include <vector>
 
+#include "album/album.h"
 #include "cli/commands.h"
+#include "cli/open_argument.h"
+#include "cli/picture_file.h"
+#include "cli/session.h"
+#include "cli/tab_lookup.h"
+#include "outside/objects/item.h"
+#include "outside/objects/tab.h"
 
 namespace cli {
 
@@ -13,12 +21,79 @@ class AddCommand : public Command {
  public:
   const char* name() const override { return "add"; }
   const char* summary() const override { return "Add pictures to a tab"; }
-  const char* example() const override { return "album add"; }
-  void configure(CLI::App& app) override { app.allow_extras(); }
-  int run(Context& context) override {
-    context.err << "album add: not available in this build\n";
-    return 70;
+  const char* example() const override {
+    return "album add trip.alb Travel beach.jpg dunes.png --caption 'Summer 1992'\n"
+           "  adds two pictures to the tab Travel (made when the album has none)";
   }
+  void configure(CLI::App& app) override {
+    app.add_option("album", album_, "The album file")->required();
+    app.add_option("tab", tab_, "The tab (found without regard to case; made when missing)")
+        ->required();
+    app.add_option("pictures", pictures_, "Picture files (JPEG, PNG, BMP, GIF)")->required();
+    app.add_option("--caption", caption_, "A caption for each of the pictures");
+  }
+
+  int run(Context& context) override {
+    // Everything named is checked before the album is touched.
+    std::string tabName, caption, why;
+    if (!tabNameArgument(context, "add", tab_, tabName)) return EXIT_USAGE;
+    if (!toAnsi(caption_, caption, why)) {
+      reportError(context, "add", why);
+      return EXIT_USAGE;
+    }
+    std::vector<std::string> paths;
+    for (const std::string& arg : pictures_) {
+      std::string path;
+      if (!picturePath(context, "add", arg, path)) return EXIT_BAD_PICTURE;
+      if (checkPictureFile(path, why) != PictureCheck::Picture) {
+        reportError(context, "add", arg + ": " + why);
+        return EXIT_BAD_PICTURE;
+      }
+      paths.push_back(path);
+    }
+    OpenAlbum open;
+    if (int code = openAlbumArgument(context, "add", album_, open)) return code;
+    TAlbum& album = *open.album();
+    TTab* tab = findTab(album, tabName);
+    if (tab == nullptr) {
+      tab = TTab::create(album.hWnd, tabName.c_str(), album.getPStrDict(), album.getPBagMngr());
+      if (tab == nullptr || album.addNewTab(tab, nullptr, 0) == 0) {
+        delete tab;
+        reportError(context, "add", "out of memory while making the tab");
+        return EXIT_OUT_OF_MEMORY;
+      }
+    }
+    // The tab is opened in the view, as the user would before adding to it.
+    album.setCurrentTab(tab);
+    open.view().setTab(tab, 0);
+    open.view().showTab(tab);
+    int added = 0, refused = 0;
+    for (const std::string& path : paths) {
+      TItem* picture =
+          TItem::fromFile(album.hWnd, path.c_str(), caption.empty() ? nullptr : caption.c_str(),
+                          album.getPStrDict(), album.getPBagMngr(), tab);
+      if (picture == nullptr) {
+        reportError(context, "add", "out of memory; the album was not changed");
+        return EXIT_OUT_OF_MEMORY;
+      }
+      if (album.addItem(album.hWnd, picture, nullptr) == 0) {
+        delete picture;  // already in the tab: left out
+        ++refused;
+      } else {
+        ++added;
+      }
+    }
+    if (int status = open.save(context, "add")) return status;
+    context.out << "Added " << added << (added == 1 ? " picture" : " pictures") << " to tab '"
+                << shownName(*tab) << "'";
+    if (refused > 0) context.out << " (" << refused << " already there)";
+    context.out << ".\n";
+    return 0;
+  }
+
+ private:
+  std::string album_, tab_, caption_;
+  std::vector<std::string> pictures_;
 };
 
 }  // namespace

@@ -3,7 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
+#include "album/album.h"
 #include "cli/commands.h"
+#include "cli/open_argument.h"
+#include "cli/session.h"
+#include "cli/tab_lookup.h"
+#include "outside/objects/item.h"
 
 namespace cli {
 
@@ -13,12 +18,42 @@ class CaptionCommand : public Command {
  public:
   const char* name() const override { return "caption"; }
   const char* summary() const override { return "Set a picture's caption"; }
-  const char* example() const override { return "album caption"; }
-  void configure(CLI::App& app) override { app.allow_extras(); }
-  int run(Context& context) override {
-    context.err << "album caption: not available in this build\n";
-    return 70;
+  const char* example() const override {
+    return "album caption trip.alb Travel 1 'Dunes at dawn'\n"
+           "  captions the first picture of the tab Travel";
   }
+  void configure(CLI::App& app) override {
+    app.add_option("album", album_, "The album file")->required();
+    app.add_option("tab", tab_, "The tab (found without regard to case)")->required();
+    app.add_option("number", number_, "The picture's number in the tab, from 1")->required();
+    app.add_option("text", text_, "The caption (empty: none)")->required();
+  }
+  int run(Context& context) override {
+    std::string text, why;
+    if (!toAnsi(text_, text, why)) {
+      reportError(context, "caption", why);
+      return EXIT_USAGE;
+    }
+    OpenAlbum open;
+    if (int code = openAlbumArgument(context, "caption", album_, open)) return code;
+    TAlbum& album = *open.album();
+    TTab* tab = tabArgument(context, "caption", album, album_, tab_);
+    if (tab == nullptr) return EXIT_NOT_FOUND;
+    TItem* picture = pictureArgument(context, "caption", *tab, number_);
+    if (picture == nullptr) return EXIT_NOT_FOUND;
+    if (picture->setCaption(text.c_str()) == 0) {
+      reportError(context, "caption", "out of memory; the album was not changed");
+      return EXIT_OUT_OF_MEMORY;
+    }
+    album.modified(1);
+    if (int status = open.save(context, "caption")) return status;
+    context.out << "Captioned " << shownPath(*picture) << ".\n";
+    return 0;
+  }
+
+ private:
+  std::string album_, tab_, text_;
+  long number_ = 0;
 };
 
 }  // namespace

@@ -1,9 +1,15 @@
-// album next: find the next matching picture.
+// album next: the next picture that matches a text.
 
 #include <CLI/CLI.hpp>
 #include <ostream>
 
+#include "album/album.h"
 #include "cli/commands.h"
+#include "cli/open_argument.h"
+#include "cli/session.h"
+#include "cli/tab_lookup.h"
+#include "outside/objects/item.h"
+#include "outside/objects/tab.h"
 
 namespace cli {
 
@@ -12,13 +18,65 @@ namespace {
 class NextCommand : public Command {
  public:
   const char* name() const override { return "next"; }
-  const char* summary() const override { return "Find the next matching picture"; }
-  const char* example() const override { return "album next"; }
-  void configure(CLI::App& app) override { app.allow_extras(); }
-  int run(Context& context) override {
-    context.err << "album next: not available in this build\n";
-    return 70;
+  const char* summary() const override { return "Find the next picture that matches a text"; }
+  const char* example() const override {
+    return "album next trip.alb beach --after Travel:3\n"
+           "  prints TAB:N and the path of the first match after the third picture of Travel, "
+           "going round to the first tab at the end";
   }
+  void configure(CLI::App& app) override {
+    app.add_option("album", album_, "The album file")->required();
+    app.add_option("text", text_, "The text to look for in paths and captions")->required();
+    app.add_option("--after", after_,
+                   "Start after picture N of TAB (TAB:N), or at the start of TAB (TAB)");
+  }
+  int run(Context& context) override {
+    std::string text, why;
+    if (!toAnsi(text_, text, why)) {
+      reportError(context, "next", why);
+      return EXIT_USAGE;
+    }
+    OpenAlbum open;
+    if (int code = openAlbumArgument(context, "next", album_, open)) return code;
+    TAlbum& album = *open.album();
+    TTab* startTab = nullptr;
+    TItem* start = nullptr;
+    if (!after_.empty()) {
+      std::string tabName = after_;
+      long number = 0;
+      std::size_t colon = after_.rfind(':');
+      if (colon != std::string::npos && parseNumber(after_.substr(colon + 1), number)) {
+        tabName = after_.substr(0, colon);
+      } else {
+        number = 0;  // no number: from the tab's first picture
+      }
+      startTab = tabArgument(context, "next", album, album_, tabName);
+      if (startTab == nullptr) return EXIT_NOT_FOUND;
+      if (number != 0) {
+        start = pictureArgument(context, "next", *startTab, number);
+        if (start == nullptr) return EXIT_NOT_FOUND;
+      }
+    }
+    if (album.findNext(nullptr, nullptr, start, startTab, text.c_str()) == 0) return 1;
+    TTab* tab = album.getCurrentTab();
+    TItem* picture = album.getCurrentItem();
+    context.out << shownName(*tab) << ":" << pictureNumber(*tab, *picture) << "\t"
+                << shownPath(*picture) << "\n";
+    return 0;
+  }
+
+ private:
+  static bool parseNumber(const std::string& text, long& number) {
+    if (text.empty() || text.size() > 9) return false;
+    number = 0;
+    for (char c : text) {
+      if (c < '0' || c > '9') return false;
+      number = number * 10 + (c - '0');
+    }
+    return true;
+  }
+
+  std::string album_, text_, after_;
 };
 
 }  // namespace

@@ -1,24 +1,229 @@
-// album print: print an album to a pdf file.
+// album print: print an album to a PDF file, with its contents page, as the application
+// prints it. The meter shows on a terminal; Ctrl-C stops after the page in progress and the
+// PDF of the pages done is still written.
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
+#include "album/album.h"
 #include "cli/commands.h"
+#include "cli/session.h"
+#include "outside/objects/container.h"
+#include "outside/objects/tab.h"
+#include "outside/platform/files.h"
+#include "outside/platform/signals.h"
+#include "outside/platform/strings.h"
+#include "outside/printer/meter.h"
+#include "outside/printer/pdf_printer.h"
+#include "outside/printer/terminal_meter.h"
 
 namespace cli {
 
 namespace {
 
+constexpr int EXIT_FAILED = 1;
+constexpr int EXIT_CANCELLED = 130;  // as a shell reports a program stopped by Ctrl-C
+
+std::string upper(const std::string& text) {
+  std::vector<char> buf(text.begin(), text.end());
+  buf.push_back('\0');
+  AnsiUpper(buf.data());
+  return std::string(buf.data());
+}
+
+// The file name of an album path, without its drive or directory.
+std::string fileNameOf(const std::string& path) {
+  std::size_t cut = path.find_last_of("\\/:");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string tabName(TTab* tab) {
+  char name[TAB_NAME_MAX + 1];
+  tab->getName(name, sizeof name);
+  return name;
+}
+
+// The tab named `wanted` (ANSI): the one of exactly that name, else the only one whose name
+// differs in letter case alone. NULL with `why` set otherwise.
+TTab* findTab(CAN* tabs, const std::string& wanted, std::string& why) {
+  TTab* byCase = nullptr;
+  int byCaseCount = 0;
+  std::string list;
+  for (int i = 0; tabs != nullptr && i < tabs->count(); ++i) {
+    TTab* tab = dynamic_cast<TTab*>(tabs->at(i));
+    if (tab == nullptr) continue;
+    std::string name = tabName(tab);
+    if (name == wanted) return tab;
+    if (upper(name) == upper(wanted)) {
+      byCase = tab;
+      ++byCaseCount;
+    }
+    list += (list.empty() ? "" : ", ") + toUtf8(name);
+  }
+  if (byCaseCount == 1) return byCase;
+  if (byCaseCount > 1)
+    why = "'" + toUtf8(wanted) + "' names more than one tab (they differ in letter case only); "
+          "give the name exactly as it is written";
+  else
+    why = "no tab named '" + toUtf8(wanted) + "'" +
+          (list.empty() ? std::string("; the album has no tabs") : "; its tabs are: " + list);
+  return nullptr;
+}
+
 class PrintCommand : public Command {
  public:
   const char* name() const override { return "print"; }
   const char* summary() const override { return "Print an album to a PDF file"; }
-  const char* example() const override { return "album print"; }
-  void configure(CLI::App& app) override { app.allow_extras(); }
-  int run(Context& context) override {
-    context.err << "album print: not available in this build\n";
-    return 70;
+  const char* example() const override {
+    return "album print trip.alb trip.pdf --tab Beach   # the contents page and the Beach tab's "
+           "pictures";
   }
+  void configure(CLI::App& app) override {
+    app.add_option("ALBUM", album_, "The album file")->required();
+    app.add_option("OUT", out_, "The PDF file to write (replaced only when complete)")->required();
+    app.add_flag("--no-contents", noContents_, "Leave out the table-of-contents page");
+    app.add_flag("--list-all-tabs", listAllTabs_,
+                 "List every tab of the album on the contents page, not only those printed");
+    app.add_option("--tab", tabs_,
+                   "Print this tab's pictures (repeatable; names without regard to letter case). "
+                   "Default: every tab");
+    app.add_option("--paper", paper_, "Letter or A4 (default: $ALBUM_PAPER, else Letter)");
+    app.footer(
+        "Each picture page shows the tab's name and ' Images', a grid of thumbnails with their "
+        "file names and captions, and the footer 'Printed by Vellumoire on ' with the date in "
+        "the order and separator of WIN.INI [intl] iDate and sDate. A picture that cannot be "
+        "read is printed as a frame with its path.\n"
+        "Ctrl-C stops after the page in progress; the PDF then holds the pages done. A second "
+        "Ctrl-C ends the program at once, leaving OUT as it was.\n"
+        "Exit codes: 0 printed; 1 printing failed or a tab is unknown (OUT is left as it was); "
+        "130 stopped by Ctrl-C (OUT holds the pages done); 2 to 11 the album could not be "
+        "opened; 64 usage error.");
+  }
+
+  int run(Context& context) override {
+    std::string albumAnsi, outAnsi, why;
+    if (!albumPath(context, "print", album_, albumAnsi)) return EXIT_USAGE;
+    if (out_.empty()) {
+      reportError(context, "print", "no PDF file name given");
+      return EXIT_USAGE;
+    }
+    if (!toAnsi(out_, outAnsi, why)) {
+      reportError(context, "print", why);
+      return EXIT_USAGE;
+    }
+    PdfSettings settings;
+    if (!choosePaper(context, settings.paper)) return EXIT_USAGE;
+    if (platform::sameFile(outAnsi.c_str(), albumAnsi.c_str())) {
+      reportError(context, "print", out_ + ": is the album file itself; choose another PDF file");
+      return EXIT_USAGE;
+    }
+
+    OpenAlbum open;
+    int status = open.open(albumAnsi);
+    if (status != ALBUM_OK) {
+      reportStatus(context, "print", albumAnsi, status);
+      return status;
+    }
+    TAlbum* album = open.album();
+
+    // The tabs to print: all of them, or those named, each once, in the order given.
+    CAN* groupTabs = album->getCurrentTabCan();
+    CAN* tabs = groupTabs;
+    std::unique_ptr<CAN> chosen;
+    if (!tabs_.empty()) {
+      chosen.reset(CAN::create(CONTAINER_GROWTH_FOR_CHOICE));
+      if (chosen == nullptr) {
+        reportError(context, "print", "out of memory");
+        return EXIT_FAILED;
+      }
+      for (const std::string& wanted : tabs_) {
+        std::string ansi;
+        if (!toAnsi(wanted, ansi, why)) {
+          reportError(context, "print", why);
+          return EXIT_USAGE;
+        }
+        TTab* tab = findTab(groupTabs, ansi, why);
+        if (tab == nullptr) {
+          reportError(context, "print", album_ + ": " + why);
+          return EXIT_FAILED;
+        }
+        if (chosen->indexOf(tab) < 0 && chosen->append(tab) == 0) {
+          reportError(context, "print", "out of memory");
+          return EXIT_FAILED;
+        }
+      }
+      tabs = chosen.get();
+    }
+
+    PdfPrinter printer(settings);
+    if (printer.open(outAnsi.c_str()) != 0) {
+      reportError(context, "print", out_ + ": " + printer.why());
+      return EXIT_FAILED;
+    }
+    std::string meterTitle = "Printing " + fileNameOf(albumAnsi);
+    std::unique_ptr<TMetrDlg> meter(TMetrDlg::make(nullptr, 0, "", meterTitle.c_str(), 1));
+    if (meter == nullptr) {
+      reportError(context, "print", "out of memory");
+      return EXIT_FAILED;
+    }
+    if (auto* terminal = dynamic_cast<TerminalMeter*>(meter.get()))
+      terminal->redirect(&context.err, context.terminal, platform::terminalColumns());
+    meter->show();
+
+    int result = album->print(&printer, tabs, tabs, 0, 0, noContents_ ? 0 : 1,
+                              listAllTabs_ ? 1 : 0, meter.get(), nullptr, 0);
+    bool cancelled = meter->cancelled() != 0;
+    meter->close();
+    meter.reset();
+    chosen.reset();  // the container alone: the tabs stay the album's
+
+    if (result == 0) {
+      std::string cause = printer.failed() != 0 && !printer.why().empty() ? printer.why()
+                                                                          : "printing failed";
+      printer.abandon();
+      reportError(context, "print", out_ + ": not written: " + cause);
+      return EXIT_FAILED;
+    }
+    if (printer.finish() != 0) {
+      reportError(context, "print", out_ + ": not written: " + printer.why());
+      return EXIT_FAILED;
+    }
+    std::string pages = std::to_string(printer.pagesWritten()) +
+                        (printer.pagesWritten() == 1 ? " page" : " pages");
+    if (cancelled) {
+      reportError(context, "print",
+                  "stopped by Ctrl-C: " + out_ + " holds the " + pages + " printed before");
+      return EXIT_CANCELLED;
+    }
+    context.out << out_ << ": " << pages << " (" << paperName(settings.paper) << ")\n";
+    return 0;
+  }
+
+ private:
+  static constexpr int CONTAINER_GROWTH_FOR_CHOICE = 48;
+
+  bool choosePaper(Context& context, Paper& paper) {
+    std::string text = paper_;
+    const char* from = "--paper";
+    if (text.empty()) {
+      const char* env = std::getenv("ALBUM_PAPER");
+      if (env == nullptr || env[0] == '\0') return true;  // Letter
+      text = env;
+      from = "ALBUM_PAPER";
+    }
+    if (paperFromText(text.c_str(), paper)) return true;
+    reportError(context, "print",
+                std::string(from) + " '" + text + "' is no paper size we print on: use Letter or A4");
+    return false;
+  }
+
+  std::string album_, out_, paper_;
+  bool noContents_ = false, listAllTabs_ = false;
+  std::vector<std::string> tabs_;
 };
 
 }  // namespace

@@ -1,9 +1,13 @@
-// album rename: rename a tab.
+// album rename: give a tab another name.
 
 #include <CLI/CLI.hpp>
 #include <ostream>
 
+#include "album/album.h"
 #include "cli/commands.h"
+#include "cli/open_argument.h"
+#include "cli/tab_lookup.h"
+#include "outside/objects/tab.h"
 
 namespace cli {
 
@@ -12,13 +16,46 @@ namespace {
 class RenameCommand : public Command {
  public:
   const char* name() const override { return "rename"; }
-  const char* summary() const override { return "Rename a tab"; }
-  const char* example() const override { return "album rename"; }
-  void configure(CLI::App& app) override { app.allow_extras(); }
-  int run(Context& context) override {
-    context.err << "album rename: not available in this build\n";
-    return 70;
+  const char* summary() const override { return "Give a tab another name"; }
+  const char* example() const override {
+    return "album rename trip.alb Found 'Beach pictures'\n"
+           "  keeps the last search result under a name of its own";
   }
+  void configure(CLI::App& app) override {
+    app.add_option("album", album_, "The album file")->required();
+    app.add_option("tab", tab_, "The tab (found without regard to case)")->required();
+    app.add_option("name", newName_, "Its new name (1 to 79 characters)")->required();
+  }
+  int run(Context& context) override {
+    std::string name;
+    if (!tabNameArgument(context, "rename", newName_, name)) return EXIT_USAGE;
+    OpenAlbum open;
+    if (int code = openAlbumArgument(context, "rename", album_, open)) return code;
+    TAlbum& album = *open.album();
+    TTab* tab = tabArgument(context, "rename", album, album_, tab_);
+    if (tab == nullptr) return EXIT_NOT_FOUND;
+    // Two categories of one name (in any letter case) are not allowed, as when a tab is added.
+    TTab* other = findTab(album, name);
+    if (other != nullptr && other != tab) {
+      reportError(context, "rename",
+                  album_ + ": the album already has a tab named '" + shownName(*other) + "'");
+      return EXIT_USAGE;
+    }
+    std::string old = shownName(*tab);
+    if (tab->rename(name.c_str()) == 0) {
+      reportError(context, "rename", "out of memory; the album was not changed");
+      return EXIT_OUT_OF_MEMORY;
+    }
+    album.tabModified(tab);
+    album.createTOC(album.hWnd);
+    album.modified(1);
+    if (int status = open.save(context, "rename")) return status;
+    context.out << "Renamed tab '" << old << "' to '" << shownName(*tab) << "'.\n";
+    return 0;
+  }
+
+ private:
+  std::string album_, tab_, newName_;
 };
 
 }  // namespace

@@ -1,9 +1,14 @@
-// album rm: remove a picture from a tab.
+// album rm: remove one picture from a tab.
 
 #include <CLI/CLI.hpp>
 #include <ostream>
 
+#include "album/album.h"
 #include "cli/commands.h"
+#include "cli/open_argument.h"
+#include "cli/tab_lookup.h"
+#include "outside/objects/item.h"
+#include "outside/objects/tab.h"
 
 namespace cli {
 
@@ -13,12 +18,36 @@ class RmCommand : public Command {
  public:
   const char* name() const override { return "rm"; }
   const char* summary() const override { return "Remove a picture from a tab"; }
-  const char* example() const override { return "album rm"; }
-  void configure(CLI::App& app) override { app.allow_extras(); }
-  int run(Context& context) override {
-    context.err << "album rm: not available in this build\n";
-    return 70;
+  const char* example() const override {
+    return "album rm trip.alb Travel 2\n  removes the second picture of the tab Travel";
   }
+  void configure(CLI::App& app) override {
+    app.add_option("album", album_, "The album file")->required();
+    app.add_option("tab", tab_, "The tab (found without regard to case)")->required();
+    app.add_option("number", number_, "The picture's number in the tab, from 1")->required();
+  }
+  int run(Context& context) override {
+    OpenAlbum open;
+    if (int code = openAlbumArgument(context, "rm", album_, open)) return code;
+    TAlbum& album = *open.album();
+    TTab* tab = tabArgument(context, "rm", album, album_, tab_);
+    if (tab == nullptr) return EXIT_NOT_FOUND;
+    TItem* picture = pictureArgument(context, "rm", *tab, number_);
+    if (picture == nullptr) return EXIT_NOT_FOUND;
+    std::string path = shownPath(*picture);
+    // As the user would: open the tab, select the picture, remove it.
+    album.setCurrentTab(tab);
+    open.view().setTab(tab, 0);
+    open.view().select(picture);
+    album.removeItem(album.hWnd, picture, 0);
+    if (int status = open.save(context, "rm")) return status;
+    context.out << "Removed " << path << " from tab '" << shownName(*tab) << "'.\n";
+    return 0;
+  }
+
+ private:
+  std::string album_, tab_;
+  long number_ = 0;
 };
 
 }  // namespace

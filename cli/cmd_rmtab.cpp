@@ -1,9 +1,14 @@
-// album rmtab: remove a tab and its pictures.
+// album rmtab: remove a tab with its pictures.
 
 #include <CLI/CLI.hpp>
 #include <ostream>
 
+#include "album/album.h"
 #include "cli/commands.h"
+#include "cli/open_argument.h"
+#include "cli/tab_lookup.h"
+#include "outside/objects/container.h"
+#include "outside/objects/tab.h"
 
 namespace cli {
 
@@ -12,13 +17,31 @@ namespace {
 class RmtabCommand : public Command {
  public:
   const char* name() const override { return "rmtab"; }
-  const char* summary() const override { return "Remove a tab and its pictures"; }
-  const char* example() const override { return "album rmtab"; }
-  void configure(CLI::App& app) override { app.allow_extras(); }
-  int run(Context& context) override {
-    context.err << "album rmtab: not available in this build\n";
-    return 70;
+  const char* summary() const override { return "Remove a tab with its pictures"; }
+  const char* example() const override {
+    return "album rmtab trip.alb Found\n  removes the tab Found and the pictures in it";
   }
+  void configure(CLI::App& app) override {
+    app.add_option("album", album_, "The album file")->required();
+    app.add_option("tab", tab_, "The tab (found without regard to case)")->required();
+  }
+  int run(Context& context) override {
+    OpenAlbum open;
+    if (int code = openAlbumArgument(context, "rmtab", album_, open)) return code;
+    TAlbum& album = *open.album();
+    TTab* tab = tabArgument(context, "rmtab", album, album_, tab_);
+    if (tab == nullptr) return EXIT_NOT_FOUND;
+    std::string name = shownName(*tab);
+    int pictures = tab->getCan() != nullptr ? tab->getCan()->count() : 0;
+    album.removeTab(tab);
+    if (int status = open.save(context, "rmtab")) return status;
+    context.out << "Removed tab '" << name << "' with " << pictures
+                << (pictures == 1 ? " picture.\n" : " pictures.\n");
+    return 0;
+  }
+
+ private:
+  std::string album_, tab_;
 };
 
 }  // namespace

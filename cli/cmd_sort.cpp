@@ -1,9 +1,11 @@
-// album sort: sort the tabs by name.
+// album sort: put the tabs in alphabetical order.
 
 #include <CLI/CLI.hpp>
 #include <ostream>
 
+#include "album/album.h"
 #include "cli/commands.h"
+#include "cli/open_argument.h"
 
 namespace cli {
 
@@ -12,13 +14,26 @@ namespace {
 class SortCommand : public Command {
  public:
   const char* name() const override { return "sort"; }
-  const char* summary() const override { return "Sort the tabs by name"; }
-  const char* example() const override { return "album sort"; }
-  void configure(CLI::App& app) override { app.allow_extras(); }
-  int run(Context& context) override {
-    context.err << "album sort: not available in this build\n";
-    return 70;
+  const char* summary() const override { return "Put the tabs in alphabetical order"; }
+  const char* example() const override {
+    return "album sort trip.alb\n  orders the tabs and the table of contents by name";
   }
+  void configure(CLI::App& app) override {
+    app.add_option("album", album_, "The album file")->required();
+  }
+  int run(Context& context) override {
+    OpenAlbum open;
+    if (int code = openAlbumArgument(context, "sort", album_, open)) return code;
+    TAlbum& album = *open.album();
+    // Sorting does not mark the album modified; the new order is saved all the same.
+    album.alphabetize(album.hWnd);
+    if (int status = open.save(context, "sort")) return status;
+    context.out << "Sorted the tabs.\n";
+    return 0;
+  }
+
+ private:
+  std::string album_;
 };
 
 }  // namespace

@@ -3,7 +3,11 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
+#include "album/album.h"
 #include "cli/commands.h"
+#include "cli/open_argument.h"
+#include "cli/tab_lookup.h"
+#include "outside/objects/tocitem.h"
 
 namespace cli {
 
@@ -13,12 +17,37 @@ class SwapCommand : public Command {
  public:
   const char* name() const override { return "swap"; }
   const char* summary() const override { return "Exchange the places of two tabs"; }
-  const char* example() const override { return "album swap"; }
-  void configure(CLI::App& app) override { app.allow_extras(); }
-  int run(Context& context) override {
-    context.err << "album swap: not available in this build\n";
-    return 70;
+  const char* example() const override {
+    return "album swap trip.alb Travel Home\n  Travel takes Home's place and Home Travel's";
   }
+  void configure(CLI::App& app) override {
+    app.add_option("album", album_, "The album file")->required();
+    app.add_option("first", first_, "A tab (found without regard to case)")->required();
+    app.add_option("second", second_, "Another tab")->required();
+  }
+  int run(Context& context) override {
+    OpenAlbum open;
+    if (int code = openAlbumArgument(context, "swap", album_, open)) return code;
+    TAlbum& album = *open.album();
+    TTab* a = tabArgument(context, "swap", album, album_, first_);
+    if (a == nullptr) return EXIT_NOT_FOUND;
+    TTab* b = tabArgument(context, "swap", album, album_, second_);
+    if (b == nullptr) return EXIT_NOT_FOUND;
+    TTOCItem* entryA = entryOfTab(album, a);
+    TTOCItem* entryB = entryOfTab(album, b);
+    if (entryA == nullptr || entryB == nullptr) {
+      reportError(context, "swap", "out of memory; the album was not changed");
+      return EXIT_OUT_OF_MEMORY;
+    }
+    album.shuffleObjects(album.hWnd, entryA, entryB);
+    album.createTOC(album.hWnd);  // the table of contents follows the tabs
+    if (int status = open.save(context, "swap")) return status;
+    context.out << "Exchanged tabs '" << shownName(*a) << "' and '" << shownName(*b) << "'.\n";
+    return 0;
+  }
+
+ private:
+  std::string album_, first_, second_;
 };
 
 }  // namespace

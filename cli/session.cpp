@@ -151,7 +151,12 @@ void reportStatus(Context& context, const char* command, const std::string& ansi
 
 OpenAlbum::OpenAlbum() = default;
 
-OpenAlbum::~OpenAlbum() { delete album_; }
+OpenAlbum::~OpenAlbum() {
+  // The view lets go of the album first: what it kept (an object it could not place) refers to
+  // the album's dictionary and picture-file manager.
+  view_.setDocument(nullptr);
+  delete album_;
+}
 
 int OpenAlbum::open(const std::string& ansiPath) {
   path_ = ansiPath;

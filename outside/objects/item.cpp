@@ -8,6 +8,7 @@
 
 #include "outside/objects/bagmngr.h"
 #include "outside/objects/container.h"
+#include "outside/objects/little_endian.h"
 #include "outside/objects/picture_key.h"
 #include "outside/objects/records.h"
 #include "outside/objects/stream.h"
@@ -123,16 +124,19 @@ TItem* TItem::read(IStream& stream, unsigned hWnd, TStrDict* dict, TBagMngr* bag
     stream.fail();
     return nullptr;
   }
-  item->id = stream.getU16();
-  item->flags = stream.getU16();
-  std::uint32_t dir = stream.getU32();
-  std::uint32_t name = stream.getU32();
-  std::uint32_t caption = stream.getU32();
-  item->key_ = stream.getU32();
+  // The record in one transfer: pictures are the bulk of an album file.
+  unsigned char record[records::PICTURE_RECORD_SIZE];
+  stream.read(record, sizeof record);
   if (stream.bad()) {
     delete item;
     return nullptr;
   }
+  item->id = getLE16(record + 0);
+  item->flags = getLE16(record + 2);
+  std::uint32_t dir = getLE32(record + 4);
+  std::uint32_t name = getLE32(record + 8);
+  std::uint32_t caption = getLE32(record + 12);
+  item->key_ = getLE32(record + 16);
   // The directory entries are read before the tabs: an entry must exist. The texts come later
   // with the dictionary, which checks the indexes noted here.
   std::uint32_t dirs = bag == nullptr ? 0 : bag->count();
@@ -155,12 +159,14 @@ TItem* TItem::read(IStream& stream, unsigned hWnd, TStrDict* dict, TBagMngr* bag
 
 int TItem::write(IStream& stream) const {
   if (stream.bad()) return stream.bad();
-  stream.putU16(id);
-  stream.putU16(flags);
-  stream.putU32(dir_);
-  stream.putU32(name_);
-  stream.putU32(caption_);
-  stream.putU32(key_);
+  unsigned char record[records::PICTURE_RECORD_SIZE];
+  putLE16(record + 0, id);
+  putLE16(record + 2, flags);
+  putLE32(record + 4, dir_);
+  putLE32(record + 8, name_);
+  putLE32(record + 12, caption_);
+  putLE32(record + 16, key_);
+  stream.write(record, sizeof record);
   return stream.bad();
 }
 

@@ -32,7 +32,7 @@ std::string name(const Rgb& c) {
   if (near(c, pictures::RED)) return "red";
   if (near(c, pictures::GREEN)) return "green";
   if (near(c, pictures::BLUE)) return "blue";
-  if (near(c, pictures::WHITE)) return "white";
+  if (near(c, pictures::YELLOW)) return "yellow";
   return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
 }
 
@@ -79,12 +79,12 @@ TEST(DecodeImage, EveryFormatAtItsOwnSizeAndScaledDown) {
     EXPECT_EQ(image.width, 64);  // never enlarged
     EXPECT_EQ(image.height, 40);
     EXPECT_EQ(image.stride, 64 * 4);
-    EXPECT_EQ(quarterColours(image), "red green blue white");
+    EXPECT_EQ(quarterColours(image), "red green blue yellow");
 
     ASSERT_TRUE(decodeExact(s.data, 16, 16, image, why)) << why;
     EXPECT_EQ(image.width, 16);
     EXPECT_EQ(image.height, 10);  // the aspect ratio kept
-    EXPECT_EQ(quarterColours(image), "red green blue white");
+    EXPECT_EQ(quarterColours(image), "red green blue yellow");
   }
 }
 
@@ -95,7 +95,7 @@ TEST(DecodeImage, LargeJpegIsScaledWhileDecoded) {
   ASSERT_TRUE(decodeExact(pictures::jpegOf(q, 1600, 960), 100, 100, image, why)) << why;
   EXPECT_EQ(image.width, 100);
   EXPECT_EQ(image.height, 60);
-  EXPECT_EQ(quarterColours(image), "red green blue white");
+  EXPECT_EQ(quarterColours(image), "red green blue yellow");
   // A tall one: the height decides.
   q = pictures::quarters(90, 300);
   ASSERT_TRUE(decodeExact(pictures::jpegOf(q, 90, 300, 0, true), 60, 60, image, why)) << why;
@@ -109,10 +109,10 @@ TEST(DecodeImage, JpegTurnedUprightByItsExifOrientation) {
     int width, height;
     const char* colours;
   } cases[] = {
-      {1, 48, 32, "red green blue white"},   {2, 48, 32, "green red white blue"},
-      {3, 48, 32, "white blue green red"},   {4, 48, 32, "blue white red green"},
-      {5, 32, 48, "red blue green white"},   {6, 32, 48, "blue red white green"},
-      {7, 32, 48, "white green blue red"},   {8, 32, 48, "green white red blue"},
+      {1, 48, 32, "red green blue yellow"},   {2, 48, 32, "green red yellow blue"},
+      {3, 48, 32, "yellow blue green red"},   {4, 48, 32, "blue yellow red green"},
+      {5, 32, 48, "red blue green yellow"},   {6, 32, 48, "blue red yellow green"},
+      {7, 32, 48, "yellow green blue red"},   {8, 32, 48, "green yellow red blue"},
   };
   auto q = pictures::quarters(48, 32);
   for (const Case& c : cases) {

@@ -19,16 +19,28 @@ struct Rgb {
   bool operator==(const Rgb&) const = default;
 };
 
-constexpr Rgb RED{220, 30, 30}, GREEN{30, 200, 40}, BLUE{30, 40, 220}, WHITE{250, 250, 250};
+constexpr Rgb RED{220, 30, 30}, GREEN{30, 200, 40}, BLUE{30, 40, 220}, YELLOW{230, 200, 20};
 
-// width x height pixels: top left red, top right green, bottom left blue, bottom right white.
+// width x height pixels: top left red, top right green, bottom left blue, bottom right yellow.
 inline std::vector<Rgb> quarters(int width, int height) {
   std::vector<Rgb> p(static_cast<std::size_t>(width) * height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       p[static_cast<std::size_t>(y) * width + x] =
-          y < height / 2 ? (x < width / 2 ? RED : GREEN) : (x < width / 2 ? BLUE : WHITE);
+          y < height / 2 ? (x < width / 2 ? RED : GREEN) : (x < width / 2 ? BLUE : YELLOW);
   return p;
+}
+
+// An upright width x height picture as a camera held on its side stores it: height x width,
+// to be turned a quarter clockwise for viewing (EXIF orientation 6).
+inline std::vector<Rgb> storedOnItsSide(const std::vector<Rgb>& upright, int width, int height) {
+  std::vector<Rgb> stored(upright.size());
+  // Stored is height wide and width high; upright (x, y) is stored (y, width - 1 - x).
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      stored[static_cast<std::size_t>(width - 1 - x) * height + y] =
+          upright[static_cast<std::size_t>(y) * width + x];
+  return stored;
 }
 
 // An APP1 segment's data with an EXIF orientation in a little- or big-endian TIFF block.
@@ -135,7 +147,7 @@ inline void le32(std::vector<unsigned char>& d, std::uint32_t v) {
 // bits 24 (BGR) or 8 (a palette of the four colours); bottom-up unless topDown.
 inline std::vector<unsigned char> bmpOf(const std::vector<Rgb>& pixels, int width, int height,
                                         int bits = 24, bool topDown = false) {
-  const Rgb palette[4] = {RED, GREEN, BLUE, WHITE};
+  const Rgb palette[4] = {RED, GREEN, BLUE, YELLOW};
   std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) * bits + 31) / 32 * 4;
   std::uint32_t paletteBytes = bits == 8 ? 4 * 4 : 0;
   std::uint32_t offset = 14 + 40 + paletteBytes;
@@ -181,7 +193,7 @@ inline int gifWrite(GifFileType* gif, const GifByteType* data, int n) {
 // The four colours as a palette; transparent: the palette index drawn transparent, or -1.
 inline std::vector<unsigned char> gifOf(const std::vector<Rgb>& pixels, int width, int height,
                                         int transparent = -1, bool interlaced = false) {
-  const Rgb palette[4] = {RED, GREEN, BLUE, WHITE};
+  const Rgb palette[4] = {RED, GREEN, BLUE, YELLOW};
   std::vector<unsigned char> out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out, gifWrite, &error);

@@ -1,0 +1,71 @@
+// Adding a picture to the current tab, refusing one whose path the tab already holds; or
+// adding the tab of a table-of-contents entry at the place of a target.
+
+#include "album/album.h"
+#include "frame/library.h"
+#include "outside/objects/container.h"
+#include "outside/objects/item.h"
+#include "outside/objects/tab.h"
+#include "outside/platform/msgbox.h"
+#include "outside/platform/strings.h"
+#include "resources/texts.h"
+
+namespace {
+
+constexpr int MESSAGE_FORMAT_SIZE = 128;
+// The format (at most 127 characters) with its one %s replaced by a path of at most 255.
+constexpr int MESSAGE_SIZE = 384;
+static_assert(MESSAGE_FORMAT_SIZE - 1 - 2 + PATH_TEXT_SIZE - 1 < MESSAGE_SIZE);
+
+// The picture of `pictures` whose path text equals `path`, or NULL.
+TItem* pictureWithPath(CAN& pictures, const char* path) {
+  char other[PATH_TEXT_SIZE];
+  for (WNDTHING* e = pictures.first(); e != nullptr; e = pictures.next()) {
+    auto* picture = static_cast<TItem*>(e);
+    picture->getPath(other, sizeof other);
+    if (lstrcmp(path, other) == 0) return picture;
+  }
+  return nullptr;
+}
+
+void warnDuplicate(TItem& found) {
+  char path[PATH_TEXT_SIZE];
+  found.getPath(path, sizeof path);
+  char format[MESSAGE_FORMAT_SIZE] = "";
+  loadTextInto(format, TXT_DUPLICATE_PICTURE, MESSAGE_FORMAT_SIZE - 1);
+  char message[MESSAGE_SIZE];
+  wsprintf(message, format, path);
+  MessageBox(0, message, loadText(TXT_CAPTION), MB_SYSTEMMODAL | MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
+int TAlbum::addItem(unsigned, TItem* object, TItem* target) {
+  dirty = 1;
+  if (object == nullptr) return 0;
+  if (object->type() == TYPE_ENTRY) {
+    addTab(object->owner(), target, 0);
+    return 1;
+  }
+  char path[PATH_TEXT_SIZE];
+  object->getPath(path, sizeof path);
+  // Without a current tab there is nowhere to put the picture: it stays the caller's.
+  CAN* pictures = curTab != nullptr ? curTab->getCan() : nullptr;
+  if (pictures == nullptr) return 0;
+  if (TItem* found = pictureWithPath(*pictures, path)) {
+    warnDuplicate(*found);
+    return 0;
+  }
+  if (notebook != nullptr) {
+    // The view puts the picture into the page it shows, or, when it shows none, into its
+    // owner's: the current tab, where the duplicate test looked. From here on the picture is
+    // its container's (or, should the view have no room for it, the view's, which releases it).
+    object->setOwner(curTab);
+    notebook->addObject(object);
+    return 1;
+  }
+  // Without a view the picture goes at the end of the current tab.
+  if (pictures->append(object) == 0) return 0;  // out of memory: not added, still the caller's
+  object->setOwner(curTab);
+  return 1;
+}

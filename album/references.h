@@ -1,0 +1,27 @@
+#pragma once
+// Small questions the editing and search operations ask before they take a tab or picture out
+// of the album or destroy it.
+
+#include "album/group.h"
+#include "outside/notebook/notebook.h"
+#include "outside/objects/container.h"
+#include "outside/objects/item.h"
+#include "outside/objects/tab.h"
+
+// True when tab is one of the group's tabs.
+inline bool holdsTab(const TGroup* group, const TTab* tab) {
+  CAN* tabs = group != nullptr ? group->getCan() : nullptr;
+  return tab != nullptr && tabs != nullptr && tabs->indexOf(tab) >= 0;
+}
+
+// True when picture lies in tab.
+inline bool liesIn(const TItem* picture, const TTab* tab) {
+  return picture != nullptr && tab != nullptr && picture->owner() == tab;
+}
+
+// The view's selected picture must not outlive the tab (or the container) that holds it.
+inline void forgetSelectionIn(NOTEBOOK* view, const TTab& tab) {
+  if (view == nullptr || view->selected() == nullptr) return;
+  CAN* pictures = tab.getCan();
+  if (pictures != nullptr && pictures->indexOf(view->selected()) >= 0) view->select(nullptr);
+}

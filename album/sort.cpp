@@ -1,0 +1,46 @@
+// Sorting the table of contents by entry text, with the tabs of the group in step; and
+// exchanging two tabs.
+
+#include "album/album.h"
+#include "album/group.h"
+#include "albumfile/wait_cursor.h"
+#include "outside/objects/container.h"
+#include "outside/objects/tab.h"
+#include "outside/objects/tocitem.h"
+#include "outside/platform/strings.h"
+
+namespace {
+
+constexpr int ENTRY_TEXT_SIZE = 80;
+
+}  // namespace
+
+void TAlbum::alphabetize(unsigned hwnd) {
+  CAN* tabs = group != nullptr ? group->getCan() : nullptr;
+  if (tocCan == nullptr || tabs == nullptr) return;
+  WaitCursor wait;
+  int n = tocCan->count();
+  char textA[ENTRY_TEXT_SIZE];
+  char textB[ENTRY_TEXT_SIZE];
+  // An exchange sort: each pass carries the greatest of the rest to the end. Equal texts keep
+  // their order.
+  for (int last = n - 1; last >= 1; --last) {
+    for (int i = 0; i < last; ++i) {
+      auto* a = static_cast<TTOCItem*>(tocCan->at(i));
+      auto* b = static_cast<TTOCItem*>(tocCan->at(i + 1));
+      a->getText(textA, sizeof textA);
+      b->getText(textB, sizeof textB);
+      if (lstrcmp(textA, textB) > 0) {
+        tocCan->exchange(hwnd, a, b, 0);
+        tabs->exchange(hwnd, a->tab, b->tab, 0);
+      }
+    }
+  }
+}
+
+void TAlbum::shuffleObjects(unsigned hwnd, TTOCItem* a, TTOCItem* b) {
+  dirty = 1;
+  CAN* tabs = group != nullptr ? group->getCan() : nullptr;
+  if (tabs == nullptr || a == nullptr || b == nullptr) return;
+  tabs->exchange(hwnd, a->tab, b->tab, 1);
+}

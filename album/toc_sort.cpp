@@ -1,0 +1,69 @@
+#include "album/toc_sort.h"
+
+#include <algorithm>
+#include <numeric>
+#include <unordered_map>
+#include <vector>
+
+#include "frame/guard.h"
+#include "outside/objects/container.h"
+#include "outside/objects/tab.h"
+#include "outside/objects/tocitem.h"
+#include "outside/platform/strings.h"
+
+namespace {
+
+constexpr int kTextSize = 80;  // entries' texts are read as alphabetize reads them
+
+bool sortOrThrow(CAN* toc, CAN* tabs) {
+  const int n = toc->count();
+  const int groupSize = tabs->count();
+  std::unordered_map<const WNDTHING*, int> place;
+  place.reserve(static_cast<std::size_t>(groupSize));
+  for (int i = 0; i < groupSize; ++i) place.emplace(tabs->at(i), i);
+
+  std::vector<char> texts(static_cast<std::size_t>(n) * kTextSize);
+  std::vector<int> from(static_cast<std::size_t>(n));   // place in `tabs` of entry j's tab
+  std::vector<char> taken(static_cast<std::size_t>(groupSize), 0);
+  std::vector<WNDTHING*> entries(static_cast<std::size_t>(n));
+  for (int j = 0; j < n; ++j) {
+    WNDTHING* e = toc->at(j);
+    if (!e || e->type() != TYPE_ENTRY) return false;
+    auto* entry = static_cast<TTOCItem*>(e);
+    auto it = place.find(entry->tab);
+    if (!entry->tab || it == place.end() || taken[static_cast<std::size_t>(it->second)])
+      return false;
+    taken[static_cast<std::size_t>(it->second)] = 1;
+    from[static_cast<std::size_t>(j)] = it->second;
+    entries[static_cast<std::size_t>(j)] = e;
+    entry->getText(&texts[static_cast<std::size_t>(j) * kTextSize], kTextSize);
+  }
+
+  std::vector<int> order(static_cast<std::size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return lstrcmp(&texts[static_cast<std::size_t>(a) * kTextSize],
+                   &texts[static_cast<std::size_t>(b) * kTextSize]) < 0;
+  });
+
+  std::vector<WNDTHING*> newToc(static_cast<std::size_t>(n));
+  std::vector<WNDTHING*> newTabs(static_cast<std::size_t>(groupSize));
+  for (int i = 0; i < groupSize; ++i) newTabs[static_cast<std::size_t>(i)] = tabs->at(i);
+  for (int j = 0; j < n; ++j) {
+    WNDTHING* e = entries[static_cast<std::size_t>(order[static_cast<std::size_t>(j)])];
+    newToc[static_cast<std::size_t>(j)] = e;
+    newTabs[static_cast<std::size_t>(from[static_cast<std::size_t>(j)])] =
+        static_cast<TTOCItem*>(e)->tab;
+  }
+  // Both orders are ready; replacing them allocates nothing.
+  toc->reorder(newToc);
+  tabs->reorder(newTabs);
+  return true;
+}
+
+}  // namespace
+
+bool sortTableOfContents(CAN* toc, CAN* tabs) {
+  if (!toc || !tabs) return false;
+  return guarded(false, [&] { return sortOrThrow(toc, tabs); });
+}

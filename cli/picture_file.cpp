@@ -1,0 +1,39 @@
+#include "cli/picture_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "outside/platform/files.h"
+#include "outside/platform/wintypes.h"
+#include "outside/printer/image.h"
+
+namespace cli {
+
+namespace {
+constexpr std::size_t SNIFF_BYTES = 32;  // a bitmap shows its kind at byte 14 to 17
+}
+
+PictureCheck checkPictureFile(const std::string& ansiPath, std::string& why) {
+  unsigned char head[SNIFF_BYTES];
+  long got = -1;
+  int error = 0;
+  platform::FileHandle f = platform::fileOpen(ansiPath.c_str(), MODE_ALBUM_READ);
+  if (f == platform::NO_FILE) {
+    error = platform::lastFileError();
+  } else {
+    got = platform::fileRead(f, head, sizeof head);
+    error = platform::lastFileError();
+    platform::fileClose(f);
+  }
+  if (got < 0) {
+    why = std::string("cannot be read: ") + std::strerror(error != 0 ? error : EIO);
+    return PictureCheck::Unreadable;
+  }
+  if (sniffImageFormat(head, static_cast<std::size_t>(got)) == ImageFormat::Unknown) {
+    why = "not a picture (JPEG, PNG, BMP or GIF)";
+    return PictureCheck::NotPicture;
+  }
+  return PictureCheck::Picture;
+}
+
+}  // namespace cli

@@ -1,0 +1,98 @@
+// Find all: copies of every picture that matches a text, each path text once, gathered into a
+// new "Found" tab that replaces the one of the previous search and becomes the current tab.
+
+#include "album/album.h"
+#include "album/group.h"
+#include "album/references.h"
+#include "albumfile/wait_cursor.h"
+#include "frame/library.h"
+#include "outside/objects/container.h"
+#include "outside/objects/item.h"
+#include "outside/objects/tab.h"
+#include "outside/platform/strings.h"
+#include "resources/texts.h"
+#include "search/gathered_paths.h"
+
+namespace {
+
+constexpr int FOUND_NAME_SIZE = 31;  // the previous "Found" tab's name: at most 30 characters
+
+// Appends to `found` a copy of each picture of the group that matches text and whose path
+// text no copy has yet, in album order.
+void gather(TAlbum& album, CAN& tabs, TTab& found, const char* text) {
+  CAN& copies = *found.getCan();
+  GatheredPaths gathered(copies);
+  char path[PATH_TEXT_SIZE];
+  for (WNDTHING* t = tabs.first(); t != nullptr; t = tabs.next()) {
+    CAN* pictures = static_cast<TTab*>(t)->getCan();
+    if (pictures == nullptr) continue;
+    for (WNDTHING* p = pictures->first(); p != nullptr; p = pictures->next()) {
+      auto* picture = static_cast<TItem*>(p);
+      if (picture->matches(text) == 0) continue;
+      picture->getPath(path, sizeof path);
+      if (gathered.contains(path)) continue;
+      TItem* copy = TItem::copy(album.hWnd, *picture, album.strDict, album.bagMngr, &found);
+      if (copy == nullptr) continue;  // left out of the result; the search goes on
+      if (copies.append(copy) == 0) {
+        delete copy;
+        continue;
+      }
+      copy->getPath(path, sizeof path);
+      gathered.add(path);
+    }
+  }
+}
+
+}  // namespace
+
+int TAlbum::findAll(unsigned hwnd, const char* text) {
+  WaitCursor wait;
+  if (text == nullptr || group == nullptr || group->getCan() == nullptr) return 0;
+  TTab* tab = TTab::create(hwnd, loadText(TXT_FOUND), strDict, bagMngr);
+  if (tab == nullptr) return 0;
+  if (tab->getCan() == nullptr) {
+    delete tab;
+    return 0;
+  }
+  CAN* previousFoundCan = foundCan;
+  foundCan = tab->getCan();
+  gather(*this, *group->getCan(), *tab, text);
+  int count = foundCan->count();
+  // The new tab goes into the group before the previous result leaves it, so that a tab the
+  // group cannot take leaves the album as it was. Both tabs are placed last, so the order of
+  // the group comes out the same either way.
+  if (count == 0 || group->insert(tab, nullptr, 0, nullptr) == 0) {
+    delete tab;  // nothing refers to it: it never entered the group or the view
+    foundCan = previousFoundCan;
+    return 0;
+  }
+  TTab* replaced = nullptr;
+  if (foundTab != nullptr && holdsTab(group, foundTab)) {
+    char name[FOUND_NAME_SIZE];
+    foundTab->getName(name, sizeof name);
+    if (lstrcmp(name, loadText(TXT_FOUND)) == 0) {
+      if (liesIn(curItem, foundTab)) curItem = nullptr;
+      forgetSelectionIn(notebook, *foundTab);
+      if (CAN* old = foundTab->getCan()) old->flush();
+      group->remove(foundTab);
+      replaced = foundTab;
+    }
+  }
+  foundTab = tab;
+  if (curTab != nullptr) curTab->deselect();
+  curTab = tab;
+  if (notebook != nullptr) {
+    notebook->setTab(tab, 0);
+    notebook->showTab(tab);
+    notebook->addTab(tab, 0);
+  }
+  if (curItem == nullptr) {
+    curItem = static_cast<TItem*>(foundCan->at(0));
+    if (notebook != nullptr) notebook->setItem(curItem);
+  }
+  createTOC(hWnd);
+  // The replaced tab is out of the group, the view and the rebuilt table of contents: nothing
+  // refers to it any more.
+  delete replaced;
+  return count;
+}

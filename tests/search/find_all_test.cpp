@@ -1,0 +1,115 @@
+// Find-all: what becomes of the previous result, the current tab and picture, and the view.
+
+#include <gtest/gtest.h>
+
+#include "tests/editing/album_fixture.h"
+
+using Calls = std::vector<std::string>;
+using Names = std::vector<std::string>;
+
+namespace {
+
+// A (sea1, dog), B (sea1 again, sea2), with a table of contents; A current.
+void seaside(TestAlbum& a) {
+  TTab* t = a.tab("A");
+  a.picture(t, "\\p\\sea1.jpg", "first");
+  a.picture(t, "\\p\\dog.jpg", "dog");
+  TTab* b = a.tab("B");
+  a.picture(b, "\\p\\sea1.jpg", "second");
+  a.picture(b, "\\p\\sea2.jpg", "other");
+  a.toc();
+  a->curTab = t;
+}
+
+std::string captionOf(TItem* item) {
+  char caption[64];
+  item->getCaption(caption, sizeof caption);
+  return caption;
+}
+
+}  // namespace
+
+TEST(FindAll, GathersEachPathOnceFromItsFirstPlaceAndShowsTheResult) {
+  TestAlbum a;
+  seaside(a);
+  EXPECT_EQ(a->findAll(9, "sea"), 2);
+  TTab* found = a.tabAt(2);
+  EXPECT_EQ(a.tabNames(), (Names{"A", "B", "Found"}));
+  EXPECT_EQ(a.paths(found), (Names{"\\p\\sea1.jpg", "\\p\\sea2.jpg"}));
+  EXPECT_EQ(captionOf(a.pictureAt(found, 0)), "first");  // from the earlier tab
+  EXPECT_EQ(found->hWnd(), 9u);
+  EXPECT_EQ(a->foundTab, found);
+  EXPECT_EQ(a->curTab, found);
+  EXPECT_EQ(a->curItem, a.pictureAt(found, 0));
+  EXPECT_EQ(a.tocNames(), a.tabNames());
+  EXPECT_EQ(a->isModified(), 0);
+  EXPECT_EQ(a.view().calls, (Calls{"setTab(Found,0)", "showTab(Found)", "addTab(Found,0)",
+                                   "setItem(\\p\\sea1.jpg)"}));
+  // The copied pictures stay where they were.
+  EXPECT_EQ(a.paths(a.tabAt(0)), (Names{"\\p\\sea1.jpg", "\\p\\dog.jpg"}));
+}
+
+TEST(FindAll, NothingFoundChangesNothing) {
+  TestAlbum a;
+  seaside(a);
+  ASSERT_EQ(a->findAll(0, "dog"), 1);
+  TTab* found = a->foundTab;
+  a.view().calls.clear();
+  EXPECT_EQ(a->findAll(0, "no such picture"), 0);
+  EXPECT_EQ(a->foundTab, found);
+  EXPECT_EQ(a->curTab, found);
+  EXPECT_EQ(a.paths(found), Names{"\\p\\dog.jpg"});
+  EXPECT_EQ(a.tabNames(), (Names{"A", "B", "Found"}));
+  EXPECT_TRUE(a.view().calls.empty());
+}
+
+TEST(FindAll, RepeatedSearchReplacesThePreviousResult) {
+  struct Case {
+    const char* what;
+    bool currentPictureInOldResult;
+    const char* currentAfter;
+  };
+  for (Case c : {Case{"current picture in the old result", true, "\\p\\sea1.jpg"},
+                 Case{"current picture elsewhere", false, "\\p\\dog.jpg"}}) {
+    SCOPED_TRACE(c.what);
+    TestAlbum a;
+    seaside(a);
+    ASSERT_EQ(a->findAll(0, "sea"), 2);
+    if (!c.currentPictureInOldResult) {
+      a->curTab = a.tabAt(0);
+      a->curItem = a.pictureAt(a.tabAt(0), 1);
+    }
+    a.view().calls.clear();
+    // The old result is walked like any tab: its copies add no second path.
+    EXPECT_EQ(a->findAll(0, "jpg"), 3);
+    EXPECT_EQ(a.tabNames(), (Names{"A", "B", "Found"}));
+    TTab* found = a.tabAt(2);
+    EXPECT_EQ(a->foundTab, found);
+    EXPECT_EQ(a->curTab, found);
+    EXPECT_EQ(a.paths(found), (Names{"\\p\\sea1.jpg", "\\p\\dog.jpg", "\\p\\sea2.jpg"}));
+    EXPECT_EQ(TestAlbum::path(a->curItem), c.currentAfter);
+    EXPECT_EQ(a.tocNames(), a.tabNames());
+    EXPECT_EQ(a.view().shownTab(), found);
+  }
+}
+
+TEST(FindAll, RenamedResultStaysAsAnOrdinaryTab) {
+  TestAlbum a;
+  seaside(a);
+  ASSERT_EQ(a->findAll(0, "dog"), 1);
+  TTab* old = a->foundTab;
+  old->rename("found");
+  EXPECT_EQ(a->findAll(0, "sea2"), 1);
+  EXPECT_EQ(a.tabNames(), (Names{"A", "B", "found", "Found"}));
+  EXPECT_EQ(a.paths(old), Names{"\\p\\dog.jpg"});
+  EXPECT_EQ(a->foundTab, a.tabAt(3));
+  EXPECT_EQ(a.tocNames(), a.tabNames());
+}
+
+TEST(FindAll, WithoutViewStillGathers) {
+  TestAlbum a(false);
+  seaside(a);
+  EXPECT_EQ(a->findAll(0, "SEA"), 2);
+  EXPECT_EQ(a->curTab, a->foundTab);
+  EXPECT_EQ(TestAlbum::path(a->curItem), "\\p\\sea1.jpg");
+}

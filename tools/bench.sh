@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs the benchmarks of a build directory (made with the "bench" preset) and leaves the
+# table on standard output, the summary as JSON and Google Benchmark's own JSON beside it.
+#   tools/bench.sh BUILD_DIR [album_bench options]
+# BENCH_KEEP_DATA=1 keeps the generated albums of an earlier run (they are made afresh
+# otherwise, so that they always match the album file format of this build).
+set -euo pipefail
+build=${1:?usage: tools/bench.sh BUILD_DIR [options]}
+shift
+program="$build/bench/album_bench"
+[ -x "$program" ] || { echo "no $program: build with the bench preset first" >&2; exit 1; }
+data="$(cd "$build" && pwd)/bench-data"
+if [ "${BENCH_KEEP_DATA:-0}" != 1 ]; then rm -rf "$data"; fi
+mkdir -p "$data"
+"$program" --data="$data" --summary="$build/bench-summary.json" \
+  --benchmark_out="$build/bench-google.json" --benchmark_out_format=json "$@"
