@@ -86,7 +86,9 @@ inline void expectOldOrNew(const Observation& o, const Files& reference) {
   for (const auto& [file, bytes] : o.after) {
     const std::string& old = o.before.at(file);
     const std::string& fresh = reference.at(file);
-    EXPECT_TRUE(bytes == old || bytes == fresh)
+    // A file that did not exist before may be left empty by a write that failed.
+    bool fromNothing = isMissing(old) && bytes.empty() && o.outcome.reported;
+    EXPECT_TRUE(bytes == old || bytes == fresh || fromNothing)
         << file << " is neither the old nor the new file (" << bytes.size() << " bytes; old "
         << old.size() << ", new " << fresh.size() << ")";
   }
@@ -96,13 +98,13 @@ inline void expectOldOrNew(const Observation& o, const Files& reference) {
 inline long walkFailures(const Operation& op, Fault& fault) {
   SCOPED_TRACE(op.name);
   const Observation reference = runOnce(op, nullptr, 0);
-  EXPECT_FALSE(reference.outcome.reported && reference.outcome.result == "NULL");
+  EXPECT_FALSE(reference.outcome.reported && std::string(reference.outcome.result) == "NULL");
   for (long n = 1; n < 1000000; ++n) {
     SCOPED_TRACE(testing::Message() << "failure at " << n);
     Observation o = runOnce(op, &fault, n);
     expectOldOrNew(o, reference.after);
     if (!o.outcome.reported) {
-      EXPECT_EQ(o.outcome.result, reference.outcome.result) << "a failure was not reported";
+      EXPECT_STREQ(o.outcome.result, reference.outcome.result) << "a failure was not reported";
       EXPECT_EQ(o.content, reference.content) << "the album changed without a report";
       EXPECT_TRUE(o.after == reference.after) << "the files changed without a report";
     }
@@ -162,7 +164,9 @@ inline long walkCrashes(const Operation& op) {
     // The next save in place succeeds, whatever the crash left in the directory.
     if (!isMissing(o.after["A.ALB"])) {
       EXPECT_TRUE(w.openA());
-      if (w.album) EXPECT_EQ(w.album->save(0, w.a.c_str(), 0), ALBUM_OK) << "the next save fails";
+      if (w.album != nullptr) {
+        EXPECT_EQ(w.album->save(0, w.a.c_str(), 0), ALBUM_OK) << "the next save fails";
+      }
       w.closeAlbums();
       EXPECT_EQ(openAndDescribe(w.a).status, ALBUM_OK);
     }

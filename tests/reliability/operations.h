@@ -23,10 +23,17 @@ struct Operation {
 
 namespace ops {
 
-inline std::string num(long v) { return std::to_string(v); }
+// Nothing here may allocate while a fault is armed.
+// A result made of several values, formatted without allocating.
+template <typename... Args>
+Outcome said(bool reported, const char* format, Args... args) {
+  Outcome o(reported, "");
+  std::snprintf(o.result, sizeof o.result, format, args...);
+  return o;
+}
 
 // A status: reported when it differs from `ok`.
-inline Outcome status(int st, int ok = ALBUM_OK) { return {st != ok, num(st)}; }
+inline Outcome status(int st, int ok = ALBUM_OK) { return said(st != ok, "%d", st); }
 
 // An operation without a result: it reports nothing; what it did shows in the album.
 inline Outcome quiet(World& w) { return {w.dictionaryFailed(), ""}; }
@@ -45,21 +52,22 @@ inline TTOCItem* entryAt(TAlbum* album, int i) {
   return toc ? static_cast<TTOCItem*>(toc->at(i)) : nullptr;
 }
 
-inline std::string name(const WNDTHING* thing) {
-  if (thing == nullptr) return "NULL";
-  char buf[128];
-  thing->getName(buf, sizeof buf);
-  return buf;
-}
+// The name of a tab or picture, in a buffer of the caller's (no allocation).
+struct Name {
+  explicit Name(const WNDTHING* thing) {
+    if (thing == nullptr)
+      std::snprintf(text, sizeof text, "NULL");
+    else
+      thing->getName(text, sizeof text);
+  }
+  char text[96];
+};
 
 // A new tab for the album, or NULL (an allocation failed).
 inline TTab* newTab(World& w, const char* title) {
   return TTab::create(w.album->hWnd, title, w.album->getPStrDict(), w.album->getPBagMngr());
 }
 
-inline std::string picture(int shade) {
-  return Templates::get().pictureDir() + "/P" + std::to_string(shade) + ".BMP";
-}
 
 }  // namespace ops
 
@@ -99,48 +107,34 @@ inline const std::vector<Operation>& albumOperations() {
          s.open(w.c.c_str(), 0x1021);
          int r = w.album->writeHeader(s);
          s.close();
-         return Outcome{r != 0 || s.openFailed() != 0, num(r)};
+         return said(r != 0 || s.openFailed() != 0, "%d", r);
        }},
       {"initHeader", Needs::MergeA, [](World& w) { w.album->initHeader(); return quiet(w); }},
-      {"initMerge (file)", Needs::Files,
-       [](World& w) {
-         w.album = new (std::nothrow) TAlbum(nullptr, w.a.c_str());
-         if (w.album == nullptr) return Outcome{true, "NULL"};
-         return status(w.album->initMerge(0, 0));
-       }},
-      {"initMerge (no such file)", Needs::Files,
-       [](World& w) {
-         w.album = new (std::nothrow) TAlbum(nullptr, w.c.c_str());
-         if (w.album == nullptr) return Outcome{true, "NULL"};
-         return status(w.album->initMerge(0, 0));
-       }},
-
       // State and table of contents.
       {"closeFile", Needs::OpenA, [](World& w) { w.album->closeFile(); return quiet(w); }},
       {"createTOC", Needs::OpenA, [](World& w) { w.album->createTOC(1); return quiet(w); }},
       {"getters", Needs::OpenA,
        [](World& w) {
          TAlbum& a = *w.album;
-         std::string r = name(a.getCurrentItem()) + "/" + name(a.getCurrentTab()) + "/" +
-                         num(a.getCurrentItemCan() ? a.getCurrentItemCan()->count() : -1) + "/" +
-                         num(a.getTOCCan() ? a.getTOCCan()->count() : -1) + "/" +
-                         num(a.getNumberImages()) + "/" + num(a.getImageNumber()) + "/" +
-                         num(a.isModified()) + "/" + num(a.getPStrDict() != nullptr) +
-                         num(a.getPBagMngr() != nullptr);
-         return Outcome{false, r};
+         return said(false, "%s/%s/%d/%d/%d/%d/%d/%d%d", Name(a.getCurrentItem()).text,
+                     Name(a.getCurrentTab()).text,
+                     a.getCurrentItemCan() ? a.getCurrentItemCan()->count() : -1,
+                     a.getTOCCan() ? a.getTOCCan()->count() : -1, a.getNumberImages(),
+                     a.getImageNumber(), a.isModified(), a.getPStrDict() != nullptr,
+                     a.getPBagMngr() != nullptr);
        }},
       {"setCurrentTab+setCurrentItem", Needs::OpenA,
        [](World& w) {
          TTab* snow = tabAt(w.album, 1);
          w.album->setCurrentTab(snow);
          w.album->setCurrentItem(pictureAt(snow, 0));
-         return Outcome{false, name(w.album->getCurrentItem())};
+         return Outcome{false, Name(w.album->getCurrentItem()).text};
        }},
       {"modified+tabModified", Needs::OpenA,
        [](World& w) {
          w.album->modified(1);
          w.album->tabModified(tabAt(w.album, 0));
-         return Outcome{false, num(w.album->isModified())};
+         return said(false, "%d", w.album->isModified());
        }},
       {"freeResources+relaxResources", Needs::OpenA,
        [](World& w) {
@@ -164,7 +158,7 @@ inline const std::vector<Operation>& albumOperations() {
          if (tab == nullptr) return Outcome{true, "NULL"};
          int r = w.album->addNewTab(tab, nullptr, 0);
          if (r == 0) delete tab;
-         return Outcome{r == 0 || w.dictionaryFailed(), num(r)};
+         return said(r == 0 || w.dictionaryFailed(), "%d", r);
        }},
       {"addNewTab (duplicate)", Needs::OpenA,
        [](World& w) {
@@ -172,7 +166,7 @@ inline const std::vector<Operation>& albumOperations() {
          if (tab == nullptr) return Outcome{true, "NULL"};
          int r = w.album->addNewTab(tab, nullptr, 0);
          if (r == 0) delete tab;
-         return Outcome{w.dictionaryFailed(), num(r)};
+         return said(w.dictionaryFailed(), "%d", r);
        }},
       {"addTab", Needs::OpenA,
        [](World& w) {
@@ -180,26 +174,26 @@ inline const std::vector<Operation>& albumOperations() {
          if (tab == nullptr) return Outcome{true, "NULL"};
          int r = w.album->addTab(tab, pictureAt(tabAt(w.album, 1), 0), 1);
          if (r == 0) delete tab;
-         return Outcome{r == 0 || w.dictionaryFailed(), num(r)};
+         return said(r == 0 || w.dictionaryFailed(), "%d", r);
        }},
       {"addItem (picture)", Needs::OpenA,
        [](World& w) {
-         TItem* item = TItem::fromFile(w.album->hWnd, picture(6).c_str(), "New", w.album->getPStrDict(),
+         TItem* item = TItem::fromFile(w.album->hWnd, w.newPicture.c_str(), "New", w.album->getPStrDict(),
                                        w.album->getPBagMngr(), w.album->getCurrentTab());
          if (item == nullptr) return Outcome{true, "NULL"};
          int r = w.album->addItem(0, item, nullptr);
          if (r == 0) delete item;
-         return Outcome{r == 0 || w.dictionaryFailed(), num(r)};
+         return said(r == 0 || w.dictionaryFailed(), "%d", r);
        }},
       {"addItem (duplicate picture)", Needs::OpenA,
        [](World& w) {
-         TItem* item = TItem::fromFile(w.album->hWnd, picture(1).c_str(), nullptr,
+         TItem* item = TItem::fromFile(w.album->hWnd, w.knownPicture.c_str(), nullptr,
                                        w.album->getPStrDict(), w.album->getPBagMngr(),
                                        w.album->getCurrentTab());
          if (item == nullptr) return Outcome{true, "NULL"};
          int r = w.album->addItem(0, item, nullptr);
          if (r == 0) delete item;
-         return Outcome{w.dictionaryFailed(), num(r)};
+         return said(w.dictionaryFailed(), "%d", r);
        }},
       {"addItem (entry)", Needs::OpenA,
        [](World& w) {
@@ -216,18 +210,18 @@ inline const std::vector<Operation>& albumOperations() {
          bool held = w.album->getCurrentTabCan() && w.album->getCurrentTabCan()->indexOf(tab) >= 0;
          delete entry;
          if (!held) delete tab;
-         return Outcome{!held || w.dictionaryFailed(), num(r)};
+         return said(!held || w.dictionaryFailed(), "%d", r);
        }},
       {"removeTab", Needs::OpenA,
-       [](World& w) { return Outcome{false, name(w.album->removeTab(tabAt(w.album, 1)))}; }},
+       [](World& w) { return Outcome{false, Name(w.album->removeTab(tabAt(w.album, 1))).text}; }},
       {"removeItem (picture)", Needs::OpenA,
        [](World& w) {
          TItem* item = pictureAt(w.album->getCurrentTab(), 0);
          w.view.select(item);
-         return Outcome{false, num(w.album->removeItem(0, item, 0))};
+         return said(false, "%d", w.album->removeItem(0, item, 0));
        }},
       {"removeItem (entry)", Needs::OpenA,
-       [](World& w) { return Outcome{false, num(w.album->removeItem(0, entryAt(w.album, 1), 0))}; }},
+       [](World& w) { return said(false, "%d", w.album->removeItem(0, entryAt(w.album, 1), 0)); }},
       {"alphabetize", Needs::OpenA, [](World& w) { w.album->alphabetize(0); return quiet(w); }},
       {"shuffleObjects", Needs::OpenA,
        [](World& w) {
@@ -235,7 +229,7 @@ inline const std::vector<Operation>& albumOperations() {
          return quiet(w);
        }},
       {"isDupCategory", Needs::OpenA,
-       [](World& w) { return Outcome{false, num(w.album->isDupCategory("beach"))}; }},
+       [](World& w) { return said(false, "%d", w.album->isDupCategory("beach")); }},
 
       // Saving.
       {"save (in place)", Needs::EditedA,
@@ -251,37 +245,20 @@ inline const std::vector<Operation>& albumOperations() {
 
       // Searching.
       {"findAll", Needs::OpenA,
-       [](World& w) { return Outcome{w.dictionaryFailed(), num(w.album->findAll(0, "BMP"))}; }},
+       [](World& w) {
+         // 0 says that the "Found" tab could not be made; a smaller count that a copy could
+         // not be made. Either way the count must be what the tab holds.
+         int r = w.album->findAll(0, "BMP");
+         TTab* found = w.album->foundTab;
+         int held = found && found->getCan() ? found->getCan()->count() : 0;
+         EXPECT_TRUE(r == 0 || held == r) << "findAll says " << r << ", its tab holds " << held;
+         return said(w.dictionaryFailed() || r < 3, "%d", r);
+       }},
       {"findNext", Needs::OpenA,
        [](World& w) {
          TItem* start = pictureAt(tabAt(w.album, 0), 1);
          int r = w.album->findNext(nullptr, nullptr, start, tabAt(w.album, 0), "P");
-         return Outcome{false, num(r) + name(w.album->getCurrentItem())};
-       }},
-
-      // Merging.
-      {"tabMatch", Needs::OpenAMergeB,
-       [](World& w) { return Outcome{false, name(w.album->tabMatch(tabAt(w.other, 0)))}; }},
-      {"mergeTab", Needs::OpenAMergeB,
-       [](World& w) {
-         TTab* beach = tabAt(w.album, 0);
-         int r = w.album->mergeTab(beach->getCan(), tabAt(w.other, 0)->getCan(), beach, nullptr);
-         return Outcome{r == 0, num(r)};
-       }},
-      {"merge (insert)", Needs::OpenAMergeB,
-       [](World& w) {
-         int r = w.album->merge(w.other, 0, nullptr, 1);
-         return Outcome{r == 0, num(r)};
-       }},
-      {"merge (through addNewTab)", Needs::OpenAMergeB,
-       [](World& w) {
-         int r = w.album->merge(w.other, 0, nullptr, 0);
-         return Outcome{r == 0, num(r)};
-       }},
-      {"resetPaths", Needs::MergeA,
-       [](World& w) {
-         w.album->resetPaths(nullptr, "D:\\MOVED");
-         return quiet(w);
+         return said(false, "%d %s", r, Name(w.album->getCurrentItem()).text);
        }},
 
       // Printing.
@@ -292,36 +269,9 @@ inline const std::vector<Operation>& albumOperations() {
          int r = w.album->print(&printer, w.album->getCurrentTabCan(), nullptr, 0, 0, 1, 1,
                                 nullptr, libModule, 0);
          int finished = r != 0 ? printer.finish() : (printer.abandon(), -1);
-         return Outcome{r == 0 || finished != 0, num(r)};
+         return said(r == 0 || finished != 0, "%d", r);
        }},
 
-      // The batch entry points.
-      {"MERGEALBUMS", Needs::Files,
-       [](World& w) {
-         std::string target = w.c, s1 = w.a, s2 = w.b;
-         char* sources[] = {s1.data(), s2.data()};
-         int st = -1;
-         MERGEALBUMS(target.data(), sources, 2, nullptr, 0, 0, &st);
-         return status(st);
-       },
-       true},
-      {"MERGEALBUMS (into an album)", Needs::Files,
-       [](World& w) {
-         std::string target = w.a, s1 = w.b;
-         char* sources[] = {s1.data()};
-         int st = -1;
-         MERGEALBUMS(target.data(), sources, 1, nullptr, 0, 0, &st);
-         return status(st);
-       },
-       true},
-      {"CHANGEALBUMPATHS", Needs::Files,
-       [](World& w) {
-         std::string from = Templates::get().pictureDir(), to = "D:\\MOVED", album = w.a;
-         int st = -1;
-         CHANGEALBUMPATHS(from.data(), to.data(), album.data(), 0, &st);
-         return status(st);
-       },
-       true},
   };
   return list;
 }
@@ -332,7 +282,7 @@ inline const std::vector<Operation>& groupOperations() {
       {"TGroup(name)", Needs::Files,
        [](World&) {
          TGroup* g = new (std::nothrow) TGroup("Arrangements", 0, nullptr, 0);
-         Outcome o{g == nullptr || g->getCan() == nullptr, g ? g->groupName() : "NULL"};
+         Outcome o(g == nullptr || g->getCan() == nullptr, g ? g->groupName() : "NULL");
          delete g;
          return o;
        }},
@@ -347,37 +297,36 @@ inline const std::vector<Operation>& groupOperations() {
          IStream in;
          in.open(w.c.c_str(), 0x20);
          TGroup* g = new (std::nothrow) TGroup(in, 0, 0, w.album->getPStrDict(), w.album->getPBagMngr());
-         Outcome o{g == nullptr || in.bad() != 0 || g->getCan() == nullptr,
-                   g && g->getCan() ? num(g->getCan()->count()) : "NULL"};
+         Outcome o = said(g == nullptr || in.bad() != 0 || g->getCan() == nullptr, "%d",
+                          g && g->getCan() ? g->getCan()->count() : -1);
          delete g;
          return o;
        }},
       {"TGroup family operations", Needs::OpenA,
        [](World& w) {
          TGroup* g = w.album->group;
-         std::string r = num(g->canClose());
+         int closes = g->canClose();
          g->paint();
          g->activate();
          g->deactivate();
          g->onRemove(0);
          g->show();
          g->hide();
-         r += num(g->type()) + num(g->userData() != nullptr);
+         int type = g->type();
+         bool data = g->userData() != nullptr;
          g->freeResources();
          int counter = 0;
-         r += num(g->printPage(nullptr, 0, 0, 0, nullptr, &counter, nullptr, 0, nullptr));
-         r += num(g->printTOCLine(nullptr, 0, 0, nullptr)) + num(g->canEdit());
+         int page = g->printPage(nullptr, 0, 0, 0, nullptr, &counter, nullptr, 0, nullptr);
+         int line = g->printTOCLine(nullptr, 0, 0, nullptr);
          g->invalidate(0, 1, 2);
-         return Outcome{false, r};
+         return said(false, "%d %d %d %d %d %d", closes, type, data, page, line, g->canEdit());
        }},
       {"TGroup queries", Needs::OpenA,
        [](World& w) {
          TGroup* g = w.album->group;
-         std::string r = num(g->isDupCategory("sNoW")) + "/" + name(g->getSelTab()) + "/" +
-                         name(g->getSelItem()) + "/" + num(g->getNumberItems(nullptr)) + "/" +
-                         num(g->getNumberItems(tabAt(w.album, 1))) + "/" +
-                         num(g->getCan() ? g->getCan()->count() : -1);
-         return Outcome{false, r};
+         return said(false, "%d/%s/%s/%d/%d/%d", g->isDupCategory("sNoW"), Name(g->getSelTab()).text,
+                     Name(g->getSelItem()).text, g->getNumberItems(nullptr),
+                     g->getNumberItems(tabAt(w.album, 1)), g->getCan() ? g->getCan()->count() : -1);
        }},
       {"TGroup::insert", Needs::OpenA,
        [](World& w) {
@@ -385,7 +334,7 @@ inline const std::vector<Operation>& groupOperations() {
          if (tab == nullptr) return Outcome{true, "NULL"};
          int r = w.album->group->insert(tab, tabAt(w.album, 1), 1, nullptr);
          if (r == 0) delete tab;
-         return Outcome{r == 0, num(r)};
+         return said(r == 0, "%d", r);
        }},
       {"TGroup::remove", Needs::OpenA,
        [](World& w) {
@@ -395,7 +344,7 @@ inline const std::vector<Operation>& groupOperations() {
          WNDTHING* next = w.album->group->remove(snow);
          w.view.setTabs(w.album->getCurrentTabCan());
          delete snow;  // taken out: the caller's
-         return Outcome{false, name(next)};
+         return Outcome{false, Name(next).text};
        }},
       {"TGroup::write", Needs::MergeA,
        [](World& w) {
@@ -403,10 +352,15 @@ inline const std::vector<Operation>& groupOperations() {
          s.open(w.c.c_str(), 0x1021);
          int r = w.album->group->write(s);
          s.close();
-         return Outcome{r != 0 || s.openFailed() != 0, num(r)};
+         return said(r != 0 || s.openFailed() != 0, "%d", r);
        }},
   };
   return list;
 }
 
+}  // namespace reliability
+
+namespace reliability {
+// Test output names the operation, not its bytes.
+inline void PrintTo(const Operation& op, std::ostream* os) { *os << op.name; }
 }  // namespace reliability

@@ -109,27 +109,34 @@ struct TabSpec {
   std::vector<std::pair<int, const char*>> pictures;  // shade, caption
 };
 
-// Writes an album with the library: a new album from initMerge, tabs, saveMerge.
+// Writes an album with the library, as the application makes a new one: an album without a
+// name, tabs with their pictures added, then saved under the file's name.
 inline bool writeAlbum(const std::string& dir, const std::string& file,
                        const std::vector<TabSpec>& tabs) {
   std::string path = dir + "/" + file;
-  TAlbum* album = new (std::nothrow) TAlbum(nullptr, path.c_str());
-  bool ok = album != nullptr && album->initMerge(0, 0) == ALBUM_OK;
+  NOTEBOOK view;
+  TAlbum* album = new (std::nothrow) TAlbum(&view, nullptr);
+  if (album == nullptr) return false;
+  view.setDocument(album);
+  bool ok = album->initialize(1, 0, 0) == ALBUM_NO_NAME;
   for (const TabSpec& spec : tabs) {
     if (!ok) break;
-    TTab* tab = TTab::create(0, spec.name, album->getPStrDict(), album->getPBagMngr());
+    TTab* tab = TTab::create(1, spec.name, album->getPStrDict(), album->getPBagMngr());
     ok = tab != nullptr;
     for (auto [shade, caption] : spec.pictures) {
       if (!ok) break;
       std::string picture = dir + "/P" + std::to_string(shade) + ".BMP";
       spit(picture, tinyPicture(shade));
-      TItem* item = TItem::fromFile(0, picture.c_str(), caption, album->getPStrDict(),
+      TItem* item = TItem::fromFile(1, picture.c_str(), caption, album->getPStrDict(),
                                     album->getPBagMngr(), tab);
       ok = item != nullptr && tab->getCan()->append(item) != 0;
+      if (!ok) delete item;
     }
-    ok = ok && album->group->insert(tab, nullptr, 0, nullptr) != 0;
+    if (ok && album->addNewTab(tab, nullptr, 1) == 1) continue;
+    delete tab;
+    ok = false;
   }
-  ok = ok && album->saveMerge(album->fileName, 0, 1) == ALBUM_OK;
+  ok = ok && album->save(0, path.c_str(), 1) == ALBUM_OK;
   delete album;
   return ok;
 }

@@ -2,6 +2,7 @@
 // One run of one operation: its own copy of the fixture, the objects the operation works on
 // (made before the fault is armed), and what the operation reported.
 
+#include <cstdio>
 #include <string>
 
 #include "outside/notebook/notebook.h"
@@ -14,9 +15,14 @@ namespace reliability {
 // What the operation made of its arguments: whether it reported a failure (a status, a NULL,
 // a refusal, a failed stream or dictionary) and its result in words, compared with the result
 // of the run without a fault.
+// The result is kept in a fixed buffer: nothing here allocates while a fault is armed.
 struct Outcome {
+  Outcome() = default;
+  Outcome(bool failed, const char* text) : reported(failed) {
+    std::snprintf(result, sizeof result, "%s", text);
+  }
   bool reported = false;
-  std::string result;
+  char result[512] = {};
 };
 
 // What the operation needs before it runs.
@@ -37,12 +43,15 @@ struct World {
   TGroup* orphanGroup = nullptr;
   TBagMngr* orphanBag = nullptr;
   std::string out, err;  // a command's output
+  std::string newPicture, knownPicture;  // a picture file A does not hold, and one it holds
 
   explicit World(const std::string& directory) : dir(directory) {
     a = dir + "/A.ALB";
     b = dir + "/B.ALB";
     c = dir + "/C.ALB";
     pdf = dir + "/A.PDF";
+    newPicture = Templates::get().pictureDir() + "/P6.BMP";
+    knownPicture = Templates::get().pictureDir() + "/P1.BMP";
   }
   World(const World&) = delete;
   World& operator=(const World&) = delete;
