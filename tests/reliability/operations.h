@@ -144,8 +144,10 @@ inline const std::vector<Operation>& albumOperations() {
        }},
       {"done", Needs::OpenA,
        [](World& w) {
-         // After done the album leaves its group and picture-file manager to its caller.
+         // After done the album leaves its group, table of contents and picture-file manager
+         // to its caller.
          w.orphanGroup = w.album->group;
+         w.orphanToc = w.album->tocCan;
          w.orphanBag = w.album->bagMngr;
          w.album->done();
          return quiet(w);

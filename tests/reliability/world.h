@@ -7,6 +7,7 @@
 
 #include "outside/notebook/notebook.h"
 #include "outside/objects/bagmngr.h"
+#include "outside/objects/container.h"
 #include "outside/objects/strdict.h"
 #include "tests/reliability/scratch_albums.h"
 
@@ -41,6 +42,7 @@ struct World {
   TAlbum* other = nullptr;  // B, when merged from
   // What done() leaves to its caller.
   TGroup* orphanGroup = nullptr;
+  CAN* orphanToc = nullptr;
   TBagMngr* orphanBag = nullptr;
   std::string out, err;  // a command's output
   std::string newPicture, knownPicture;  // a picture file A does not hold, and one it holds
@@ -66,8 +68,13 @@ struct World {
     view.setDocument(nullptr);
     delete other;
     other = nullptr;
+    // What done() left to its caller: the album's destructor still asked the group to release
+    // its resources, so these go after it.
     delete orphanGroup;
     orphanGroup = nullptr;
+    if (orphanToc != nullptr) orphanToc->flush();
+    delete orphanToc;
+    orphanToc = nullptr;
     delete orphanBag;
     orphanBag = nullptr;
   }
