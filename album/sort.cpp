@@ -3,6 +3,7 @@
 
 #include "album/album.h"
 #include "album/group.h"
+#include "album/toc_sort.h"
 #include "albumfile/wait_cursor.h"
 #include "outside/objects/container.h"
 #include "outside/objects/tab.h"
@@ -19,6 +20,9 @@ void TAlbum::alphabetize(unsigned hwnd) {
   CAN* tabs = group != nullptr ? group->getCan() : nullptr;
   if (tocCan == nullptr || tabs == nullptr) return;
   WaitCursor wait;
+  // The same result in O(n log n) whenever every entry stands for its own tab of the group
+  // (album/toc_sort.h); the exchange sort below otherwise.
+  if (sortTableOfContents(tocCan, tabs)) return;
   int n = tocCan->count();
   char textA[ENTRY_TEXT_SIZE];
   char textB[ENTRY_TEXT_SIZE];

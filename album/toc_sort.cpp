@@ -15,6 +15,20 @@ namespace {
 
 constexpr int kTextSize = 80;  // entries' texts are read as alphabetize reads them
 
+bool holds(const CAN* can, const std::vector<WNDTHING*>& order) {
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (can->at(static_cast<int>(i)) != order[i]) return false;
+  return true;
+}
+
+// The same order by exchanges, which need no memory: each puts one element in its place.
+void placeByExchanges(CAN* can, const std::vector<WNDTHING*>& order) {
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    WNDTHING* there = can->at(static_cast<int>(i));
+    if (there != order[i]) can->exchange(0, there, order[i], 0);
+  }
+}
+
 bool sortOrThrow(CAN* toc, CAN* tabs) {
   const int n = toc->count();
   const int groupSize = tabs->count();
@@ -55,9 +69,11 @@ bool sortOrThrow(CAN* toc, CAN* tabs) {
     newTabs[static_cast<std::size_t>(from[static_cast<std::size_t>(j)])] =
         static_cast<TTOCItem*>(e)->tab;
   }
-  // Both orders are ready; replacing them allocates nothing.
+  // A container's reorder needs memory of its own and leaves the order as it was without it.
   toc->reorder(newToc);
+  if (!holds(toc, newToc)) return false;  // nothing has changed yet
   tabs->reorder(newTabs);
+  if (!holds(tabs, newTabs)) placeByExchanges(tabs, newTabs);
   return true;
 }
 

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include <cstdio>
 #include <ctime>
 
@@ -38,6 +41,28 @@ bool make(const Config& config, const std::string& kind, int size, const AlbumMo
 bool have(const Config& config, const std::string& kind, int size, bool peerToo) {
   return exists(dataFile(config, kind, size, "alb")) &&
          (!peerToo || exists(dataFile(config, kind, size, "db")));
+}
+
+// `count` pictures in tabs of 20, the sample pictures of the source tree over and over.
+AlbumModel samplePictures(int count) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(
+           std::filesystem::path(ALBUM_SOURCE_DIR) / "samples" / "pictures", error))
+    if (entry.is_regular_file()) files.push_back(entry.path().string());
+  std::sort(files.begin(), files.end());
+  AlbumModel album;
+  for (int i = 0; i < count && !files.empty(); ++i) {
+    if (i % 20 == 0) album.tabs.push_back({"Prints " + std::to_string(i / 20 + 1), {}});
+    std::string path = files[static_cast<std::size_t>(i) % files.size()];
+    std::replace(path.begin(), path.end(), '/', '\\');
+    ModelPicture p;
+    p.dir = path.substr(0, path.rfind('\\') + 1);
+    p.name = path.substr(path.rfind('\\') + 1);
+    p.caption = "Print " + std::to_string(i + 1);
+    album.tabs.back().pictures.push_back(p);
+  }
+  return album;
 }
 
 }  // namespace
@@ -77,6 +102,9 @@ bool prepareData(const Config& config) {
     if (!have(config, "tabs", tabs, false) &&
         !make(config, "tabs", tabs, makeManyTabs(tabs, 2, 3), false))
       return false;
+  if (config.printPictures > 0 && !have(config, "print", config.printPictures, false) &&
+      !make(config, "print", config.printPictures, samplePictures(config.printPictures), false))
+    return false;
   return true;
 }
 

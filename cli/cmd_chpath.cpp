@@ -1,24 +1,149 @@
-// album chpath: rewrite the picture paths of an album.
+// album chpath: the picture directories stored in an album rewritten.
 
 #include <CLI/CLI.hpp>
+#include <memory>
+#include <new>
 #include <ostream>
+#include <string>
+#include <vector>
 
+#include "album/album.h"
+#include "album/status.h"
 #include "cli/commands.h"
+#include "cli/session.h"
+#include "outside/objects/bagmngr.h"
+#include "outside/objects/container.h"
+#include "outside/objects/item.h"
+#include "outside/objects/tab.h"
+#include "outside/platform/strings.h"
 
 namespace cli {
 
 namespace {
 
+constexpr const char* COMMAND = "chpath";
+
+// An album read as the rewrite reads it (merge mode, no view).
+struct ReadAlbum {
+  std::unique_ptr<TAlbum> album;
+  int status = ALBUM_NO_GROUP;
+
+  explicit ReadAlbum(const std::string& path) : album(new (std::nothrow) TAlbum(nullptr, path.c_str())) {
+    if (album != nullptr) status = album->read(path.c_str(), 0, 0, 1);
+  }
+
+  // Every picture's path, in album order.
+  std::vector<std::string> paths() const {
+    std::vector<std::string> all;
+    CAN* tabs = album->getCurrentTabCan();
+    for (int i = 0; tabs != nullptr && i < tabs->count(); ++i) {
+      CAN* pictures = static_cast<TTab*>(tabs->at(i))->getCan();
+      for (int j = 0; pictures != nullptr && j < pictures->count(); ++j) {
+        char path[PATH_TEXT_SIZE];
+        static_cast<TItem*>(pictures->at(j))->getPath(path, PATH_TEXT_SIZE);
+        all.push_back(path);
+      }
+    }
+    return all;
+  }
+};
+
+bool beginsWithNoCase(const std::string& text, const std::string& prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (ansiUpperChar(static_cast<unsigned char>(text[i])) != ansiUpperChar(static_cast<unsigned char>(prefix[i])))
+      return false;
+  return true;
+}
+
 class ChpathCommand : public Command {
  public:
-  const char* name() const override { return "chpath"; }
+  const char* name() const override { return COMMAND; }
   const char* summary() const override { return "Rewrite the picture paths of an album"; }
-  const char* example() const override { return "album chpath"; }
-  void configure(CLI::App& app) override { app.allow_extras(); }
-  int run(Context& context) override {
-    context.err << "album chpath: not available in this build\n";
-    return 70;
+  const char* example() const override {
+    return "album chpath trip.alb /media/photos/trip --from /home/u/trip   (pictures under "
+           "/home/u/trip are now looked for under /media/photos/trip)";
   }
+  void configure(CLI::App& app) override {
+    app.add_option("ALBUM", album_, "The album")->required();
+    app.add_option("NEWPATH", newPath_, "The directory the pictures are in now")->required();
+    app.add_option("--from", from_,
+                   "Rewrite only the pictures in this directory and below it (default: every "
+                   "picture moves into NEWPATH)");
+  }
+
+  int run(Context& context) override {
+    std::string album, newPath, from;
+    if (!albumPath(context, COMMAND, album_, album)) return EXIT_USAGE;
+    if (!directoryPath(context, newPath_, newPath)) return EXIT_USAGE;
+    if (!from_.empty() && !directoryPath(context, from_, from)) return EXIT_USAGE;
+
+    // The album read first, for the paths before the rewrite; it is closed again before the
+    // rewrite opens the file.
+    std::vector<std::string> before;
+    {
+      ReadAlbum read(album);
+      if (read.status != ALBUM_OK) {
+        reportError(context, COMMAND, album_ + ": " + statusWords(read.status, album));
+        return read.status;
+      }
+      if (!from.empty() && !fromIsADirectory(context, *read.album, from)) return EXIT_USAGE;
+      before = read.paths();
+    }
+
+    int status = ALBUM_OK;
+    std::string albumText = album;  // upper-cased in place by the rewrite
+    CHANGEALBUMPATHS(from.empty() ? nullptr : from.data(), newPath.data(), albumText.data(), 0,
+                     &status);
+    if (status != ALBUM_OK) {
+      reportError(context, COMMAND, album_ + ": " + statusWords(status, album));
+      return status;
+    }
+
+    // The rewritten paths, compared one by one with those before (the rewrite keeps the
+    // album's order).
+    ReadAlbum read(album);
+    if (read.status != ALBUM_OK) {
+      reportError(context, COMMAND, album_ + ": " + statusWords(read.status, album));
+      return read.status;
+    }
+    std::vector<std::string> after = read.paths();
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < after.size(); ++i)
+      if (i >= before.size() || before[i] != after[i]) ++changed;
+    context.out << album_ << ": " << changed << " of " << after.size()
+                << (after.size() == 1 ? " picture path changed\n" : " picture paths changed\n");
+    return ALBUM_OK;
+  }
+
+ private:
+  // A directory as the user types it on the host, in the library's form (no closing '\').
+  static bool directoryPath(Context& context, const std::string& arg, std::string& path) {
+    if (!picturePath(context, COMMAND, arg, path)) return false;
+    while (path.size() > 1 && path.back() == '\\') path.pop_back();
+    return true;
+  }
+
+  // The rewrite replaces the beginning of every stored directory that begins with the old
+  // path. A directory that only begins with the same letters (/home/u/trip2 for
+  // /home/u/trip) would be rewritten wrongly: such an old path is refused.
+  static bool fromIsADirectory(Context& context, TAlbum& album, const std::string& from) {
+    TBagMngr* bag = album.getPBagMngr();
+    for (std::uint32_t i = 0; bag != nullptr && i < bag->count(); ++i) {
+      std::string dir = bag->directory(i);
+      if (bag->uses(i) == 0 || !beginsWithNoCase(dir, from)) continue;
+      if (dir.size() > from.size() && dir[from.size()] != '\\') {
+        reportError(context, COMMAND,
+                    toUtf8(from) + " would also rewrite " + toUtf8(dir) +
+                        ", which is another directory; give the whole directory name");
+        return false;
+      }
+    }
+    return true;
+  }
+
+
+  std::string album_, newPath_, from_;
 };
 
 }  // namespace

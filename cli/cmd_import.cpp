@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <memory>
+#include <new>
+#include <unordered_set>
 #include <ostream>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "cli/picture_file.h"
 #include "cli/session.h"
 #include "cli/tab_lookup.h"
+#include "outside/objects/container.h"
 #include "outside/objects/item.h"
 #include "outside/objects/tab.h"
 #include "outside/platform/files.h"
@@ -26,6 +29,34 @@ namespace {
 struct Folder {
   std::string tabName;
   std::vector<std::string> pictures;
+};
+
+// The path texts of a tab's pictures. Should memory for them run out, it knows none, and the
+// album's own duplicate test (with its warning) decides.
+class TabPaths {
+ public:
+  explicit TabPaths(TTab& tab) {
+    CAN* pictures = tab.getCan();
+    char path[PATH_TEXT_SIZE];
+    for (int i = 0; pictures != nullptr && i < pictures->count(); ++i) {
+      static_cast<TItem*>(pictures->at(i))->getPath(path, sizeof path);
+      add(path);
+    }
+  }
+  bool holds(const std::string& path) const { return paths_.count(path) != 0; }
+  void add(const std::string& path) {
+    if (!usable_) return;
+    try {
+      paths_.insert(path);
+    } catch (const std::bad_alloc&) {
+      usable_ = false;
+      paths_.clear();
+    }
+  }
+
+ private:
+  std::unordered_set<std::string> paths_;
+  bool usable_ = true;
 };
 
 class ImportCommand : public Command {
@@ -79,12 +110,20 @@ class ImportCommand : public Command {
       album.setCurrentTab(tab);
       open.view().setTab(tab, 0);
       open.view().showTab(tab);
+      // A picture the tab already holds is counted and left out without a warning of its own
+      // (a folder imported again would give one for each of its pictures).
+      TabPaths present(*tab);
       for (const std::string& path : folder.pictures) {
         if (platform::interrupted() || (meter != nullptr && meter->cancelled() != 0)) {
           cancelled = true;
           break;
         }
         if (meter != nullptr) meter->setMessage(toUtf8(path).c_str());
+        if (present.holds(path)) {
+          ++refused;
+          if (meter != nullptr) meter->step(1);
+          continue;
+        }
         TItem* picture = TItem::fromFile(album.hWnd, path.c_str(), nullptr, album.getPStrDict(),
                                          album.getPBagMngr(), tab);
         if (picture == nullptr) {
@@ -96,6 +135,7 @@ class ImportCommand : public Command {
           ++refused;
         } else {
           ++added;
+          present.add(path);
         }
         if (meter != nullptr) meter->step(1);
       }

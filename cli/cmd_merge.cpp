@@ -1,24 +1,218 @@
-// album merge: merge albums into a target album.
+// album merge: albums merged into a target album, tab by tab and without duplicate pictures.
 
 #include <CLI/CLI.hpp>
+#include <memory>
+#include <new>
 #include <ostream>
+#include <string>
+#include <vector>
 
+#include "album/album.h"
+#include "album/status.h"
 #include "cli/commands.h"
+#include "cli/session.h"
+#include "outside/objects/container.h"
+#include "outside/objects/tab.h"
+#include "outside/platform/files.h"
+#include "outside/platform/signals.h"
+#include "outside/printer/meter.h"
 
 namespace cli {
 
 namespace {
 
+constexpr const char* COMMAND = "merge";
+
+// Off a terminal the meter draws nothing, but Ctrl-C still cancels.
+class QuietMeter : public TMetrDlg {
+ public:
+  using TMetrDlg::TMetrDlg;
+  int cancelled() override { return platform::interrupted() || TMetrDlg::cancelled() ? 1 : 0; }
+};
+
+TMetrDlg* makeQuietMeter(TWindow* parent, unsigned handle, const char* text, const char* title,
+                         int flag) {
+  return new (std::nothrow) QuietMeter(parent, handle, text, title, flag);
+}
+
+// The status of reading an album file as the merge reads it; sectionsFailed tells a file
+// whose header is an album's but whose contents cannot be read.
+int probe(const std::string& path, bool* sectionsFailed = nullptr) {
+  std::unique_ptr<TAlbum> album(new (std::nothrow) TAlbum(nullptr, path.c_str()));
+  if (album == nullptr) return ALBUM_NO_GROUP;
+  int status = album->read(path.c_str(), 0, 0, 1);
+  if (sectionsFailed != nullptr) *sectionsFailed = status == ALBUM_READ_ERROR && album->strDict != nullptr;
+  return status;
+}
+
+struct Counts {
+  int tabs = 0;
+  int pictures = 0;
+};
+
+Counts countsOf(const std::string& path) {
+  Counts counts;
+  std::unique_ptr<TAlbum> album(new (std::nothrow) TAlbum(nullptr, path.c_str()));
+  if (album == nullptr || album->read(path.c_str(), 0, 0, 1) != ALBUM_OK) return counts;
+  CAN* tabs = album->getCurrentTabCan();
+  counts.tabs = tabs != nullptr ? tabs->count() : 0;
+  counts.pictures = album->getNumberImages();
+  return counts;
+}
+
 class MergeCommand : public Command {
  public:
-  const char* name() const override { return "merge"; }
-  const char* summary() const override { return "Merge albums into a target album"; }
-  const char* example() const override { return "album merge"; }
-  void configure(CLI::App& app) override { app.allow_extras(); }
-  int run(Context& context) override {
-    context.err << "album merge: not available in this build\n";
-    return 70;
+  const char* name() const override { return COMMAND; }
+  const char* summary() const override {
+    return "Merge albums into a target album, tab by tab, without duplicate pictures";
   }
+  const char* example() const override {
+    return "album merge all.alb summer.alb winter.alb   (all.alb gains the tabs and pictures of "
+           "both; tabs of the same name become one)";
+  }
+  void configure(CLI::App& app) override {
+    app.add_option("TARGET", target_, "The album merged into (made when it does not exist)")
+        ->required();
+    app.add_option("SOURCE", sources_, "The albums merged, in this order")->required();
+    app.add_option("--picture-path", picturePath_,
+                   "Move the pictures of every source into this directory");
+    app.add_flag("--force", force_,
+                 "Replace a TARGET that exists but cannot be read as an album");
+  }
+
+  int run(Context& context) override {
+    std::string target;
+    if (!albumPath(context, COMMAND, target_, target)) return EXIT_USAGE;
+    std::vector<std::string> sources;
+    for (const std::string& arg : sources_) {
+      std::string path;
+      if (!albumPath(context, COMMAND, arg, path)) return EXIT_USAGE;
+      if (platform::fileExists(target.c_str()) && platform::sameFile(target.c_str(), path.c_str())) {
+        reportError(context, COMMAND, arg + ": is the target itself");
+        return EXIT_USAGE;
+      }
+      sources.push_back(path);
+    }
+    std::string picturePath;
+    if (!picturePath_.empty() && !directoryPath(context, picturePath_, picturePath)) return EXIT_USAGE;
+
+    bool made = false;
+    int status = admitTarget(context, target, made);
+    if (status != ALBUM_OK) return status;
+
+    std::vector<char*> list;
+    for (std::string& s : sources) list.push_back(s.data());
+    std::string targetText = target;  // the entry point may not keep the caller's text
+    platform::watchInterrupts();
+    TMetrDlg::Factory previous = context.terminal ? nullptr : TMetrDlg::setFactory(makeQuietMeter);
+    MERGEALBUMS(targetText.data(), list.data(), static_cast<int>(list.size()),
+                picturePath.empty() ? nullptr : picturePath.data(), 0, 0, &status);
+    if (!context.terminal) TMetrDlg::setFactory(previous);
+
+    if (status != ALBUM_OK) {
+      reportFailure(context, status, target, sources);
+      // The empty file made for the new album's name is not left behind.
+      if (made && fileIsEmpty(target)) platform::fileRemove(target.c_str());
+      return status;
+    }
+    Counts counts = countsOf(target);
+    if (platform::interrupted())
+      context.err << "album merge: interrupted; what was merged until then is saved\n";
+    context.out << target_ << ": " << counts.tabs << (counts.tabs == 1 ? " tab, " : " tabs, ")
+                << counts.pictures << (counts.pictures == 1 ? " picture\n" : " pictures\n");
+    return ALBUM_OK;
+  }
+
+ private:
+  // A directory as the user types it on the host, in the library's form (no closing '\').
+  static bool directoryPath(Context& context, const std::string& arg, std::string& path) {
+    if (!picturePath(context, COMMAND, arg, path)) return false;
+    while (path.size() > 1 && path.back() == '\\') path.pop_back();
+    return true;
+  }
+
+  // A target that exists must be an album, unless --force lets the merge replace it. A new
+  // target is made here, empty, so that the album file keeps the name as it was typed (the
+  // library's save gives a file it creates an upper-case name).
+  int admitTarget(Context& context, const std::string& target, bool& made) {
+    made = false;
+    if (!platform::fileExists(target.c_str())) {
+      platform::FileHandle f = platform::fileOpen(target.c_str(), MODE_ALBUM_CREATE);
+      if (f != platform::NO_FILE) {
+        platform::fileClose(f);
+        made = true;
+      }
+      return ALBUM_OK;
+    }
+    bool sectionsFailed = false;
+    int status = probe(target, &sectionsFailed);
+    if (status == ALBUM_OK) return ALBUM_OK;
+    bool unreadable = status == ALBUM_READ_ERROR || status == ALBUM_OLD_FORMAT ||
+                      status == ALBUM_BAD_SIGNATURE;
+    if (!unreadable) {  // held by another program, out of memory: nothing is replaced
+      reportError(context, COMMAND, target_ + ": " + statusWords(status, target));
+      return status;
+    }
+    if (!force_) {
+      reportError(context, COMMAND,
+                  target_ + ": " + statusWords(status, target) +
+                      "; the merge would replace it (add --force to replace it)");
+      return status;
+    }
+    // The merge replaces a file that is no album itself; one that has an album's header but
+    // cannot be read it keeps, so it is emptied here.
+    if (sectionsFailed) {
+      platform::FileHandle f = platform::fileOpen(target.c_str(), MODE_ALBUM_CREATE);
+      if (f == platform::NO_FILE) {
+        reportError(context, COMMAND, target_ + ": cannot be replaced");
+        return ALBUM_NOT_SAVED;
+      }
+      platform::fileClose(f);
+    }
+    context.err << "album merge: " << target_ << ": " << statusWords(status, target)
+                << "; replaced by the merge\n";
+    return ALBUM_OK;
+  }
+
+  static bool fileIsEmpty(const std::string& path) {
+    platform::FileHandle f = platform::fileOpen(path.c_str(), MODE_ALBUM_READ);
+    if (f == platform::NO_FILE) return false;
+    long size = platform::fileSize(f);
+    platform::fileClose(f);
+    return size == 0;
+  }
+
+  // Which file the failure is about, and what the target holds now. A source that cannot be
+  // read is the first one that reads with that status; the saves before it hold the merge of
+  // the sources before it.
+  void reportFailure(Context& context, int status, const std::string& target,
+                     const std::vector<std::string>& sources) {
+    if (status == ALBUM_NO_BAG_MANAGER) {
+      reportError(context, COMMAND, target_ + ": memory ran out during the merge");
+    } else if (status == ALBUM_NOT_SAVED) {
+      reportError(context, COMMAND, target_ + ": " + statusWords(status, target));
+    } else {
+      for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (probe(sources[i]) != status) continue;
+        reportError(context, COMMAND, sources_[i] + ": " + statusWords(status, sources[i]));
+        if (i == 0)
+          context.err << "album merge: " << target_ << " is unchanged\n";
+        else
+          context.err << "album merge: " << target_ << " holds the merge up to " << sources_[i - 1]
+                      << "\n";
+        return;
+      }
+      reportError(context, COMMAND, target_ + ": " + statusWords(status, target));
+      return;
+    }
+    context.err << "album merge: " << target_
+                << " holds what its last save wrote (the merge of the sources before the failure)\n";
+  }
+
+  std::string target_;
+  std::vector<std::string> sources_;
+  std::string picturePath_;
+  bool force_ = false;
 };
 
 }  // namespace

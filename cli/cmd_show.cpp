@@ -16,6 +16,7 @@
 #include "album/group.h"
 #include "album/status.h"
 #include "cli/commands.h"
+#include "cli/display.h"
 #include "cli/session.h"
 #include "outside/objects/container.h"
 #include "outside/objects/item.h"
@@ -86,7 +87,7 @@ AlbumView gather(TAlbum& album) {
       char caption[CAPTION_BUFFER];
       item->getPath(path, PATH_TEXT_SIZE);
       item->getCaption(caption, CAPTION_BUFFER);
-      t.pictures.push_back({toUtf8(path), toUtf8(caption), item->key()});
+      t.pictures.push_back({displayPath(path), toUtf8(caption), item->key()});
     }
     v.tabs.push_back(std::move(t));
   }

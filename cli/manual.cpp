@@ -51,6 +51,9 @@ const ManualEntry kExitCodes[] = {
     {"11", "the album may not be saved there (read-only, on the alternate picture path, or "
            "held by another program)"},
     {"64", "usage error: unknown command, missing or wrong argument"},
+    {"65", "the album has no such tab, or no picture of that number"},
+    {"66", "a picture file cannot be read or is not a JPEG, PNG, BMP or GIF picture"},
+    {"71", "out of memory while changing the album"},
     {nullptr, nullptr},
 };
 

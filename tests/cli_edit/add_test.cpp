@@ -90,6 +90,7 @@ TEST_F(ImportCommandTest, OneTabPerFolderPicturesByContentInNameOrder) {
   r = run({"import", album, pictures + "/summer"});
   EXPECT_EQ(r.code, 0);
   EXPECT_NE(r.out.find("(7 already there)"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");  // counted, not warned about one by one
   r = run({"import", album, pictures + "/winter"});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(contents(album),

@@ -129,7 +129,7 @@ TEST(NewAndShow, ShowListsTabsPicturesAndTheirTextsAsValidJson) {
   EXPECT_FALSE(beach["selected"].boolean);
   ASSERT_EQ(beach["pictures"].items.size(), 2u);
   const jsontest::Value& sand = beach["pictures"].items[0];
-  EXPECT_EQ(sand["path"].text, dir.lib("b1.jpg"));
+  EXPECT_EQ(sand["path"].text, dir.host("b1.jpg"));
   EXPECT_EQ(sand["caption"].text, "Sand \"and\" sea\\\tcaf\xC3\xA9");
   EXPECT_EQ(sand["key"].kind, jsontest::Value::Number);
   EXPECT_EQ(beach["pictures"].items[1]["caption"].text, "");
@@ -143,7 +143,7 @@ TEST(NewAndShow, ShowListsTabsPicturesAndTheirTextsAsValidJson) {
   ASSERT_EQ(text.code, 0) << text.err;
   EXPECT_NE(text.out.find("Beach (2 pictures)"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("Caf\xC3\xA9s (0 pictures)"), std::string::npos) << text.out;
-  EXPECT_NE(text.out.find(dir.lib("b2.jpg")), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find(dir.host("b2.jpg")), std::string::npos) << text.out;
 }
 
 TEST(NewAndShow, AFileThatCannotBeReadGivesItsStatusAndMessageAndStaysAsItWas) {

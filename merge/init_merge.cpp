@@ -1,0 +1,73 @@
+// TAlbum::initMerge: the target album of a batch merge. Its file is read in merge mode; a
+// file that is missing or is no album (its header cannot be read, names another format or
+// too old a level) gives way to a new empty album, which the next save writes in its place.
+// Everything else is reported instead, because replacing the file could lose an album:
+// a read that ran out of memory, a file that exists but cannot be opened (another program
+// holds it, or it may not be read), and a file with a good header whose sections fail
+// (damaged, or read while memory ran out: the two cannot be told apart).
+
+#include <cerrno>
+#include <new>
+
+#include "album/album.h"
+#include "album/group.h"
+#include "frame/library.h"
+#include "outside/objects/bagmngr.h"
+#include "outside/objects/container.h"
+#include "outside/objects/stream.h"
+#include "outside/objects/strdict.h"
+#include "outside/platform/files.h"
+#include "resources/texts.h"
+
+namespace {
+
+// Whether a failed read of the target lets a new album take the file's place.
+bool readGivesWay(const TAlbum& album, int status) {
+  switch (status) {
+    case ALBUM_NO_NAME:
+      return true;
+    case ALBUM_CANNOT_OPEN:
+      return album.stream != nullptr && !platform::fileExists(album.fileName);
+    case ALBUM_OLD_FORMAT:
+    case ALBUM_BAD_SIGNATURE:
+      return true;
+    case ALBUM_READ_ERROR:
+      // The header failed before any object was made, and not for want of memory.
+      return album.strDict == nullptr && album.stream != nullptr &&
+             album.stream->error() != ENOMEM;
+    default:  // 1, 9, 10: memory ran out while a good file was read
+      return false;
+  }
+}
+
+}  // namespace
+
+int TAlbum::initMerge(unsigned hwnd, unsigned second) {
+  int status = read(fileName, second, hwnd, 1);
+  if (status == ALBUM_OK) return ALBUM_OK;
+  if (!readGivesWay(*this, status)) return status;
+
+  // What the failed read made is not reused: the group first, since its pictures refer to
+  // the picture-file manager and the dictionary.
+  delete group;
+  group = nullptr;
+  delete bagMngr;
+  bagMngr = nullptr;
+  delete strDict;
+  strDict = nullptr;
+
+  int ok = 0;
+  strDict = TStrDict::create(&ok, 1);
+  if (strDict != nullptr) strDict->freeResources();
+  if (ok == 0 || strDict == nullptr) return ALBUM_NO_DICTIONARY;
+
+  bagMngr = TBagMngr::create(this, strDict);
+  if (bagMngr == nullptr) return ALBUM_NO_BAG_MANAGER;
+
+  initHeader();
+
+  group = new (std::nothrow) TGroup(loadText(TXT_ROOT_GROUP), 0, nullptr, hwnd);
+  if (group == nullptr) return ALBUM_NO_BAG_MANAGER;
+  if (group->getCan() == nullptr) return ALBUM_NO_BAG_MANAGER;  // a group without its container
+  return ALBUM_OK;
+}

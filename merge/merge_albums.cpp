@@ -1,0 +1,114 @@
+// MERGEALBUMS: album files merged, one after the other, into a target album file, with a
+// progress meter that the user can cancel. The target is saved after every source but the
+// last, so that its file holds the merge so far, and once more at the end.
+
+#include <memory>
+#include <new>
+
+#include "album/album.h"
+#include "frame/guard.h"
+#include "frame/library.h"
+#include "merge/batch_album.h"
+#include "merge/dictionary_state.h"
+#include "outside/framework/module.h"
+#include "outside/objects/bagmngr.h"
+#include "outside/platform/cursor.h"
+#include "outside/platform/strings.h"
+#include "outside/printer/meter.h"
+#include "outside/siblings/palette.h"
+#include "resources/texts.h"
+
+namespace {
+
+// A source of this name keeps its picture paths when a new picture path is given.
+constexpr const char* KEEPS_ITS_PATHS = "~QMWIN.ALB";
+
+bool keepsItsPaths(const char* source) {
+  char title[ALBUM_PATH_SIZE];
+  batch::titleOf(source, title);
+  AnsiUpper(title);
+  return lstrcmp(title, KEEPS_ITS_PATHS) == 0;
+}
+
+// "Merging album TRIP.ALB" on the meter's second line. The meter copies the text.
+void showSource(TMetrDlg& meter, const char* source) {
+  char title[ALBUM_PATH_SIZE];
+  batch::titleOf(source, title);
+  char text[ALBUM_PATH_SIZE] = "";
+  loadTextInto(text, TXT_MERGING_ALBUM, ALBUM_PATH_SIZE - 1);
+  if (lstrlen(text) + lstrlen(title) < ALBUM_PATH_SIZE) lstrcat(text, title);
+  meter.setMessage(text);
+}
+
+// The parent window of the meter, made through the library's module object. NULL when it
+// cannot be made: the meter then goes without a parent.
+std::unique_ptr<TWindow> makeParentWindow() {
+  if (libModule == nullptr) return nullptr;
+  std::unique_ptr<TWindow> window(new (std::nothrow) TWindow(nullptr, nullptr, libModule));
+  if (window != nullptr) libModule->MakeWindow(window.get());
+  return window;
+}
+
+int mergeAlbums(const char* target, char** sources, int count, const char* picturePath,
+                unsigned hwnd) {
+  int status = batch::pathStatus(target);
+  if (status != ALBUM_OK) return status;
+
+  std::unique_ptr<TAlbum> album = batch::makeAlbum(target);
+  if (album == nullptr) return ALBUM_NO_GROUP;
+  status = album->initMerge(hwnd, 0);
+  if (status != ALBUM_OK) return status;
+  if (album->getPBagMngr() != nullptr) album->getPBagMngr()->setMergeMode(1);
+
+  // The meter shows the first source until the loop names each; with no source at all it
+  // shows no text, and the list is not read.
+  const char* firstText = count > 0 && sources != nullptr && sources[0] != nullptr ? sources[0] : "";
+  std::unique_ptr<TWindow> window = makeParentWindow();
+  std::unique_ptr<TMetrDlg> meter(TMetrDlg::make(window.get(), window ? window->HWindow : 0,
+                                                 firstText, loadText(TXT_MERGING_ALBUMS), 1));
+  // Without a meter the merge goes on, only unseen and without a cancel.
+  if (meter != nullptr) meter->show();
+
+  for (int i = 0; i < count && status == ALBUM_OK && !dictionaryFailed(album->getPStrDict());
+       ++i) {
+    const char* source = sources != nullptr ? sources[i] : nullptr;
+    status = batch::pathStatus(source);
+    if (status != ALBUM_OK) break;
+    if (meter != nullptr) showSource(*meter, source);
+
+    std::unique_ptr<TAlbum> other = batch::makeAlbum(source);
+    if (other == nullptr) {
+      // Leaving the source out would report a merge that lacks it as done.
+      status = ALBUM_NO_GROUP;
+      break;
+    }
+    status = other->read(source, 0, hwnd, 1);
+    if (status != ALBUM_OK) break;
+    if (picturePath != nullptr && !keepsItsPaths(source)) other->resetPaths(nullptr, picturePath);
+    if (album->merge(other.get(), 0, meter.get(), 1) == 0) break;
+    other->closeFile();
+    other.reset();
+
+    if (i + 1 < count) status = album->saveMerge(target, hwnd, 0);
+    if (meter != nullptr && meter->cancelled() != 0) break;
+  }
+
+  if (dictionaryFailed(album->getPStrDict())) status = ALBUM_NO_BAG_MANAGER;
+  if (status == ALBUM_OK) status = batch::finishAlbum(album, target, hwnd, true);
+  if (meter != nullptr) meter->close();
+  return status;  // the meter, the window and an album still held are released here
+}
+
+}  // namespace
+
+extern "C" int MERGEALBUMS(char* target, char** sources, int count, char* picturePath,
+                           unsigned hwnd, int sixth, int* status) {
+  (void)sixth;  // the merge mode is always 1
+  palette::open();
+  HCURSOR previous = SetCursor(LoadCursor(0, IDC_WAIT));
+  int result = guarded<int>(ALBUM_NO_GROUP,
+                       [&] { return mergeAlbums(target, sources, count, picturePath, hwnd); });
+  if (status != nullptr) *status = result;
+  SetCursor(previous);
+  return palette::close();
+}

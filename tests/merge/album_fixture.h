@@ -1,0 +1,238 @@
+#pragma once
+// Albums for the merge tests, built in memory from a description: tabs by name, pictures by
+// path (pictures whose file does not exist take their key from the path text, so equal
+// paths, in any letter case, give equal keys). Albums are made as the batch merge makes its
+// target: without a view, prepared by initMerge.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "album/album.h"
+#include "album/group.h"
+#include "outside/objects/bagmngr.h"
+#include "outside/objects/container.h"
+#include "outside/objects/item.h"
+#include "outside/objects/strdict.h"
+#include "outside/objects/tab.h"
+#include "outside/platform/files.h"
+#include "outside/printer/meter.h"
+
+namespace fixture {
+
+struct PictureSpec {
+  std::string path;
+  std::string caption;
+};
+
+struct TabSpec {
+  std::string name;
+  std::vector<PictureSpec> pictures;
+};
+
+using AlbumSpec = std::vector<TabSpec>;
+
+// A new empty album; `path` names no existing file.
+inline std::unique_ptr<TAlbum> emptyAlbum(const char* path = "") {
+  std::unique_ptr<TAlbum> album(new (std::nothrow) TAlbum(nullptr, path));
+  EXPECT_NE(album, nullptr);
+  if (album == nullptr) return nullptr;
+  EXPECT_EQ(album->initMerge(0, 0), ALBUM_OK);
+  return album;
+}
+
+inline TTab* addTab(TAlbum& album, const TabSpec& spec) {
+  TTab* tab = TTab::create(0, spec.name.c_str(), album.strDict, album.bagMngr);
+  EXPECT_NE(tab, nullptr);
+  if (tab == nullptr) return nullptr;
+  for (const PictureSpec& p : spec.pictures) {
+    TItem* item = TItem::fromFile(0, p.path.c_str(), p.caption.empty() ? nullptr : p.caption.c_str(),
+                                  album.strDict, album.bagMngr, tab);
+    EXPECT_NE(item, nullptr) << p.path;
+    if (item != nullptr) {
+      EXPECT_EQ(tab->getCan()->append(item), 1);
+    }
+  }
+  EXPECT_EQ(album.group->insert(tab, nullptr, 0, nullptr), 1);
+  return tab;
+}
+
+inline std::unique_ptr<TAlbum> buildAlbum(const AlbumSpec& spec, const char* path = "") {
+  std::unique_ptr<TAlbum> album = emptyAlbum(path);
+  if (album == nullptr) return nullptr;
+  for (const TabSpec& t : spec) addTab(*album, t);
+  return album;
+}
+
+// A new album holding copies of another's tabs and pictures (no file is read).
+inline std::unique_ptr<TAlbum> cloneAlbum(TAlbum& source) {
+  std::unique_ptr<TAlbum> album = emptyAlbum();
+  CAN* copy = CAN::copyTabs(*source.getCurrentTabCan(), 0, album->strDict, album->bagMngr,
+                            nullptr, nullptr, CONTAINER_GROWTH);
+  EXPECT_NE(copy, nullptr);
+  if (copy == nullptr) return album;
+  for (int i = 0; i < copy->count(); ++i)
+    EXPECT_EQ(album->group->insert(copy->at(i), nullptr, 0, nullptr), 1);
+  delete copy;
+  return album;
+}
+
+struct PictureView {
+  std::uint32_t key;
+  std::string path;
+  std::string caption;
+  bool ownedByItsTab;
+  bool selected;
+  bool operator==(const PictureView&) const = default;
+};
+
+struct TabView {
+  std::string name;
+  bool selected;
+  bool selectedPicture;  // the tab remembers a selected picture
+  std::vector<PictureView> pictures;
+  bool operator==(const TabView&) const = default;
+};
+
+inline void PrintTo(const TabView& t, std::ostream* os) {
+  *os << "{" << t.name << (t.selected ? " (selected)" : "") << ":";
+  for (const PictureView& p : t.pictures) *os << " " << std::hex << p.key << std::dec << "=" << p.path;
+  *os << "}";
+}
+
+// What an album holds, in album order. Containers are read by index, so no cursor moves.
+inline std::vector<TabView> snapshot(const TAlbum& album) {
+  std::vector<TabView> tabs;
+  if (album.group == nullptr || album.group->getCan() == nullptr) return tabs;
+  CAN* can = album.group->getCan();
+  for (int i = 0; i < can->count(); ++i) {
+    TTab* tab = static_cast<TTab*>(can->at(i));
+    TabView view;
+    char name[128];
+    tab->getName(name, sizeof name);
+    view.name = name;
+    view.selected = (tab->flags & WF_SELECTED) != 0;
+    view.selectedPicture = tab->getSelItem() != nullptr;
+    for (int j = 0; j < tab->getCan()->count(); ++j) {
+      TItem* item = static_cast<TItem*>(tab->getCan()->at(j));
+      char path[PATH_TEXT_SIZE];
+      char caption[PATH_TEXT_SIZE];
+      item->getPath(path, sizeof path);
+      item->getCaption(caption, sizeof caption);
+      view.pictures.push_back(
+          {item->key(), path, caption, item->owner() == tab, (item->flags & WF_SELECTED) != 0});
+    }
+    tabs.push_back(view);
+  }
+  return tabs;
+}
+
+// The album file's content through the library: status and what it holds.
+inline std::vector<TabView> readBack(const std::string& path, int& status) {
+  std::unique_ptr<TAlbum> album(new TAlbum(nullptr, path.c_str()));
+  status = album->read(path.c_str(), 0, 0, 1);
+  if (status != ALBUM_OK) return {};
+  return snapshot(*album);
+}
+
+inline int writeAlbum(const AlbumSpec& spec, const std::string& path) {
+  std::unique_ptr<TAlbum> album = buildAlbum(spec);
+  return album->saveMerge(path.c_str(), 0, 1);
+}
+
+// The library's form of a host path: '\' separators.
+inline std::string libraryPath(const std::string& host) {
+  std::string text = host;
+  for (char& c : text)
+    if (c == '/') c = '\\';
+  return text;
+}
+
+// The host file a library path reaches. A save that creates an album names it in upper case
+// (as the runtime's rename does), so the host spelling is found the way the library finds it.
+inline std::string hostOf(const std::string& library) { return platform::hostPath(library.c_str()); }
+
+// A directory of the test's own, removed at the end. Its path stays short, so that album
+// paths in it keep within 79 characters.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mrg-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    char* made = mkdtemp(buf.data());
+    EXPECT_NE(made, nullptr);
+    host_ = made != nullptr ? made : "";
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(host_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& host() const { return host_; }
+  std::string host(const std::string& name) const { return host_ + "/" + name; }
+  // An album path in the directory, in the library's form.
+  std::string album(const std::string& name) const { return libraryPath(host(name)); }
+
+ private:
+  std::string host_;
+};
+
+// A meter that records what it is told without allocating (so that it can stand in while
+// the allocation-failure switch is armed), and answers cancelled() from its k-th poll on
+// (0: never).
+class RecordingMeter : public TMetrDlg {
+ public:
+  enum Kind { SHOW, TOTAL, TEXT, MESSAGE, STEP, FINISH, POLL, CLOSE };
+  struct Event {
+    Kind kind;
+    long value;
+    bool operator==(const Event&) const = default;
+  };
+
+  // With record false it keeps no events at all (nothing is allocated once it is made).
+  explicit RecordingMeter(long cancelAt = 0, bool record = true)
+      : TMetrDlg(nullptr, 0, "", "", 1), cancelAt_(cancelAt), record_(record) {
+    if (record_) events_.reserve(CAPACITY);
+  }
+  void show() override { record(SHOW, 0); }
+  void setTotal(int n) override { record(TOTAL, n); }
+  void setText(const char* text) override { record(TEXT, textCode(text)); }
+  void setMessage(const char* text) override { record(MESSAGE, textCode(text)); }
+  void step(int n) override { record(STEP, n); }
+  void finish() override { record(FINISH, 0); }
+  int cancelled() override {
+    ++polls_;
+    record(POLL, 0);
+    return cancelAt_ > 0 && polls_ >= cancelAt_ ? 1 : 0;
+  }
+  void close() override { record(CLOSE, 0); }
+
+  const std::vector<Event>& events() const { return events_; }
+  long polls() const { return polls_; }
+
+  static long textCode(const char* text) {
+    std::uint32_t h = 2166136261u;
+    for (const char* p = text; p != nullptr && *p != '\0'; ++p)
+      h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+    return static_cast<long>(h);
+  }
+
+ private:
+  static constexpr std::size_t CAPACITY = 4096;
+  void record(Kind kind, long value) {
+    if (record_ && events_.size() < CAPACITY) events_.push_back({kind, value});
+  }
+  long cancelAt_;
+  bool record_;
+  long polls_ = 0;
+  std::vector<Event> events_;
+};
+
+}  // namespace fixture

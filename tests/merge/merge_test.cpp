@@ -1,0 +1,242 @@
+// Merging one album into another: tab matching by category name, the pictures a matched tab
+// gains, unmatched tabs, the insert flag, the meter and its cancel, and a failed dictionary.
+
+#include <gtest/gtest.h>
+
+#include "album/group.h"
+#include "frame/library.h"
+#include "outside/objects/tocitem.h"
+#include "resources/texts.h"
+#include "tests/merge/album_fixture.h"
+
+namespace {
+
+using fixture::AlbumSpec;
+using fixture::RecordingMeter;
+
+const std::string A = "\\nowhere\\a.jpg";
+const std::string B = "\\nowhere\\b.jpg";
+const std::string C = "\\nowhere\\c.jpg";
+const std::string B_OTHER_CASE = "\\NOWHERE\\B.JPG";  // the same key as B
+
+// Tab names with the keys of their pictures, in album order.
+using Keys = std::vector<std::pair<std::string, std::vector<std::uint32_t>>>;
+
+Keys keysOf(const TAlbum& album) {
+  Keys keys;
+  for (const fixture::TabView& tab : fixture::snapshot(album)) {
+    std::vector<std::uint32_t> k;
+    for (const fixture::PictureView& p : tab.pictures) k.push_back(p.key);
+    keys.push_back({tab.name, k});
+  }
+  return keys;
+}
+
+std::uint32_t key(const std::string& path) { return pictureKeyOfPath(path.c_str()); }
+
+TEST(TabMatch, ByCategoryNameWithoutRegardToCase) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> tabs;
+    std::string probe;
+    int expected;  // index of the matching tab, -1 for none
+  } cases[] = {
+      {"same letters, other case", {"Beach", "Travel"}, "TRAVEL", 1},
+      {"accented letters fold too", {"\xC9t\xE9"}, "\xE9T\xC9", 0},
+      {"a longer name is another", {"Travel"}, "Travels", -1},
+      {"the first of two equal names", {"snow", "Snow"}, "SNOW", 0},
+      {"an empty group", {}, "Travel", -1},
+  };
+  for (const Case& c : cases) {
+    AlbumSpec spec;
+    for (const std::string& name : c.tabs) spec.push_back({name, {}});
+    std::unique_ptr<TAlbum> album = fixture::buildAlbum(spec);
+    std::unique_ptr<TAlbum> other = fixture::buildAlbum({{c.probe, {}}});
+    TTab* probe = static_cast<TTab*>(other->getCurrentTabCan()->at(0));
+    TTab* expected = c.expected < 0 ? nullptr : static_cast<TTab*>(album->getCurrentTabCan()->at(c.expected));
+    EXPECT_EQ(album->tabMatch(probe), expected) << c.what;
+  }
+}
+
+TEST(Merge, PicturesOfMatchedAndUnmatchedTabs) {
+  struct Case {
+    const char* what;
+    AlbumSpec target, source;
+    Keys expected;
+  } cases[] = {
+      {"a tab in other letter case is the same tab, and keeps its name",
+       {{"Travel", {{A, ""}}}}, {{"TRAVEL", {{B, ""}}}}, {{"Travel", {key(A), key(B)}}}},
+      {"a picture already there is not copied; the one there stays",
+       {{"Travel", {{A, ""}, {B, ""}}}}, {{"travel", {{B_OTHER_CASE, ""}, {C, ""}}}},
+       {{"Travel", {key(A), key(B), key(C)}}}},
+      {"two source pictures with one key, new to the tab, are both copied",
+       {{"Travel", {{A, ""}}}}, {{"Travel", {{B, ""}, {B_OTHER_CASE, ""}}}},
+       {{"Travel", {key(A), key(B), key(B)}}}},
+      {"an empty matched tab takes every picture in the source order",
+       {{"Travel", {}}}, {{"Travel", {{C, ""}, {A, ""}, {B, ""}}}},
+       {{"Travel", {key(C), key(A), key(B)}}}},
+      {"a tab without a match is taken whole; keys in other tabs do not count",
+       {{"Travel", {{A, ""}}}}, {{"Beach", {{A, ""}, {B, ""}}}},
+       {{"Travel", {key(A)}}, {"Beach", {key(A), key(B)}}}},
+      {"source tabs that match each other: the second joins the first",
+       {}, {{"Travel", {{A, ""}}}, {"TRAVEL", {{A, ""}, {B, ""}}}},
+       {{"Travel", {key(A), key(B)}}}},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<TAlbum> album = fixture::buildAlbum(c.target);
+    std::unique_ptr<TAlbum> other = fixture::buildAlbum(c.source);
+    EXPECT_EQ(album->merge(other.get(), 0, nullptr, 1), 1) << c.what;
+    EXPECT_EQ(keysOf(*album), c.expected) << c.what;
+    for (const fixture::TabView& tab : fixture::snapshot(*album))
+      for (const fixture::PictureView& p : tab.pictures) EXPECT_TRUE(p.ownedByItsTab) << c.what;
+  }
+}
+
+TEST(Merge, NothingNewChangesNothing) {
+  std::unique_ptr<TAlbum> album =
+      fixture::buildAlbum({{"Travel", {{A, "first"}, {B, ""}}}, {"Beach", {{C, ""}}}});
+  std::unique_ptr<TAlbum> other =
+      fixture::buildAlbum({{"BEACH", {{C, ""}, {C, ""}}}, {"travel", {{B_OTHER_CASE, "x"}}}});
+  const auto before = fixture::snapshot(*album);
+  EXPECT_EQ(album->merge(other.get(), 0, nullptr, 1), 1);
+  EXPECT_EQ(fixture::snapshot(*album), before);
+}
+
+TEST(Merge, InsertFlagSetMakesNoEntryAndLeavesTheModifiedFlag) {
+  std::unique_ptr<TAlbum> album = fixture::buildAlbum({{"Travel", {{A, ""}}}});
+  album->createTOC(0);
+  std::unique_ptr<TAlbum> other = fixture::buildAlbum({{"Beach", {{A, ""}, {B, ""}, {C, ""}}}});
+  EXPECT_EQ(album->merge(other.get(), 9, nullptr, 1), 1);
+  EXPECT_EQ(album->getTOCCan()->count(), 1);
+  EXPECT_EQ(album->isModified(), 0);
+  ASSERT_EQ(album->getCurrentTabCan()->count(), 2);
+  TTab* beach = static_cast<TTab*>(album->getCurrentTabCan()->at(1));
+  EXPECT_EQ(beach->getCan()->count(), 3);
+  EXPECT_EQ(beach->hWnd(), 9u) << "the copied tab gets merge's window handle";
+}
+
+// A view that records which tabs it was told of and shown.
+class RecordingView : public NOTEBOOK {
+ public:
+  void addTab(TTab* tab, int flag) override {
+    added.push_back({tab, flag});
+    NOTEBOOK::addTab(tab, flag);
+  }
+  void showTab(TTab* tab) override {
+    shown.push_back(tab);
+    NOTEBOOK::showTab(tab);
+  }
+  std::vector<std::pair<TTab*, int>> added;
+  std::vector<TTab*> shown;
+};
+
+TEST(Merge, InsertFlagZeroAddsEachNewTabThroughTheAlbum) {
+  fixture::TempDir dir;
+  std::string path = dir.album("view.alb");
+  RecordingView view;
+  std::unique_ptr<TAlbum> album(new TAlbum(&view, path.c_str()));
+  view.setDocument(album.get());
+  ASSERT_EQ(album->initMerge(0, 0), ALBUM_OK);
+  fixture::addTab(*album, {"Travel", {{A, ""}}});
+  album->createTOC(0);
+  std::unique_ptr<TAlbum> other =
+      fixture::buildAlbum({{"TRAVEL", {{B, ""}}}, {"Beach", {{C, ""}}}});
+
+  EXPECT_EQ(album->merge(other.get(), 0, nullptr, 0), 1);
+
+  EXPECT_EQ(keysOf(*album), (Keys{{"Travel", {key(A), key(B)}}, {"Beach", {key(C)}}}));
+  EXPECT_EQ(album->isModified(), 1);
+  ASSERT_EQ(album->getTOCCan()->count(), 2);
+  TTab* beach = static_cast<TTab*>(album->getCurrentTabCan()->at(1));
+  EXPECT_EQ(static_cast<TTOCItem*>(album->getTOCCan()->at(1))->tab, beach);
+  ASSERT_EQ(view.added.size(), 1u);
+  EXPECT_EQ(view.added[0], std::make_pair(beach, 1));
+  EXPECT_TRUE(view.shown.empty()) << "a merged tab is not shown";
+}
+
+TEST(Merge, MeterPhasesAndCancel) {
+  AlbumSpec target = {{"Travel", {{A, ""}}}};
+  AlbumSpec source = {{"Travel", {{B, ""}}}, {"Beach", {{C, ""}}}, {"Snow", {{A, ""}}}};
+  using E = RecordingMeter::Event;
+  // The copy's own steps and polls are the object library's; they are left out here (the
+  // differential test holds both implementations to the same ones).
+  auto copyPolls = [](const RecordingMeter& meter) {
+    long polls = 0;
+    for (const E& e : meter.events()) {
+      if (e.kind == RecordingMeter::FINISH) break;
+      polls += e.kind == RecordingMeter::POLL;
+    }
+    return polls;
+  };
+  auto phases = [](const RecordingMeter& meter) {
+    std::vector<E> events;
+    bool copying = true;
+    for (const E& e : meter.events()) {
+      if (copying && (e.kind == RecordingMeter::STEP || e.kind == RecordingMeter::POLL)) continue;
+      if (e.kind == RecordingMeter::FINISH) copying = false;
+      events.push_back(e);
+    }
+    return events;
+  };
+  long copying;
+  {
+    std::unique_ptr<TAlbum> album = fixture::buildAlbum(target);
+    std::unique_ptr<TAlbum> other = fixture::buildAlbum(source);
+    RecordingMeter meter;
+    album->merge(other.get(), 0, &meter, 1);
+    copying = copyPolls(meter);
+  }
+  const long picturesText = RecordingMeter::textCode(loadText(TXT_MERGING_PICTURES));
+  const long tabsText = RecordingMeter::textCode(loadText(TXT_ADDING_TABS));
+  const E total3{RecordingMeter::TOTAL, 3}, poll{RecordingMeter::POLL, 0}, step{RecordingMeter::STEP, 1},
+      finish{RecordingMeter::FINISH, 0}, pictures{RecordingMeter::TEXT, picturesText},
+      tabs{RecordingMeter::TEXT, tabsText};
+
+  struct Case {
+    const char* what;
+    long cancelAt;  // counted from the poll after the copy
+    Keys expected;
+    std::vector<E> events;
+  } cases[] = {
+      {"no cancel", 0,
+       {{"Travel", {key(A), key(B)}}, {"Beach", {key(C)}}, {"Snow", {key(A)}}},
+       {total3, pictures, finish, poll, total3, tabs, poll, step, poll, step, poll, step, finish}},
+      {"cancelled right after the copy: no tab is handled", 1,
+       {{"Travel", {key(A)}}},
+       {total3, pictures, finish, poll}},
+      {"cancelled before the third tab: the two before it stay merged", 4,
+       {{"Travel", {key(A), key(B)}}, {"Beach", {key(C)}}},
+       {total3, pictures, finish, poll, total3, tabs, poll, step, poll, step, poll}},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<TAlbum> album = fixture::buildAlbum(target);
+    std::unique_ptr<TAlbum> other = fixture::buildAlbum(source);
+    RecordingMeter meter(c.cancelAt == 0 ? 0 : copying + c.cancelAt);
+    EXPECT_EQ(album->merge(other.get(), 0, &meter, 1), 1) << c.what;
+    EXPECT_EQ(keysOf(*album), c.expected) << c.what;
+    EXPECT_TRUE(phases(meter) == c.events) << c.what;
+  }
+}
+
+TEST(Merge, FailedDictionaryStopsAndSaysSo) {
+  std::unique_ptr<TAlbum> album = fixture::buildAlbum({{"Travel", {{A, ""}}}});
+  std::unique_ptr<TAlbum> other = fixture::buildAlbum({{"Travel", {{B, ""}}}, {"Beach", {{C, ""}}}});
+  const auto before = fixture::snapshot(*album);
+  album->strDict->markFailed();
+  CAN* travel = static_cast<TTab*>(album->getCurrentTabCan()->at(0))->getCan();
+  TTab* source = static_cast<TTab*>(other->getCurrentTabCan()->at(0));
+  EXPECT_EQ(album->mergeTab(travel, source->getCan(), source, nullptr), 0);
+  EXPECT_EQ(album->merge(other.get(), 0, nullptr, 1), 0);
+  EXPECT_EQ(fixture::snapshot(*album), before);
+}
+
+TEST(Merge, WithoutAnotherAlbumNothingIsMerged) {
+  std::unique_ptr<TAlbum> album = fixture::buildAlbum({{"Travel", {{A, ""}}}});
+  TAlbum bare(nullptr, "");  // never read: no group
+  EXPECT_EQ(album->merge(&bare, 0, nullptr, 1), 1);
+  EXPECT_EQ(album->merge(nullptr, 0, nullptr, 1), 1);
+  EXPECT_EQ(keysOf(*album), (Keys{{"Travel", {key(A)}}}));
+  EXPECT_EQ(bare.merge(album.get(), 0, nullptr, 1), 0) << "an album without a group takes nothing";
+}
+
+}  // namespace
