@@ -2,6 +2,7 @@
 // batch entry points: the Nth allocation fails, for every N the operation reaches.
 
 #include "tests/reliability/fault_walk.h"
+#include "tests/reliability/merge_operations.h"
 #include "tests/reliability/quiet_meter.h"
 
 namespace reliability {
@@ -22,6 +23,7 @@ std::string caseName(const ::testing::TestParamInfo<Operation>& info) { return t
 
 INSTANTIATE_TEST_SUITE_P(Album, AllocationLoop, ::testing::ValuesIn(albumOperations()), caseName);
 INSTANTIATE_TEST_SUITE_P(Group, AllocationLoop, ::testing::ValuesIn(groupOperations()), caseName);
+INSTANTIATE_TEST_SUITE_P(Merge, AllocationLoop, ::testing::ValuesIn(mergeOperations()), caseName);
 
 }  // namespace
 }  // namespace reliability

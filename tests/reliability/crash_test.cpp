@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/reliability/fault_walk.h"
+#include "tests/reliability/merge_operations.h"
 #include "tests/reliability/quiet_meter.h"
 
 namespace reliability {
@@ -11,8 +12,9 @@ namespace {
 
 std::vector<Operation> writingOperations() {
   std::vector<Operation> list;
-  for (const Operation& op : albumOperations())
-    if (op.saves) list.push_back(op);
+  for (const auto* table : {&albumOperations(), &mergeOperations()})
+    for (const Operation& op : *table)
+      if (op.saves) list.push_back(op);
   return list;
 }
 

@@ -60,6 +60,7 @@ struct Observation {
   Outcome outcome;
   std::string content;
   Files before, after;
+  std::map<std::string, int> opens;  // the status each file opens with
   bool hit = false;
 };
 
@@ -78,17 +79,20 @@ inline Observation runOnce(const Operation& op, Fault* fault, long nth) {
   o.content = contentOf(w.album);
   w.closeAlbums();
   o.after = filesOf(w);
+  for (const auto& [file, bytes] : o.after)
+    o.opens[file] = isMissing(bytes) ? -1 : openAndDescribe(w.dir + "/" + file).status;
   return o;
 }
 
 // Each file is as it was before the run or as the run without a fault left it.
-inline void expectOldOrNew(const Observation& o, const Files& reference) {
+inline void expectOldOrNew(const Observation& o, const Files& reference, bool steps) {
   for (const auto& [file, bytes] : o.after) {
     const std::string& old = o.before.at(file);
     const std::string& fresh = reference.at(file);
     // A file that did not exist before may be left empty by a write that failed.
     bool fromNothing = isMissing(old) && bytes.empty() && o.outcome.reported;
-    EXPECT_TRUE(bytes == old || bytes == fresh || fromNothing)
+    bool step = steps && o.opens.at(file) == ALBUM_OK;
+    EXPECT_TRUE(bytes == old || bytes == fresh || fromNothing || step)
         << file << " is neither the old nor the new file (" << bytes.size() << " bytes; old "
         << old.size() << ", new " << fresh.size() << ")";
   }
@@ -102,7 +106,7 @@ inline long walkFailures(const Operation& op, Fault& fault) {
   for (long n = 1; n < 1000000; ++n) {
     SCOPED_TRACE(testing::Message() << "failure at " << n);
     Observation o = runOnce(op, &fault, n);
-    expectOldOrNew(o, reference.after);
+    expectOldOrNew(o, reference.after, op.steps);
     if (!o.outcome.reported) {
       EXPECT_STREQ(o.outcome.result, reference.outcome.result) << "a failure was not reported";
       EXPECT_EQ(o.content, reference.content) << "the album changed without a report";
@@ -155,11 +159,14 @@ inline long walkCrashes(const Operation& op) {
       const std::string& old = before.at(file);
       const std::string& fresh = reference.after.at(file);
       // A file that did not exist before may also be missing, or empty (not yet written).
-      bool allowed = bytes == old || bytes == fresh || (isMissing(old) && bytes.empty());
-      EXPECT_TRUE(allowed) << file << " is neither the old nor the new file";
-      if (isMissing(bytes) || bytes.empty()) continue;
+      if (isMissing(bytes) || bytes.empty()) {
+        EXPECT_TRUE(bytes == old || bytes == fresh || isMissing(old)) << file << " was lost";
+        continue;
+      }
       Opened opened = openAndDescribe(w.dir + "/" + file);
       EXPECT_EQ(opened.status, ALBUM_OK) << file << " does not open after the crash";
+      EXPECT_TRUE(bytes == old || bytes == fresh || op.steps)
+          << file << " is neither the old nor the new file";
     }
     // The next save in place succeeds, whatever the crash left in the directory.
     if (!isMissing(o.after["A.ALB"])) {

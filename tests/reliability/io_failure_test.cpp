@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "tests/reliability/fault_walk.h"
+#include "tests/reliability/merge_operations.h"
 #include "tests/reliability/quiet_meter.h"
 
 namespace reliability {
@@ -30,6 +31,7 @@ std::string caseName(const ::testing::TestParamInfo<Operation>& info) { return t
 
 INSTANTIATE_TEST_SUITE_P(Album, FileCallLoop, ::testing::ValuesIn(albumOperations()), caseName);
 INSTANTIATE_TEST_SUITE_P(Group, FileCallLoop, ::testing::ValuesIn(groupOperations()), caseName);
+INSTANTIATE_TEST_SUITE_P(Merge, FileCallLoop, ::testing::ValuesIn(mergeOperations()), caseName);
 
 }  // namespace
 }  // namespace reliability

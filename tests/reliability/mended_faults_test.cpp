@@ -31,3 +31,34 @@ TEST(MendedFaults, TheTemporaryFileLiesBesideATargetNamedWithSlashes) {
 }
 
 }  // namespace
+
+#include <cerrno>
+
+#include "tests/reliability/quiet_meter.h"
+#include "tests/reliability/world.h"
+
+namespace {
+
+// A read error on the target's header made the batch merge take the target for "no album",
+// start from an empty one and save it over the target: the target's tabs were lost. A header
+// that fails in a file long enough to hold one is now reported instead.
+TEST(MendedFaults, AReadErrorOnTheTargetKeepsTheTarget) {
+  using namespace reliability;
+  ASSERT_TRUE(Templates::get().ok());
+  QuietMeter meter;
+  World w(Templates::get().freshCopy());
+  const std::string before = slurp(w.a);
+  char target[ALBUM_PATH_SIZE], source[ALBUM_PATH_SIZE];
+  std::snprintf(target, sizeof target, "%s", w.a.c_str());
+  std::snprintf(source, sizeof source, "%s", w.b.c_str());
+  char* sources[] = {source};
+  int status = -1;
+  platform::resetFaults();
+  platform::failFileCallAt(1, EIO, platform::CALL_READ);  // the target's header
+  MERGEALBUMS(target, sources, 1, nullptr, 0, 0, &status);
+  platform::resetFaults();
+  EXPECT_NE(status, ALBUM_OK);
+  EXPECT_EQ(slurp(w.a), before);
+}
+
+}  // namespace

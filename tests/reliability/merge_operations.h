@@ -49,27 +49,34 @@ inline const std::vector<Operation>& mergeOperations() {
       // The batch entry points.
       {"MERGEALBUMS", Needs::Files,
        [](World& w) {
-         std::string target = w.c, s1 = w.a, s2 = w.b;
-         char* sources[] = {s1.data(), s2.data()};
+         char target[ALBUM_PATH_SIZE], s1[ALBUM_PATH_SIZE], s2[ALBUM_PATH_SIZE];
+         std::snprintf(target, sizeof target, "%s", w.c.c_str());
+         std::snprintf(s1, sizeof s1, "%s", w.a.c_str());
+         std::snprintf(s2, sizeof s2, "%s", w.b.c_str());
+         char* sources[] = {s1, s2};
          int st = -1;
-         MERGEALBUMS(target.data(), sources, 2, nullptr, 0, 0, &st);
+         MERGEALBUMS(target, sources, 2, nullptr, 0, 0, &st);
          return status(st);
        },
-       true},
+       true, true},
       {"MERGEALBUMS (into an album)", Needs::Files,
        [](World& w) {
-         std::string target = w.a, s1 = w.b;
-         char* sources[] = {s1.data()};
+         char target[ALBUM_PATH_SIZE], s1[ALBUM_PATH_SIZE];
+         std::snprintf(target, sizeof target, "%s", w.a.c_str());
+         std::snprintf(s1, sizeof s1, "%s", w.b.c_str());
+         char* sources[] = {s1};
          int st = -1;
-         MERGEALBUMS(target.data(), sources, 1, nullptr, 0, 0, &st);
+         MERGEALBUMS(target, sources, 1, nullptr, 0, 0, &st);
          return status(st);
        },
        true},
       {"CHANGEALBUMPATHS", Needs::Files,
        [](World& w) {
-         std::string from = Templates::get().pictureDir(), to = "D:\\MOVED", album = w.a;
+         char from[ALBUM_PATH_SIZE], to[] = "D:\\MOVED", album[ALBUM_PATH_SIZE];
+         std::snprintf(from, sizeof from, "%s", w.pictureDir.c_str());
+         std::snprintf(album, sizeof album, "%s", w.a.c_str());
          int st = -1;
-         CHANGEALBUMPATHS(from.data(), to.data(), album.data(), 0, &st);
+         CHANGEALBUMPATHS(from, to, album, 0, &st);
          return status(st);
        },
        true},

@@ -19,6 +19,9 @@ struct Operation {
   Needs needs;
   std::function<Outcome(World&)> act;
   bool saves = false;  // writes an album file: it takes part in the crash loop
+  // Commits in several saves (the batch merge saves its target after each source): between
+  // the old and the new file, the target may also be a complete album of an earlier step.
+  bool steps = false;
 };
 
 namespace ops {

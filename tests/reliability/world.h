@@ -45,7 +45,7 @@ struct World {
   CAN* orphanToc = nullptr;
   TBagMngr* orphanBag = nullptr;
   std::string out, err;  // a command's output
-  std::string newPicture, knownPicture;  // a picture file A does not hold, and one it holds
+  std::string newPicture, knownPicture, pictureDir;  // a picture file A does not hold, and one it holds
 
   explicit World(const std::string& directory) : dir(directory) {
     a = dir + "/A.ALB";
@@ -54,6 +54,7 @@ struct World {
     pdf = dir + "/A.PDF";
     newPicture = Templates::get().pictureDir() + "/P6.BMP";
     knownPicture = Templates::get().pictureDir() + "/P1.BMP";
+    pictureDir = Templates::get().pictureDir();
   }
   World(const World&) = delete;
   World& operator=(const World&) = delete;
