@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "outside/platform/codepage.h"
 #include "outside/platform/devcaps.h"
+#include "outside/printer/font_caches.h"
 #include "outside/printer/image.h"
+#include "outside/printer/jpeg_encode.h"
 #include "outside/printer/page_layout.h"
 
 namespace {
@@ -21,6 +24,7 @@ constexpr double HEADING_POINTS = 18;
 constexpr double LINE_POINTS = 12;   // the line a put(0x8002) ends when nothing was drawn on it
 constexpr double LINE_SPACING = 1.4;
 constexpr char ELLIPSIS = '\x85';    // in Windows-1252
+constexpr int JPEG_QUALITY = 88;
 
 // Texts are ANSI; cairo takes UTF-8. Control characters are drawn as blanks.
 std::string utf8Of(const std::string& ansi) {
@@ -57,6 +61,7 @@ bool paperFromText(const char* text, Paper& paper) {
 const char* paperName(Paper paper) { return paper == Paper::A4 ? "A4" : "Letter"; }
 
 PdfPrinter::PdfPrinter(const PdfSettings& settings) : settings_(settings) {
+  fontUserStarted();
   if (settings_.dpi < 72 || settings_.dpi > 1200) settings_.dpi = 300;
   width_ = static_cast<int>(pointsOf(settings_.paper, true) / 72.0 * settings_.dpi + 0.5);
   height_ = static_cast<int>(pointsOf(settings_.paper, false) / 72.0 * settings_.dpi + 0.5);
@@ -69,6 +74,7 @@ PdfPrinter::PdfPrinter(const PdfSettings& settings) : settings_(settings) {
 PdfPrinter::~PdfPrinter() {
   abandon();
   if (device_ != 0) platform::releaseDevice(device_);
+  fontUserEnded();
 }
 
 int PdfPrinter::points(double size) const {
@@ -341,6 +347,15 @@ void PdfPrinter::drawImage(int x, int y, int width, int height, const Image& ima
                 from + static_cast<std::size_t>(row) * image.stride,
                 static_cast<std::size_t>(image.width) * 4);
   cairo_surface_mark_dirty(picture);
+  if (isOpaque(image)) {
+    // The page gets the picture as JPEG data instead of its pixels: much smaller.
+    unsigned long size = 0;
+    unsigned char* jpeg = encodeJpeg(image, JPEG_QUALITY, size);
+    if (jpeg != nullptr &&
+        cairo_surface_set_mime_data(picture, CAIRO_MIME_TYPE_JPEG, jpeg, size, std::free, jpeg) !=
+            CAIRO_STATUS_SUCCESS)
+      std::free(jpeg);
+  }
   cairo_save(cr_);
   cairo_rectangle(cr_, x, y, width, height);
   cairo_clip(cr_);

@@ -1,7 +1,7 @@
 #pragma once
 // A printer that writes a PDF file through cairo. Text (headings, contents lines, captions and
 // footers) is real PDF text that a reader can search and copy; pictures are embedded at the
-// size they are printed. The paper is Letter or A4; the device reports its resolution through
+// size they were decoded for the page (as JPEG when they are opaque). The paper is Letter or A4; the device reports its resolution through
 // GetDeviceCaps (300 dots per inch unless set).
 //
 // What the album's calls mean on this printer: setOptionA/setOptionB, beginGraphics and the

@@ -1,0 +1,112 @@
+// Printing at photograph scale: decoding one 6-megapixel JPEG into a thumbnail, and printing a
+// tab of 50 and of 500 such photographs to PDF. The peak resident memory after each print is
+// reported (peak_rss_MB): it must not grow with the number of pictures, because pictures are
+// scaled down as they are decoded and each page is written out when it ends.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "outside/notebook/notebook.h"
+#include "outside/objects/bagmngr.h"
+#include "outside/objects/container.h"
+#include "outside/objects/item.h"
+#include "outside/objects/strdict.h"
+#include "outside/objects/tab.h"
+#include "outside/printer/image.h"
+#include "outside/printer/pdf_printer.h"
+#include "tests/printer/pdf_test_util.h"
+#include "tests/printer/pictures.h"
+
+namespace {
+
+constexpr int PHOTO_WIDTH = 3000, PHOTO_HEIGHT = 2000, DISTINCT_PHOTOS = 12;
+
+// A folder of photograph-sized JPEGs (with some texture, so that they compress as photos do).
+struct Photos {
+  pdftest::TempDir dir;
+  std::vector<std::string> paths;  // library paths
+  Photos() {
+    for (int n = 0; n < DISTINCT_PHOTOS; ++n) {
+      std::vector<pictures::Rgb> p(static_cast<std::size_t>(PHOTO_WIDTH) * PHOTO_HEIGHT);
+      for (int y = 0; y < PHOTO_HEIGHT; ++y)
+        for (int x = 0; x < PHOTO_WIDTH; ++x)
+          p[static_cast<std::size_t>(y) * PHOTO_WIDTH + x] = {
+              static_cast<unsigned char>((x * 7 + n * 40) & 0xFF),
+              static_cast<unsigned char>((y * 3 + (x ^ y)) & 0xFF),
+              static_cast<unsigned char>(((x + y) / 8 + n * 20) & 0xFF)};
+      auto jpeg = pictures::jpegOf(p, PHOTO_WIDTH, PHOTO_HEIGHT, n % 3 == 0 ? 6 : 0);
+      std::string name = "IMG_" + std::to_string(n) + ".JPG";
+      pdftest::writeFile(dir.file(name), std::string(jpeg.begin(), jpeg.end()));
+      std::string path = dir.file(name);
+      for (char& c : path)
+        if (c == '/') c = '\\';
+      paths.push_back(path);
+    }
+  }
+};
+
+Photos& photos() {
+  static Photos p;
+  return p;
+}
+
+double peakRssMegabytes() {
+  struct rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+void BM_DecodeThumbnail(benchmark::State& state) {
+  const std::string& path = photos().paths[1];
+  for (auto _ : state) {
+    Image image;
+    std::string why;
+    if (!decodeImageFile(path.c_str(), 500, 500, image, why)) state.SkipWithError(why.c_str());
+    benchmark::DoNotOptimize(image.pixels.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DecodeThumbnail)->Unit(benchmark::kMillisecond);
+
+void BM_PrintTab(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  Photos& p = photos();
+  int ok = 0;
+  std::unique_ptr<TStrDict> dict(TStrDict::create(&ok, 0));
+  std::unique_ptr<TBagMngr> bag(TBagMngr::create(nullptr, dict.get()));
+  TTab* tab = TTab::create(0, "Photographs", dict.get(), bag.get());
+  for (int i = 0; i < count; ++i)
+    tab->getCan()->append(TItem::fromFile(0, p.paths[static_cast<std::size_t>(i) % p.paths.size()].c_str(),
+                                          "a caption", dict.get(), bag.get(), tab));
+  long pdfBytes = 0;
+  for (auto _ : state) {
+    std::string out = p.dir.file("tab.pdf");
+    PdfPrinter printer;
+    printer.open(out.c_str());
+    NOTEBOOK view;
+    int perPage = view.perPage(tab->getCan(), 300, 300, printer.getDC()->hdc);
+    int counter = 0;
+    for (int first = 0, page = 0; first < count; first += perPage, ++page) {
+      printer.startPage();
+      view.printHeader(&printer, count - first, page, count, "Photographs Images", "footer");
+      tab->printPage(&printer, first, count - first, 0, nullptr, &counter, nullptr, 0, nullptr);
+      printer.endPage();
+    }
+    if (printer.finish() != 0) state.SkipWithError(printer.why().c_str());
+    std::error_code ec;
+    pdfBytes = static_cast<long>(std::filesystem::file_size(out, ec));
+  }
+  delete tab;
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["peak_rss_MB"] = peakRssMegabytes();
+  state.counters["pdf_MB"] = pdfBytes / 1048576.0;
+}
+// Fewer pictures first: the peak after 500 shows whether it grew with the count.
+BENCHMARK(BM_PrintTab)->Arg(50)->Arg(500)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
