@@ -161,9 +161,10 @@ int main(int argc, char** argv) {
     int index = static_cast<int>(i);
     auto* b = benchmark::RegisterBenchmark(cases()[i].name().c_str(),
                                            [index](benchmark::State& s) { runCase(s, index); });
-    b->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
+    b->UseRealTime()->Unit(benchmark::kMillisecond);
     // The literal loops are slow by nature: one run tells enough.
     if (cases()[i].side == "literal") b->Iterations(1);
+    else b->MinTime(0.3);
   }
   int n = static_cast<int>(rest.size());
   benchmark::Initialize(&n, rest.data());

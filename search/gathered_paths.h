@@ -1,13 +1,11 @@
 #pragma once
 // The path texts of the copies gathered so far by a find-all, for its duplicate test. A hash
-// set answers in constant time; should memory for it run out, the answer comes from a walk
+// index over one block of texts answers in constant time without an allocation per path; should memory for it run out, the answer comes from a walk
 // over the copies themselves, which gives the same answer more slowly.
 
 #include <cstddef>
-#include <functional>
-#include <string>
-#include <string_view>
-#include <unordered_set>
+#include <cstdint>
+#include <vector>
 
 class CAN;
 
@@ -21,16 +19,17 @@ class GatheredPaths {
   void add(const char* path) noexcept;
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept {
-      return std::hash<std::string_view>{}(text);
-    }
-  };
+  // The texts live one after the other in one block; the index holds where each begins
+  // (plus one; 0 is an empty slot), open addressing, at most half full.
+  std::size_t slotOf(const char* path, std::size_t length, std::uint64_t hash) const;
+  void grow();  // throws std::bad_alloc
   bool walkFinds(const char* path) const;
   void giveUpHashing() noexcept;
 
   CAN& copies_;
-  std::unordered_set<std::string, Hash, std::equal_to<>> paths_;
+  std::vector<char> texts_;
+  std::vector<std::uint32_t> slots_;
+  std::vector<std::uint32_t> slotHashes_;  // the low bits of each slot's hash, to skip compares
+  std::size_t count_ = 0;
   bool hashing_ = true;
 };

@@ -3,6 +3,7 @@
 
 #include "outside/objects/item.h"
 
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -174,15 +175,30 @@ TTab* TItem::owner() const { return parent_; }
 
 void TItem::setOwner(TTab* tab) { parent_ = tab; }
 
+// The platform's upper-case folding of every Windows-1252 character, taken once: a search
+// folds every character of every picture it tests.
+static const unsigned char* upperTable() {
+  static const std::array<unsigned char, 256> table = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = ansiUpperChar(static_cast<unsigned char>(c));
+    return t;
+  }();
+  return table.data();
+}
+
 // A substring test without regard to case over Windows-1252. An empty needle is found.
 static bool containsFolded(const char* haystack, const char* needle, std::size_t needleLength) {
   std::size_t length = std::strlen(haystack);
   if (needleLength > length) return false;
-  for (std::size_t i = 0; i + needleLength <= length; ++i) {
-    std::size_t j = 0;
-    while (j < needleLength && ansiUpperChar(static_cast<unsigned char>(haystack[i + j])) ==
-                                   ansiUpperChar(static_cast<unsigned char>(needle[j])))
-      ++j;
+  if (needleLength == 0) return true;
+  const unsigned char* up = upperTable();
+  const auto* h = reinterpret_cast<const unsigned char*>(haystack);
+  const auto* n = reinterpret_cast<const unsigned char*>(needle);
+  const unsigned char first = up[n[0]];
+  for (std::size_t i = 0, last = length - needleLength; i <= last; ++i) {
+    if (up[h[i]] != first) continue;
+    std::size_t j = 1;
+    while (j < needleLength && up[h[i + j]] == up[n[j]]) ++j;
     if (j == needleLength) return true;
   }
   return false;

@@ -1,9 +1,9 @@
-// The merge against a literal reference on many random albums. The reference walks the
-// target tab's earlier pictures for every source picture, as the merge was first described
-// (quadratic); the library finds them in a key set. Both must leave the same album, return
-// the same result and tell the meter the same things, with repeated keys in the source,
-// matched and unmatched tabs, names in other letter case, a cancel at every poll of the meter
-// and the allocation failing at every allocation.
+// The merge against a plain reference on many random albums. The reference walks the target
+// tab's earlier pictures for every source picture (quadratic); the library finds them in a
+// key set. Both must leave the same album, return the same result and tell the meter the
+// same things, with repeated keys in the source, matched and unmatched tabs, names in other
+// letter case, a cancel at every poll of the meter and the allocation failing at every
+// allocation.
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,9 @@ using fixture::RecordingMeter;
 
 bool failed(TAlbum& album) { return album.strDict == nullptr || album.strDict->failed() != 0; }
 
-// --- The literal reference ----------------------------------------------------------------
+// --- The plain reference ------------------------------------------------------------------
 
-TTab* literalTabMatch(TAlbum& album, TTab* tab) {
+TTab* plainTabMatch(TAlbum& album, TTab* tab) {
   char wanted[80];
   tab->getName(wanted, 80);
   AnsiUpper(wanted);
@@ -40,7 +40,7 @@ TTab* literalTabMatch(TAlbum& album, TTab* tab) {
   return nullptr;
 }
 
-int literalMergeTab(TAlbum& album, CAN* target, CAN* source, TTab* tab, TMetrDlg* meter) {
+int plainMergeTab(TAlbum& album, CAN* target, CAN* source, TTab* tab, TMetrDlg* meter) {
   HCURSOR previous = 0;
   if (meter == nullptr) previous = SetCursor(LoadCursor(0, IDC_WAIT));
   int n = target->count();
@@ -81,7 +81,7 @@ int literalMergeTab(TAlbum& album, CAN* target, CAN* source, TTab* tab, TMetrDlg
   return failed(album) ? 0 : 1;
 }
 
-int literalMerge(TAlbum& album, TAlbum& other, unsigned hwnd, TMetrDlg* meter, int insertFlag) {
+int plainMerge(TAlbum& album, TAlbum& other, unsigned hwnd, TMetrDlg* meter, int insertFlag) {
   if (meter != nullptr) {
     meter->setTotal(other.getNumberImages());
     meter->setText(loadText(TXT_MERGING_PICTURES));
@@ -119,9 +119,9 @@ int literalMerge(TAlbum& album, TAlbum& other, unsigned hwnd, TMetrDlg* meter, i
       meter->step(1);
     }
     ++reached;
-    TTab* m = literalTabMatch(album, t);
+    TTab* m = plainTabMatch(album, t);
     if (m != nullptr) {
-      literalMergeTab(album, m->getCan(), t->getCan(), m, meter);
+      plainMergeTab(album, m->getCan(), t->getCan(), m, meter);
       delete t;
       continue;
     }
@@ -198,14 +198,14 @@ struct Outcome {
 };
 
 Outcome run(TAlbum& prototype, TAlbum& source, long cancelAt, int insertFlag, bool withMeter,
-            bool literal, long failAllocation = 0) {
+            bool plain, long failAllocation = 0) {
   std::unique_ptr<TAlbum> target = fixture::cloneAlbum(prototype);
   RecordingMeter meter(cancelAt);
   TMetrDlg* m = withMeter ? &meter : nullptr;
   int result;
   {
     testing_support::AllocationFailure armed(failAllocation);
-    result = literal ? literalMerge(*target, source, 7, m, insertFlag)
+    result = plain ? plainMerge(*target, source, 7, m, insertFlag)
                      : target->merge(&source, 7, m, insertFlag);
   }
   return {result, failed(*target), target->dirty, fixture::snapshot(*target), meter.events()};
