@@ -60,6 +60,13 @@ int TAlbum::addItem(unsigned, TItem* object, TItem* target) {
     // The view puts the picture into the page it shows, or, when it shows none, into its
     // owner's: the current tab, where the duplicate test looked. From here on the picture is
     // its container's (or, should the view have no room for it, the view's, which releases it).
+    // Room for it is made first: once the view holds the picture, a container without
+    // memory for it could no longer be reported, and the picture would be dropped while
+    // addItem said it was added. A container keeps its room after a detach.
+    TTab* shown = notebook->shownTab();
+    CAN* into = shown != nullptr ? shown->getCan() : pictures;
+    if (into == nullptr || into->append(object) == 0) return 0;  // still the caller's
+    into->detach(object);
     object->setOwner(curTab);
     notebook->addObject(object);
     return 1;

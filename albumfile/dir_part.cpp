@@ -1,4 +1,7 @@
-// dirPart: the directory part of a path, with its last backslash.
+// dirPart: the directory part of a path, with its last separator. The file door takes '/' as
+// a separator as well as '\', so a name written with '/' has its temporary file beside it too,
+// never in the current directory (where the final rename could not even reach the target when
+// the two lie on different file systems).
 
 #include "album/album.h"
 
@@ -6,6 +9,6 @@ void dirPart(char* path) {
   if (path == nullptr) return;
   char* cut = path;  // just after the last backslash; the start when there is none
   for (char* p = path; *p != '\0'; ++p)
-    if (*p == '\\') cut = p + 1;
+    if (*p == '\\' || *p == '/') cut = p + 1;
   *cut = '\0';
 }

@@ -32,9 +32,12 @@ bool readGivesWay(const TAlbum& album, int status) {
     case ALBUM_BAD_SIGNATURE:
       return true;
     case ALBUM_READ_ERROR:
-      // The header failed before any object was made, and not for want of memory.
+      // The header failed before any object was made, and not for want of memory, and
+      // the file is too short to hold one. A header that failed in a longer file met a
+      // read error (the stream cannot tell it from a short file): that album stays.
       return album.strDict == nullptr && album.stream != nullptr &&
-             album.stream->error() != ENOMEM;
+             album.stream->error() != ENOMEM && album.stream->isOpen() &&
+             album.stream->tell() + album.stream->remaining() < HEADER_SIZE;
     default:  // 1, 9, 10: memory ran out while a good file was read
       return false;
   }

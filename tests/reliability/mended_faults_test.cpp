@@ -1,0 +1,64 @@
+// Faults the loops found, each kept as the smallest case that shows it.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "album/album.h"
+
+namespace {
+
+// A save of an album named with '/' separators wrote its temporary file into the current
+// directory and then failed (status 4) when that lay on another file system: the temporary
+// file belongs beside the target whichever separator the name uses.
+TEST(MendedFaults, TheTemporaryFileLiesBesideATargetNamedWithSlashes) {
+  struct Case {
+    const char* path;
+    const char* directory;
+  };
+  const Case cases[] = {
+      {"/dev/shm/albums/TRIP.ALB", "/dev/shm/albums/"},
+      {"C:\\ALBUMS/2024\\TRIP.ALB", "C:\\ALBUMS/2024\\"},
+      {"D:\\TRIP.ALB", "D:\\"},
+      {"TRIP.ALB", ""},
+  };
+  for (const Case& c : cases) {
+    char path[ALBUM_PATH_SIZE];
+    std::strcpy(path, c.path);
+    dirPart(path);
+    EXPECT_STREQ(path, c.directory) << c.path;
+  }
+}
+
+}  // namespace
+
+#include <cerrno>
+
+#include "tests/reliability/quiet_meter.h"
+#include "tests/reliability/world.h"
+
+namespace {
+
+// A read error on the target's header made the batch merge take the target for "no album",
+// start from an empty one and save it over the target: the target's tabs were lost. A header
+// that fails in a file long enough to hold one is now reported instead.
+TEST(MendedFaults, AReadErrorOnTheTargetKeepsTheTarget) {
+  using namespace reliability;
+  ASSERT_TRUE(Templates::get().ok());
+  QuietMeter meter;
+  World w(Templates::get().freshCopy());
+  const std::string before = slurp(w.a);
+  char target[ALBUM_PATH_SIZE], source[ALBUM_PATH_SIZE];
+  std::snprintf(target, sizeof target, "%s", w.a.c_str());
+  std::snprintf(source, sizeof source, "%s", w.b.c_str());
+  char* sources[] = {source};
+  int status = -1;
+  platform::resetFaults();
+  platform::failFileCallAt(1, EIO, platform::CALL_READ);  // the target's header
+  MERGEALBUMS(target, sources, 1, nullptr, 0, 0, &status);
+  platform::resetFaults();
+  EXPECT_NE(status, ALBUM_OK);
+  EXPECT_EQ(slurp(w.a), before);
+}
+
+}  // namespace

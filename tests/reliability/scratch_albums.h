@@ -1,0 +1,183 @@
+#pragma once
+// The small fixture every fault loop starts from: a scratch directory (on a memory file system
+// when there is one) holding two albums made by the library and the tiny pictures they show.
+//   A.ALB  tabs Beach (2 pictures, captions) and Snow (1 picture)
+//   B.ALB  tabs BEACH (one picture of A's Beach and a new one) and Harbour (1 picture)
+// The files are made once per test program and copied into a fresh directory for every run.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <new>
+#include <string>
+
+#include "album/album.h"
+#include "album/group.h"
+#include "frame/library.h"
+#include "outside/objects/container.h"
+#include "outside/objects/item.h"
+#include "outside/objects/tab.h"
+#include "outside/platform/files.h"
+#include "outside/platform/module.h"
+
+namespace reliability {
+
+namespace fs = std::filesystem;
+
+inline std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::string("\x01missing", 8);  // no album file is this text
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline bool isMissing(const std::string& bytes) { return bytes == std::string("\x01missing", 8); }
+
+inline void spit(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A 2 x 2 BMP picture; `shade` makes each one different (and so its key).
+inline std::string tinyPicture(int shade) {
+  std::string s("BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x02\0\0\0\x02\0\0\0\x01\0\x18\0\0\0\0\0"
+                "\x10\0\0\0\x13\x0b\0\0\x13\x0b\0\0\0\0\0\0\0\0\0\0",
+                54);
+  for (int i = 0; i < 16; ++i) s += char((shade * 31 + i * 7) & 0xFF);
+  return s;
+}
+
+inline std::string makeScratchDirectory(const char* stem) {
+  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : nullptr;
+  std::string root = base ? base : fs::temp_directory_path().string();
+  std::string pattern = root + "/" + stem + "XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return "";
+  return pattern;
+}
+
+inline void loadLibrary() {
+  if (libModule == nullptr) LIBMAIN(GetModuleHandle(ALBUM_MODULE_NAME), 0, 4096, nullptr);
+}
+
+// The album as text: its tabs in order, each with its pictures' paths, captions and keys.
+// Two albums with equal texts hold the same things.
+inline std::string contentOf(TAlbum* album) {
+  if (album == nullptr) return "(no album)";
+  std::string text;
+  CAN* tabs = album->getCurrentTabCan();
+  for (int i = 0; tabs != nullptr && i < tabs->count(); ++i) {
+    auto* tab = static_cast<TTab*>(tabs->at(i));
+    char buf[PATH_TEXT_SIZE];
+    tab->getName(buf, 80);
+    text += std::string("[") + buf + "]\n";
+    CAN* pictures = tab->getCan();
+    for (int j = 0; pictures != nullptr && j < pictures->count(); ++j) {
+      auto* item = static_cast<TItem*>(pictures->at(j));
+      item->getPath(buf, sizeof buf);
+      text += std::string("  ") + buf;
+      item->getCaption(buf, sizeof buf);
+      text += std::string(" | ") + buf + " | " + std::to_string(item->key()) + "\n";
+    }
+  }
+  return text;
+}
+
+// Opens an album file as the application does; its status and content.
+struct Opened {
+  int status = -1;
+  std::string content;
+};
+inline Opened openAndDescribe(const std::string& path) {
+  Opened result;
+  NOTEBOOK view;
+  TAlbum* album = new (std::nothrow) TAlbum(&view, path.c_str());
+  if (album == nullptr) return result;
+  view.setDocument(album);
+  result.status = album->initialize(1, 0, 0);
+  result.content = contentOf(album);
+  view.setDocument(nullptr);
+  delete album;
+  return result;
+}
+
+struct TabSpec {
+  const char* name;
+  std::vector<std::pair<int, const char*>> pictures;  // shade, caption
+};
+
+// Writes an album with the library, as the application makes a new one: an album without a
+// name, tabs with their pictures added, then saved under the file's name.
+inline bool writeAlbum(const std::string& dir, const std::string& file,
+                       const std::vector<TabSpec>& tabs) {
+  std::string path = dir + "/" + file;
+  NOTEBOOK view;
+  TAlbum* album = new (std::nothrow) TAlbum(&view, nullptr);
+  if (album == nullptr) return false;
+  view.setDocument(album);
+  bool ok = album->initialize(1, 0, 0) == ALBUM_NO_NAME;
+  for (const TabSpec& spec : tabs) {
+    if (!ok) break;
+    TTab* tab = TTab::create(1, spec.name, album->getPStrDict(), album->getPBagMngr());
+    ok = tab != nullptr;
+    for (auto [shade, caption] : spec.pictures) {
+      if (!ok) break;
+      std::string picture = dir + "/P" + std::to_string(shade) + ".BMP";
+      spit(picture, tinyPicture(shade));
+      TItem* item = TItem::fromFile(1, picture.c_str(), caption, album->getPStrDict(),
+                                    album->getPBagMngr(), tab);
+      ok = item != nullptr && tab->getCan()->append(item) != 0;
+      if (!ok) delete item;
+    }
+    if (ok && album->addNewTab(tab, nullptr, 1) == 1) continue;
+    delete tab;
+    ok = false;
+  }
+  ok = ok && album->save(0, path.c_str(), 1) == ALBUM_OK;
+  delete album;
+  return ok;
+}
+
+// The template files, made once; copied into each run's own directory.
+class Templates {
+ public:
+  static Templates& get() {
+    static Templates t;
+    return t;
+  }
+  bool ok() const { return ok_; }
+  // A fresh directory with A.ALB, B.ALB and the pictures; "" on failure.
+  std::string freshCopy() const {
+    std::string dir = makeScratchDirectory("rel");
+    if (dir.empty()) return dir;
+    for (const auto& [name, bytes] : files_) spit(dir + "/" + name, bytes);
+    return dir;
+  }
+  ~Templates() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+ private:
+  Templates() {
+    loadLibrary();
+    dir_ = makeScratchDirectory("reltpl");
+    // The pictures must lie where the runs' albums point: every run uses the template
+    // directory's pictures, which stay until the program ends.
+    ok_ = !dir_.empty() &&
+          writeAlbum(dir_, "A.ALB", {{"Beach", {{1, "Morning"}, {2, "Dunes"}}}, {"Snow", {{3, nullptr}}}}) &&
+          writeAlbum(dir_, "B.ALB", {{"BEACH", {{2, "Dunes again"}, {4, "Rocks"}}}, {"Harbour", {{5, "Dusk"}}}});
+    for (const char* name : {"A.ALB", "B.ALB"}) files_[name] = slurp(dir_ + "/" + name);
+  }
+  std::string dir_;
+  bool ok_ = false;
+  std::map<std::string, std::string> files_;
+
+ public:
+  const std::string& pictureDir() const { return dir_; }
+};
+
+}  // namespace reliability
