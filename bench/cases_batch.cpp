@@ -33,7 +33,8 @@ void addMergeAlbums(const Config& config, int size) {
     albs.push_back(dataFile(config, "source" + std::to_string(k), size, "alb"));
     dbs.push_back(dataFile(config, "source" + std::to_string(k), size, "db"));
   }
-  std::string target = scratchFile(config, "merged.alb");
+  // Upper case: a new target is created under the upper-cased name the batch save renames to.
+  std::string target = scratchFile(config, "MERGED.ALB");
   std::string targetDb = scratchFile(config, "merged.db");
   std::string written = scratchFile(config, "raw.bin");
 

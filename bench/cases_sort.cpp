@@ -46,6 +46,9 @@ void addSortCases(const Config& config) {
              .run = [=] { ours->album.album->alphabetize(0); return true; },
              .reset = [=] { return ours->restore(); },
              .teardown = [=] { ours->album.close(); }});
+    // The exchange sort exchanges by identity, each exchange a search of its container: cubic
+    // in the number of tabs (10,000 tabs take minutes), so it runs on the small album only.
+    if (tabs > 2000) continue;
     auto literal = std::make_shared<Shuffled>();
     addCase({.op = "alphabetize", .side = "literal", .size = tabs,
              .setup = [=] { return literal->open(alb); },

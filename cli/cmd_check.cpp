@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <set>
@@ -82,13 +83,47 @@ std::string folderHolding(const std::vector<std::string>& folders,
   return "";
 }
 
-std::string quoted(const std::string& text) {
+std::string shellQuoted(const std::string& text) {
   bool plain = !text.empty() && text.find_first_of(" \t'\"\\$`!*?()[]{};&|<>~#") ==
                                     std::string::npos;
   if (plain) return text;
   std::string out = "'";
   for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
+}
+
+// The part of a moved directory that changed: the two paths without the components they end
+// in alike (letter case aside). /a/pictures/summer found in /b/moved/summer gives
+// (/a/pictures, /b/moved).
+std::pair<std::string, std::string> movedPrefix(const std::string& from, const std::string& to) {
+  auto split = [](const std::string& path) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : path) {
+      if (c == '/' || c == '\\') {
+        parts.push_back(part);
+        part.clear();
+      } else {
+        part += c;
+      }
+    }
+    parts.push_back(part);
+    return parts;
+  };
+  auto join = [](const std::vector<std::string>& parts, std::size_t n) {
+    std::string path;
+    for (std::size_t i = 0; i < n; ++i) path += (i ? "/" : "") + parts[i];
+    return path.empty() ? std::string("/") : path;
+  };
+  std::vector<std::string> a = split(from), b = split(to);
+  std::size_t na = a.size(), nb = b.size();
+  while (na > 1 && nb > 1) {
+    std::string x, y, why;
+    if (!toAnsi(a[na - 1], x, why) || !toAnsi(b[nb - 1], y, why) || upper(x) != upper(y)) break;
+    --na;
+    --nb;
+  }
+  return {join(a, na), join(b, nb)};
 }
 
 class CheckCommand : public Command {
@@ -143,20 +178,30 @@ class CheckCommand : public Command {
       context.out << "All " << total << " pictures of " << album_ << " were found.\n";
       return 0;
     }
-    std::string albumDir = platform::hostPath(path.c_str());
+    std::error_code ec;
+    std::string albumDir =
+        std::filesystem::absolute(platform::hostPath(path.c_str()), ec).lexically_normal().string();
     std::size_t slash = albumDir.rfind('/');
     albumDir = slash == std::string::npos ? "." : (slash == 0 ? "/" : albumDir.substr(0, slash));
     std::vector<std::string> folders = foldersBelow(albumDir);
     std::size_t missing = 0;
+    std::vector<std::pair<std::string, std::string>> moves;  // (from, to), display paths
     for (const auto& dir : order) {
       const Missing& m = byDir[dir];
       missing += m.paths.size();
       context.out << displayPath(dir) << " (" << m.paths.size() << " missing)\n";
       for (const auto& p : m.paths) context.out << "  " << displayPath(p) << "\n";
       std::string folder = folderHolding(folders, m.names);
-      if (!folder.empty())
-        context.out << "  found there: album chpath " << quoted(album_) << " " << quoted(folder)
-                    << " --from " << quoted(displayPath(dir)) << "\n";
+      if (folder.empty()) continue;
+      context.out << "  their files are in " << folder << "\n";
+      auto move = movedPrefix(displayPath(dir), folder);
+      if (std::find(moves.begin(), moves.end(), move) == moves.end()) moves.push_back(move);
+    }
+    if (!moves.empty()) {
+      context.out << "To point the album there:\n";
+      for (const auto& [from, to] : moves)
+        context.out << "  album chpath " << shellQuoted(album_) << " " << shellQuoted(to)
+                    << " --from " << shellQuoted(from) << "\n";
     }
     context.out << missing << " of " << total << " pictures cannot be found.\n";
     return 1;

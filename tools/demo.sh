@@ -23,6 +23,8 @@ run new "$demo/summer.alb"
 run import "$demo/summer.alb" "$demo/pictures/summer"
 run new "$demo/winter.alb"
 run import "$demo/winter.alb" "$demo/pictures/winter"
+run caption "$demo/summer.alb" Travel 1 "Mountain pass at noon"
+run caption "$demo/winter.alb" TRAVEL 2 "Night train to the coast"
 run merge "$demo/merged.alb" "$demo/summer.alb" "$demo/winter.alb"
 found=$("$album" find "$demo/merged.alb" train)
 echo "\$ album find $demo/merged.alb train" >> "$log"
@@ -35,15 +37,10 @@ run chpath "$demo/merged.alb" "$PWD/$demo/moved" --from "$PWD/$demo/pictures"
 run check "$demo/merged.alb"
 run print "$demo/merged.alb" "$demo/merged.pdf"
 
-summary=$("$album" show "$demo/merged.alb" --json | python3 -c '
-import json, sys
-a = json.load(sys.stdin)
-tabs = a["tabs"]
-print(f"{len(tabs)} tabs, {sum(len(t[\"pictures\"]) for t in tabs)} pictures: " +
-      ", ".join(f"{t[\"name\"]} ({len(t[\"pictures\"])})" for t in tabs))
-')
+summary=$("$album" show "$demo/merged.alb" | sed -n 's/^  group: Arrangements, //p')
+tabs=$("$album" show "$demo/merged.alb" | sed -n 's/^[ >] \([^ ].*\) (\([0-9]*\) pictures*).*/\1 (\2)/p' | paste -sd, - | sed 's/,/, /g')
 echo "Imported $demo/pictures/summer into $demo/summer.alb and $demo/pictures/winter into $demo/winter.alb."
-echo "Merged both into $demo/merged.alb: $summary."
+echo "Merged both into $demo/merged.alb: $summary: $tabs."
 echo "Found $(echo "$found" | grep -c .) picture(s) matching 'train'; they are in the merged album's Found tab."
 echo "Moved the pictures to $demo/moved and rewrote the album's picture paths with album chpath."
 echo "Printed the merged album to $demo/merged.pdf."

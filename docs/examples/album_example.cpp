@@ -28,11 +28,14 @@ std::string libraryPath(std::string path) {
 // Makes a new album file with one tab holding one picture.
 int makeAlbum(const std::string& file, const char* tabName, const std::string& picture) {
   NOTEBOOK view;  // the headless view
-  TAlbum* album = new (std::nothrow) TAlbum(&view, file.c_str());
+  // An album without a file name: initialize gives 6 and a new empty album, which a save under
+  // a new name may then write (an album whose own file could not be read is never saved over
+  // that file).
+  TAlbum* album = new (std::nothrow) TAlbum(&view, nullptr);
   if (album == nullptr) return ALBUM_NO_GROUP;
   view.setDocument(album);
-  int status = album->initialize(1, 0, 0);  // 2: no such file yet, so a new empty album
-  if (status != ALBUM_OK && status != ALBUM_CANNOT_OPEN) {
+  int status = album->initialize(1, 0, 0);
+  if (status != ALBUM_NO_NAME) {
     view.setDocument(nullptr);
     delete album;
     return status;
@@ -48,7 +51,7 @@ int makeAlbum(const std::string& file, const char* tabName, const std::string& p
   TItem* item = TItem::fromFile(album->hWnd, picture.c_str(), "An example", album->getPStrDict(),
                                 album->getPBagMngr(), tab);
   if (item != nullptr && album->addItem(0, item, nullptr) == 0) delete item;  // a duplicate
-  // A new file: the save makes it (deleteOnFailure 1 removes a half-made file).
+  // A new name: the save makes the file (deleteOnFailure 1 removes it again if the save fails).
   status = album->save(0, file.c_str(), 1);
   view.setDocument(nullptr);
   delete album;

@@ -4,8 +4,10 @@
 #include "outside/objects/bagmngr.h"
 
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -14,13 +16,22 @@
 #include "outside/platform/strings.h"
 
 struct TBagMngr::Table {
+  // Looked up by string_view, so that asking for a directory allocates nothing.
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  using Index = std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>>;
+
   std::vector<std::string> dirs;
   std::vector<int> uses;
-  std::unordered_map<std::string, std::uint32_t> index;
+  Index index;
 
   // Rebuilds the index from the entries (after they were rewritten). Throws std::bad_alloc.
   void reindex() {
-    std::unordered_map<std::string, std::uint32_t> fresh;
+    Index fresh;
     fresh.reserve(dirs.size());
     for (std::uint32_t i = 0; i < dirs.size(); ++i) fresh.emplace(dirs[i], i);
     index.swap(fresh);
@@ -146,9 +157,10 @@ std::uint32_t TBagMngr::directoryIndex(const char* dir, std::size_t length) {
   Table* t = table_;
   if (t->dirs.size() >= records::COUNT_MAX) return NO_DIR;
   try {
-    std::string key(dir == nullptr ? "" : dir, length);
-    auto found = t->index.find(key);
+    std::string_view wanted(dir == nullptr ? "" : dir, length);
+    auto found = t->index.find(wanted);
     if (found != t->index.end()) return found->second;
+    std::string key(wanted);
     std::uint32_t index = static_cast<std::uint32_t>(t->dirs.size());
     t->dirs.push_back(key);
     try {

@@ -133,26 +133,32 @@ int TStrDict::read(IStream& stream) {
     s->offsets.clear();
     s->slots.clear();
     s->offsets.reserve(count);
-    s->block.reserve(static_cast<std::size_t>(total) + count);
+    // The section comes in one transfer and is turned into the texts in place: each length
+    // word becomes, after its text, that text's terminator.
+    std::size_t raw = static_cast<std::size_t>(needed);
+    s->block.resize(raw);
+    if (raw > 0) stream.read(s->block.data(), raw);
+    if (stream.bad()) ok = false;
+    std::size_t in = 0, out = 0;
     std::uint64_t sum = 0;
-    for (std::uint32_t i = 0; i < count; ++i) {
-      std::uint16_t length = stream.getU16();
-      if (stream.bad() || sum + length > total) {
+    for (std::uint32_t i = 0; ok && i < count; ++i) {
+      std::uint16_t length = static_cast<std::uint16_t>(
+          static_cast<unsigned char>(s->block[in]) |
+          (static_cast<unsigned char>(s->block[in + 1]) << 8));
+      in += 2;
+      if (sum + length > total ||
+          std::memchr(&s->block[in], '\0', length) != nullptr) {
         ok = false;
         break;
       }
-      std::size_t at = s->block.size();
-      s->block.resize(at + length + 1);  // within the reserve: the lengths are within total
-      stream.read(&s->block[at], length);
-      s->block[at + length] = '\0';
-      if (stream.bad() || std::memchr(&s->block[at], '\0', length) != nullptr) {
-        s->block.resize(at);
-        ok = false;
-        break;
-      }
-      s->offsets.push_back(static_cast<std::uint32_t>(at));
+      std::memmove(&s->block[out], &s->block[in], length);
+      s->offsets.push_back(static_cast<std::uint32_t>(out));
+      out += length;
+      s->block[out++] = '\0';
+      in += length;
       sum += length;
     }
+    s->block.resize(out);
     if (ok && sum != total) ok = false;
     s->reindex();
   } catch (const std::bad_alloc&) {
@@ -184,11 +190,27 @@ int TStrDict::write(IStream& stream, long* position) {
   }
   stream.putU32(count);
   stream.putU32(static_cast<std::uint32_t>(total));
+  // Texts are gathered into chunks, so that the stream sees a few large transfers.
+  unsigned char chunk[16 * 1024];
+  std::size_t used = 0;
   for (std::uint32_t i = 0; i < count && !stream.bad(); ++i) {
     std::size_t length = storage_->length(i);
-    stream.putU16(static_cast<std::uint16_t>(length));
-    stream.write(&storage_->block[storage_->offsets[i]], length);
+    const char* text = &storage_->block[storage_->offsets[i]];
+    if (used + 2 + length > sizeof chunk) {
+      stream.write(chunk, used);
+      used = 0;
+    }
+    if (2 + length > sizeof chunk) {
+      stream.putU16(static_cast<std::uint16_t>(length));
+      stream.write(text, length);
+      continue;
+    }
+    chunk[used] = static_cast<unsigned char>(length & 0xFF);
+    chunk[used + 1] = static_cast<unsigned char>(length >> 8);
+    std::memcpy(chunk + used + 2, text, length);
+    used += 2 + length;
   }
+  if (used > 0) stream.write(chunk, used);
   return stream.bad() ? 0 : 1;
 }
 
