@@ -47,7 +47,7 @@ class CliMerge : public ::testing::Test {
   }
 
   std::string writeFolderAlbum(const std::string& folder) {
-    fixture::AlbumSpec spec;
+    fixture::AlbumSpec shape;
     fs::path root = dir.host("pictures/" + folder);
     std::vector<fs::path> entries(fs::directory_iterator(root), fs::directory_iterator{});
     std::sort(entries.begin(), entries.end());
@@ -58,14 +58,14 @@ class CliMerge : public ::testing::Test {
         std::vector<fs::path> files(fs::directory_iterator(e), fs::directory_iterator{});
         std::sort(files.begin(), files.end());
         for (const fs::path& f : files) tab.pictures.push_back({fixture::libraryPath(f.string()), ""});
-        spec.push_back(tab);
+        shape.push_back(tab);
       } else {
         own.pictures.push_back({fixture::libraryPath(e.string()), ""});
       }
     }
-    spec.insert(spec.begin(), own);
+    shape.insert(shape.begin(), own);
     std::string path = dir.host(folder + ".alb");
-    EXPECT_EQ(fixture::writeAlbum(spec, fixture::libraryPath(path)), ALBUM_OK);
+    EXPECT_EQ(fixture::writeAlbum(shape, fixture::libraryPath(path)), ALBUM_OK);
     return path;
   }
 
