@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "cli/command.h"
+#include "tests/support/run_program.h"
 #include "outside/platform/files.h"
 #include "tests/merge/album_fixture.h"
 
@@ -16,19 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int code;
-  std::string out, err;
-};
-
-Result album(std::vector<std::string> args) {
-  args.insert(args.begin(), "album");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  std::ostringstream out, err;
-  int code = cli::runProgram(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {code, out.str(), err.str()};
-}
+using Result = testing_support::ProgramRun;
+constexpr auto album = testing_support::runAlbum;
 
 std::string contentOf(const std::string& hostPath) {
   std::ifstream in(hostPath, std::ios::binary);
