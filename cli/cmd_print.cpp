@@ -12,11 +12,11 @@
 #include "album/album.h"
 #include "cli/commands.h"
 #include "cli/session.h"
+#include "cli/tab_lookup.h"
 #include "outside/objects/container.h"
 #include "outside/objects/tab.h"
 #include "outside/platform/files.h"
 #include "outside/platform/signals.h"
-#include "outside/platform/strings.h"
 #include "outside/printer/meter.h"
 #include "outside/printer/pdf_printer.h"
 #include "outside/printer/terminal_meter.h"
@@ -27,13 +27,6 @@ namespace {
 
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_CANCELLED = 130;  // as a shell reports a program stopped by Ctrl-C
-
-std::string upper(const std::string& text) {
-  std::vector<char> buf(text.begin(), text.end());
-  buf.push_back('\0');
-  AnsiUpper(buf.data());
-  return std::string(buf.data());
-}
 
 // The file name of an album path, without its drive or directory.
 std::string fileNameOf(const std::string& path) {
@@ -47,31 +40,14 @@ std::string tabName(TTab* tab) {
   return name;
 }
 
-// The tab named `wanted` (ANSI): the one of exactly that name, else the only one whose name
-// differs in letter case alone. NULL with `why` set otherwise.
-TTab* findTab(CAN* tabs, const std::string& wanted, std::string& why) {
-  TTab* byCase = nullptr;
-  int byCaseCount = 0;
+// Why no tab is named `wanted`: the album's tabs, so that the user sees what to write.
+std::string noSuchTab(CAN* tabs, const std::string& wanted) {
   std::string list;
-  for (int i = 0; tabs != nullptr && i < tabs->count(); ++i) {
-    TTab* tab = dynamic_cast<TTab*>(tabs->at(i));
-    if (tab == nullptr) continue;
-    std::string name = tabName(tab);
-    if (name == wanted) return tab;
-    if (upper(name) == upper(wanted)) {
-      byCase = tab;
-      ++byCaseCount;
-    }
-    list += (list.empty() ? "" : ", ") + toUtf8(name);
-  }
-  if (byCaseCount == 1) return byCase;
-  if (byCaseCount > 1)
-    why = "'" + toUtf8(wanted) + "' names more than one tab (they differ in letter case only); "
-          "give the name exactly as it is written";
-  else
-    why = "no tab named '" + toUtf8(wanted) + "'" +
-          (list.empty() ? std::string("; the album has no tabs") : "; its tabs are: " + list);
-  return nullptr;
+  for (int i = 0; tabs != nullptr && i < tabs->count(); ++i)
+    if (TTab* tab = dynamic_cast<TTab*>(tabs->at(i)))
+      list += (list.empty() ? "" : ", ") + toUtf8(tabName(tab));
+  return "the album has no tab named '" + toUtf8(wanted) + "'" +
+         (list.empty() ? std::string("; it has no tabs") : "; its tabs are: " + list);
 }
 
 class PrintCommand : public Command {
@@ -89,8 +65,8 @@ class PrintCommand : public Command {
     app.add_flag("--list-all-tabs", listAllTabs_,
                  "List every tab of the album on the contents page, not only those printed");
     app.add_option("--tab", tabs_,
-                   "Print this tab's pictures (repeatable; names without regard to letter case). "
-                   "Default: every tab");
+                   "Print this tab's pictures (repeatable; a name spelled exactly so first, else "
+                   "without regard to letter case). Default: every tab");
     app.add_option("--paper", paper_, "Letter or A4 (default: $ALBUM_PAPER, else Letter)");
     app.footer(
         "Each picture page shows the tab's name and ' Images', a grid of thumbnails with their "
@@ -99,9 +75,9 @@ class PrintCommand : public Command {
         "read is printed as a frame with its path.\n"
         "Ctrl-C stops after the page in progress; the PDF then holds the pages done. A second "
         "Ctrl-C ends the program at once, leaving OUT as it was.\n"
-        "Exit codes: 0 printed; 1 printing failed or a tab is unknown (OUT is left as it was); "
-        "130 stopped by Ctrl-C (OUT holds the pages done); 2 to 11 the album could not be "
-        "opened; 64 usage error.");
+        "Exit codes: 0 printed; 1 printing failed (OUT is left as it was); 2 to 11 the album "
+        "could not be opened; 64 usage error; 65 no such tab; 130 stopped by Ctrl-C (OUT holds "
+        "the pages done).");
   }
 
   int run(Context& context) override {
@@ -118,7 +94,7 @@ class PrintCommand : public Command {
     PdfSettings settings;
     if (!choosePaper(context, settings.paper)) return EXIT_USAGE;
     if (platform::sameFile(outAnsi.c_str(), albumAnsi.c_str())) {
-      reportError(context, "print", out_ + ": is the album file itself; choose another PDF file");
+      reportError(context, "print", out_ + " is the album file itself; choose another PDF file");
       return EXIT_USAGE;
     }
 
@@ -146,10 +122,10 @@ class PrintCommand : public Command {
           reportError(context, "print", why);
           return EXIT_USAGE;
         }
-        TTab* tab = findTab(groupTabs, ansi, why);
+        TTab* tab = findTab(*album, ansi);
         if (tab == nullptr) {
-          reportError(context, "print", album_ + ": " + why);
-          return EXIT_FAILED;
+          reportError(context, "print", album_ + ": " + noSuchTab(groupTabs, ansi));
+          return EXIT_NOT_FOUND;
         }
         if (chosen->indexOf(tab) < 0 && chosen->append(tab) == 0) {
           reportError(context, "print", "out of memory");

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 #include "album/album.h"
@@ -177,6 +178,12 @@ const std::string& scratchDirectory() {
     check(mkdtemp(pattern.data()) != nullptr, "a scratch directory can be made");
     return pattern;
   }();
+  // Registered after the name was made, so the files go before the name does.
+  static const bool cleanup = std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(scratchDirectory(), ec);
+  }) == 0;
+  (void)cleanup;
   return dir;
 }
 

@@ -3,19 +3,10 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 
 #include "fuzz/album_exercise.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzing::exerciseAlbumBytes(data, size);
-  return 0;
-}
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(fuzzing::scratchDirectory(), ec);
-  });
   return 0;
 }

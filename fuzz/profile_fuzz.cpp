@@ -55,9 +55,11 @@ const std::string& profileFile() {
     const char* tmp = std::getenv("TMPDIR");
     std::string p = std::string(tmp && *tmp ? tmp : "/tmp") + "/profile-fuzz-" +
                     std::to_string(getpid()) + ".ini";
-    std::atexit([] { std::remove(profileFile().c_str()); });
     return p;
   }();
+  // Registered after the name was made, so the file goes before the name does.
+  static const bool cleanup = std::atexit([] { std::remove(profileFile().c_str()); }) == 0;
+  (void)cleanup;
   return path;
 }
 

@@ -97,7 +97,7 @@ int makeAlbumSeeds(const std::string& dir) {
       {"selected-second", {{"First", {"a"}}, {"Second", {"b", "c"}, true}}},
       {"same-name-cases", {{"Travel", {"x"}}, {"TRAVEL", {"y"}}}},
       {"long-texts", {{longName, {longCaption}}, {"x", {longCaption, "short"}}}, 140},
-      {"ansi-names", {{"\xC9t\xE9", {"caf\xE9 cr\xE8me"}}, {"\xDCber", {"\xA9 1992"}}}},
+      {"ansi-names", {{"\xC9t\xE9", {"caf\xE9 cr\xE8me"}}, {"\xDC" "ber", {"\xA9 1992"}}}},
       {"many-pictures", {{"Many", std::vector<std::string>(40, "")}}},
   };
   int made = 0;

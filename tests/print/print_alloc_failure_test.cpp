@@ -1,0 +1,85 @@
+// Printing while memory runs out, at every allocation in turn: print never crashes or leaks;
+// it reports the failure, or goes on without what it could not make (a picture it could not
+// decode is printed as a placeholder, a meter line it could not copy is left out), and the
+// PDF file is then complete.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "album/album.h"
+#include "album/group.h"
+#include "outside/objects/container.h"
+#include "outside/objects/item.h"
+#include "outside/objects/tab.h"
+#include "outside/printer/meter.h"
+#include "outside/printer/pdf_printer.h"
+#include "outside/platform/clock.h"
+#include "tests/printer/pdf_test_util.h"
+#include "tests/printer/pictures.h"
+#include "tests/support/alloc_fail.h"
+
+namespace {
+
+TEST(PrintAllocationFailure, EveryAllocationFailingInTurn) {
+  pdftest::TempDir dir;
+  setenv("ALBUM_WINDIR", dir.path().c_str(), 1);
+  platform::Clock previous = platform::setClock([] { return platform::Date{1992, 12, 21}; });
+  using namespace pictures;
+  auto write = [&](const std::string& name, const std::vector<unsigned char>& data) {
+    pdftest::writeFile(dir.file(name), std::string(data.begin(), data.end()));
+    std::string path = dir.file(name);
+    for (char& c : path)
+      if (c == '/') c = '\\';
+    return path;
+  };
+  std::string paths[] = {write("a.jpg", jpegOf(quarters(40, 30), 40, 30, 6)),
+                         write("b.png", pngOf(quarters(20, 30), 20, 30)),
+                         write("c.gif", gifOf(quarters(16, 16), 16, 16))};
+  NOTEBOOK view;
+  std::unique_ptr<TAlbum> album(new TAlbum(&view, "TRIP.ALB"));
+  album->initialize(1, 0, 0);
+  ASSERT_NE(album->group, nullptr);
+  TTab* tab = TTab::create(0, "Beach", album->strDict, album->bagMngr);
+  for (const std::string& p : paths)
+    tab->getCan()->append(TItem::fromFile(0, p.c_str(), "a caption", album->strDict, album->bagMngr, tab));
+  album->group->insert(tab, nullptr, 0, nullptr);
+  CAN* tabs = album->getCurrentTabCan();
+  std::string pdf = dir.file("out.pdf");
+
+  long n = 1;
+  for (; n < 20000; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n));
+    std::filesystem::remove(pdf);
+    bool reported = false, hit = false;
+    {
+      testing_support::AllocationFailure failing(n);
+      PdfPrinter printer;
+      if (printer.open(pdf.c_str()) != 0) {
+        reported = true;
+      } else {
+        TMetrDlg meter(nullptr, 0, "", "Printing", 1);
+        int result = album->print(&printer, tabs, tabs, 0, 0, 1, 1, &meter, nullptr, 0);
+        if (result == 0) printer.abandon();
+        reported = result == 0 || printer.finish() != 0;
+      }
+      hit = testing_support::allocationFailureHit();
+    }
+    if (reported) {
+      EXPECT_FALSE(std::filesystem::exists(pdf));
+    } else {
+      EXPECT_EQ(pdftest::pdfPages(pdf), 2);
+    }
+    EXPECT_FALSE(std::filesystem::exists(pdf + ".tmp"));
+    if (!hit) {
+      EXPECT_FALSE(reported);
+      break;
+    }
+  }
+  EXPECT_GT(n, 20);
+  platform::setClock(previous);
+}
+
+}  // namespace
