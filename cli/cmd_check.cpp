@@ -152,6 +152,7 @@ class CheckCommand : public Command {
     std::map<std::string, Missing> byDir;  // directory (ANSI) -> missing pictures
     std::vector<std::string> order;
     int total = 0;
+    int missingPictures = 0;  // every picture whose file is missing, also one path twice
     CAN* tabs = album->getCurrentTabCan();
     for (int t = 0; tabs != nullptr && t < tabs->count(); ++t) {
       auto* tab = static_cast<TTab*>(tabs->at(t));
@@ -162,6 +163,7 @@ class CheckCommand : public Command {
         picture->getPath(buf, sizeof buf);
         ++total;
         if (platform::fileExists(buf)) continue;
+        ++missingPictures;
         std::string dir = album->getPBagMngr()->directory(picture->dirIndex());
         char name[PATH_TEXT_SIZE];
         picture->getText(name, sizeof name);
@@ -184,11 +186,9 @@ class CheckCommand : public Command {
     std::size_t slash = albumDir.rfind('/');
     albumDir = slash == std::string::npos ? "." : (slash == 0 ? "/" : albumDir.substr(0, slash));
     std::vector<std::string> folders = foldersBelow(albumDir);
-    std::size_t missing = 0;
     std::vector<std::pair<std::string, std::string>> moves;  // (from, to), display paths
     for (const auto& dir : order) {
       const Missing& m = byDir[dir];
-      missing += m.paths.size();
       context.out << displayPath(dir) << " (" << m.paths.size() << " missing)\n";
       for (const auto& p : m.paths) context.out << "  " << displayPath(p) << "\n";
       std::string folder = folderHolding(folders, m.names);
@@ -203,7 +203,7 @@ class CheckCommand : public Command {
         context.out << "  album chpath " << shellQuoted(album_) << " " << shellQuoted(to)
                     << " --from " << shellQuoted(from) << "\n";
     }
-    context.out << missing << " of " << total << " pictures cannot be found.\n";
+    context.out << missingPictures << " of " << total << " pictures cannot be found.\n";
     return 1;
   }
 

@@ -102,7 +102,15 @@ std::string statusWords(int status, const std::string& ansiPath) {
       return std::string("cannot be opened: ") + std::strerror(error ? error : EIO);
     }
     case ALBUM_READ_ERROR: return "cannot be read: the file is damaged or cut short";
-    case ALBUM_NOT_SAVED: return "was not saved";
+    case ALBUM_NOT_SAVED: {
+      // The save writes QKVER10.TMP beside the album first; its path holds 79 characters too.
+      std::size_t cut = ansiPath.find_last_of("\\/");
+      std::size_t folder = cut == std::string::npos ? 0 : cut + 1;
+      if (folder + std::strlen("QKVER10.TMP") > ALBUM_PATH_SIZE - 1)
+        return "was not saved: the folder's path is too long for the save's temporary file "
+               "(at most 68 characters before the album's name)";
+      return "was not saved";
+    }
     case ALBUM_NO_NAME: return "no file name";
     case ALBUM_OLD_FORMAT: return "written by a format level older than 14";
     case ALBUM_BAD_SIGNATURE: return "not an album file";

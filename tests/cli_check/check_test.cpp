@@ -1,0 +1,89 @@
+// album check: missing pictures by folder, the chpath line that points a moved folder's album
+// at it, and the exit code scripts test.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+#include "cli/command.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  int code;
+  std::string out, err;
+};
+
+Outcome album(std::vector<std::string> args) {
+  args.insert(args.begin(), "album");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  std::ostringstream out, err;
+  int code = cli::runProgram(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {code, out.str(), err.str()};
+}
+
+class Check : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Short: an album path and its temporary file's path hold at most 79 characters.
+    static int serial = 0;
+    dir_ = fs::temp_directory_path() /
+           ("alc-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::copy(fs::path(ALBUM_SOURCE_DIR) / "samples/pictures/summer", dir_ / "pictures",
+             fs::copy_options::recursive);
+    albumFile_ = (dir_ / "trip.alb").string();
+    ASSERT_EQ(album({"new", albumFile_}).code, 0);
+    ASSERT_EQ(album({"import", albumFile_, (dir_ / "pictures").string()}).code, 0);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path dir_;
+  std::string albumFile_;
+};
+
+TEST_F(Check, EveryPictureFoundExitsZero) {
+  Outcome o = album({"check", albumFile_});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("All 7 pictures"), std::string::npos) << o.out;
+}
+
+TEST_F(Check, AMovedFolderGetsTheChpathLineThatMendsIt) {
+  fs::rename(dir_ / "pictures", dir_ / "moved");
+  Outcome o = album({"check", albumFile_});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.out.find("7 of 7 pictures cannot be found."), std::string::npos) << o.out;
+  std::string line = "album chpath " + albumFile_ + " " + (dir_ / "moved").string() + " --from " +
+                     (dir_ / "pictures").string();
+  ASSERT_NE(o.out.find(line), std::string::npos) << o.out;
+
+  Outcome mend = album({"chpath", albumFile_, (dir_ / "moved").string(), "--from",
+                        (dir_ / "pictures").string()});
+  ASSERT_EQ(mend.code, 0) << mend.err;
+  EXPECT_EQ(album({"check", albumFile_}).code, 0);
+}
+
+TEST_F(Check, MissingFilesWithNowhereToPointListNoChpathLine) {
+  fs::remove(dir_ / "pictures" / "Beach" / "IMG_0101.JPG");
+  Outcome o = album({"check", albumFile_});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.out.find("IMG_0101.JPG"), std::string::npos) << o.out;
+  EXPECT_EQ(o.out.find("album chpath"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("1 of 7 pictures cannot be found."), std::string::npos) << o.out;
+}
+
+TEST_F(Check, AnAlbumThatCannotBeReadGivesItsStatus) {
+  Outcome o = album({"check", (dir_ / "none.alb").string()});
+  EXPECT_EQ(o.code, 2);
+  EXPECT_NE(o.err.find("cannot be opened"), std::string::npos) << o.err;
+}
+
+}  // namespace
