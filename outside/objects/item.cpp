@@ -11,6 +11,7 @@
 #include "outside/objects/container.h"
 #include "outside/objects/little_endian.h"
 #include "outside/objects/picture_key.h"
+#include "outside/objects/picture_record.h"
 #include "outside/objects/records.h"
 #include "outside/objects/stream.h"
 #include "outside/objects/strdict.h"
@@ -161,12 +162,7 @@ TItem* TItem::read(IStream& stream, unsigned hWnd, TStrDict* dict, TBagMngr* bag
 int TItem::write(IStream& stream) const {
   if (stream.bad()) return stream.bad();
   unsigned char record[records::PICTURE_RECORD_SIZE];
-  putLE16(record + 0, id);
-  putLE16(record + 2, flags);
-  putLE32(record + 4, dir_);
-  putLE32(record + 8, name_);
-  putLE32(record + 12, caption_);
-  putLE32(record + 16, key_);
+  encodePictureRecord(*this, record);
   stream.write(record, sizeof record);
   return stream.bad();
 }
