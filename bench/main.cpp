@@ -78,9 +78,13 @@ void runCase(benchmark::State& state, int index) {
 class Recorder : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+    // The median of the repetitions where there are some, else the one run.
+    for (const auto& run : runs) {
+      if (run.error_occurred) continue;
+      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1))
         times[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;  // milliseconds
@@ -163,8 +167,10 @@ int main(int argc, char** argv) {
                                            [index](benchmark::State& s) { runCase(s, index); });
     b->UseRealTime()->Unit(benchmark::kMillisecond);
     // The literal loops are slow by nature: one run tells enough.
+    // Everything else: three repetitions of at least 0.2 s, of which the table takes the
+    // median (the disk is shared, and a sync can take ten times as long as the one before).
     if (cases()[i].side == "literal") b->Iterations(1);
-    else b->MinTime(0.3);
+    else b->MinTime(0.2)->Repetitions(3)->ReportAggregatesOnly(true);
   }
   int n = static_cast<int>(rest.size());
   benchmark::Initialize(&n, rest.data());

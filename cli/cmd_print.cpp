@@ -26,7 +26,6 @@ namespace cli {
 namespace {
 
 constexpr int EXIT_FAILED = 1;
-constexpr int EXIT_CANCELLED = 130;  // as a shell reports a program stopped by Ctrl-C
 
 // The file name of an album path, without its drive or directory.
 std::string fileNameOf(const std::string& path) {
@@ -76,8 +75,9 @@ class PrintCommand : public Command {
         "Ctrl-C stops after the page in progress; the PDF then holds the pages done. A second "
         "Ctrl-C ends the program at once, leaving OUT as it was.\n"
         "Exit codes: 0 printed; 1 printing failed (OUT is left as it was); 2 to 11 the album "
-        "could not be opened; 64 usage error; 65 no such tab; 130 stopped by Ctrl-C (OUT holds "
-        "the pages done).");
+        "could not be opened; 64 usage error; 65 no such tab. A print stopped by Ctrl-C exits 0 "
+        "too, as the album's print reports it, and says on standard error that OUT holds only "
+        "the pages done.");
   }
 
   int run(Context& context) override {
@@ -173,7 +173,7 @@ class PrintCommand : public Command {
     if (cancelled) {
       reportError(context, "print",
                   "stopped by Ctrl-C: " + out_ + " holds the " + pages + " printed before");
-      return EXIT_CANCELLED;
+      return 0;  // a cancelled print is a successful one: it kept the pages done
     }
     context.out << out_ << ": " << pages << " (" << paperName(settings.paper) << ")\n";
     return 0;

@@ -54,7 +54,6 @@ const ManualEntry kExitCodes[] = {
     {"65", "the album has no such tab, or no picture of that number"},
     {"66", "a picture file cannot be read or is not a JPEG, PNG, BMP or GIF picture"},
     {"71", "out of memory while changing the album"},
-    {"130", "print was stopped by Ctrl-C; the PDF file holds the pages printed before"},
     {nullptr, nullptr},
 };
 

@@ -11,6 +11,7 @@
 #include "outside/objects/container.h"
 #include "outside/objects/little_endian.h"
 #include "outside/objects/picture_key.h"
+#include "outside/objects/picture_record.h"
 #include "outside/objects/records.h"
 #include "outside/objects/stream.h"
 #include "outside/objects/strdict.h"
@@ -161,12 +162,7 @@ TItem* TItem::read(IStream& stream, unsigned hWnd, TStrDict* dict, TBagMngr* bag
 int TItem::write(IStream& stream) const {
   if (stream.bad()) return stream.bad();
   unsigned char record[records::PICTURE_RECORD_SIZE];
-  putLE16(record + 0, id);
-  putLE16(record + 2, flags);
-  putLE32(record + 4, dir_);
-  putLE32(record + 8, name_);
-  putLE32(record + 12, caption_);
-  putLE32(record + 16, key_);
+  encodePictureRecord(*this, record);
   stream.write(record, sizeof record);
   return stream.bad();
 }
@@ -187,8 +183,8 @@ static const unsigned char* upperTable() {
 }
 
 // A substring test without regard to case over Windows-1252. An empty needle is found.
-static bool containsFolded(const char* haystack, const char* needle, std::size_t needleLength) {
-  std::size_t length = std::strlen(haystack);
+static bool containsFolded(const char* haystack, std::size_t length, const char* needle,
+                           std::size_t needleLength) {
   if (needleLength > length) return false;
   if (needleLength == 0) return true;
   const unsigned char* up = upperTable();
@@ -208,21 +204,25 @@ int TItem::matches(const char* text) const {
   if (text == nullptr || text[0] == '\0') return 1;
   std::size_t length = std::strlen(text);
   char path[PATH_TEXT_SIZE];
-  getPath(path, sizeof path);
-  if (containsFolded(path, text, length)) return 1;
-  if (dict_ != nullptr && caption_ != NO_TEXT && containsFolded(dict_->text(caption_), text, length))
+  std::size_t pathLength = static_cast<std::size_t>(getPath(path, sizeof path));
+  if (containsFolded(path, pathLength, text, length)) return 1;
+  if (dict_ != nullptr && caption_ != NO_TEXT &&
+      containsFolded(dict_->text(caption_), dict_->textLength(caption_), text, length))
     return 1;
   return 0;
 }
 
-// Copies text into buf, cut to size - 1; returns the length copied.
-static int copyCut(char* buf, int size, const char* text) {
+// Copies text (of that length) into buf, cut to size - 1; returns the length copied.
+static int copyCut(char* buf, int size, const char* text, std::size_t length) {
   if (buf == nullptr || size <= 0) return 0;
-  std::size_t length = std::strlen(text);
   if (length > static_cast<std::size_t>(size - 1)) length = static_cast<std::size_t>(size - 1);
   std::memcpy(buf, text, length);
   buf[length] = '\0';
   return static_cast<int>(length);
+}
+
+static int copyCut(char* buf, int size, const char* text) {
+  return copyCut(buf, size, text, std::strlen(text));
 }
 
 int TItem::getText(char* buf, int size) const { return copyCut(buf, size, nameText()); }
@@ -230,8 +230,8 @@ int TItem::getText(char* buf, int size) const { return copyCut(buf, size, nameTe
 int TItem::getPath(char* buf, int size) const {
   if (buf == nullptr || size <= 0) return 0;
   const char* dir = bag_ == nullptr ? "" : bag_->directory(dir_);
-  int length = copyCut(buf, size, dir);
   std::size_t dirLength = std::strlen(dir);
+  int length = copyCut(buf, size, dir, dirLength);
   if (dirLength > 0) {
     char last = dir[dirLength - 1];
     if (last != '\\' && last != '/' && last != ':') length += copyCut(buf + length, size - length, "\\");

@@ -7,6 +7,7 @@
 
 #include "outside/objects/container.h"
 #include "outside/objects/item.h"
+#include "outside/objects/picture_record.h"
 #include "outside/objects/records.h"
 #include "outside/objects/stream.h"
 #include "outside/objects/strdict.h"
@@ -145,9 +146,17 @@ int TTab::write(IStream& stream) const {
     return stream.bad();
   }
   pictures_->write(stream);
+  // The pictures' records go to the stream in chunks of many records.
+  constexpr int PER_CHUNK = 512;
+  unsigned char chunk[PER_CHUNK * records::PICTURE_RECORD_SIZE];
   int count = pictures_->count();
-  for (int i = 0; i < count && !stream.bad(); ++i) {
-    static_cast<TItem*>(pictures_->at(i))->write(stream);
+  for (int i = 0; i < count && !stream.bad();) {
+    int n = count - i < PER_CHUNK ? count - i : PER_CHUNK;
+    for (int k = 0; k < n; ++k)
+      encodePictureRecord(*static_cast<TItem*>(pictures_->at(i + k)),
+                          chunk + k * records::PICTURE_RECORD_SIZE);
+    stream.write(chunk, static_cast<std::size_t>(n) * records::PICTURE_RECORD_SIZE);
+    i += n;
   }
   return stream.bad();
 }

@@ -89,20 +89,20 @@ struct TabSpec {
 
 // Adds the tabs to the album's group, with their pictures (files made in dir on the way).
 inline void addTabs(TempDir& dir, TAlbum& album, const std::vector<TabSpec>& tabs) {
-  for (const TabSpec& spec : tabs) {
-    TTab* tab = TTab::create(album.hWnd, spec.name.c_str(), album.strDict, album.bagMngr);
+  for (const TabSpec& wanted : tabs) {
+    TTab* tab = TTab::create(album.hWnd, wanted.name.c_str(), album.strDict, album.bagMngr);
     ASSERT_NE(tab, nullptr);
     int index = 0;
-    for (const PictureSpec& p : spec.pictures) {
+    for (const PictureSpec& p : wanted.pictures) {
       if (!hostExists(dir.host(p.file))) writeBytes(dir.host(p.file), "picture " + p.file);
       TItem* item = TItem::fromFile(album.hWnd, dir.lib(p.file).c_str(),
                                     p.caption.empty() ? nullptr : p.caption.c_str(),
                                     album.strDict, album.bagMngr, tab);
       ASSERT_NE(item, nullptr);
       ASSERT_EQ(tab->getCan()->append(item), 1);
-      if (index++ == spec.selectedPicture) tab->setSelItem(item);
+      if (index++ == wanted.selectedPicture) tab->setSelItem(item);
     }
-    if (spec.marked) tab->select(0);
+    if (wanted.marked) tab->select(0);
     ASSERT_EQ(album.group->insert(tab, nullptr, 0, nullptr), 1);
   }
 }

@@ -10,24 +10,14 @@
 #include <unistd.h>
 
 #include "cli/command.h"
+#include "tests/support/run_program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  int code;
-  std::string out, err;
-};
-
-Outcome album(std::vector<std::string> args) {
-  args.insert(args.begin(), "album");
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  std::ostringstream out, err;
-  int code = cli::runProgram(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {code, out.str(), err.str()};
-}
+using Outcome = testing_support::ProgramRun;
+constexpr auto album = testing_support::runAlbum;
 
 class Check : public ::testing::Test {
  protected:

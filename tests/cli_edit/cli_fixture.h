@@ -17,6 +17,7 @@
 
 #include "album/album.h"
 #include "cli/command.h"
+#include "tests/support/run_program.h"
 #include "cli/session.h"
 #include "cli/tab_lookup.h"
 #include "outside/objects/container.h"
@@ -46,12 +47,8 @@ class CliTest : public testing::Test {
   std::string at(const std::string& name) const { return (dir_ / name).string(); }
 
   Ran run(std::vector<std::string> args) {
-    args.insert(args.begin(), "album");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    std::ostringstream out, err;
-    int code = cli::runProgram(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {code, out.str(), err.str()};
+    testing_support::ProgramRun r = testing_support::runAlbum(std::move(args));
+    return {r.code, r.out, r.err};
   }
 
   // A new empty album file.

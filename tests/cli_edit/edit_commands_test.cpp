@@ -10,8 +10,8 @@ class EditCommandTest : public CliTest {
   std::string album() {
     std::string path = newAlbum();
     int seed = 0;
-    for (const char* spec : {"Travel:t1,t2,t3", "Home:h1", "beach:b1"}) {
-      std::string s = spec;
+    for (const char* entry : {"Travel:t1,t2,t3", "Home:h1", "beach:b1"}) {
+      std::string s = entry;
       std::string tab = s.substr(0, s.find(':'));
       std::vector<std::string> args = {"add", path, tab};
       std::stringstream names(s.substr(s.find(':') + 1));

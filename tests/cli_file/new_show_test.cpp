@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "tests/support/run_program.h"
 #include "tests/albumfile/fixture.h"
 #include "tests/cli_file/json_value.h"
 
@@ -19,19 +20,8 @@ using albumtest::readBytes;
 using albumtest::TempDir;
 using albumtest::writeBytes;
 
-struct Outcome {
-  int code;
-  std::string out, err;
-};
-
-Outcome album(std::vector<std::string> args) {
-  args.insert(args.begin(), "album");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  std::ostringstream out, err;
-  int code = cli::runProgram(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {code, out.str(), err.str()};
-}
+using Outcome = testing_support::ProgramRun;
+constexpr auto album = testing_support::runAlbum;
 
 jsontest::Value json(const std::string& text) {
   jsontest::Value v;

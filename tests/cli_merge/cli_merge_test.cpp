@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "cli/command.h"
+#include "tests/support/run_program.h"
 #include "outside/platform/files.h"
 #include "tests/merge/album_fixture.h"
 
@@ -16,19 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int code;
-  std::string out, err;
-};
-
-Result album(std::vector<std::string> args) {
-  args.insert(args.begin(), "album");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  std::ostringstream out, err;
-  int code = cli::runProgram(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {code, out.str(), err.str()};
-}
+using Result = testing_support::ProgramRun;
+constexpr auto album = testing_support::runAlbum;
 
 std::string contentOf(const std::string& hostPath) {
   std::ifstream in(hostPath, std::ios::binary);
@@ -47,7 +37,7 @@ class CliMerge : public ::testing::Test {
   }
 
   std::string writeFolderAlbum(const std::string& folder) {
-    fixture::AlbumSpec spec;
+    fixture::AlbumSpec shape;
     fs::path root = dir.host("pictures/" + folder);
     std::vector<fs::path> entries(fs::directory_iterator(root), fs::directory_iterator{});
     std::sort(entries.begin(), entries.end());
@@ -58,14 +48,14 @@ class CliMerge : public ::testing::Test {
         std::vector<fs::path> files(fs::directory_iterator(e), fs::directory_iterator{});
         std::sort(files.begin(), files.end());
         for (const fs::path& f : files) tab.pictures.push_back({fixture::libraryPath(f.string()), ""});
-        spec.push_back(tab);
+        shape.push_back(tab);
       } else {
         own.pictures.push_back({fixture::libraryPath(e.string()), ""});
       }
     }
-    spec.insert(spec.begin(), own);
+    shape.insert(shape.begin(), own);
     std::string path = dir.host(folder + ".alb");
-    EXPECT_EQ(fixture::writeAlbum(spec, fixture::libraryPath(path)), ALBUM_OK);
+    EXPECT_EQ(fixture::writeAlbum(shape, fixture::libraryPath(path)), ALBUM_OK);
     return path;
   }
 

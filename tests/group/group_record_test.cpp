@@ -56,16 +56,16 @@ void build(Parts& p, const std::vector<TabSpec>& tabs, const char* groupName = "
   ASSERT_NE(p.bag, nullptr);
   p.group = new (std::nothrow) TGroup(groupName, -3, nullptr, 0);
   ASSERT_NE(p.group, nullptr);
-  for (const TabSpec& spec : tabs) {
-    TTab* tab = TTab::create(0, spec.name, p.dict, p.bag);
+  for (const TabSpec& shape : tabs) {
+    TTab* tab = TTab::create(0, shape.name, p.dict, p.bag);
     ASSERT_NE(tab, nullptr);
-    for (const PictureSpec& pic : spec.pictures) {
+    for (const PictureSpec& pic : shape.pictures) {
       TItem* item = TItem::fromFile(0, pic.path, pic.caption, p.dict, p.bag, tab);
       ASSERT_NE(item, nullptr);
       ASSERT_EQ(tab->getCan()->append(item), 1);
       if (pic.selected) tab->setSelItem(item);
     }
-    if (spec.marked) tab->select(0);
+    if (shape.marked) tab->select(0);
     ASSERT_EQ(p.group->insert(tab, nullptr, 0, nullptr), 1);
   }
 }

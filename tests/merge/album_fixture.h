@@ -46,11 +46,11 @@ inline std::unique_ptr<TAlbum> emptyAlbum(const char* path = "") {
   return album;
 }
 
-inline TTab* addTab(TAlbum& album, const TabSpec& spec) {
-  TTab* tab = TTab::create(0, spec.name.c_str(), album.strDict, album.bagMngr);
+inline TTab* addTab(TAlbum& album, const TabSpec& shape) {
+  TTab* tab = TTab::create(0, shape.name.c_str(), album.strDict, album.bagMngr);
   EXPECT_NE(tab, nullptr);
   if (tab == nullptr) return nullptr;
-  for (const PictureSpec& p : spec.pictures) {
+  for (const PictureSpec& p : shape.pictures) {
     TItem* item = TItem::fromFile(0, p.path.c_str(), p.caption.empty() ? nullptr : p.caption.c_str(),
                                   album.strDict, album.bagMngr, tab);
     EXPECT_NE(item, nullptr) << p.path;
@@ -62,10 +62,10 @@ inline TTab* addTab(TAlbum& album, const TabSpec& spec) {
   return tab;
 }
 
-inline std::unique_ptr<TAlbum> buildAlbum(const AlbumSpec& spec, const char* path = "") {
+inline std::unique_ptr<TAlbum> buildAlbum(const AlbumSpec& shape, const char* path = "") {
   std::unique_ptr<TAlbum> album = emptyAlbum(path);
   if (album == nullptr) return nullptr;
-  for (const TabSpec& t : spec) addTab(*album, t);
+  for (const TabSpec& t : shape) addTab(*album, t);
   return album;
 }
 
@@ -140,8 +140,8 @@ inline std::vector<TabView> readBack(const std::string& path, int& status) {
   return snapshot(*album);
 }
 
-inline int writeAlbum(const AlbumSpec& spec, const std::string& path) {
-  std::unique_ptr<TAlbum> album = buildAlbum(spec);
+inline int writeAlbum(const AlbumSpec& shape, const std::string& path) {
+  std::unique_ptr<TAlbum> album = buildAlbum(shape);
   return album->saveMerge(path.c_str(), 0, 1);
 }
 

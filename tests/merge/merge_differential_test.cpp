@@ -165,7 +165,7 @@ std::string randomCase(std::mt19937& rng, std::string text) {
 }
 
 fixture::AlbumSpec randomSpec(std::mt19937& rng, int maxTabs, int maxPictures) {
-  fixture::AlbumSpec spec;
+  fixture::AlbumSpec shape;
   int tabs = static_cast<int>(rng() % (maxTabs + 1));
   for (int t = 0; t < tabs; ++t) {
     fixture::TabSpec tab{NAMES[rng() % std::size(NAMES)], {}};
@@ -173,9 +173,9 @@ fixture::AlbumSpec randomSpec(std::mt19937& rng, int maxTabs, int maxPictures) {
     for (int p = 0; p < pictures; ++p)
       tab.pictures.push_back({randomCase(rng, PATHS[rng() % std::size(PATHS)]),
                               rng() % 4 == 0 ? "caption " + std::to_string(p) : ""});
-    spec.push_back(tab);
+    shape.push_back(tab);
   }
-  return spec;
+  return shape;
 }
 
 // Marks a random tab selected and gives random tabs a selected picture, as a read file may.

@@ -48,9 +48,9 @@ TEST(TabMatch, ByCategoryNameWithoutRegardToCase) {
       {"an empty group", {}, "Travel", -1},
   };
   for (const Case& c : cases) {
-    AlbumSpec spec;
-    for (const std::string& name : c.tabs) spec.push_back({name, {}});
-    std::unique_ptr<TAlbum> album = fixture::buildAlbum(spec);
+    AlbumSpec shape;
+    for (const std::string& name : c.tabs) shape.push_back({name, {}});
+    std::unique_ptr<TAlbum> album = fixture::buildAlbum(shape);
     std::unique_ptr<TAlbum> other = fixture::buildAlbum({{c.probe, {}}});
     TTab* probe = static_cast<TTab*>(other->getCurrentTabCan()->at(0));
     TTab* expected = c.expected < 0 ? nullptr : static_cast<TTab*>(album->getCurrentTabCan()->at(c.expected));

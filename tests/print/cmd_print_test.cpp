@@ -133,7 +133,7 @@ TEST_F(PrintCommand, CtrlCStillWritesAValidPdfOfThePagesDone) {
   std::raise(SIGINT);  // as if pressed before the first contents line
   Ran r = run({"print", album, pdf});
   platform::clearInterrupted();
-  EXPECT_EQ(r.code, 130);
+  EXPECT_EQ(r.code, 0);
   EXPECT_NE(r.err.find("stopped by Ctrl-C"), std::string::npos) << r.err;
   EXPECT_EQ(pdftest::pdfPages(pdf), 1);  // the contents page, completed
   EXPECT_NE(pdftest::pdfText(pdf).find("Album TRIP.ALB"), std::string::npos);

@@ -214,6 +214,9 @@ TEST(PdfPrinter, PicturesArePaintedIntoTheirRectangle) {
   Image lying = red;
   lying.height = 50;  // more rows than pixels: not drawn
   printer.drawImage(0, 0, 100, 100, lying);
+  Image half = red;  // its right half transparent: the paper shows through
+  half.pixels[2] = half.pixels[3] = half.pixels[6] = half.pixels[7] = 0;
+  printer.drawImage(100, 500, 400, 200, half);
   printer.endPage();
   ASSERT_EQ(printer.finish(), 0);
   std::string png = pdftest::renderPage(pdf, 1, 100, dir.file("page"));
@@ -229,6 +232,8 @@ TEST(PdfPrinter, PicturesArePaintedIntoTheirRectangle) {
   EXPECT_EQ(at(90, 300), 0xFFFFFFu);   // nothing outside the rectangle
   EXPECT_EQ(at(300, 410), 0xFFFFFFu);
   EXPECT_EQ(at(50, 50), 0xFFFFFFu);    // the lying picture was left out
+  EXPECT_EQ(at(200, 600), 0xDC1E1Eu);
+  EXPECT_EQ(at(400, 600), 0xFFFFFFu);
 }
 
 }  // namespace

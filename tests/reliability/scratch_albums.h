@@ -119,11 +119,11 @@ inline bool writeAlbum(const std::string& dir, const std::string& file,
   if (album == nullptr) return false;
   view.setDocument(album);
   bool ok = album->initialize(1, 0, 0) == ALBUM_NO_NAME;
-  for (const TabSpec& spec : tabs) {
+  for (const TabSpec& shape : tabs) {
     if (!ok) break;
-    TTab* tab = TTab::create(1, spec.name, album->getPStrDict(), album->getPBagMngr());
+    TTab* tab = TTab::create(1, shape.name, album->getPStrDict(), album->getPBagMngr());
     ok = tab != nullptr;
-    for (auto [shade, caption] : spec.pictures) {
+    for (auto [shade, caption] : shape.pictures) {
       if (!ok) break;
       std::string picture = dir + "/P" + std::to_string(shade) + ".BMP";
       spit(picture, tinyPicture(shade));
