@@ -15,6 +15,7 @@
 #include "album/group.h"
 #include "cli/commands.h"
 #include "cli/display.h"
+#include "cli/open_argument.h"
 #include "cli/session.h"
 #include "outside/objects/bagmngr.h"
 #include "outside/objects/container.h"
@@ -140,14 +141,9 @@ class CheckCommand : public Command {
     app.add_option("ALBUM", album_, "The album file")->required();
   }
   int run(Context& context) override {
-    std::string path;
-    if (!albumPath(context, "check", album_, path)) return EXIT_USAGE;
     OpenAlbum open;
-    int status = open.open(path);
-    if (status != ALBUM_OK) {
-      reportStatus(context, "check", path, status);
-      return status;
-    }
+    if (int code = openAlbumArgument(context, "check", album_, open)) return code;
+    const std::string& path = open.path();
     TAlbum* album = open.album();
     std::map<std::string, Missing> byDir;  // directory (ANSI) -> missing pictures
     std::vector<std::string> order;

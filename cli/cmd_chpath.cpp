@@ -75,8 +75,8 @@ class ChpathCommand : public Command {
   int run(Context& context) override {
     std::string album, newPath, from;
     if (!albumPath(context, COMMAND, album_, album)) return EXIT_USAGE;
-    if (!directoryPath(context, newPath_, newPath)) return EXIT_USAGE;
-    if (!from_.empty() && !directoryPath(context, from_, from)) return EXIT_USAGE;
+    if (!directoryPath(context, COMMAND, newPath_, newPath)) return EXIT_USAGE;
+    if (!from_.empty() && !directoryPath(context, COMMAND, from_, from)) return EXIT_USAGE;
 
     // The album read first, for the paths before the rewrite; it is closed again before the
     // rewrite opens the file.
@@ -117,13 +117,6 @@ class ChpathCommand : public Command {
   }
 
  private:
-  // A directory as the user types it on the host, in the library's form (no closing '\').
-  static bool directoryPath(Context& context, const std::string& arg, std::string& path) {
-    if (!picturePath(context, COMMAND, arg, path)) return false;
-    while (path.size() > 1 && path.back() == '\\') path.pop_back();
-    return true;
-  }
-
   // The rewrite replaces the beginning of every stored directory that begins with the old
   // path. A directory that only begins with the same letters (/home/u/trip2 for
   // /home/u/trip) would be rewritten wrongly: such an old path is refused.

@@ -101,7 +101,8 @@ class MergeCommand : public Command {
       sources.push_back(path);
     }
     std::string picturePath;
-    if (!picturePath_.empty() && !directoryPath(context, picturePath_, picturePath)) return EXIT_USAGE;
+    if (!picturePath_.empty() && !directoryPath(context, COMMAND, picturePath_, picturePath))
+      return EXIT_USAGE;
 
     bool made = false;
     int status = admitTarget(context, target, made);
@@ -138,13 +139,6 @@ class MergeCommand : public Command {
   }
 
  private:
-  // A directory as the user types it on the host, in the library's form (no closing '\').
-  static bool directoryPath(Context& context, const std::string& arg, std::string& path) {
-    if (!picturePath(context, COMMAND, arg, path)) return false;
-    while (path.size() > 1 && path.back() == '\\') path.pop_back();
-    return true;
-  }
-
   // A target that exists must be an album, unless --force lets the merge replace it. A new
   // target is made here, empty, so that the album file keeps the name as it was typed (the
   // library's save gives a file it creates an upper-case name).

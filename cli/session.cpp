@@ -97,6 +97,13 @@ bool picturePath(Context& context, const char* command, const std::string& arg,
   return true;
 }
 
+bool directoryPath(Context& context, const char* command, const std::string& arg,
+                   std::string& path) {
+  if (!picturePath(context, command, arg, path)) return false;
+  while (path.size() > 1 && path.back() == '\\') path.pop_back();
+  return true;
+}
+
 std::string statusWords(int status, const std::string& ansiPath) {
   switch (status) {
     case ALBUM_OK: return "done";

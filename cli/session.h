@@ -25,6 +25,11 @@ bool albumPath(Context& context, const char* command, const std::string& arg, st
 bool picturePath(Context& context, const char* command, const std::string& arg,
                  std::string& path);
 
+// A directory argument as the user types it on the host, in the library's form: absolute,
+// '\' separators, no closing '\'.
+bool directoryPath(Context& context, const char* command, const std::string& arg,
+                   std::string& path);
+
 // The status code in words: "not an album file", "cannot be opened", ...
 std::string statusWords(int status, const std::string& ansiPath);
 // One line on standard error: "album COMMAND: FILE: words".

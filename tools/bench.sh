@@ -14,3 +14,15 @@ if [ "${BENCH_KEEP_DATA:-0}" != 1 ]; then rm -rf "$data"; fi
 mkdir -p "$data"
 "$program" --data="$data" --summary="$build/bench-summary.json" \
   --benchmark_out="$build/bench-google.json" --benchmark_out_format=json "$@"
+
+# BENCH_UNITS=1 also runs the rooms' own benchmark programs (bench/*_bench.cpp), each with
+# its JSON beside the others.
+if [ "${BENCH_UNITS:-0}" = 1 ]; then
+  for unit in "$build"/bench/*_bench; do
+    [ -x "$unit" ] && [ "$(basename "$unit")" != album_bench ] || continue
+    name=$(basename "$unit")
+    echo
+    echo "== $name"
+    "$unit" --benchmark_out="$build/$name.json" --benchmark_out_format=json
+  done
+fi
