@@ -1,5 +1,6 @@
 // The batch entry points: MERGEALBUMS of five files into a new target, and CHANGEALBUMPATHS
-// on one album (toggled between two directories, so that every run rewrites every path).
+// on one album (toggled between two directories, so that every run rewrites the same paths:
+// those of the one picture folder in five that lies under C:\PHOTOS).
 
 #include <unistd.h>
 

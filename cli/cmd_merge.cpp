@@ -118,7 +118,7 @@ class MergeCommand : public Command {
     if (!context.terminal) TMetrDlg::setFactory(previous);
 
     if (status != ALBUM_OK) {
-      reportFailure(context, status, target, sources);
+      reportFailure(context, status, target, sources, made);
       // The empty file made for the new album's name is not left behind.
       if (made && fileIsEmpty(target)) platform::fileRemove(target.c_str());
       return status;
@@ -194,7 +194,7 @@ class MergeCommand : public Command {
   // read is the first one that reads with that status; the saves before it hold the merge of
   // the sources before it.
   void reportFailure(Context& context, int status, const std::string& target,
-                     const std::vector<std::string>& sources) {
+                     const std::vector<std::string>& sources, bool made) {
     if (status == ALBUM_NO_BAG_MANAGER) {
       reportError(context, COMMAND, target_ + ": memory ran out during the merge");
     } else if (status == ALBUM_NOT_SAVED) {
@@ -204,7 +204,8 @@ class MergeCommand : public Command {
         if (probe(sources[i]) != status) continue;
         reportError(context, COMMAND, sources_[i] + ": " + statusWords(status, sources[i]));
         if (i == 0)
-          context.err << "album merge: " << target_ << " is unchanged\n";
+          context.err << "album merge: " << target_
+                      << (made ? " was not made\n" : " is unchanged\n");
         else
           context.err << "album merge: " << target_ << " holds the merge up to " << sources_[i - 1]
                       << "\n";
