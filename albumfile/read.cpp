@@ -3,6 +3,7 @@
 // Status precedence is the order of the steps: 6 (no name), 2 (not opened), 3/7/8 (header),
 // 9 (dictionary), 10 (picture-file manager), 1 (group), 3 (a section failed), then 0.
 
+#include <cerrno>
 #include <new>
 
 #include "album/album.h"
@@ -24,12 +25,18 @@
 namespace {
 
 // Opens for reading and writing, else for reading only; both deny writing to others.
-// Returns the album's writable flag for the open.
+// Returns the album's writable flag for the open. Only a refusal of write access (another
+// open holds the file, or the file or its disk is read-only) gives way to reading only; any
+// other failure (an I/O error, no memory) is the open's failure, so that an album is never
+// shown as read-only, or refused a save as held by another program, for a fault of the moment.
 int openAlbumFile(IStream& stream, const char* name) {
   stream.close();
   stream.clear();
   stream.open(name, MODE_ALBUM_READWRITE);
   if (!stream.openFailed()) return 1;
+  int error = stream.error();
+  if (error != EBUSY && error != EAGAIN && error != EACCES && error != EPERM && error != EROFS)
+    return 0;
   stream.clear();
   stream.open(name, MODE_ALBUM_READ);
   return 0;

@@ -22,6 +22,8 @@ int TAlbum::save(unsigned, const char* name, int deleteOnFailure) {
   return guarded(static_cast<int>(ALBUM_NOT_SAVED), [&]() -> int {
     // Admission.
     if (name == nullptr) return writable != 0 ? ALBUM_OK : ALBUM_NOT_SAVEABLE;
+    // An empty name is no file, even for an album that has none yet to save in place.
+    if (name[0] == '\0') return ALBUM_NOT_SAVEABLE;
     bool inPlace = lstrcmp(name, fileName) == 0;
     if (inPlace && writable == 0) return ALBUM_NOT_SAVEABLE;
     char tmpName[ALBUM_PATH_SIZE];

@@ -24,7 +24,8 @@ const char* titleOf(const char* path) {
 }  // namespace
 
 bool makeTempName(const TAlbum& album, const char* target, char* tmpName) {
-  if (target == nullptr || lstrlen(target) > ALBUM_PATH_SIZE - 1) return false;
+  if (target == nullptr || target[0] == '\0' || lstrlen(target) > ALBUM_PATH_SIZE - 1)
+    return false;
   char title[ALBUM_PATH_SIZE];
   lstrcpy(title, titleOf(target));
   AnsiUpper(title);

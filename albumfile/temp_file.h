@@ -8,9 +8,9 @@ class TAlbum;
 constexpr const char* TEMP_FILE_NAME = "QKVER10.TMP";
 
 // tmpName (80 bytes) = the target's directory part followed by QKVER10.TMP. False, with
-// nothing done, when that name would be longer than 79 characters, or when the target itself
-// is called QKVER10.TMP (the temporary file would be the target), or when the temporary file
-// would be the album's own file.
+// nothing done, when the target is empty or that name would be longer than 79 characters,
+// or when the target itself is called QKVER10.TMP (the temporary file would be the target),
+// or when the temporary file would be the album's own file.
 bool makeTempName(const TAlbum& album, const char* target, char* tmpName);
 
 // Writes the album's four sections into tmpName (created, or emptied when it exists), flushes

@@ -77,7 +77,12 @@ class AddCommand : public Command {
         return EXIT_OUT_OF_MEMORY;
       }
       if (album.addItem(album.hWnd, picture, nullptr) == 0) {
-        delete picture;  // already in the tab: left out
+        bool duplicate = tabHoldsPathOf(*tab, *picture);
+        delete picture;
+        if (!duplicate) {
+          reportError(context, "add", "out of memory; the album was not changed");
+          return EXIT_OUT_OF_MEMORY;
+        }  // already in the tab: left out
         ++refused;
       } else {
         ++added;

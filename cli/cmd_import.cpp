@@ -131,7 +131,12 @@ class ImportCommand : public Command {
           return EXIT_OUT_OF_MEMORY;
         }
         if (album.addItem(album.hWnd, picture, nullptr) == 0) {
+          bool duplicate = tabHoldsPathOf(*tab, *picture);
           delete picture;
+          if (!duplicate) {
+            reportError(context, "import", "out of memory; the album was not changed");
+            return EXIT_OUT_OF_MEMORY;
+          }
           ++refused;
         } else {
           ++added;
@@ -172,7 +177,10 @@ class ImportCommand : public Command {
     if (rootName.empty()) rootName = "Pictures";
     Folder root;
     if (!folderName(context, rootName, root.tabName)) return EXIT_USAGE;
+    // A picture or folder that cannot be read stops the import before the album is touched:
+    // a run that said nothing failed must have imported everything.
     collect(context, dir, entries, root);
+    if (unreadable_) return EXIT_BAD_PICTURE;
     folders.push_back(std::move(root));
     for (const platform::DirEntry& entry : entries) {
       if (!entry.isDirectory) continue;
@@ -180,10 +188,12 @@ class ImportCommand : public Command {
       if (!folderName(context, entry.name, sub.tabName)) continue;
       std::vector<platform::DirEntry> inside;
       if (!platform::listDirectory((dir / entry.name).string(), inside)) {
-        reportError(context, "import", (dir / entry.name).string() + ": cannot be read; left out");
-        continue;
+        reportError(context, "import",
+                    (dir / entry.name).string() + ": cannot be read; nothing was imported");
+        return EXIT_BAD_PICTURE;
       }
       collect(context, dir / entry.name, inside, sub);
+      if (unreadable_) return EXIT_BAD_PICTURE;
       folders.push_back(std::move(sub));
     }
     return 0;
@@ -207,18 +217,23 @@ class ImportCommand : public Command {
       if (entry.isDirectory) continue;
       std::string host = (dir / entry.name).string();
       std::string path, why;
-      if (!picturePath(context, "import", host, path)) continue;  // said why
+      if (!picturePath(context, "import", host, path)) {  // said why
+        unreadable_ = true;
+        return;
+      }
       PictureCheck check = checkPictureFile(path, why);
       if (check == PictureCheck::NotPicture) continue;
       if (check == PictureCheck::Unreadable) {
-        reportError(context, "import", host + ": " + why + "; left out");
-        continue;
+        reportError(context, "import", host + ": " + why + "; nothing was imported");
+        unreadable_ = true;
+        return;
       }
       folder.pictures.push_back(path);
     }
   }
 
   std::string album_, folder_;
+  bool unreadable_ = false;  // a picture file of the folder could not be read
 };
 
 }  // namespace

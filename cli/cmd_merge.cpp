@@ -46,14 +46,21 @@ int probe(const std::string& path, bool* sectionsFailed = nullptr) {
 }
 
 struct Counts {
+  int status = ALBUM_OK;
   int tabs = 0;
   int pictures = 0;
 };
 
+// The merged album read back for its counts; counts.status says whether it could be.
 Counts countsOf(const std::string& path) {
   Counts counts;
   std::unique_ptr<TAlbum> album(new (std::nothrow) TAlbum(nullptr, path.c_str()));
-  if (album == nullptr || album->read(path.c_str(), 0, 0, 1) != ALBUM_OK) return counts;
+  if (album == nullptr) {
+    counts.status = ALBUM_NO_GROUP;
+    return counts;
+  }
+  counts.status = album->read(path.c_str(), 0, 0, 1);
+  if (counts.status != ALBUM_OK) return counts;
   CAN* tabs = album->getCurrentTabCan();
   counts.tabs = tabs != nullptr ? tabs->count() : 0;
   counts.pictures = album->getNumberImages();
@@ -119,6 +126,13 @@ class MergeCommand : public Command {
     Counts counts = countsOf(target);
     if (platform::interrupted())
       context.err << "album merge: interrupted; what was merged until then is saved\n";
+    if (counts.status != ALBUM_OK) {
+      // The merge is saved, but what it holds cannot be told: no counts are made up.
+      reportError(context, COMMAND,
+                  target_ + ": merged and saved, but it cannot be read back to count it: " +
+                      statusWords(counts.status, target));
+      return counts.status;
+    }
     context.out << target_ << ": " << counts.tabs << (counts.tabs == 1 ? " tab, " : " tabs, ")
                 << counts.pictures << (counts.pictures == 1 ? " picture\n" : " pictures\n");
     return ALBUM_OK;

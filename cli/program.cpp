@@ -3,9 +3,11 @@
 
 #include "cli/program.h"
 
+#include <new>
 #include <ostream>
 
 #include "cli/manual.h"
+#include "cli/tab_lookup.h"
 #include "cli/version.h"
 #include "outside/platform/codepage.h"
 #include "outside/platform/msgbox.h"
@@ -23,6 +25,20 @@ std::string footer() {
     text += "  " + std::string(e->name) + (e->name[1] ? "  " : "   ") + e->text + "\n";
   return text;
 }
+
+// The library's message boxes go to the command's error stream while it runs; the previous
+// sink comes back however the command ends.
+class MessageSinkScope {
+ public:
+  explicit MessageSinkScope(platform::MessageSink sink)
+      : previous_(platform::setMessageSink(std::move(sink))) {}
+  ~MessageSinkScope() { platform::setMessageSink(std::move(previous_)); }
+  MessageSinkScope(const MessageSinkScope&) = delete;
+  MessageSinkScope& operator=(const MessageSinkScope&) = delete;
+
+ private:
+  platform::MessageSink previous_;
+};
 
 }  // namespace
 
@@ -42,8 +58,9 @@ Program::Program()
   }
 }
 
-int runProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  Program program;
+namespace {
+
+int parseAndRun(Program& program, int argc, char** argv, std::ostream& out, std::ostream& err) {
   try {
     program.app.parse(argc, argv);
   } catch (const CLI::Success& e) {  // --help and --version
@@ -68,15 +85,33 @@ int runProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
   Context context{out, err, platform::stderrIsTerminal()};
   // The library's message boxes are shown as "Caption: text" lines on the command's error
   // stream.
-  platform::MessageSink previous = platform::setMessageSink(
-      [&err](const char* text, const char* caption, unsigned) {
-        err << platform::utf8FromAnsi(caption ? caption : "") << ": "
-            << platform::utf8FromAnsi(text ? text : "") << "\n";
-        return IDOK;
-      });
-  int code = program.chosen->run(context);
-  platform::setMessageSink(previous);
-  return code;
+  MessageSinkScope sink([&err](const char* text, const char* caption, unsigned) {
+    err << platform::utf8FromAnsi(caption ? caption : "") << ": "
+        << platform::utf8FromAnsi(text ? text : "") << "\n";
+    return IDOK;
+  });
+  return program.chosen->run(context);
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  // Memory can run out anywhere: in the argument parser, in a text the command builds, in the
+  // output. Whatever the command had not saved by then is left as it was; the program says so
+  // in one line, without building a text of its own.
+  Program* program = nullptr;
+  try {
+    program = new Program;
+    int code = parseAndRun(*program, argc, argv, out, err);
+    delete program;
+    return code;
+  } catch (const std::bad_alloc&) {
+    err << "album";
+    if (program != nullptr && program->chosen != nullptr) err << " " << program->chosen->name();
+    err << ": out of memory\n";
+    delete program;
+    return EXIT_OUT_OF_MEMORY;
+  }
 }
 
 }  // namespace cli

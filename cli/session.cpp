@@ -10,6 +10,7 @@
 #include "album/album.h"
 #include "album/status.h"
 #include "outside/platform/codepage.h"
+#include "outside/objects/container.h"
 #include "outside/objects/stream.h"
 #include "outside/platform/files.h"
 
@@ -30,6 +31,12 @@ int openErrorFor(const std::string& ansiPath) {
   if (!lastOpenFailure.path.empty() && lastOpenFailure.path == ansiPath)
     return lastOpenFailure.error;
   return platform::lastFileError();
+}
+
+bool tableOfContentsComplete(TAlbum& album) {
+  CAN* tabs = album.getCurrentTabCan();
+  CAN* toc = album.getTOCCan();
+  return toc != nullptr && (tabs == nullptr ? 0 : tabs->count()) == toc->count();
 }
 
 }  // namespace
@@ -180,6 +187,9 @@ int OpenAlbum::open(const std::string& ansiPath) {
   view_.setDocument(album_);
   status_ = album_->initialize(1, 0, 0);
   readOnlyReason_.clear();
+  // The read leaves out a table-of-contents entry it had no memory for; the commands that
+  // order or find tabs by the contents would then work on a part of the album.
+  if (status_ == ALBUM_OK && !tableOfContentsComplete(*album_)) status_ = ALBUM_NO_GROUP;
   if (status_ == ALBUM_CANNOT_OPEN) {
     lastOpenFailure.path = ansiPath;
     lastOpenFailure.error = album_->stream != nullptr ? album_->stream->error() : 0;

@@ -99,6 +99,17 @@ std::string shownPath(const TItem& picture) {
   return displayPath(path);
 }
 
+bool tabHoldsPathOf(TTab& tab, const TItem& picture) {
+  CAN* pictures = tab.getCan();
+  char path[PATH_TEXT_SIZE], other[PATH_TEXT_SIZE];
+  picture.getPath(path, sizeof path);
+  for (int i = 0; pictures != nullptr && i < pictures->count(); ++i) {
+    static_cast<TItem*>(pictures->at(i))->getPath(other, sizeof other);
+    if (lstrcmp(path, other) == 0) return true;
+  }
+  return false;
+}
+
 std::string shownName(const TTab& tab) {
   char name[NAME_SIZE];
   tab.getName(name, sizeof name);

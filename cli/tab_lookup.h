@@ -30,6 +30,9 @@ TItem* pictureArgument(Context& context, const char* command, TTab& tab, long n)
 // A new tab name (UTF-8) as ANSI: 1 to 79 characters. Prints why not and returns false.
 bool tabNameArgument(Context& context, const char* command, const std::string& name,
                      std::string& ansi);
+// Whether tab already holds a picture of the same path: the album's reason to refuse adding
+// it. When addItem refuses a picture that the tab does not hold, memory ran out.
+bool tabHoldsPathOf(TTab& tab, const TItem& picture);
 // The table-of-contents entry that stands for tab, NULL when the table has none.
 TTOCItem* entryOfTab(TAlbum& album, const TTab* tab);
 

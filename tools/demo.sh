@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/default}
 album="$build/cli/album"
-demo=build/demo
+demo=${DEMO_DIR:-build/demo}  # the test suite runs it into a folder of its own
 log=$demo/demo.log
 
 rm -rf "$demo"
@@ -33,15 +33,17 @@ echo "$found" >> "$log"
 # The pictures move to another folder; the merged album is pointed there.
 mv "$demo/pictures" "$demo/moved"
 run check "$demo/merged.alb" || true
-run chpath "$demo/merged.alb" "$PWD/$demo/moved" --from "$PWD/$demo/pictures"
+run chpath "$demo/merged.alb" "$demo/moved" --from "$demo/pictures"
 run check "$demo/merged.alb"
 run print "$demo/merged.alb" "$demo/merged.pdf"
 
 summary=$("$album" show "$demo/merged.alb" | sed -n 's/^  group: Arrangements, //p')
 tabs=$("$album" show "$demo/merged.alb" | sed -n 's/^[ >] \([^ ].*\) (\([0-9]*\) pictures*).*/\1 (\2)/p' | paste -sd, - | sed 's/,/, /g')
 echo "Imported $demo/pictures/summer into $demo/summer.alb and $demo/pictures/winter into $demo/winter.alb."
-echo "Merged both into $demo/merged.alb: $summary: $tabs."
-echo "Found $(echo "$found" | grep -c .) picture(s) matching 'train'; they are in the merged album's Found tab."
+echo "Merged both into $demo/merged.alb: Travel and TRAVEL became one tab, and the picture they share is in it once."
+count=$(echo "$found" | grep -c . || true)
+echo "Found $count picture$([ "$count" = 1 ] || echo s) matching 'train', gathered into the Found tab."
+echo "The merged album now holds $summary: $tabs."
 echo "Moved the pictures to $demo/moved and rewrote the album's picture paths with album chpath."
 echo "Printed the merged album to $demo/merged.pdf."
 echo "Every command and its output: $log"

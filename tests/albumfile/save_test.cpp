@@ -149,6 +149,36 @@ TEST_F(Save, NamesThatCannotHoldTheTemporaryFileFailBeforeAnythingIsWritten) {
   EXPECT_EQ(readBytes(dir.host("trip.alb")), before);
 }
 
+// An empty name designates no file, not even for an album that has none yet: the save is
+// refused before any file call, so no QKVER10.TMP is left in the current directory.
+TEST_F(Save, AnEmptyNameIsRefusedBeforeAnyFileCall) {
+  char previous[4096];
+  ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(::chdir(dir.host().c_str()), 0);
+  struct Case {
+    const char* what;
+    const char* album;  // the album's own name
+    bool merge;
+    int status;
+  } cases[] = {
+      {"save of an unnamed album", "", false, ALBUM_NOT_SAVEABLE},
+      {"save of a named album", "trip.alb", false, ALBUM_NOT_SAVEABLE},
+      {"saveMerge", "trip.alb", true, ALBUM_NOT_SAVED},
+  };
+  for (const Case& c : cases) {
+    Opened opened(c.album);
+    edit(dir, *opened.album);
+    platform::resetFaults();
+    int status = c.merge ? opened.album->saveMerge("", 0, 1) : opened.album->save(0, "", 1);
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(platform::fileCallCount(), 0) << c.what;
+    EXPECT_FALSE(hostExists(dir.host("QKVER10.TMP"))) << c.what;
+    EXPECT_STREQ(opened.album->fileName, c.album) << c.what;
+  }
+  ASSERT_EQ(::chdir(previous), 0);
+  EXPECT_EQ(readBytes(dir.host("trip.alb")), before);
+}
+
 TEST_F(Save, ANewTargetThatCannotBeOpenedIsRefusedAndNothingIsTouched) {
   Opened opened(dir.lib("trip.alb"));
   std::string target = dir.lib("missing-dir/x.alb");

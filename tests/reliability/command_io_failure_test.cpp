@@ -1,0 +1,42 @@
+// The I/O-failure loop over every command of the album program, run in-process: the Nth file
+// call (open, read, write, sync, close, seek, rename, delete) fails with EIO, then with ENOSPC,
+// for every N the command reaches.
+
+#include <cerrno>
+#include <string>
+
+#include "tests/reliability/command_walk.h"
+#include "tests/reliability/quiet_meter.h"
+
+namespace reliability {
+namespace {
+
+class CommandFileCallLoop : public ::testing::TestWithParam<CommandLine> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(CommandTemplates::get().ok()); }
+  void TearDown() override { platform::resetFaults(); }
+};
+
+TEST_P(CommandFileCallLoop, FailsCleanlyOrGivesTheCorrectResult) {
+  // Open fault (docs/reliability.md): a failed file call while print writes its PDF leaks
+  // memory of the PDF library (LeakSanitizer, 288 blocks in a walk of the 612 points).
+  if (std::string(GetParam().name) == "print")
+    GTEST_SKIP() << "open fault: print leaks PDF-library memory on a failed file call";
+  for (int error : {EIO, ENOSPC}) {
+    SCOPED_TRACE(error == EIO ? "EIO" : "ENOSPC");
+    FileCallFault fault(error);
+    figure(error == EIO ? "command-io-eio" : "command-io-enospc", GetParam().name,
+           walkCommandFailures(GetParam(), fault));
+    if (HasFailure()) return;
+  }
+}
+
+std::string caseName(const ::testing::TestParamInfo<CommandLine>& info) {
+  return testName(info.param.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, CommandFileCallLoop, ::testing::ValuesIn(commandLines()),
+                         caseName);
+
+}  // namespace
+}  // namespace reliability
