@@ -32,6 +32,9 @@ int TAlbum::save(unsigned, const char* name, int deleteOnFailure) {
     if (!inPlace && !admitTarget(name, &created)) return ALBUM_NOT_SAVEABLE;
 
     WaitCursor cursor;
+    // No other program opens the album, or saves into its directory, until the saved file
+    // has taken its place and the album holds it again.
+    platform::DirectoryHold directory(tmpName);
     int status = ALBUM_OK;
     bool committed = false;
     IStream* tmp = new (std::nothrow) IStream();

@@ -22,6 +22,7 @@ int TAlbum::saveMerge(const char* name, unsigned, int last) {
     if (!makeTempName(*this, name, tmpName)) return ALBUM_NOT_SAVED;
     if (strDict != nullptr && strDict->failed() != 0) return ALBUM_NOT_SAVED;
 
+    platform::DirectoryHold directory(tmpName);  // as in save: the whole replacement
     int status = ALBUM_OK;
     IStream* tmp = new (std::nothrow) IStream();
     long position = 0;

@@ -46,6 +46,24 @@ int lastFileError();
 // Empty when the name cannot be converted.
 std::string hostPath(const char* name);
 
+// A save holds the directory of its album for the whole of its replacement: from writing the
+// temporary file to opening the saved album again. No other program (nor another thread) can
+// open, remove or rename a file of that directory meanwhile: its call waits until the hold
+// ends. So no program can open the album in the moment between the save letting go of it and
+// its new file taking its place, and two saves into one directory never mix their temporary
+// files. The holder's own file calls in the directory go on as usual. Where the directory
+// cannot be locked, the hold does nothing and the share locks alone decide.
+class DirectoryHold {
+ public:
+  explicit DirectoryHold(const char* name);  // the directory that holds the file called name
+  ~DirectoryHold();
+  DirectoryHold(const DirectoryHold&) = delete;
+  DirectoryHold& operator=(const DirectoryHold&) = delete;
+
+ private:
+  int fd_;
+};
+
 // The runtime library's DOS delete and rename. They take OEM (code page 850) names, as the
 // library hands them (upper-cased, then converted), and reach the same host file as the ANSI
 // name, also where the OEM conversion could not keep a character. dosRename gives 0 on success.

@@ -30,11 +30,13 @@ bool sameInode(const std::string& a, const std::string& b) {
 }  // namespace
 
 int removeHostFile(const std::string& host) {
+  DirectoryGuard guard(host, true);
   if (int busy = heldByAnOpen(host); busy != 0) return done(busy);
   return done(unlink(host.c_str()) == 0 ? 0 : errno);
 }
 
 int renameHostFile(const std::string& from, const std::string& to) {
+  DirectoryGuard guard(from, to);
   if (int busy = heldByAnOpen(from); busy != 0) return done(busy);
   if (int busy = heldByAnOpen(to); busy != 0) return done(busy);
   // Two names of one file (one path, or hard links): the host would report success and
@@ -127,5 +129,16 @@ std::string hostPath(const char* name) {
     return error == 0 ? host : std::string();
   });
 }
+
+}  // namespace platform
+
+namespace platform {
+
+DirectoryHold::DirectoryHold(const char* name) : fd_(-1) {
+  std::string host = hostPath(name);
+  if (!host.empty()) fd_ = detail::holdDirectory(host);
+}
+
+DirectoryHold::~DirectoryHold() { detail::releaseDirectory(fd_); }
 
 }  // namespace platform

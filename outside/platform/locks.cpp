@@ -18,10 +18,13 @@
 #include "outside/platform/locks.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <utility>
 
 namespace platform::detail {
 namespace {
@@ -94,6 +97,88 @@ int heldByAnOpen(const std::string& host) {
   }
   close(fd);
   return result;
+}
+
+namespace {
+
+std::string directoryOf(const std::string& host) {
+  std::size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : host.substr(0, slash);
+}
+
+// The directory a save of this thread holds (DirectoryHold): the door's own calls in it do
+// not lock it again (flock locks of two descriptors conflict even within one process).
+struct HeldDirectory {
+  bool held = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+};
+thread_local HeldDirectory heldDirectory;
+
+bool isHeld(int fd) {
+  struct stat st {};
+  return heldDirectory.held && fstat(fd, &st) == 0 && st.st_dev == heldDirectory.dev &&
+         st.st_ino == heldDirectory.ino;
+}
+
+// The directory's descriptor, locked; -1 when it cannot be had, or when this thread holds
+// the directory already.
+int lockDirectory(const std::string& dir, bool exclusive) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (isHeld(fd)) {
+    close(fd);
+    return -1;
+  }
+  int result;
+  do {
+    result = flock(fd, exclusive ? LOCK_EX : LOCK_SH);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+DirectoryGuard::DirectoryGuard(const std::string& hostPath, bool exclusive)
+    : first_(lockDirectory(directoryOf(hostPath), exclusive)) {}
+
+DirectoryGuard::DirectoryGuard(const std::string& hostA, const std::string& hostB) {
+  std::string a = directoryOf(hostA), b = directoryOf(hostB);
+  if (b < a) std::swap(a, b);
+  first_ = lockDirectory(a, true);
+  if (b != a) second_ = lockDirectory(b, true);
+}
+
+DirectoryGuard::~DirectoryGuard() {
+  int saved = errno;  // the caller's error stays what its own call set
+  if (second_ >= 0) close(second_);
+  if (first_ >= 0) close(first_);
+  errno = saved;
+}
+
+int holdDirectory(const std::string& hostPath) {
+  if (heldDirectory.held) return -1;  // one held directory a thread; the outer hold covers
+  int fd = lockDirectory(directoryOf(hostPath), true);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) {
+    if (fd >= 0) close(fd);
+    return -1;
+  }
+  heldDirectory = {true, st.st_dev, st.st_ino};
+  return fd;
+}
+
+void releaseDirectory(int fd) {
+  if (fd < 0) return;
+  int saved = errno;
+  heldDirectory = {};
+  close(fd);
+  errno = saved;
 }
 
 }  // namespace platform::detail

@@ -18,4 +18,34 @@ int takeShareLocks(int fd, bool writes, bool deniesWrite);
 // regular file) gives 0: the caller's own call then reports what is wrong with it.
 int heldByAnOpen(const std::string& host);
 
+// Keeps the opens of a directory's files from slipping between a removal's or a rename's
+// question "does an open hold this file?" and the removal or rename itself. Without it, a
+// program could open an album just after another program's save asked and just before that
+// save renamed its new album over it, and later save its stale copy over the new one: an
+// update lost although both programs reported success. Opens hold the directory's lock
+// shared (many at once), removals and renames hold it exclusive; each for microseconds. The
+// lock is flock(2) on the directory, released with the descriptor or the process. Where the
+// directory cannot be opened or locked, the guard does nothing and the share locks alone
+// decide, as before.
+// The exclusive lock of the directory of hostPath for this thread, for a save's whole
+// replacement (DirectoryHold in files.h); the door's calls of this thread in that directory
+// then skip their guard. The descriptor, or -1 when it cannot be had (or the thread holds a
+// directory already).
+int holdDirectory(const std::string& hostPath);
+void releaseDirectory(int fd);
+
+class DirectoryGuard {
+ public:
+  DirectoryGuard(const std::string& hostPath, bool exclusive);
+  // A rename: both directories, in one order, so that two renames cannot wait on each other.
+  DirectoryGuard(const std::string& hostA, const std::string& hostB);
+  ~DirectoryGuard();
+  DirectoryGuard(const DirectoryGuard&) = delete;
+  DirectoryGuard& operator=(const DirectoryGuard&) = delete;
+
+ private:
+  int first_ = -1;
+  int second_ = -1;
+};
+
 }  // namespace platform::detail
