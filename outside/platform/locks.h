@@ -18,4 +18,11 @@ int takeShareLocks(int fd, bool writes, bool deniesWrite);
 // regular file) gives 0: the caller's own call then reports what is wrong with it.
 int heldByAnOpen(const std::string& host);
 
+// Holds the file at host path against every other open (as an open with write access that
+// denies writing) until the returned descriptor is closed. -1 when nothing is held: `busy` is
+// then EBUSY when another open holds the file, else 0 (a file that cannot be looked at, as
+// for heldByAnOpen). A rename or removal holds its files across the act, so that no open can
+// come between its check and the act (and keep the replaced file to save it over the new one).
+int holdAgainstOpens(const std::string& host, int& busy);
+
 }  // namespace platform::detail
