@@ -35,15 +35,17 @@ bool heldBy(const TGroup* group, const TTab* tab) {
 }  // namespace
 
 int TAlbum::merge(TAlbum* other, unsigned hwnd, TMetrDlg* meter, int insertFlag) {
-  // Both albums need their tab group; without one (or without a dictionary here) there is
-  // nothing to merge into.
-  if (group == nullptr || dictionaryFailed(strDict)) return 0;
+  // Both albums need their tab group; without one here there is nothing to merge into.
+  if (group == nullptr) return 0;
   CAN* otherTabs = other != nullptr && other->group != nullptr ? other->getCurrentTabCan() : nullptr;
 
   if (meter != nullptr) {
     meter->setTotal(otherTabs != nullptr ? other->getNumberImages() : 0);
     meter->setText(loadText(TXT_MERGING_PICTURES));
   }
+  // A dictionary that has already failed ends the merge here: a copy would only be thrown
+  // away.
+  if (dictionaryFailed(strDict)) return 0;
 
   CAN* copy = otherTabs != nullptr
                   ? CAN::copyTabs(*otherTabs, hwnd, strDict, bagMngr, nullptr, meter,

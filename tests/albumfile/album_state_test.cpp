@@ -14,6 +14,7 @@
 #include "outside/objects/tab.h"
 #include "outside/objects/tocitem.h"
 #include "tests/albumfile/fixture.h"
+#include "tests/support/alloc_fail.h"
 
 namespace {
 
@@ -94,6 +95,36 @@ TEST_F(AlbumWithTabs, TheTableOfContentsHasOneEntryPerTabWithItsCount) {
       EXPECT_EQ(entry->tab, albumtest::tabAt(*album, i));
       EXPECT_EQ(entry->owner(), albumtest::tabAt(*album, i));
       EXPECT_EQ(entry->pictureCount(), counts[i]);
+    }
+  }
+}
+
+// Memory running out at each allocation of a rebuild in turn: an entry that cannot be made
+// (or placed) is left out and the later tabs still get theirs; only a container that cannot
+// be made leaves no table of contents.
+TEST_F(AlbumWithTabs, ARebuildLeavesOutOnlyTheEntryThatCannotBeMade) {
+  for (long n = 1;; ++n) {
+    bool hit = false;
+    {
+      testing_support::AllocationFailure fail(n);
+      album->createTOC(0);
+      hit = testing_support::allocationFailureHit();
+    }
+    CAN* toc = album->getTOCCan();
+    if (!hit) {
+      ASSERT_NE(toc, nullptr);
+      EXPECT_EQ(toc->count(), 3);
+      break;
+    }
+    if (toc == nullptr) continue;  // the container itself
+    EXPECT_EQ(toc->count(), 2) << n;
+    // The entries that are there follow the tabs' order.
+    int previous = -1;
+    for (int i = 0; i < toc->count(); ++i) {
+      TTab* tab = static_cast<TTOCItem*>(toc->at(i))->tab;
+      int at = album->getCurrentTabCan()->indexOf(tab);
+      EXPECT_GT(at, previous) << n;
+      previous = at;
     }
   }
 }

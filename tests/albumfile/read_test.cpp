@@ -13,6 +13,7 @@
 #include "outside/objects/stream.h"
 #include "outside/objects/strdict.h"
 #include "outside/objects/tab.h"
+#include "outside/platform/cursor.h"
 #include "outside/platform/files.h"
 #include "tests/albumfile/fixture.h"
 #include "tests/support/alloc_fail.h"
@@ -240,6 +241,18 @@ TEST(Read, TheAlternatePicturePathDecidesWhetherAnAlbumMaySaveInPlace) {
   }
 }
 
+// onAltPath tells that the album's file once lay on that drive: a later read of another
+// name does not clear it.
+TEST(Read, TheAlternatePathMarkStaysThroughALaterRead) {
+  TempDir dir;
+  writeBytes(dir.host("ZENVOLL.INI"), "[VELLUMOIRE]\nALTERNATEPICTUREPATH=D\n");
+  TAlbum album(nullptr, "DOGS.ALB");
+  EXPECT_EQ(album.read("DOGS.ALB", 0, 0, 0), ALBUM_CANNOT_OPEN);
+  EXPECT_EQ(album.onAltPath, 1);
+  EXPECT_EQ(album.read("CATS.ALB", 0, 0, 0), ALBUM_CANNOT_OPEN);
+  EXPECT_EQ(album.onAltPath, 1);
+}
+
 TEST(Read, AnAlbumOnTheAlternatePathOpensButMayNotSaveInPlace) {
   TempDir dir;
   setenv("ALBUM_DRIVE_Q", dir.host().c_str(), 1);
@@ -265,17 +278,28 @@ TEST(Read, EveryAllocationFailureWhileOpeningIsAStatusAndLeaksNothing) {
     TAlbum* album = nullptr;
     int status = -1;
     bool hit = false;
+    platform::resetCursor();
+    HCURSOR shown = platform::currentCursor();
     {
       testing_support::AllocationFailure fail(n);
       album = new (std::nothrow) TAlbum(&view, name.c_str());
       if (album != nullptr) status = album->initialize(1, 0, 0);
       hit = testing_support::allocationFailureHit();
     }
+    // The wait cursor goes away on every way out.
+    EXPECT_EQ(platform::currentCursor(), shown) << n;
     if (album != nullptr) {
       // Whatever failed, the album is either the file's or a new empty one, or says which
       // object could not be made.
       if (status == ALBUM_OK) {
         EXPECT_EQ(albumtest::tabNames(*album).size(), 4u) << n;
+      }
+      // A dictionary that cannot be made while reading ends initialize at once: no new
+      // album is built around it.
+      if (status == ALBUM_NO_DICTIONARY) {
+        EXPECT_EQ(album->group, nullptr) << n;
+        EXPECT_EQ(album->bagMngr, nullptr) << n;
+        EXPECT_EQ(album->tocCan, nullptr) << n;
       }
       delete album;
     }

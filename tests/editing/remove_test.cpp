@@ -25,7 +25,8 @@ struct RemoveTabCase {
   const char* what;
   int removed;      // index of the tab removed
   int current;      // index of the current tab before, -1 none
-  int currentItem;  // index in the current tab of the current picture, -1 none
+  int currentItem;  // index in the current tab of the current picture, -1 none, -2 the
+                    // removed tab's first picture
   const char* newTab;
   const char* newItem;
   Calls calls;
@@ -41,6 +42,7 @@ TEST_P(RemoveTab, MakesTheNextTabCurrentAndTellsTheView) {
   if (c.current >= 0) {
     a->curTab = a.tabAt(c.current);
     if (c.currentItem >= 0) a->curItem = a.pictureAt(a->curTab, c.currentItem);
+    if (c.currentItem == -2) a->curItem = a.pictureAt(removed, 0);
   }
   TTab* result = a->removeTab(removed);
   EXPECT_EQ(result, a->curTab);
@@ -76,6 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "C",
                       "\\p\\a2.jpg",
                       {"setTabs(group)", "setTab(C,0)", "showTab(C)"}},
+        RemoveTabCase{"its picture current while another tab is: the following tab's first",
+                      0,
+                      2,
+                      -2,
+                      "B",
+                      "\\p\\b1.jpg",
+                      {"setTabs(group)", "setItem(\\p\\b1.jpg)", "setTab(B,0)", "showTab(B)"}},
         RemoveTabCase{"following tab is empty",
                       1,
                       -1,
@@ -132,17 +141,19 @@ TEST(RemoveItemEntry, RemovesItsTabAndTheEntry) {
     const char* what;
     bool withView;
     int current;  // index of the current tab
+    int itemTab;  // index of the tab whose first picture is current
     const char* newTab;
   };
-  for (Case c :
-       {Case{"current tab, view", true, 1, "null"}, Case{"other tab current, view", true, 0, "A"},
-        Case{"current tab, no view", false, 1, "null"}}) {
+  for (Case c : {Case{"current tab, view", true, 1, 1, "null"},
+                 Case{"other tab current, view", true, 0, 0, "A"},
+                 Case{"other tab current, its picture in the removed tab", true, 0, 1, "A"},
+                 Case{"current tab, no view", false, 1, 1, "null"}}) {
     SCOPED_TRACE(c.what);
     TestAlbum a(c.withView);
     threeTabs(a);
     TTab* b = a.tabAt(1);
     a->curTab = a.tabAt(c.current);
-    a->curItem = a.pictureAt(a->curTab, 0);
+    a->curItem = a.pictureAt(a.tabAt(c.itemTab), 0);
     a->foundTab = b;
     if (c.withView) {
       a.view().setTab(b, 0);
@@ -151,7 +162,7 @@ TEST(RemoveItemEntry, RemovesItsTabAndTheEntry) {
     }
     EXPECT_EQ(a->removeItem(3, a.entryAt(1), 0), 1);
     EXPECT_EQ(TestAlbum::name(a->curTab), c.newTab);
-    EXPECT_EQ(a->curItem == nullptr, c.current == 1);
+    EXPECT_EQ(a->curItem == nullptr, c.itemTab == 1);
     EXPECT_EQ(a->foundTab, nullptr);
     EXPECT_EQ(a->isModified(), 1);
     EXPECT_EQ(a.tabNames(), (Names{"A", "C"}));

@@ -228,6 +228,22 @@ TEST(Merge, FailedDictionaryStopsAndSaysSo) {
   EXPECT_EQ(album->mergeTab(travel, source->getCan(), source, nullptr), 0);
   EXPECT_EQ(album->merge(other.get(), 0, nullptr, 1), 0);
   EXPECT_EQ(fixture::snapshot(*album), before);
+
+  // With a meter the first phase still begins as always, and is never finished.
+  RecordingMeter meter;
+  EXPECT_EQ(album->merge(other.get(), 0, &meter, 1), 0);
+  EXPECT_EQ(fixture::snapshot(*album), before);
+  using E = RecordingMeter::Event;
+  const std::vector<E>& events = meter.events();
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[0], (E{RecordingMeter::TOTAL, 2}));
+  EXPECT_EQ(events[1], (E{RecordingMeter::TEXT, RecordingMeter::textCode(loadText(TXT_MERGING_PICTURES))}));
+  int totals = 0;
+  for (const E& e : events) {
+    EXPECT_NE(e.kind, RecordingMeter::FINISH);
+    totals += e.kind == RecordingMeter::TOTAL;
+  }
+  EXPECT_EQ(totals, 1) << "the phase of the tabs never begins";
 }
 
 TEST(Merge, WithoutAnotherAlbumNothingIsMerged) {

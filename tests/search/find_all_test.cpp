@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "outside/platform/cursor.h"
 #include "tests/editing/album_fixture.h"
+#include "tests/support/alloc_fail.h"
 
 using Calls = std::vector<std::string>;
 using Names = std::vector<std::string>;
@@ -112,4 +114,34 @@ TEST(FindAll, WithoutViewStillGathers) {
   EXPECT_EQ(a->findAll(0, "SEA"), 2);
   EXPECT_EQ(a->curTab, a->foundTab);
   EXPECT_EQ(TestAlbum::path(a->curItem), "\\p\\sea1.jpg");
+}
+
+// The tab that was current is deselected only when a result replaces it as the current tab;
+// the wait cursor goes back on every way out.
+TEST(FindAll, DeselectsThePreviousCurrentTabAndPutsTheCursorBack) {
+  struct Case {
+    const char* what;
+    const char* text;
+    bool failFirstAllocation;  // the new tab cannot be made
+    int result;
+  };
+  for (Case c : {Case{"found", "sea", false, 2}, Case{"nothing found", "zzz", false, 0},
+                 Case{"no text", nullptr, false, 0}, Case{"no memory for the tab", "sea", true, 0}}) {
+    SCOPED_TRACE(c.what);
+    TestAlbum a;
+    seaside(a);
+    TTab* previous = a->curTab;
+    previous->select(1);
+    platform::resetCursor();
+    HCURSOR shown = platform::currentCursor();
+    int result;
+    {
+      testing_support::AllocationFailure failing(c.failFirstAllocation ? 1 : 0);
+      result = a->findAll(0, c.text);
+    }
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(platform::currentCursor(), shown);
+    EXPECT_EQ((previous->flags & WF_SELECTED) == 0, c.result > 0);
+    EXPECT_EQ(a->curTab == previous, c.result == 0);
+  }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "outside/platform/cursor.h"
 #include "tests/editing/album_fixture.h"
 
 namespace {
@@ -45,7 +46,10 @@ TEST_P(FindNext, FindsTheNextMatch) {
   a->curTab = curTab;
   a->curItem = nullptr;
   a.view().calls.clear();
+  platform::resetCursor();
+  HCURSOR shown = platform::currentCursor();
   int result = a->findNext(a.tabAt(1), a.pictureAt(a.tabAt(1), 0), start, startTab, c.text);
+  EXPECT_EQ(platform::currentCursor(), shown);
   EXPECT_TRUE(a.view().calls.empty());
   EXPECT_EQ(a->isModified(), 0);
   if (c.expected.tab < 0) {
