@@ -15,6 +15,7 @@
 #include "outside/objects/container.h"
 #include "outside/objects/item.h"
 #include "outside/objects/tab.h"
+#include "outside/platform/files.h"
 #include "outside/platform/strings.h"
 
 namespace cli {
@@ -101,10 +102,17 @@ class ChpathCommand : public Command {
     }
 
     // The rewritten paths, compared one by one with those before (the rewrite keeps the
-    // album's order).
+    // album's order). The rewrite is saved whatever this read gives: a failure says so.
     ReadAlbum read(album);
+    if (read.status == ALBUM_CANNOT_OPEN && platform::refusedForAnotherOpen(album.c_str())) {
+      context.out << album_ << ": picture paths rewritten; not counted, because another "
+                               "program has the album open\n";
+      return ALBUM_OK;
+    }
     if (read.status != ALBUM_OK) {
-      reportError(context, COMMAND, album_ + ": " + statusWords(read.status, album));
+      reportError(context, COMMAND,
+                  album_ + ": rewritten and saved, but it cannot be read back to count the "
+                           "changes: " + statusWords(read.status, album));
       return read.status;
     }
     std::vector<std::string> after = read.paths();

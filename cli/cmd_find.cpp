@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <ostream>
+#include <set>
+#include <string>
 
 #include "album/album.h"
 #include "cli/commands.h"
@@ -15,6 +17,24 @@
 namespace cli {
 
 namespace {
+
+// How many pictures a complete search gathers: the path texts of the matching pictures,
+// each once (as findAll keeps them).
+std::size_t matchingPaths(TAlbum& album, const char* text) {
+  std::set<std::string> paths;
+  CAN* tabs = album.getCurrentTabCan();
+  for (int i = 0; tabs != nullptr && i < tabs->count(); ++i) {
+    CAN* pictures = static_cast<TTab*>(tabs->at(i))->getCan();
+    for (int j = 0; pictures != nullptr && j < pictures->count(); ++j) {
+      auto* picture = static_cast<TItem*>(pictures->at(j));
+      if (picture->matches(text) == 0) continue;
+      char path[PATH_TEXT_SIZE];
+      picture->getPath(path, sizeof path);
+      paths.insert(path);
+    }
+  }
+  return paths.size();
+}
 
 class FindCommand : public Command {
  public:
@@ -40,7 +60,16 @@ class FindCommand : public Command {
     OpenAlbum open;
     if (int code = openAlbumArgument(context, "find", album_, open)) return code;
     TAlbum& album = *open.album();
+    // findAll gives 0 both when nothing matched and when the Found tab could not be made, and
+    // leaves out a copy it has no memory for: the result is held to what a complete search
+    // gathers, each matching path once.
+    std::size_t expected = matchingPaths(album, text.c_str());
     int count = album.findAll(album.hWnd, text.c_str());
+    if (count < 0 || static_cast<std::size_t>(count) != expected) {
+      reportError(context, "find",
+                  album_ + ": out of memory while gathering the pictures found; not saved");
+      return EXIT_OUT_OF_MEMORY;
+    }
     if (count == 0) return 0;  // nothing matched: nothing to keep
     if (int status = open.save(context, "find")) return status;
     CAN* found = album.foundTab != nullptr ? album.foundTab->getCan() : nullptr;

@@ -126,6 +126,12 @@ class MergeCommand : public Command {
     Counts counts = countsOf(target);
     if (platform::interrupted())
       context.err << "album merge: interrupted; what was merged until then is saved\n";
+    if (counts.status == ALBUM_CANNOT_OPEN && platform::refusedForAnotherOpen(target.c_str())) {
+      // The merge is made; only its counts cannot be had while another program holds it.
+      context.out << target_ << ": merged; not counted, because another program has the album "
+                                "open\n";
+      return ALBUM_OK;
+    }
     if (counts.status != ALBUM_OK) {
       // The merge is saved, but what it holds cannot be told: no counts are made up.
       reportError(context, COMMAND,
@@ -198,7 +204,13 @@ class MergeCommand : public Command {
     if (status == ALBUM_NO_BAG_MANAGER) {
       reportError(context, COMMAND, target_ + ": memory ran out during the merge");
     } else if (status == ALBUM_NOT_SAVED) {
-      reportError(context, COMMAND, target_ + ": " + statusWords(status, target));
+      // One line: the cause (another program's open, say) and what the target holds now.
+      std::string holds = sources.size() > 1
+                              ? "it holds what its last save wrote (the merge of the sources "
+                                "before the failure)"
+                              : made ? "it was not made" : "it is unchanged";
+      reportError(context, COMMAND, target_ + ": " + statusWords(status, target) + "; " + holds);
+      return;
     } else {
       for (std::size_t i = 0; i < sources.size(); ++i) {
         if (probe(sources[i]) != status) continue;

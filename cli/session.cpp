@@ -30,7 +30,26 @@ OpenFailure lastOpenFailure;
 int openErrorFor(const std::string& ansiPath) {
   if (!lastOpenFailure.path.empty() && lastOpenFailure.path == ansiPath)
     return lastOpenFailure.error;
+  // Opened by the batch entry points: their album is gone, and with it its stream's error.
+  // The door keeps a refusal for another open; any other last error may be another call's.
+  if (platform::refusedForAnotherOpen(ansiPath.c_str())) return EBUSY;
   return platform::lastFileError();
+}
+
+constexpr const char* ANOTHER_PROGRAM = "another program has the album open";
+
+// The save writes QKVER10.TMP beside the album; its full name.
+std::string tempFileOf(const std::string& ansiPath) {
+  std::size_t cut = ansiPath.find_last_of("\\/");
+  return ansiPath.substr(0, cut == std::string::npos ? 0 : cut + 1) + "QKVER10.TMP";
+}
+
+// Why a save may have been refused, when another program's open was the cause.
+std::string refusalByAnotherProgram(const std::string& ansiPath) {
+  if (platform::refusedForAnotherOpen(ansiPath.c_str())) return ANOTHER_PROGRAM;
+  if (platform::refusedForAnotherOpen(tempFileOf(ansiPath).c_str()))
+    return "another program is saving an album in the same folder (QKVER10.TMP is in use)";
+  return "";
 }
 
 bool tableOfContentsComplete(TAlbum& album) {
@@ -111,26 +130,28 @@ std::string statusWords(int status, const std::string& ansiPath) {
     case ALBUM_CANNOT_OPEN: {
       int error = openErrorFor(ansiPath);
       if ((error == EBUSY || error == EAGAIN) && platform::fileExists(ansiPath.c_str()))
-        return "cannot be opened: another program has the album open";
+        return std::string("cannot be opened: ") + ANOTHER_PROGRAM;
       if (!platform::fileExists(ansiPath.c_str())) return "cannot be opened: no such file";
       return std::string("cannot be opened: ") + std::strerror(error ? error : EIO);
     }
     case ALBUM_READ_ERROR: return "cannot be read: the file is damaged or cut short";
     case ALBUM_NOT_SAVED: {
       // The save writes QKVER10.TMP beside the album first; its path holds 79 characters too.
-      std::size_t cut = ansiPath.find_last_of("\\/");
-      std::size_t folder = cut == std::string::npos ? 0 : cut + 1;
-      if (folder + std::strlen("QKVER10.TMP") > ALBUM_PATH_SIZE - 1)
+      if (tempFileOf(ansiPath).size() > ALBUM_PATH_SIZE - 1)
         return "was not saved: the folder's path is too long for the save's temporary file "
                "(at most 68 characters before the album's name)";
-      return "was not saved";
+      std::string cause = refusalByAnotherProgram(ansiPath);
+      return cause.empty() ? "was not saved" : "was not saved: " + cause;
     }
     case ALBUM_NO_NAME: return "no file name";
     case ALBUM_OLD_FORMAT: return "written by a format level older than 14";
     case ALBUM_BAD_SIGNATURE: return "not an album file";
     case ALBUM_NO_DICTIONARY: return "the string dictionary cannot be made (out of memory)";
     case ALBUM_NO_BAG_MANAGER: return "the picture-file manager cannot be made (out of memory)";
-    case ALBUM_NOT_SAVEABLE: return "may not be saved there";
+    case ALBUM_NOT_SAVEABLE: {
+      std::string cause = refusalByAnotherProgram(ansiPath);
+      return cause.empty() ? "may not be saved there" : "may not be saved there: " + cause;
+    }
     default: return "failed with status " + std::to_string(status);
   }
 }
@@ -201,7 +222,7 @@ int OpenAlbum::open(const std::string& ansiPath) {
       if (!host.empty() && ::access(host.c_str(), W_OK) != 0)
         readOnlyReason_ = "the file is read-only";
       else
-        readOnlyReason_ = "another program has the album open";
+        readOnlyReason_ = ANOTHER_PROGRAM;
     }
   }
   return status_;
@@ -216,7 +237,8 @@ int OpenAlbum::save(Context& context, const char* command) {
   int status = album_->save(0, path_.c_str(), 0);
   if (status != ALBUM_OK) {
     std::string words = statusWords(status, path_);
-    if (status == ALBUM_NOT_SAVEABLE && !readOnlyReason_.empty()) words += ": " + readOnlyReason_;
+    if (status == ALBUM_NOT_SAVEABLE && !readOnlyReason_.empty())
+      words = "may not be saved there: " + readOnlyReason_;
     reportError(context, command, toUtf8(path_) + ": " + words);
   }
   return status;

@@ -41,6 +41,13 @@ bool sameFile(const char* a, const char* b);
 int syncDirectoryOf(const char* name);  // fsync of the directory that holds name; 0 on success
 int lastFileError();
 
+// Whether the last call refused on this file was refused because another open held it (an
+// open, or a removal or rename of or onto it, failing with EBUSY), with no open of it for
+// writing succeeding since. The album's status codes ("cannot be opened", "may not be saved",
+// "was not saved") do not carry their cause, and the calls after the refusal change the last
+// error: this tells the program that another program has the file open. Not a file call.
+bool refusedForAnotherOpen(const char* name);
+
 // The host path (UTF-8) that name reaches: drive mapping and case resolution applied. For a
 // name whose last components do not exist, the existing prefix is resolved and the rest kept.
 // Empty when the name cannot be converted.

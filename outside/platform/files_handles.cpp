@@ -1,5 +1,7 @@
-// The table of the file door's open handles and the error of the last file call.
+// The table of the file door's open handles, the error of the last file call and the last
+// refusal for another open.
 
+#include <climits>
 #include <cstring>
 
 #include "outside/platform/files_internal.h"
@@ -8,6 +10,10 @@ namespace platform {
 namespace {
 
 int lastError = 0;
+
+// A fixed buffer: noting a refusal must not fail for want of memory. A host path too long
+// for it is not kept (the refusal then goes unexplained, never wrongly explained).
+char refusedHost[PATH_MAX] = "";
 
 // One byte per descriptor number: 0 = not ours, else the access bits below.
 constexpr unsigned char OURS = 1, READS = 2, WRITES = 4;
@@ -36,6 +42,22 @@ int lastFileError() { return lastError; }
 namespace detail {
 
 void setFileError(int error) { lastError = error; }
+
+void noteRefusal(const std::string& host) {
+  if (host.size() >= sizeof refusedHost) {
+    refusedHost[0] = '\0';
+    return;
+  }
+  std::memcpy(refusedHost, host.c_str(), host.size() + 1);
+}
+
+void forgetRefusal(const std::string& host) {
+  if (lastRefusalWas(host)) refusedHost[0] = '\0';
+}
+
+bool lastRefusalWas(const std::string& host) {
+  return refusedHost[0] != '\0' && host == refusedHost;
+}
 
 bool registerHandle(int fd, bool canRead, bool canWrite) {
   if (fd < 0 || !makeRoomFor(fd)) return false;

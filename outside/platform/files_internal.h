@@ -13,6 +13,12 @@ namespace platform::detail {
 
 void setFileError(int error);
 
+// The one refusal kept for refusedForAnotherOpen: the host file that another open held. An
+// open of it for writing that succeeds forgets it. Neither allocates.
+void noteRefusal(const std::string& host);
+void forgetRefusal(const std::string& host);
+bool lastRefusalWas(const std::string& host);
+
 // Runs body; a std::bad_alloc (from a string or vector of the resolution) becomes ENOMEM and
 // the call's failure result.
 template <class Result, class Body>

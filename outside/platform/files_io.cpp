@@ -52,6 +52,9 @@ FileHandle fail(int fd, int error) {
   return NO_FILE;
 }
 
+// openResolved's answer when the name reached another file by the time the open held it.
+constexpr FileHandle REPLACED = -2;
+
 FileHandle openResolved(const std::string& host, const OpenMode& m) {
   // No removal or rename in the directory between the open and its share locks.
   detail::DirectoryGuard guard(host, false);
@@ -65,11 +68,22 @@ FileHandle openResolved(const std::string& host, const OpenMode& m) {
   int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return fail(fd, errno);
   int error = detail::takeShareLocks(fd, m.writes, m.deniesWrite);
+  if (error == EBUSY) detail::noteRefusal(host);
   if (error != 0) return fail(fd, error);
+  // The name may have been given to another file (a save's rename) between the open and the
+  // locks: this open would then hold the replaced file, and a save from it would write over
+  // the other program's. The rename holds the replaced file until it is done, so a name that
+  // still reaches this file now keeps reaching it.
+  struct stat named {};
+  if (stat(host.c_str(), &named) != 0 || named.st_dev != st.st_dev || named.st_ino != st.st_ino) {
+    close(fd);
+    return REPLACED;
+  }
   // Only an open that passed the share check may empty the file: a refused create leaves
   // the other open's file as it was.
   if (m.creates && ftruncate(fd, 0) != 0) return fail(fd, errno);
   if (!detail::registerHandle(fd, m.reads, m.writes)) return fail(fd, ENOMEM);
+  if (m.writes) detail::forgetRefusal(host);
   setFileError(0);
   return fd;
 }
@@ -94,7 +108,14 @@ FileHandle fileOpen(const char* name, unsigned mode) {
     std::string host;
     int error = detail::resolveAnsiName(name, host);
     if (error != 0) return fail(-1, error);
-    return openResolved(host, m);
+    // A file replaced while it was opened is opened again under its name; one replaced
+    // again and again is being saved by another program.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      FileHandle f = openResolved(host, m);
+      if (f != REPLACED) return f;
+    }
+    detail::noteRefusal(host);
+    return fail(-1, EBUSY);
   });
 }
 

@@ -21,6 +21,23 @@ int done(int error) {
   return error;
 }
 
+int refused(const std::string& host, int busy) {
+  noteRefusal(host);
+  return done(busy);
+}
+
+// A file held against other opens while a rename or removal acts on it (see locks.h).
+struct Held {
+  int busy = 0;
+  int fd = -1;
+  explicit Held(const std::string& host) { fd = holdAgainstOpens(host, busy); }
+  ~Held() {
+    if (fd >= 0) close(fd);
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+};
+
 bool sameInode(const std::string& a, const std::string& b) {
   struct stat sa {}, sb {};
   return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
@@ -31,17 +48,20 @@ bool sameInode(const std::string& a, const std::string& b) {
 
 int removeHostFile(const std::string& host) {
   DirectoryGuard guard(host, true);
-  if (int busy = heldByAnOpen(host); busy != 0) return done(busy);
+  Held held(host);
+  if (held.busy != 0) return refused(host, held.busy);
   return done(unlink(host.c_str()) == 0 ? 0 : errno);
 }
 
 int renameHostFile(const std::string& from, const std::string& to) {
   DirectoryGuard guard(from, to);
-  if (int busy = heldByAnOpen(from); busy != 0) return done(busy);
-  if (int busy = heldByAnOpen(to); busy != 0) return done(busy);
+  Held heldFrom(from);
+  if (heldFrom.busy != 0) return refused(from, heldFrom.busy);
   // Two names of one file (one path, or hard links): the host would report success and
   // move nothing, and a caller that then deletes the old name would delete the file.
   if (sameInode(from, to)) return done(EEXIST);
+  Held heldTo(to);
+  if (heldTo.busy != 0) return refused(to, heldTo.busy);
   // An existing target is replaced in one step: there is no moment without a file under
   // its name.
   return done(std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno);
@@ -118,6 +138,16 @@ int syncDirectoryOf(const char* name) {
     if (error != 0) return failed(error);
     detail::setFileError(0);
     return 0;
+  });
+}
+
+bool refusedForAnotherOpen(const char* name) {
+  return detail::withoutExceptions(false, [&] {
+    int saved = lastFileError();  // a question: the last call's error stays
+    std::string host;
+    bool refused = detail::resolveAnsiName(name, host) == 0 && detail::lastRefusalWas(host);
+    detail::setFileError(saved);
+    return refused;
   });
 }
 

@@ -181,4 +181,22 @@ void releaseDirectory(int fd) {
   errno = saved;
 }
 
+int holdAgainstOpens(const std::string& host, int& busy) {
+  busy = 0;
+  int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  int error = takeShareLocks(fd, true, true);
+  if (error != 0) {
+    close(fd);
+    busy = error == EBUSY ? EBUSY : 0;
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace platform::detail

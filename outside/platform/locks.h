@@ -47,5 +47,11 @@ class DirectoryGuard {
   int first_ = -1;
   int second_ = -1;
 };
+// Holds the file at host path against every other open (as an open with write access that
+// denies writing) until the returned descriptor is closed. -1 when nothing is held: `busy` is
+// then EBUSY when another open holds the file, else 0 (a file that cannot be looked at, as
+// for heldByAnOpen). A rename or removal holds its files across the act, so that no open can
+// come between its check and the act (and keep the replaced file to save it over the new one).
+int holdAgainstOpens(const std::string& host, int& busy);
 
 }  // namespace platform::detail

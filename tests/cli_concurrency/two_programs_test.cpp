@@ -54,6 +54,7 @@ class TwoPrograms : public testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     setenv("ALBUM_WINDIR", dir_.c_str(), 1);
+    refusals = 0;
     sample_ = (fs::path(ALBUM_SOURCE_DIR) / "samples/pictures/summer/Beach/IMG_0101.JPG").string();
     album_ = at("A.ALB");
     ASSERT_EQ(runOne({"new", album_}).code, 0);
@@ -120,12 +121,7 @@ class TwoPrograms : public testing::Test {
   // A refusal names the other program; a success says nothing on standard error.
   static void expectDoneOrRefused(const Finished& f, const char* what) {
     if (f.code == 0) return;
-    // Open fault (docs/reliability.md): a save in place whose final rename the other program's
-    // open refuses says only "was not saved"; it is counted, not yet held to naming the other.
-    if (f.code == 4 && f.err.find(": was not saved\n") != std::string::npos) {
-      ++unnamedRefusals;
-      return;
-    }
+    ++refusals;
     EXPECT_NE(f.err.find("another program"), std::string::npos)
         << what << " exited " << f.code << " without naming the other program: " << f.err;
     EXPECT_EQ(std::count(f.err.begin(), f.err.end(), '\n'), 1) << what << ": " << f.err;
@@ -149,7 +145,7 @@ class TwoPrograms : public testing::Test {
 
   fs::path dir_;
   std::string sample_, album_;
-  static inline int unnamedRefusals = 0;
+  static inline int refusals = 0;
 };
 
 TEST_F(TwoPrograms, AddAndAddLoseNoUpdate) {
@@ -165,15 +161,13 @@ TEST_F(TwoPrograms, AddAndAddLoseNoUpdate) {
     if (b.code == 0) promised.insert("Two|" + p2);
     done += (a.code == 0) + (b.code == 0);
     std::set<std::string> held = picturesOf(album_);
-    for (const std::string& p : promised) EXPECT_TRUE(held.count(p)) << "lost: " << p;
+    for (const std::string& p : promised) EXPECT_TRUE(held.count(p)) << "lost: " << p << " round " << round << " a " << a.code << a.err << " b " << b.code << b.err;
   }
   std::printf("FIGURE two-programs | add and add | %d rounds, %d of %d changes made, %d refusals "
-              "said only 'was not saved'\n", ROUNDS, done, 2 * ROUNDS, unnamedRefusals);
+              "naming the other program\n", ROUNDS, done, 2 * ROUNDS, refusals);
 }
 
 TEST_F(TwoPrograms, MergeAndShow) {
-  GTEST_SKIP() << "open fault: a merge refused because show holds the target says 'cannot be "
-                  "opened: Input/output error', not that another program has it open";
   std::set<std::string> promised;
   int done = 0;
   for (int round = 0; round < ROUNDS && !HasFailure(); ++round) {
@@ -194,8 +188,6 @@ TEST_F(TwoPrograms, MergeAndShow) {
 }
 
 TEST_F(TwoPrograms, ChpathAndPrint) {
-  GTEST_SKIP() << "open fault: the album held the rewritten paths of a chpath that did not "
-                  "exit 0 (a change made while a failure was reported)";
   std::string p = picture("c.jpg");
   ASSERT_EQ(runOne({"add", album_, "Trip", p}).code, 0);
   std::string folder = dir_.string();
@@ -214,7 +206,8 @@ TEST_F(TwoPrograms, ChpathAndPrint) {
     std::string expected = lower("Trip|" + folder + "/c.jpg");
     bool found = false;
     for (const std::string& h : held) found = found || lower(h) == expected;
-    EXPECT_TRUE(found) << "the paths are not where chpath said: "
+    EXPECT_TRUE(found) << "chpath exited " << chpath.code << " (" << chpath.err
+                       << "); the paths are not where chpath said: "
                        << (held.empty() ? "" : *held.begin());
     std::string bytes = slurp(pdf);
     if (print.code == 0) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -181,6 +182,37 @@ TEST_F(CliMerge, ChpathRefusals) {
     EXPECT_FALSE(r.err.empty()) << c.what;
   }
   EXPECT_EQ(contentOf(summer), before);
+}
+
+// An album that another open holds (as another program would) is refused by every command
+// in one line that says so, also where the library's status names no cause (a merge or a
+// rewrite reports only "not opened"; a save, "not saved").
+TEST_F(CliMerge, RefusalsForAnotherProgramSaySo) {
+  std::string picture = dir.host("pictures/winter/Snow/IMG_0401.JPG");
+  struct Case {
+    const char* what;
+    unsigned holdMode;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"merge into an album held for writing", 0x22, {"merge", summer, winter}},
+      {"merge into an album held for reading", 0x20, {"merge", summer, winter}},
+      {"chpath", 0x22, {"chpath", summer, dir.host("elsewhere")}},
+      {"add", 0x22, {"add", summer, "Beach", picture}},
+      {"add to an album held for reading", 0x20, {"add", summer, "Beach", picture}},
+      {"show", 0x22, {"show", summer}},
+  };
+  for (const Case& c : cases) {
+    std::string before = contentOf(summer);
+    platform::FileHandle held = platform::fileOpen(fixture::libraryPath(summer).c_str(), c.holdMode);
+    ASSERT_NE(held, platform::NO_FILE) << c.what;
+    Result r = album(c.args);
+    platform::fileClose(held);
+    EXPECT_NE(r.code, 0) << c.what;
+    EXPECT_NE(r.err.find("another program has the album open"), std::string::npos)
+        << c.what << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
+    EXPECT_EQ(contentOf(summer), before) << c.what;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 
 #include "tests/files/files_fixture.h"
 
@@ -174,6 +176,75 @@ TEST_F(ShareTest, ProcessesRacingForTheAlbumNeverHoldItTogether) {
   EXPECT_EQ(shared->overlaps.load(), 0);
   EXPECT_GT(shared->wins.load(), 0);
   munmap(map, sizeof(Shared));
+}
+
+TEST_F(ShareTest, ARefusalForAnotherOpenIsKeptUntilAnOpenForWriting) {
+  put("trip.alb", "album");
+  put("qkver10.tmp", "new");
+  EXPECT_FALSE(platform::refusedForAnotherOpen("C:\\TRIP.ALB"));
+  platform::FileHandle held = platform::fileOpen("C:\\TRIP.ALB", 0x22);
+  ASSERT_NE(held, platform::NO_FILE);
+  EXPECT_EQ(platform::fileOpen("c:/trip.alb", 0x20), platform::NO_FILE);
+  EXPECT_FALSE(platform::fileExists("C:\\NONE.ALB"));  // a later call has its own error
+  EXPECT_TRUE(platform::refusedForAnotherOpen("c:\\Trip.alb"));
+  EXPECT_EQ(platform::lastFileError(), ENOENT);  // the question changes no error
+  EXPECT_FALSE(platform::refusedForAnotherOpen("C:\\QKVER10.TMP"));
+  platform::fileClose(held);
+
+  platform::FileHandle reader = platform::fileOpen("C:\\TRIP.ALB", 0x20);
+  ASSERT_NE(reader, platform::NO_FILE);
+  EXPECT_TRUE(platform::refusedForAnotherOpen("C:\\TRIP.ALB"));  // reading only: kept
+  EXPECT_NE(platform::fileRename("C:\\QKVER10.TMP", "C:\\TRIP.ALB"), 0);
+  EXPECT_TRUE(platform::refusedForAnotherOpen("C:\\TRIP.ALB"));
+  platform::fileClose(reader);
+
+  platform::FileHandle writer = platform::fileOpen("C:\\TRIP.ALB", 0x22);
+  ASSERT_NE(writer, platform::NO_FILE);
+  EXPECT_FALSE(platform::refusedForAnotherOpen("C:\\TRIP.ALB"));
+  platform::fileClose(writer);
+}
+
+// Each process opens the album, reads its counter, writes the next value into a file of its
+// own, lets go of the album and renames its file onto it, as a save does. A process that
+// opened the album just as another's rename replaced it would hold the replaced file and
+// later write over the other's update: every rename that succeeds must count.
+TEST_F(ShareTest, NoUpdateIsLostToAnOpenRacingARename) {
+  put("count.alb", "0");
+  std::atomic<int>* saved = static_cast<std::atomic<int>*>(
+      mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
+           -1, 0));
+  ASSERT_NE(static_cast<void*>(saved), MAP_FAILED);
+  new (saved) std::atomic<int>(0);
+  constexpr int kChildren = 4, kTries = 200;
+  pid_t children[kChildren];
+  for (int c = 0; c < kChildren; c++) {
+    children[c] = fork();
+    if (children[c] == 0) {
+      std::string own = "C:\\SAVE" + std::to_string(c) + ".TMP";
+      for (int i = 0; i < kTries; i++) {
+        platform::FileHandle f = platform::fileOpen("C:\\COUNT.ALB", 0x22);
+        if (f == platform::NO_FILE) continue;
+        char text[16] = {};
+        long got = platform::fileRead(f, text, sizeof text - 1);
+        std::string next = std::to_string((got > 0 ? std::atoi(text) : -1000000) + 1);
+        platform::FileHandle t = platform::fileOpen(own.c_str(), 0x1021);
+        bool written = t != platform::NO_FILE &&
+                       platform::fileWrite(t, next.data(), next.size()) ==
+                           static_cast<long>(next.size());
+        if (t != platform::NO_FILE) platform::fileClose(t);
+        platform::fileClose(f);
+        if (written && platform::fileRename(own.c_str(), "C:\\COUNT.ALB") == 0) ++*saved;
+      }
+      _exit(0);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
+  }
+  EXPECT_GT(saved->load(), 0);
+  EXPECT_EQ(contentOf("count.alb"), std::to_string(saved->load()));
+  munmap(saved, sizeof(std::atomic<int>));
 }
 
 }  // namespace
