@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -101,11 +102,26 @@ int heldByAnOpen(const std::string& host) {
 
 namespace {
 
-std::string directoryOf(const std::string& host) {
-  std::size_t slash = host.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : host.substr(0, slash);
-}
+// The directory of a host path, into a buffer of its own: the guard allocates nothing, so
+// that running out of memory never stops a removal that cleans up after a failed save.
+struct DirectoryName {
+  char text[4096];
+  bool ok = false;
+  explicit DirectoryName(const std::string& host) {
+    text[0] = '\0';
+    std::size_t slash = host.rfind('/');
+    std::size_t n = slash == std::string::npos ? 0 : (slash == 0 ? 1 : slash);
+    if (n == 0) {
+      text[0] = '.';
+      text[1] = '\0';
+      ok = true;
+    } else if (n < sizeof text) {
+      host.copy(text, n);
+      text[n] = '\0';
+      ok = true;
+    }
+  }
+};
 
 // The directory a save of this thread holds (DirectoryHold): the door's own calls in it do
 // not lock it again (flock locks of two descriptors conflict even within one process).
@@ -124,8 +140,9 @@ bool isHeld(int fd) {
 
 // The directory's descriptor, locked; -1 when it cannot be had, or when this thread holds
 // the directory already.
-int lockDirectory(const std::string& dir, bool exclusive) {
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+int lockDirectory(const DirectoryName& dir, bool exclusive) {
+  if (!dir.ok) return -1;
+  int fd = open(dir.text, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -1;
   if (isHeld(fd)) {
     close(fd);
@@ -145,13 +162,13 @@ int lockDirectory(const std::string& dir, bool exclusive) {
 }  // namespace
 
 DirectoryGuard::DirectoryGuard(const std::string& hostPath, bool exclusive)
-    : first_(lockDirectory(directoryOf(hostPath), exclusive)) {}
+    : first_(lockDirectory(DirectoryName(hostPath), exclusive)) {}
 
 DirectoryGuard::DirectoryGuard(const std::string& hostA, const std::string& hostB) {
-  std::string a = directoryOf(hostA), b = directoryOf(hostB);
-  if (b < a) std::swap(a, b);
-  first_ = lockDirectory(a, true);
-  if (b != a) second_ = lockDirectory(b, true);
+  DirectoryName a(hostA), b(hostB);
+  int order = std::strcmp(a.text, b.text);
+  first_ = lockDirectory(order <= 0 ? a : b, true);
+  if (order != 0) second_ = lockDirectory(order <= 0 ? b : a, true);
 }
 
 DirectoryGuard::~DirectoryGuard() {
@@ -163,7 +180,7 @@ DirectoryGuard::~DirectoryGuard() {
 
 int holdDirectory(const std::string& hostPath) {
   if (heldDirectory.held) return -1;  // one held directory a thread; the outer hold covers
-  int fd = lockDirectory(directoryOf(hostPath), true);
+  int fd = lockDirectory(DirectoryName(hostPath), true);
   struct stat st {};
   if (fd < 0 || fstat(fd, &st) != 0) {
     if (fd >= 0) close(fd);

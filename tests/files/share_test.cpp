@@ -227,6 +227,8 @@ TEST_F(ShareTest, NoUpdateIsLostToAnOpenRacingARename) {
         char text[16] = {};
         long got = platform::fileRead(f, text, sizeof text - 1);
         std::string next = std::to_string((got > 0 ? std::atoi(text) : -1000000) + 1);
+        // As a save does: the directory is held from the new file's writing to its rename.
+        platform::DirectoryHold hold(own.c_str());
         platform::FileHandle t = platform::fileOpen(own.c_str(), 0x1021);
         bool written = t != platform::NO_FILE &&
                        platform::fileWrite(t, next.data(), next.size()) ==
