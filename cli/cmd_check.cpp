@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -17,6 +18,7 @@
 #include "cli/display.h"
 #include "cli/open_argument.h"
 #include "cli/session.h"
+#include "cli/tab_lookup.h"
 #include "outside/objects/bagmngr.h"
 #include "outside/objects/container.h"
 #include "outside/objects/item.h"
@@ -159,6 +161,13 @@ class CheckCommand : public Command {
         picture->getPath(buf, sizeof buf);
         ++total;
         if (platform::fileExists(buf)) continue;
+        // A picture that could not be looked at for want of memory is not known to be
+        // missing.
+        if (platform::lastFileError() == ENOMEM) {
+          reportError(context, "check",
+                      album_ + ": out of memory while looking for the picture files");
+          return EXIT_OUT_OF_MEMORY;
+        }
         ++missingPictures;
         std::string dir = album->getPBagMngr()->directory(picture->dirIndex());
         char name[PATH_TEXT_SIZE];
