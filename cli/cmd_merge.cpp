@@ -107,6 +107,9 @@ class MergeCommand : public Command {
     bool made = false;
     int status = admitTarget(context, target, made);
     if (status != ALBUM_OK) return status;
+    // The empty file made for the new album's name is not left behind on any failure, also
+    // when memory runs out while the failure is told.
+    NewTargetCleanup cleanup{target, made};
 
     std::vector<char*> list;
     for (std::string& s : sources) list.push_back(s.data());
@@ -119,10 +122,9 @@ class MergeCommand : public Command {
 
     if (status != ALBUM_OK) {
       reportFailure(context, status, target, sources, made);
-      // The empty file made for the new album's name is not left behind.
-      if (made && fileIsEmpty(target)) platform::fileRemove(target.c_str());
       return status;
     }
+    cleanup.made = false;  // the merge is saved there
     Counts counts = countsOf(target);
     if (platform::interrupted())
       context.err << "album merge: interrupted; what was merged until then is saved\n";
@@ -187,6 +189,15 @@ class MergeCommand : public Command {
                 << "; replaced by the merge\n";
     return ALBUM_OK;
   }
+
+  // Removes the target made empty by admitTarget when it is still empty as it goes.
+  struct NewTargetCleanup {
+    const std::string& target;
+    bool made;
+    ~NewTargetCleanup() {
+      if (made && fileIsEmpty(target)) platform::fileRemove(target.c_str());
+    }
+  };
 
   static bool fileIsEmpty(const std::string& path) {
     platform::FileHandle f = platform::fileOpen(path.c_str(), MODE_ALBUM_READ);
