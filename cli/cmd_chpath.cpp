@@ -11,7 +11,6 @@
 #include "album/status.h"
 #include "cli/commands.h"
 #include "cli/session.h"
-#include "cli/tab_lookup.h"
 #include "outside/objects/bagmngr.h"
 #include "outside/objects/container.h"
 #include "outside/objects/item.h"
@@ -97,10 +96,6 @@ class ChpathCommand : public Command {
     std::string albumText = album;  // upper-cased in place by the rewrite
     CHANGEALBUMPATHS(from.empty() ? nullptr : from.data(), newPath.data(), albumText.data(), 0,
                      &status);
-    if (status == ALBUM_NO_GROUP) {
-      reportError(context, COMMAND, album_ + ": out of memory; no picture path was changed");
-      return EXIT_OUT_OF_MEMORY;
-    }
     if (status != ALBUM_OK) {
       reportError(context, COMMAND, album_ + ": " + statusWords(status, album));
       return status;

@@ -5,7 +5,6 @@
 #include "album/album.h"
 #include "frame/guard.h"
 #include "merge/batch_album.h"
-#include "outside/objects/bagmngr.h"
 #include "outside/platform/cursor.h"
 #include "outside/platform/strings.h"
 
@@ -20,9 +19,7 @@ int changePaths(const char* oldPath, const char* newPath, const char* albumPath,
   status = album->read(albumPath, 0, value, 1);
   // Without a new path nothing is changed or written; the album read is released.
   if (status != ALBUM_OK || newPath == nullptr) return status;
-  // Out of memory the rewrite leaves every path as it was, and the album is not saved.
-  TBagMngr* bag = album->getPBagMngr();
-  if (bag != nullptr && bag->resetPaths(oldPath, newPath) < 0) return ALBUM_NO_GROUP;
+  album->resetPaths(oldPath, newPath);
   return batch::finishAlbum(album, albumPath, value, false);
 }
 

@@ -84,11 +84,7 @@ int mergeAlbums(const char* target, char** sources, int count, const char* pictu
     }
     status = other->read(source, 0, hwnd, 1);
     if (status != ALBUM_OK) break;
-    if (picturePath != nullptr && !keepsItsPaths(source) && other->getPBagMngr() != nullptr &&
-        other->getPBagMngr()->resetPaths(nullptr, picturePath) < 0) {
-      status = ALBUM_NO_GROUP;  // memory ran out: the source would keep its old paths
-      break;
-    }
+    if (picturePath != nullptr && !keepsItsPaths(source)) other->resetPaths(nullptr, picturePath);
     if (album->merge(other.get(), 0, meter.get(), 1) == 0) break;
     other->closeFile();
     other.reset();

@@ -119,11 +119,8 @@ int TBagMngr::resetPaths(const char* from, const char* to) {
   std::size_t toLength = std::strlen(to);
   std::size_t fromLength = from == nullptr ? 0 : std::strlen(from);
   int changed = 0;
-  // The entries are rewritten into a new table that replaces the old one only when it is
-  // whole, so that memory running out leaves every entry as it was.
   try {
-    std::vector<std::string> dirs(table_->dirs);
-    for (std::string& dir : dirs) {
+    for (std::string& dir : table_->dirs) {
       std::string rewritten;
       if (from == nullptr) {
         rewritten.assign(to, toLength);
@@ -137,13 +134,11 @@ int TBagMngr::resetPaths(const char* from, const char* to) {
       if (rewritten != dir) ++changed;
       dir.swap(rewritten);
     }
-    Table::Index index;
-    index.reserve(dirs.size());
-    for (std::uint32_t i = 0; i < dirs.size(); ++i) index.emplace(dirs[i], i);
-    table_->dirs.swap(dirs);
-    table_->index.swap(index);
+    table_->reindex();
   } catch (const std::bad_alloc&) {
-    return -1;
+    // The entries rewritten so far stay rewritten; the index may miss some of them, so
+    // interning falls back to adding entries (which may then be duplicates).
+    table_->index.clear();
   }
   return changed;
 }

@@ -24,7 +24,7 @@ class TBagMngr {
   int write(IStream& stream);  // non-zero on success; on failure the stream is failed
   // With a NULL from every entry becomes `to`; otherwise entries that begin with `from`,
   // compared without regard to case, have that beginning replaced by `to`. Returns the number
-  // of entries changed, or -1 when memory ran out (every entry then keeps its text).
+  // of entries changed.
   int resetPaths(const char* from, const char* to);
   void setMergeMode(int on);
   int mergeMode() const;
