@@ -1,6 +1,8 @@
 // album merge: albums merged into a target album, tab by tab and without duplicate pictures.
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <ostream>
@@ -11,6 +13,7 @@
 #include "album/status.h"
 #include "cli/commands.h"
 #include "cli/session.h"
+#include "cli/tab_lookup.h"
 #include "outside/objects/container.h"
 #include "outside/objects/tab.h"
 #include "outside/platform/files.h"
@@ -153,6 +156,12 @@ class MergeCommand : public Command {
   int admitTarget(Context& context, const std::string& target, bool& made) {
     made = false;
     if (!platform::fileExists(target.c_str())) {
+      // Only a name that truly does not exist is made here: a look-up that failed for another
+      // reason (out of memory) must not empty an album that is there.
+      if (int error = platform::lastFileError(); error != ENOENT && error != ENOTDIR) {
+        reportError(context, COMMAND, target_ + ": cannot be looked at: " + std::strerror(error));
+        return error == ENOMEM ? EXIT_OUT_OF_MEMORY : ALBUM_CANNOT_OPEN;
+      }
       platform::FileHandle f = platform::fileOpen(target.c_str(), MODE_ALBUM_CREATE);
       if (f != platform::NO_FILE) {
         platform::fileClose(f);

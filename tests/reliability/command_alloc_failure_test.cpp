@@ -20,7 +20,6 @@ class CommandAllocationLoop : public ::testing::TestWithParam<CommandLine> {
 // is skipped with the fault named, so that it shows in every run until it is mended.
 const char* openFault(const std::string& command) {
   static const std::map<std::string, const char*> open = {
-      {"merge (into an album)", "out of memory inside the batch merge: a part merged, exit 0"},
       {"chpath", "out of memory while rewriting: exit 0 with fewer paths changed"},
   };
   auto it = open.find(command);
