@@ -87,6 +87,12 @@ struct TabSpec {
   int selectedPicture = -1;  // the tab's selected picture
 };
 
+// A small album of two tabs, the second marked selected: what the save tests write.
+inline const std::vector<TabSpec> kBeachAndTravel = {
+    {"Beach", {{"b1.jpg", "Sand"}, {"b2.jpg", ""}}},
+    {"Travel", {{"t1.jpg", "Train"}}, true},
+};
+
 // Adds the tabs to the album's group, with their pictures (files made in dir on the way).
 inline void addTabs(TempDir& dir, TAlbum& album, const std::vector<TabSpec>& tabs) {
   for (const TabSpec& wanted : tabs) {

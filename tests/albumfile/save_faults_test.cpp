@@ -19,10 +19,7 @@ using albumtest::readBytes;
 using albumtest::TempDir;
 using albumtest::writeBytes;
 
-const std::vector<albumtest::TabSpec> kOld = {
-    {"Beach", {{"b1.jpg", "Sand"}, {"b2.jpg", ""}}},
-    {"Travel", {{"t1.jpg", "Train"}}, true},
-};
+const std::vector<albumtest::TabSpec>& kOld = albumtest::kBeachAndTravel;
 const std::vector<std::string> kOldNames = {"Beach", "Travel"};
 const std::vector<std::string> kNewNames = {"Beach", "Travel", "Snow"};
 

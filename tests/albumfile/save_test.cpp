@@ -25,10 +25,7 @@ using albumtest::readBytes;
 using albumtest::TempDir;
 using albumtest::writeBytes;
 
-const std::vector<albumtest::TabSpec> kTrip = {
-    {"Beach", {{"b1.jpg", "Sand"}, {"b2.jpg", ""}}},
-    {"Travel", {{"t1.jpg", "Train"}}, true},
-};
+const std::vector<albumtest::TabSpec>& kTrip = albumtest::kBeachAndTravel;
 
 // Adds one more tab, so that a save has something new to write.
 void edit(TempDir& dir, TAlbum& album, const char* name = "Snow") {
