@@ -149,4 +149,6 @@ ALBUM_API unsigned CHANGEALBUMPATHS(char* oldPath, char* newPath, char* albumPat
 // Library-internal path routines.
 void fileTitle(char* path);  // the path's file name and extension, in place
 void dirPart(char* path);    // cut after the last backslash; "" when it has none
+// The file's own name, long as it is: what follows the last '\', '/' or drive colon.
+const char* namePart(const char* path);
 void formatDate(char* out);  // today's date in the WIN.INI [intl] order and separator

@@ -47,16 +47,4 @@ int finishAlbum(std::unique_ptr<TAlbum>& album, const char* path, unsigned value
   return status;
 }
 
-void titleOf(const char* path, char* title) {
-  int n = 0;
-  if (path != nullptr) {
-    while (n < ALBUM_PATH_SIZE - 1 && path[n] != '\0') {
-      title[n] = path[n];
-      ++n;
-    }
-  }
-  title[n] = '\0';
-  fileTitle(title);
-}
-
 }  // namespace batch

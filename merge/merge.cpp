@@ -6,6 +6,7 @@
 
 #include "album/album.h"
 #include "album/group.h"
+#include "album/references.h"
 #include "frame/library.h"
 #include "merge/dictionary_state.h"
 #include "outside/objects/container.h"
@@ -112,7 +113,10 @@ int TAlbum::merge(TAlbum* other, unsigned hwnd, TMetrDlg* meter, int insertFlag)
     }
     TItem* selected = tab->getSelItem();
     if (selected != nullptr) selected->deselect();
-    if (!handedOver) delete tab;
+    if (!handedOver) {
+      if (insertFlag == 0) viewForgetsTab(notebook, *tab);  // addNewTab may have shown it
+      delete tab;
+    }
   }
 
   // The tabs the loop did not reach (a cancel or a failure ended it) go with the copy.
