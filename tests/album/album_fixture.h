@@ -20,7 +20,7 @@
 #include "outside/objects/tab.h"
 #include "outside/objects/tocitem.h"
 #include "outside/platform/msgbox.h"
-#include "tests/editing/recording_view.h"
+#include "tests/album/recording_view.h"
 
 constexpr unsigned FIXTURE_HWND = 7;
 

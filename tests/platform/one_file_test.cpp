@@ -6,7 +6,7 @@
 
 #include "outside/platform/codepage.h"
 #include "outside/platform/strings.h"
-#include "tests/files/files_fixture.h"
+#include "tests/platform/files_fixture.h"
 
 namespace {
 
