@@ -8,7 +8,7 @@
 #include <functional>
 #include <set>
 
-#include "tests/editing/album_fixture.h"
+#include "tests/album/album_fixture.h"
 
 namespace {
 
