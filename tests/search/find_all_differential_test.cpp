@@ -13,7 +13,7 @@
 #include "frame/library.h"
 #include "vellumoire/platform/strings.h"
 #include "resources/texts.h"
-#include "tests/editing/album_fixture.h"
+#include "tests/album/album_fixture.h"
 
 namespace {
 

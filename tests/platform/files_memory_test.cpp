@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "tests/files/files_fixture.h"
+#include "tests/platform/files_fixture.h"
 #include "tests/support/alloc_fail.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // album find and album next.
 
-#include "tests/cli_edit/cli_fixture.h"
+#include "tests/cli/cli_fixture.h"
 
 using Lines = std::vector<std::string>;
 

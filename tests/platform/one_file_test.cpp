@@ -6,7 +6,7 @@
 
 #include "vellumoire/platform/codepage.h"
 #include "vellumoire/platform/strings.h"
-#include "tests/files/files_fixture.h"
+#include "tests/platform/files_fixture.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "outside/platform/memory.h"
 #include "outside/siblings/diagnostics.h"
 #include "outside/siblings/palette.h"
-#include "tests/batch/batch_meter.h"
+#include "tests/merge/batch_meter.h"
 #include "tests/merge/album_fixture.h"
 #include "tests/support/alloc_fail.h"
 

@@ -20,7 +20,7 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/objects/tocitem.h"
 #include "vellumoire/platform/msgbox.h"
-#include "tests/editing/recording_view.h"
+#include "tests/album/recording_view.h"
 
 constexpr unsigned FIXTURE_HWND = 7;
 

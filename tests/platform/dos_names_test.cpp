@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tests/files/files_fixture.h"
+#include "tests/platform/files_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "tests/editing/album_fixture.h"
+#include "tests/album/album_fixture.h"
 #include "tests/support/alloc_fail.h"
 
 namespace {

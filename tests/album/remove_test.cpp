@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/editing/album_fixture.h"
+#include "tests/album/album_fixture.h"
 
 using Calls = std::vector<std::string>;
 using Names = std::vector<std::string>;

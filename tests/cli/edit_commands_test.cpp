@@ -1,6 +1,6 @@
 // album rmtab, rm, rename, caption, sort and swap.
 
-#include "tests/cli_edit/cli_fixture.h"
+#include "tests/cli/cli_fixture.h"
 
 using Lines = std::vector<std::string>;
 

@@ -12,7 +12,7 @@
 #include "cli/command.h"
 #include "tests/support/run_program.h"
 #include "tests/albumfile/fixture.h"
-#include "tests/cli_file/json_value.h"
+#include "tests/cli/json_value.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/files/files_fixture.h"
+#include "tests/platform/files_fixture.h"
 
 namespace {
 
