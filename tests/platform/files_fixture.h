@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "outside/platform/files.h"
+#include "vellumoire/platform/files.h"
 
 class FilesTest : public ::testing::Test {
  protected:

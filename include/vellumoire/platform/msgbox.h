@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "outside/platform/wintypes.h"
+#include "vellumoire/platform/wintypes.h"
 
 int MessageBox(HWND owner, const char* text, const char* caption, unsigned style);
 
