@@ -10,6 +10,7 @@
 #include "outside/objects/strdict.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/strings.h"
+#include "albumfile/dir_part.h"
 
 bool makeTempName(const TAlbum& album, const char* target, char* tmpName) {
   if (target == nullptr || target[0] == '\0' || lstrlen(target) > ALBUM_PATH_SIZE - 1)

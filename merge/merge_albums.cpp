@@ -8,6 +8,7 @@
 #include "vellumoire/album.h"
 #include "outside/platform/guard.h"
 #include "frame/library.h"
+#include "albumfile/dir_part.h"
 #include "merge/batch_album.h"
 #include "merge/dictionary_state.h"
 #include "outside/framework/module.h"

@@ -13,6 +13,8 @@
 #include "vellumoire/meter/meter.h"
 #include "vellumoire/printer/printer.h"
 #include "resources/texts.h"
+#include "albumfile/dir_part.h"
+#include "print/format_date.h"
 
 namespace {
 
