@@ -6,23 +6,24 @@
 #include "albumfile/wait_cursor.h"
 #include "outside/objects/container.h"
 #include "outside/objects/item.h"
+#include "outside/objects/picture_search.h"
 #include "outside/objects/tab.h"
 
 namespace {
 
 // The first picture of `pictures` from `from` on (along CAN::after) that matches text.
-TItem* firstMatchFrom(CAN& pictures, WNDTHING* from, const char* text) {
+TItem* firstMatchFrom(CAN& pictures, WNDTHING* from, PictureSearch& search) {
   for (WNDTHING* p = from; p != nullptr; p = pictures.after(p))
-    if (static_cast<TItem*>(p)->matches(text) != 0) return static_cast<TItem*>(p);
+    if (search.matches(*static_cast<TItem*>(p))) return static_cast<TItem*>(p);
   return nullptr;
 }
 
 // The first picture of the tab that matches text, walked with the container's cursor.
-TItem* firstMatchIn(TTab& tab, const char* text) {
+TItem* firstMatchIn(TTab& tab, PictureSearch& search) {
   CAN* pictures = tab.getCan();
   if (pictures == nullptr) return nullptr;
   for (WNDTHING* p = pictures->first(); p != nullptr; p = pictures->next())
-    if (static_cast<TItem*>(p)->matches(text) != 0) return static_cast<TItem*>(p);
+    if (search.matches(*static_cast<TItem*>(p))) return static_cast<TItem*>(p);
   return nullptr;
 }
 
@@ -32,6 +33,7 @@ int TAlbum::findNext(TTab*, TItem*, TItem* start, TTab* startTab, const char* te
   WaitCursor wait;
   CAN* tabs = group != nullptr ? group->getCan() : nullptr;
   if (tabs == nullptr || text == nullptr) return 0;
+  PictureSearch search(strDict, bagMngr, text, PictureSearch::When::AfterFew);
   TTab* tab = nullptr;
   TItem* match = nullptr;
   if (startTab != nullptr) {
@@ -40,13 +42,13 @@ int TAlbum::findNext(TTab*, TItem*, TItem* start, TTab* startTab, const char* te
     CAN* pictures = tab != nullptr ? tab->getCan() : nullptr;
     if (pictures != nullptr) {
       WNDTHING* first = start != nullptr ? pictures->after(start) : pictures->at(0);
-      match = firstMatchFrom(*pictures, first, text);
+      match = firstMatchFrom(*pictures, first, search);
     }
     // The tabs that follow it, up to the last.
     WNDTHING* t = tab != nullptr ? tabs->after(tab) : nullptr;
     while (match == nullptr && t != nullptr) {
       tab = static_cast<TTab*>(t);
-      match = firstMatchIn(*tab, text);
+      match = firstMatchIn(*tab, search);
       if (match == nullptr) t = tabs->after(t);
     }
   }
@@ -54,7 +56,7 @@ int TAlbum::findNext(TTab*, TItem*, TItem* start, TTab* startTab, const char* te
   if (match == nullptr) {
     for (WNDTHING* t = tabs->first(); t != nullptr; t = tabs->next()) {
       tab = static_cast<TTab*>(t);
-      match = firstMatchIn(*tab, text);
+      match = firstMatchIn(*tab, search);
       if (match != nullptr) break;
     }
   }

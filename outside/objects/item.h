@@ -4,6 +4,7 @@
 // when the file can be read as the picture is made, else from its path text; it is stored,
 // so it is equal for the same picture in every album and survives a path rewrite.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "outside/objects/wndthing.h"
@@ -14,6 +15,14 @@ class TBagMngr;
 class TTab;
 
 constexpr int PATH_TEXT_SIZE = 256;  // path texts are read into 256-byte buffers
+
+// Whether a picture's path puts a '\' between its directory entry (of that length) and its
+// file name: not after an empty directory, nor after one that ends with '\', '/' or ':'.
+inline bool separatorAfter(const char* dir, std::size_t length) {
+  if (length == 0) return false;
+  char last = dir[length - 1];
+  return last != '\\' && last != '/' && last != ':';
+}
 
 class TItem : public WNDTHING {
  public:
@@ -50,10 +59,13 @@ class TItem : public WNDTHING {
   std::uint32_t captionIndex() const { return caption_; }
   TStrDict* dict() const { return dict_; }
   TBagMngr* bag() const { return bag_; }
+  // Whether matches() is the picture's own test (table-of-contents entries match nothing).
+  bool searchedAsPicture() const { return searchedAsPicture_; }
 
  protected:
   TItem(unsigned hWnd, TStrDict* dict, TBagMngr* bag, TTab* parent);
   const char* nameText() const override;
+  bool searchedAsPicture_ = true;
 
  private:
   TTab* parent_;
