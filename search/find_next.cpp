@@ -27,6 +27,15 @@ TItem* firstMatchIn(TTab& tab, PictureSearch& search) {
   return nullptr;
 }
 
+// The first picture of the tab before `stop` (all of them when stop is NULL) that matches.
+TItem* firstMatchBefore(TTab& tab, const WNDTHING* stop, PictureSearch& search) {
+  CAN* pictures = tab.getCan();
+  if (pictures == nullptr) return nullptr;
+  for (WNDTHING* p = pictures->first(); p != nullptr && p != stop; p = pictures->next())
+    if (search.matches(*static_cast<TItem*>(p))) return static_cast<TItem*>(p);
+  return nullptr;
+}
+
 }  // namespace
 
 int TAlbum::findNext(TTab*, TItem*, TItem* start, TTab* startTab, const char* text) {
@@ -36,6 +45,11 @@ int TAlbum::findNext(TTab*, TItem*, TItem* start, TTab* startTab, const char* te
   PictureSearch search(strDict, bagMngr, text, PictureSearch::When::AfterFew);
   TTab* tab = nullptr;
   TItem* match = nullptr;
+  // Where the first pass began, when it began at a tab of the group: it has tested every
+  // picture from there to the end of the album, and a picture's answer does not change
+  // within one call, so the round from the first tab stops there.
+  TTab* passTab = nullptr;
+  WNDTHING* passStart = nullptr;  // NULL: the pass tested none of passTab's pictures
   if (startTab != nullptr) {
     // The rest of the starting tab: after the starting picture, or from its first picture.
     tab = start != nullptr ? start->owner() : startTab;
@@ -43,7 +57,9 @@ int TAlbum::findNext(TTab*, TItem*, TItem* start, TTab* startTab, const char* te
     if (pictures != nullptr) {
       WNDTHING* first = start != nullptr ? pictures->after(start) : pictures->at(0);
       match = firstMatchFrom(*pictures, first, search);
+      passStart = first;
     }
+    if (tab != nullptr && tabs->indexOf(tab) >= 0) passTab = tab;
     // The tabs that follow it, up to the last.
     WNDTHING* t = tab != nullptr ? tabs->after(tab) : nullptr;
     while (match == nullptr && t != nullptr) {
@@ -52,10 +68,15 @@ int TAlbum::findNext(TTab*, TItem*, TItem* start, TTab* startTab, const char* te
       if (match == nullptr) t = tabs->after(t);
     }
   }
-  // Round again from the first tab: the whole album once.
+  // Round again from the first tab: the whole album once, or up to where the first pass
+  // began (the starting picture itself included).
   if (match == nullptr) {
     for (WNDTHING* t = tabs->first(); t != nullptr; t = tabs->next()) {
       tab = static_cast<TTab*>(t);
+      if (tab == passTab) {
+        match = firstMatchBefore(*tab, passStart, search);
+        break;
+      }
       match = firstMatchIn(*tab, search);
       if (match != nullptr) break;
     }
