@@ -5,9 +5,9 @@
 #include <new>
 #include <string_view>
 
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/platform/strings.h"
 
 namespace {
 

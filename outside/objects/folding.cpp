@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/strings.h"
 
 const unsigned char* ansiUpperTable() {
   static const std::array<unsigned char, 256> table = [] {

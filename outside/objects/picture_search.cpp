@@ -6,8 +6,9 @@
 #include <cstring>
 #include <new>
 
-#include "outside/objects/bagmngr.h"
+#include "vellumoire/objects/bagmngr.h"
 #include "outside/objects/folding.h"
+#include "outside/objects/path_join.h"
 
 PictureSearch::PictureSearch(TStrDict* dict, TBagMngr* bag, const char* text, When when) noexcept
     : dict_(dict), bag_(bag), text_(text == nullptr ? "" : text) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/objects/item.h"
+#include "vellumoire/objects/item.h"
 #include "outside/objects/strdict.h"
 
 class TBagMngr;

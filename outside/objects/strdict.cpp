@@ -10,7 +10,7 @@
 
 #include "outside/objects/folding.h"
 #include "outside/objects/records.h"
-#include "outside/objects/stream.h"
+#include "vellumoire/objects/stream.h"
 #include "outside/platform/memory.h"
 
 struct TStrDict::Storage {

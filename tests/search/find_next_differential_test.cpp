@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/editing/album_fixture.h"
+#include "tests/album/album_fixture.h"
 
 namespace {
 
