@@ -189,7 +189,6 @@ const std::string& scratchDirectory() {
 
 void exerciseAlbumBytes(const std::uint8_t* data, std::size_t size) {
   if (libModule == nullptr) LIBMAIN(GetModuleHandle(ALBUM_MODULE_NAME), 0, 4096, nullptr);
-  platform::resetFaults();
   const std::string in = inDir("IN.ALB");
   const std::string out = inDir("OUT.ALB");
   const std::string merged = inDir("MERGED.ALB");

@@ -1,8 +1,6 @@
 #pragma once
-// Today's date from a replaceable clock. The default clock reads ALBUM_TODAY=YYYY-MM-DD when
-// it is set and valid, else the host's local date.
-
-#include <functional>
+// Today's date, from the Env in force. The POSIX Env reads ALBUM_TODAY=YYYY-MM-DD when it is
+// set and valid, else the host's local date.
 
 namespace platform {
 struct Date {
@@ -11,6 +9,4 @@ struct Date {
   int day;    // 1..31
 };
 Date today();
-using Clock = std::function<Date()>;
-Clock setClock(Clock clock);  // an empty function restores the default; returns the previous
 }  // namespace platform

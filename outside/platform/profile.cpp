@@ -14,6 +14,7 @@
 #include <new>
 #include <string>
 
+#include "outside/platform/env_posix.h"
 #include "outside/platform/profile.h"
 #include "outside/platform/profile_scan.h"
 
@@ -22,33 +23,29 @@ namespace {
 constexpr char WIN_INI[] = "WIN.INI";
 constexpr std::size_t READ_PIECE = 16384;
 
+// Feeds the file's pieces to the scanner; a byte order mark that an editor put before the
+// text is no part of it.
+class ScannerFeed final : public platform::PieceSink {
+ public:
+  explicit ScannerFeed(platform::detail::ProfileScanner& scanner) : scanner_(scanner) {}
+  bool piece(const char* text, std::size_t length) override {
+    if (first_ && length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3, length -= 3;
+    first_ = false;
+    return length == 0 || scanner_.feed(text, length);
+  }
+
+ private:
+  platform::detail::ProfileScanner& scanner_;
+  bool first_ = true;
+};
+
 // Looks the key up in the file at path; true when it was found, its value then in out (at
 // most capacity characters, terminated) and its length in length.
 bool lookUp(const std::string& path, const char* section, const char* key, char* out,
             std::size_t capacity, std::size_t& length) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
   platform::detail::ProfileScanner scanner(section, key, out, capacity);
-  char piece[READ_PIECE];
-  bool firstPiece = true;
-  bool readable = true;
-  for (;;) {
-    ssize_t n = ::read(fd, piece, sizeof piece);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      readable = false;  // a read error: the file counts as missing
-      break;
-    }
-    if (n == 0) break;
-    const char* p = piece;
-    std::size_t len = static_cast<std::size_t>(n);
-    // A byte order mark that an editor put before the text is no part of it.
-    if (firstPiece && len >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3, len -= 3;
-    firstPiece = false;
-    if (!scanner.feed(p, len)) break;
-  }
-  ::close(fd);
-  if (!readable || !scanner.finish()) return false;
+  ScannerFeed feed(scanner);
+  if (!platform::env().readProfileFile(path, feed) || !scanner.finish()) return false;
   length = scanner.length();
   return true;
 }
@@ -118,3 +115,25 @@ int GetPrivateProfileInt(const char* section, const char* key, int def, const ch
 int GetProfileInt(const char* section, const char* key, int def) {
   return GetPrivateProfileInt(section, key, def, WIN_INI);
 }
+
+namespace platform::posix {
+
+bool readProfileFile(const std::string& hostPath, PieceSink& sink) {
+  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char piece[READ_PIECE];
+  bool readable = true;
+  for (;;) {
+    ssize_t n = ::read(fd, piece, sizeof piece);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      readable = false;  // a read error: the file counts as missing
+      break;
+    }
+    if (n == 0 || !sink.piece(piece, static_cast<std::size_t>(n))) break;
+  }
+  ::close(fd);
+  return readable;
+}
+
+}  // namespace platform::posix

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "outside/platform/files.h"
+#include "tests/support/fault_env.h"
 
 class ScratchDir : public ::testing::Test {
  protected:
@@ -19,10 +20,10 @@ class ScratchDir : public ::testing::Test {
     char* made = mkdtemp(pattern.data());
     ASSERT_NE(made, nullptr);
     dir_ = made;
-    platform::resetFaults();
+    testing_support::resetFaults();
   }
   void TearDown() override {
-    platform::resetFaults();
+    testing_support::resetFaults();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
