@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "outside/platform/env.h"
+#include "vellumoire/platform/env.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The cursor: LoadCursor gives the system cursors' handles; SetCursor shows one through the
 // Env in force (the POSIX Env keeps which one is shown).
 
-#include "outside/platform/wintypes.h"
+#include "vellumoire/platform/wintypes.h"
 
 HCURSOR LoadCursor(HINSTANCE module, unsigned id);  // with module 0: the system cursor id
 HCURSOR SetCursor(HCURSOR cursor);                  // returns the cursor shown before

@@ -1,7 +1,7 @@
 // The Env in force, the free calls of files.h that go to it, and the wrapper that forwards
 // to another Env.
 
-#include "outside/platform/env.h"
+#include "vellumoire/platform/env.h"
 
 #include <atomic>
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "outside/platform/clock.h"
-#include "outside/platform/env.h"
-#include "outside/platform/files.h"
-#include "outside/platform/wintypes.h"
+#include "vellumoire/platform/env.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/platform/wintypes.h"
 
 namespace platform::posix {
 

@@ -5,9 +5,9 @@
 #include <new>
 #include <string>
 
-#include "outside/platform/codepage.h"
 #include "outside/platform/env_posix.h"
-#include "outside/platform/msgbox.h"
+#include "vellumoire/platform/codepage.h"
+#include "vellumoire/platform/msgbox.h"
 
 int MessageBox(HWND, const char* text, const char* caption, unsigned style) {
   return platform::env().messageBox(text, caption, style);

@@ -1,6 +1,6 @@
 #include "outside/siblings/diagnostics.h"
 
-#include "outside/platform/env.h"
+#include "vellumoire/platform/env.h"
 
 namespace diagnostics {
 

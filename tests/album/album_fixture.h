@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "album/album.h"
-#include "album/group.h"
-#include "outside/objects/bagmngr.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
+#include "vellumoire/objects/bagmngr.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
 #include "outside/objects/strdict.h"
-#include "outside/objects/tab.h"
-#include "outside/objects/tocitem.h"
-#include "outside/platform/msgbox.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/objects/tocitem.h"
+#include "vellumoire/platform/msgbox.h"
 #include "tests/album/recording_view.h"
 #include "tests/support/watch_env.h"
 

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "album/album.h"
-#include "album/group.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
 #include "bench/literal_sort.h"
-#include "outside/notebook/notebook.h"
-#include "outside/objects/container.h"
-#include "outside/objects/tab.h"
-#include "outside/objects/tocitem.h"
+#include "vellumoire/notebook/notebook.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/objects/tocitem.h"
 #include "tests/support/alloc_fail.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "album/group.h"
-#include "outside/objects/bagmngr.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/stream.h"
+#include "vellumoire/group.h"
+#include "vellumoire/objects/bagmngr.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/stream.h"
 #include "outside/objects/strdict.h"
-#include "outside/objects/tab.h"
+#include "vellumoire/objects/tab.h"
 #include "tests/albumfile/fixture.h"
 
 namespace {

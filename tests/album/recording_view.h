@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "album/album.h"
-#include "outside/notebook/notebook.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
+#include "vellumoire/album.h"
+#include "vellumoire/notebook/notebook.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
 
 class RecordingView : public NOTEBOOK {
  public:

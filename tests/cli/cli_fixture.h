@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 #include "cli/command.h"
 #include "tests/support/run_program.h"
 #include "cli/session.h"
 #include "cli/tab_lookup.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 
 #include "cli/command.h"
 #include "tests/support/run_program.h"
-#include "outside/platform/files.h"
+#include "vellumoire/platform/files.h"
 #include "tests/merge/album_fixture.h"
 
 namespace {

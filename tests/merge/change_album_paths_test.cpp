@@ -9,9 +9,9 @@
 #include <iterator>
 
 #include "outside/platform/cursor.h"
-#include "outside/platform/files.h"
+#include "vellumoire/platform/files.h"
 #include "outside/platform/memory.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/strings.h"
 #include "outside/siblings/diagnostics.h"
 #include "tests/merge/album_fixture.h"
 #include "tests/support/alloc_fail.h"

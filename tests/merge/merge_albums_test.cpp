@@ -9,9 +9,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "album/group.h"
+#include "vellumoire/group.h"
 #include "outside/platform/cursor.h"
-#include "outside/platform/files.h"
+#include "vellumoire/platform/files.h"
 #include "outside/platform/memory.h"
 #include "outside/siblings/diagnostics.h"
 #include "outside/siblings/palette.h"

@@ -9,10 +9,10 @@
 #include <random>
 #include <string>
 
-#include "outside/objects/bagmngr.h"
-#include "outside/objects/item.h"
+#include "vellumoire/objects/bagmngr.h"
+#include "vellumoire/objects/item.h"
 #include "outside/objects/strdict.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/strings.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <iterator>
 #include <string>
 
-#include "outside/platform/files.h"
 #include "tests/support/fault_env.h"
+#include "vellumoire/platform/files.h"
 
 class ScratchDir : public ::testing::Test {
  protected:

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "outside/platform/cursor.h"
-#include "outside/platform/env.h"
+#include "vellumoire/platform/env.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "outside/framework/module.h"
 #include "outside/platform/clock.h"
 #include "outside/platform/cursor.h"
-#include "outside/platform/env.h"
-#include "outside/platform/files.h"
-#include "outside/platform/msgbox.h"
+#include "vellumoire/platform/env.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/platform/msgbox.h"
 #include "outside/platform/profile.h"
 
 namespace {

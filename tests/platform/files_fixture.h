@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "outside/platform/files.h"
 #include "tests/support/fault_env.h"
+#include "vellumoire/platform/files.h"
 
 class FilesTest : public ::testing::Test {
  protected:

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "outside/platform/msgbox.h"
 #include "tests/support/watch_env.h"
+#include "vellumoire/platform/msgbox.h"
 
 namespace {
 

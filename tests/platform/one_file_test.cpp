@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "outside/platform/codepage.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/codepage.h"
+#include "vellumoire/platform/strings.h"
 #include "tests/platform/files_fixture.h"
 
 namespace {

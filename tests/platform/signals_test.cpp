@@ -7,7 +7,7 @@
 
 #include <csignal>
 
-#include "outside/platform/signals.h"
+#include "vellumoire/platform/signals.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "outside/platform/files.h"
+#include "vellumoire/platform/files.h"
 
 namespace {
 

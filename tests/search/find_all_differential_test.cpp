@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "frame/library.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/strings.h"
 #include "resources/texts.h"
 #include "tests/album/album_fixture.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "outside/objects/bagmngr.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
+#include "vellumoire/objects/bagmngr.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
 #include "outside/objects/strdict.h"
 #include "search/gathered_paths.h"
 #include "tests/support/alloc_fail.h"

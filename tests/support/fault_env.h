@@ -11,7 +11,7 @@
 // SEEK. The questions (fileExists, sameFile, hostPath, listDirectory, lastFileError) are not
 // counted. The plan is process state: a forked child inherits it and may make its own.
 
-#include "outside/platform/env.h"
+#include "vellumoire/platform/env.h"
 
 namespace testing_support {
 

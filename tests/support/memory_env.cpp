@@ -6,9 +6,9 @@
 #include <cstring>
 #include <new>
 
-#include "outside/platform/codepage.h"
-#include "outside/platform/strings.h"
-#include "outside/platform/wintypes.h"
+#include "vellumoire/platform/codepage.h"
+#include "vellumoire/platform/strings.h"
+#include "vellumoire/platform/wintypes.h"
 
 namespace testing_support {
 namespace {

@@ -20,7 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "outside/platform/env.h"
+#include "vellumoire/platform/env.h"
 
 namespace testing_support {
 

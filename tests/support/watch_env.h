@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "outside/platform/env.h"
+#include "vellumoire/platform/env.h"
 
 namespace testing_support {
 

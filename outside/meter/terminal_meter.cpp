@@ -1,14 +1,14 @@
 // The terminal progress meter.
 
-#include "outside/printer/terminal_meter.h"
+#include "vellumoire/meter/terminal_meter.h"
 
 #include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <string>
 
-#include "outside/platform/codepage.h"
-#include "outside/platform/signals.h"
+#include "vellumoire/platform/codepage.h"
+#include "vellumoire/platform/signals.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <iosfwd>
 
-#include "outside/printer/meter.h"
+#include "vellumoire/meter/meter.h"
 
 class TerminalMeter : public TMetrDlg {
  public:

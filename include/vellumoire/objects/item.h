@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "outside/objects/wndthing.h"
+#include "vellumoire/objects/wndthing.h"
 
 class IStream;
 class TStrDict;

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "outside/platform/files.h"
+#include "vellumoire/platform/files.h"
 
 class IStream {
  public:

@@ -17,8 +17,8 @@
 
 #include <string>
 
-#include "outside/platform/files.h"
-#include "outside/printer/printer.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/printer/printer.h"
 
 struct _cairo;
 struct _cairo_surface;

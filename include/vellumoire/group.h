@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "frame/api.h"
-#include "outside/objects/wndthing.h"
+#include "vellumoire/api.h"
+#include "vellumoire/objects/wndthing.h"
 
 class CAN;
 class IStream;

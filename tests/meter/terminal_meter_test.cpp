@@ -5,8 +5,8 @@
 #include <csignal>
 #include <sstream>
 
-#include "outside/platform/signals.h"
-#include "outside/printer/terminal_meter.h"
+#include "vellumoire/platform/signals.h"
+#include "vellumoire/meter/terminal_meter.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // TTab: a category tab. It owns a container of pictures and has a name of at most 79
 // characters; it remembers its selected picture.
 
-#include "outside/objects/wndthing.h"
+#include "vellumoire/objects/wndthing.h"
 
 class CAN;
 class IStream;

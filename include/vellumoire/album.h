@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "album/status.h"
-#include "frame/api.h"
-#include "outside/notebook/notebook.h"
+#include "vellumoire/status.h"
+#include "vellumoire/api.h"
+#include "vellumoire/notebook/notebook.h"
 
 class CAN;
 class IStream;

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "outside/printer/meter.h"
-#include "outside/printer/terminal_meter.h"
+#include "vellumoire/meter/meter.h"
+#include "vellumoire/meter/terminal_meter.h"
 
 namespace {
 

@@ -17,11 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "outside/platform/clock.h"
-#include "outside/platform/files.h"
-#include "outside/platform/wintypes.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/platform/wintypes.h"
 
 namespace platform {
+
+struct Date {
+  int year;   // four digits
+  int month;  // 1..12
+  int day;    // 1..31
+};
 
 // Takes a profile file's text piece by piece (the pieces in order, none empty); false from
 // piece stops the reading early.

@@ -2,7 +2,7 @@
 // TTOCItem: a table-of-contents entry. It stands for one tab: `tab` is read directly, and
 // owner() returns the same tab. Its text is the tab's name.
 
-#include "outside/objects/item.h"
+#include "vellumoire/objects/item.h"
 
 class TTOCItem : public TItem {
  public:

@@ -5,13 +5,13 @@
 
 #include <cstdint>
 
-#include "outside/platform/wintypes.h"
+#include "vellumoire/platform/wintypes.h"
 
 struct DeviceContext {
   std::uint16_t hdc;  // the first word is the HDC
 };
 
-struct Image;  // outside/printer/image.h
+struct Image;  // vellumoire/printer/image.h
 
 class TPrinter {
  public:

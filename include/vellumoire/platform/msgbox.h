@@ -2,6 +2,6 @@
 // Message boxes go to the Env in force. The POSIX Env prints "Caption: text" (in UTF-8) on
 // standard error and answers IDOK.
 
-#include "outside/platform/wintypes.h"
+#include "vellumoire/platform/wintypes.h"
 
 int MessageBox(HWND owner, const char* text, const char* caption, unsigned style);

@@ -1,10 +1,10 @@
 // TMetrDlg: the progress meter's state, and the factory that makes the meter the program shows.
 
-#include "outside/printer/meter.h"
+#include "vellumoire/meter/meter.h"
 
 #include <new>
 
-#include "outside/printer/terminal_meter.h"
+#include "vellumoire/meter/terminal_meter.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "outside/platform/wintypes.h"
+#include "vellumoire/platform/wintypes.h"
 
 class CAN;
 class TTab;

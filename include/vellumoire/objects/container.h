@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "outside/objects/wndthing.h"
+#include "vellumoire/objects/wndthing.h"
 
 class IStream;
 class TStrDict;
