@@ -71,7 +71,7 @@ bool EnvWrapper::listDirectory(const std::string& hostDir, std::vector<DirEntry>
 bool EnvWrapper::readHostFile(const std::string& hostPath, std::string& out, std::size_t limit) { return target_->readHostFile(hostPath, out, limit); }
 int EnvWrapper::holdDirectory(const char* name) { return target_->holdDirectory(name); }
 void EnvWrapper::releaseDirectory(int token) { target_->releaseDirectory(token); }
-bool EnvWrapper::readProfileFile(const std::string& hostPath, PieceSink& sink) { return target_->readProfileFile(hostPath, sink); }
+bool EnvWrapper::readProfileFile(const char* profileName, PieceSink& sink) { return target_->readProfileFile(profileName, sink); }
 Date EnvWrapper::today() { return target_->today(); }
 int EnvWrapper::messageBox(const char* text, const char* caption, unsigned style) { return target_->messageBox(text, caption, style); }
 HCURSOR EnvWrapper::setCursor(HCURSOR cursor) { return target_->setCursor(cursor); }

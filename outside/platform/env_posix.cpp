@@ -43,8 +43,8 @@ class PosixEnv final : public Env {
   }
   int holdDirectory(const char* name) override { return posix::holdDirectory(name); }
   void releaseDirectory(int token) override { posix::releaseDirectory(token); }
-  bool readProfileFile(const std::string& hostPath, PieceSink& sink) override {
-    return posix::readProfileFile(hostPath, sink);
+  bool readProfileFile(const char* profileName, PieceSink& sink) override {
+    return posix::readProfileFile(profileName, sink);
   }
   Date today() override { return posix::today(); }
   int messageBox(const char* text, const char* caption, unsigned style) override {

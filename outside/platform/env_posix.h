@@ -36,7 +36,7 @@ bool readHostFile(const std::string& hostPath, std::string& out, std::size_t lim
 int holdDirectory(const char* name);  // -1 when nothing is held
 void releaseDirectory(int token);
 
-bool readProfileFile(const std::string& hostPath, PieceSink& sink);
+bool readProfileFile(const char* profileName, PieceSink& sink);
 // ALBUM_TODAY=YYYY-MM-DD when it is set and a real date, else the host's local date.
 Date today();
 // Prints "Caption: text" (in UTF-8) on standard error and answers IDOK.

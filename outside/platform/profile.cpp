@@ -39,25 +39,17 @@ class ScannerFeed final : public platform::PieceSink {
   bool first_ = true;
 };
 
-// Looks the key up in the file at path; true when it was found, its value then in out (at
-// most capacity characters, terminated) and its length in length.
-bool lookUp(const std::string& path, const char* section, const char* key, char* out,
+// Looks the key up in the profile named file; true when it was found, its value then in out
+// (at most capacity characters, terminated) and its length in length.
+bool lookUp(const char* file, const char* section, const char* key, char* out,
             std::size_t capacity, std::size_t& length) {
+  if (file == nullptr || file[0] == '\0') return false;
   platform::detail::ProfileScanner scanner(section, key, out, capacity);
   ScannerFeed feed(scanner);
-  if (!platform::env().readProfileFile(path, feed) || !scanner.finish()) return false;
+  if (!platform::env().readProfileFile(file, feed) || !scanner.finish()) return false;
   length = scanner.length();
   return true;
 }
-
-std::string pathOf(const char* file) {
-  try {
-    return platform::profilePath(file);
-  } catch (const std::bad_alloc&) {
-    return "";  // without memory for the name, the file cannot be found
-  }
-}
-
 int copyDefault(const char* def, char* out, int size) {
   if (def == nullptr) def = "";
   std::size_t n = std::strlen(def);
@@ -88,10 +80,8 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
                             int size, const char* file) {
   if (out == nullptr || size <= 0) return 0;
   if (section != nullptr && key != nullptr) {
-    std::string path = pathOf(file);
     std::size_t length = 0;
-    if (!path.empty() &&
-        lookUp(path, section, key, out, static_cast<std::size_t>(size - 1), length))
+    if (lookUp(file, section, key, out, static_cast<std::size_t>(size - 1), length))
       return static_cast<int>(length);
   }
   return copyDefault(def, out, size);
@@ -103,12 +93,11 @@ int GetProfileString(const char* section, const char* key, const char* def, char
 
 int GetPrivateProfileInt(const char* section, const char* key, int def, const char* file) {
   if (section == nullptr || key == nullptr) return def;
-  std::string path = pathOf(file);
   // A number's text beyond 255 characters is not read; such a number is past the limits anyway
   // unless it is padded with zeros.
   char value[256];
   std::size_t length = 0;
-  if (path.empty() || !lookUp(path, section, key, value, sizeof value - 1, length)) return def;
+  if (!lookUp(file, section, key, value, sizeof value - 1, length)) return def;
   return leadingNumber(value);
 }
 
@@ -118,7 +107,14 @@ int GetProfileInt(const char* section, const char* key, int def) {
 
 namespace platform::posix {
 
-bool readProfileFile(const std::string& hostPath, PieceSink& sink) {
+bool readProfileFile(const char* profileName, PieceSink& sink) {
+  std::string hostPath;
+  try {
+    hostPath = profilePath(profileName);
+  } catch (const std::bad_alloc&) {
+    return false;  // without memory for the name, the file cannot be found
+  }
+  if (hostPath.empty()) return false;
   int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   char piece[READ_PIECE];

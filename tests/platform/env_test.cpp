@@ -32,7 +32,7 @@ class Marked final : public platform::EnvWrapper {
     seen += std::string("exists:") + name + ";";
     return EnvWrapper::fileExists(name);
   }
-  bool readProfileFile(const std::string&, platform::PieceSink& sink) override {
+  bool readProfileFile(const char*, platform::PieceSink& sink) override {
     const char text[] = "[S]\nK=from the Env\n";
     return sink.piece(text, sizeof text - 1), true;
   }

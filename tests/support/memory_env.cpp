@@ -357,8 +357,9 @@ int MemoryEnv::holdDirectory(const char*) { return -1; }  // one process, one th
 
 void MemoryEnv::releaseDirectory(int) {}
 
-bool MemoryEnv::readProfileFile(const std::string& hostPath, platform::PieceSink& sink) try {
-  auto found = files_.find(keyOfHost(hostPath));
+bool MemoryEnv::readProfileFile(const char* profileName, platform::PieceSink& sink) try {
+  if (profileName == nullptr || profileName[0] == '\0') return false;
+  auto found = files_.find(keyOf(profileName));
   if (found == files_.end()) return false;
   const std::string& bytes = found->second->bytes;
   if (!bytes.empty()) sink.piece(bytes.data(), bytes.size());

@@ -8,7 +8,8 @@
 // the library hands it to the DOS delete and rename) reaches, so two names that only the OEM
 // conversion tells apart are one file here. There are no directories: a name is its text,
 // and the directory sync does nothing. hostPath gives the name with '/' separators in UTF-8,
-// which readHostFile, listDirectory and the profiles' reading take back.
+// which readHostFile and listDirectory take back. A profile is the file of its name as the
+// library gives it ("ZENVOLL.INI": the Windows directory is the names without a directory).
 //
 // Sharing as on the disk: an open that denies writing is refused (EBUSY) while another open
 // writes the file, an open with write access while another denies writing; an open file
@@ -56,7 +57,7 @@ class MemoryEnv final : public platform::EnvWrapper {
   bool readHostFile(const std::string& hostPath, std::string& out, std::size_t limit) override;
   int holdDirectory(const char* name) override;
   void releaseDirectory(int token) override;
-  bool readProfileFile(const std::string& hostPath, platform::PieceSink& sink) override;
+  bool readProfileFile(const char* profileName, platform::PieceSink& sink) override;
 
  private:
   struct File {

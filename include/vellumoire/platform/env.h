@@ -71,10 +71,11 @@ class Env {
   virtual int holdDirectory(const char* name) = 0;
   virtual void releaseDirectory(int token) = 0;
 
-  // A profile's file at host path, read piece by piece into sink. False when the file cannot
-  // be opened or read to its end (it then counts as missing), true when it was read or the
-  // sink stopped.
-  virtual bool readProfileFile(const std::string& hostPath, PieceSink& sink) = 0;
+  // The profile named profileName (as GetPrivateProfileString takes it: a name alone is
+  // looked for in the Windows directory, see profile.h), read piece by piece into sink. False
+  // when the file cannot be found, opened or read to its end (it then counts as missing),
+  // true when it was read or the sink stopped.
+  virtual bool readProfileFile(const char* profileName, PieceSink& sink) = 0;
 
   // Today's date.
   virtual Date today() = 0;
@@ -124,7 +125,7 @@ class EnvWrapper : public Env {
   bool readHostFile(const std::string& hostPath, std::string& out, std::size_t limit) override;
   int holdDirectory(const char* name) override;
   void releaseDirectory(int token) override;
-  bool readProfileFile(const std::string& hostPath, PieceSink& sink) override;
+  bool readProfileFile(const char* profileName, PieceSink& sink) override;
   Date today() override;
   int messageBox(const char* text, const char* caption, unsigned style) override;
   HCURSOR setCursor(HCURSOR cursor) override;
