@@ -11,6 +11,12 @@
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/strings.h"
 
+using platform::AnsiUpper;
+using platform::lstrcat;
+using platform::lstrcmp;
+using platform::lstrcpy;
+using platform::lstrlen;
+
 namespace {
 
 // The last component of a path: after the last '\', '/' or drive colon.

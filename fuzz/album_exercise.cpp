@@ -19,6 +19,8 @@
 #include "outside/platform/module.h"
 #include "tests/support/memory_env.h"
 
+using platform::GetModuleHandle;
+
 namespace fuzzing {
 namespace {
 

@@ -21,6 +21,8 @@
 #include "vellumoire/objects/tab.h"
 #include "outside/platform/module.h"
 
+using platform::GetModuleHandle;
+
 namespace seeds {
 
 namespace {

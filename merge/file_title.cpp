@@ -4,6 +4,9 @@
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/strings.h"
 
+using platform::lstrcat;
+using platform::lstrcpy;
+
 void fileTitle(char* path) {
   if (path == nullptr) return;
 

@@ -9,6 +9,11 @@
 #include "vellumoire/platform/strings.h"
 #include "resources/texts.h"
 
+using platform::GetProfileInt;
+using platform::GetProfileString;
+using platform::lstrcat;
+using platform::lstrcpy;
+
 namespace {
 
 constexpr int SETTING_NAME_MAX = 40;

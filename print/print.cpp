@@ -14,6 +14,10 @@
 #include "vellumoire/printer/printer.h"
 #include "resources/texts.h"
 
+using platform::GetDeviceCaps;
+using platform::lstrcat;
+using platform::lstrcpy;
+
 namespace {
 
 constexpr int DATE_SIZE = 13;             // the longest date has 12 characters

@@ -11,7 +11,7 @@ HCURSOR gCurrent = platform::ARROW_CURSOR;
 
 }  // namespace
 
-HCURSOR LoadCursor(HINSTANCE module, unsigned id) {
+HCURSOR platform::LoadCursor(HINSTANCE module, unsigned id) {
   if (module != 0) return 0;
   switch (id) {
     case IDC_ARROW:
@@ -23,7 +23,7 @@ HCURSOR LoadCursor(HINSTANCE module, unsigned id) {
   }
 }
 
-HCURSOR SetCursor(HCURSOR cursor) { return platform::env().setCursor(cursor); }
+HCURSOR platform::SetCursor(HCURSOR cursor) { return platform::env().setCursor(cursor); }
 
 namespace platform::posix {
 

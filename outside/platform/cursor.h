@@ -4,10 +4,11 @@
 
 #include "vellumoire/platform/wintypes.h"
 
+namespace platform {
+
 HCURSOR LoadCursor(HINSTANCE module, unsigned id);  // with module 0: the system cursor id
 HCURSOR SetCursor(HCURSOR cursor);                  // returns the cursor shown before
 
-namespace platform {
 constexpr HCURSOR ARROW_CURSOR = 1;  // LoadCursor(0, IDC_ARROW), shown at the start
 constexpr HCURSOR WAIT_CURSOR = 2;   // LoadCursor(0, IDC_WAIT)
 }  // namespace platform

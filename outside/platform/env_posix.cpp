@@ -7,6 +7,8 @@
 
 #include "outside/platform/memory.h"
 
+using platform::GlobalFree;
+
 namespace platform {
 namespace {
 

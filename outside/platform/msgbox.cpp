@@ -9,7 +9,7 @@
 #include "vellumoire/platform/codepage.h"
 #include "vellumoire/platform/msgbox.h"
 
-int MessageBox(HWND, const char* text, const char* caption, unsigned style) {
+int platform::MessageBox(HWND, const char* text, const char* caption, unsigned style) {
   return platform::env().messageBox(text, caption, style);
 }
 

@@ -18,6 +18,9 @@
 #include "outside/platform/profile.h"
 #include "outside/platform/profile_scan.h"
 
+using platform::GetPrivateProfileInt;
+using platform::GetPrivateProfileString;
+
 namespace {
 
 constexpr char WIN_INI[] = "WIN.INI";
@@ -76,7 +79,7 @@ int leadingNumber(const char* s) {
 
 }  // namespace
 
-int GetPrivateProfileString(const char* section, const char* key, const char* def, char* out,
+int platform::GetPrivateProfileString(const char* section, const char* key, const char* def, char* out,
                             int size, const char* file) {
   if (out == nullptr || size <= 0) return 0;
   if (section != nullptr && key != nullptr) {
@@ -87,11 +90,11 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
   return copyDefault(def, out, size);
 }
 
-int GetProfileString(const char* section, const char* key, const char* def, char* out, int size) {
+int platform::GetProfileString(const char* section, const char* key, const char* def, char* out, int size) {
   return GetPrivateProfileString(section, key, def, out, size, WIN_INI);
 }
 
-int GetPrivateProfileInt(const char* section, const char* key, int def, const char* file) {
+int platform::GetPrivateProfileInt(const char* section, const char* key, int def, const char* file) {
   if (section == nullptr || key == nullptr) return def;
   // A number's text beyond 255 characters is not read; such a number is past the limits anyway
   // unless it is padded with zeros.
@@ -101,7 +104,7 @@ int GetPrivateProfileInt(const char* section, const char* key, int def, const ch
   return leadingNumber(value);
 }
 
-int GetProfileInt(const char* section, const char* key, int def) {
+int platform::GetProfileInt(const char* section, const char* key, int def) {
   return GetPrivateProfileInt(section, key, def, WIN_INI);
 }
 

@@ -6,6 +6,9 @@
 #include "tests/album/album_fixture.h"
 #include "tests/support/watch_env.h"
 
+using platform::LoadCursor;
+using platform::SetCursor;
+
 using Names = std::vector<std::string>;
 
 struct SortCase {

@@ -9,6 +9,8 @@
 #include "tests/support/alloc_fail.h"
 #include "tests/support/fault_env.h"
 
+using platform::GetModuleHandle;
+
 namespace {
 
 // Each test puts back the module object that the load made.

@@ -17,6 +17,9 @@
 #include "tests/support/alloc_fail.h"
 #include "tests/support/watch_env.h"
 
+using platform::AnsiUpper;
+using platform::LoadCursor;
+
 namespace {
 
 std::string contentOf(const std::string& hostPath) {

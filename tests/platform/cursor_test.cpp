@@ -5,6 +5,8 @@
 #include "outside/platform/cursor.h"
 #include "vellumoire/platform/env.h"
 
+using platform::LoadCursor;
+
 namespace {
 
 TEST(Cursor, SetCursorShowsTheNewCursorAndGivesTheOneBefore) {

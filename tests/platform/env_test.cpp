@@ -13,6 +13,10 @@
 #include "vellumoire/platform/msgbox.h"
 #include "outside/platform/profile.h"
 
+using platform::GetPrivateProfileString;
+using platform::MessageBox;
+using platform::SetCursor;
+
 namespace {
 
 // Answers every call it overrides in its own way and notes the file calls it passes on.

@@ -7,6 +7,8 @@
 #include "tests/support/watch_env.h"
 #include "vellumoire/platform/msgbox.h"
 
+using platform::MessageBox;
+
 namespace {
 
 TEST(MessageBox, GoesToTheInstalledSinkAndBackToTheDefault) {

@@ -14,6 +14,8 @@
 #include "tests/printer/pdf_test_util.h"
 #include "tests/support/fault_env.h"
 
+using platform::GetDeviceCaps;
+
 namespace {
 
 using pdftest::TempDir;

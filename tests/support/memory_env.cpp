@@ -10,6 +10,10 @@
 #include "vellumoire/platform/strings.h"
 #include "vellumoire/platform/wintypes.h"
 
+using platform::AnsiToOem;
+using platform::OemToAnsi;
+using platform::ansiUpperChar;
+
 namespace testing_support {
 namespace {
 

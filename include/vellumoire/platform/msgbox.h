@@ -4,4 +4,8 @@
 
 #include "vellumoire/platform/wintypes.h"
 
+namespace platform {
+
 int MessageBox(HWND owner, const char* text, const char* caption, unsigned style);
+
+}  // namespace platform
