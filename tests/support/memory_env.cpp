@@ -17,39 +17,47 @@ using platform::ansiUpperChar;
 namespace testing_support {
 namespace {
 
-// The key of an OEM name as the library hands it to the DOS calls: back to ANSI, in upper
-// case, with one spelling for separators ('\\', a run of them one, none at the end). Names
-// longer than the library's paths are cut: they are none of its files.
-std::string keyOfOem(const char* oem) {
-  char ansi[1024];
-  std::size_t n = std::strlen(oem);
-  if (n >= sizeof ansi) n = sizeof ansi - 1;
-  char cut[sizeof ansi];
-  std::memcpy(cut, oem, n);
-  cut[n] = '\0';
-  OemToAnsi(cut, ansi);
-  std::size_t k = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    char c = ansi[i] == '/' ? '\\' : static_cast<char>(ansiUpperChar(static_cast<unsigned char>(ansi[i])));
-    if (c == '\\' && k > 0 && ansi[k - 1] == '\\') continue;
-    ansi[k++] = c;
+// How each byte of a name spells in a key: upper case, through the OEM form and back, so
+// that an ANSI name and the OEM name the library makes of it (AnsiUpper, then AnsiToOem)
+// have one key; '/' spells '\\'.
+struct KeyBytes {
+  unsigned char ofAnsi[256], ofOem[256];
+  KeyBytes() {
+    for (int c = 1; c < 256; ++c) {
+      char in[2] = {static_cast<char>(ansiUpperChar(static_cast<unsigned char>(c))), '\0'};
+      char oem[2], back[2];
+      AnsiToOem(in, oem);
+      OemToAnsi(oem, back);
+      ofAnsi[c] = ansiUpperChar(static_cast<unsigned char>(back[0]));
+      char raw[2] = {static_cast<char>(c), '\0'};
+      OemToAnsi(raw, back);
+      ofOem[c] = ansiUpperChar(static_cast<unsigned char>(back[0]));
+    }
+    ofAnsi[0] = ofOem[0] = 0;
+    ofAnsi[static_cast<unsigned char>('/')] = ofOem[static_cast<unsigned char>('/')] = '\\';
   }
-  if (k > 1 && ansi[k - 1] == '\\') --k;
-  return std::string(ansi, k);
+};
+
+const KeyBytes& keyBytes() {
+  static const KeyBytes made;  // on first use, after the platform's own tables
+  return made;
 }
 
-// The key of an ANSI name: upper case, through the OEM form and back, so that it equals the
-// key of the OEM name the library makes of it.
-std::string keyOf(const char* name) {
-  char text[1024], oem[sizeof text];
-  std::size_t n = std::strlen(name);
-  if (n >= sizeof text) n = sizeof text - 1;
-  for (std::size_t i = 0; i < n; ++i)
-    text[i] = static_cast<char>(ansiUpperChar(static_cast<unsigned char>(name[i])));
-  text[n] = '\0';
-  AnsiToOem(text, oem);
-  return keyOfOem(oem);
+// A name's key: each byte spelled by table, a run of separators one, none at the end.
+std::string keyBy(const char* name, const unsigned char (&table)[256]) {
+  std::string key;
+  key.reserve(std::strlen(name));
+  for (const char* p = name; *p != '\0'; ++p) {
+    char c = static_cast<char>(table[static_cast<unsigned char>(*p)]);
+    if (c == '\\' && !key.empty() && key.back() == '\\') continue;
+    key += c;
+  }
+  if (key.size() > 1 && key.back() == '\\') key.pop_back();
+  return key;
 }
+
+std::string keyOfOem(const char* oem) { return keyBy(oem, keyBytes().ofOem); }
+std::string keyOf(const char* name) { return keyBy(name, keyBytes().ofAnsi); }
 
 // The library's name with '/' separators and no run of them, for hostPath.
 std::string separated(const std::string& name) {
