@@ -12,6 +12,12 @@
 #include "vellumoire/platform/strings.h"
 #include "albumfile/dir_part.h"
 
+using platform::AnsiUpper;
+using platform::lstrcat;
+using platform::lstrcmp;
+using platform::lstrcpy;
+using platform::lstrlen;
+
 bool makeTempName(const TAlbum& album, const char* target, char* tmpName) {
   if (target == nullptr || target[0] == '\0' || lstrlen(target) > ALBUM_PATH_SIZE - 1)
     return false;

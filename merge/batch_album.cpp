@@ -13,6 +13,8 @@
 #include "vellumoire/platform/strings.h"
 #include "outside/siblings/diagnostics.h"
 
+using platform::lstrlen;
+
 namespace batch {
 
 int pathStatus(const char* path) {

@@ -19,6 +19,14 @@
 #include "outside/siblings/palette.h"
 #include "resources/texts.h"
 
+using platform::AnsiUpper;
+using platform::LoadCursor;
+using platform::SetCursor;
+using platform::lstrcat;
+using platform::lstrcmp;
+using platform::lstrcpy;
+using platform::lstrlen;
+
 namespace {
 
 // A source of this name keeps its picture paths when a new picture path is given: the file's
