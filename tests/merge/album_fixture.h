@@ -22,6 +22,7 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/meter/meter.h"
+#include "tests/support/temp_folder.h"
 
 namespace fixture {
 
@@ -159,29 +160,11 @@ inline std::string hostOf(const std::string& library) { return platform::hostPat
 
 // A directory of the test's own, removed at the end. Its path stays short, so that album
 // paths in it keep within 79 characters.
-class TempDir {
+class TempDir : public testing_support::TempFolder {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mrg-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    char* made = mkdtemp(buf.data());
-    EXPECT_NE(made, nullptr);
-    host_ = made != nullptr ? made : "";
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(host_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& host() const { return host_; }
-  std::string host(const std::string& name) const { return host_ + "/" + name; }
+  TempDir() : TempFolder("mrg-") {}
   // An album path in the directory, in the library's form.
   std::string album(const std::string& name) const { return libraryPath(host(name)); }
-
- private:
-  std::string host_;
 };
 
 // A meter that records what it is told without allocating (so that it can stand in while
