@@ -23,6 +23,7 @@
 #include "vellumoire/platform/files.h"
 #include "vellumoire/meter/meter.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/meters.h"
 
 namespace fixture {
 
@@ -167,55 +168,6 @@ class TempDir : public testing_support::TempFolder {
   std::string album(const std::string& name) const { return libraryPath(host(name)); }
 };
 
-// A meter that records what it is told without allocating (so that it can stand in while
-// the allocation-failure switch is armed), and answers cancelled() from its k-th poll on
-// (0: never).
-class RecordingMeter : public TMetrDlg {
- public:
-  enum Kind { SHOW, TOTAL, TEXT, MESSAGE, STEP, FINISH, POLL, CLOSE };
-  struct Event {
-    Kind kind;
-    long value;
-    bool operator==(const Event&) const = default;
-  };
-
-  // With record false it keeps no events at all (nothing is allocated once it is made).
-  explicit RecordingMeter(long cancelAt = 0, bool record = true)
-      : TMetrDlg(nullptr, 0, "", "", 1), cancelAt_(cancelAt), record_(record) {
-    if (record_) events_.reserve(CAPACITY);
-  }
-  void show() override { record(SHOW, 0); }
-  void setTotal(int n) override { record(TOTAL, n); }
-  void setText(const char* text) override { record(TEXT, textCode(text)); }
-  void setMessage(const char* text) override { record(MESSAGE, textCode(text)); }
-  void step(int n) override { record(STEP, n); }
-  void finish() override { record(FINISH, 0); }
-  int cancelled() override {
-    ++polls_;
-    record(POLL, 0);
-    return cancelAt_ > 0 && polls_ >= cancelAt_ ? 1 : 0;
-  }
-  void close() override { record(CLOSE, 0); }
-
-  const std::vector<Event>& events() const { return events_; }
-  long polls() const { return polls_; }
-
-  static long textCode(const char* text) {
-    std::uint32_t h = 2166136261u;
-    for (const char* p = text; p != nullptr && *p != '\0'; ++p)
-      h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
-    return static_cast<long>(h);
-  }
-
- private:
-  static constexpr std::size_t CAPACITY = 4096;
-  void record(Kind kind, long value) {
-    if (record_ && events_.size() < CAPACITY) events_.push_back({kind, value});
-  }
-  long cancelAt_;
-  bool record_;
-  long polls_ = 0;
-  std::vector<Event> events_;
-};
+using RecordingMeter = testing_support::RecordingMeter;
 
 }  // namespace fixture
