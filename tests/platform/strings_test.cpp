@@ -9,6 +9,11 @@
 #include "vellumoire/platform/strings.h"
 #include "outside/platform/word_order_key.h"
 
+using platform::lstrcat;
+using platform::lstrcmp;
+using platform::lstrcpy;
+using platform::lstrlen;
+
 namespace {
 
 TEST(Strings, CopyAppendAndLengthTreatNullAsEmpty) {
