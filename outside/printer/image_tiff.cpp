@@ -49,7 +49,14 @@ toff_t seekProc(thandle_t h, toff_t offset, int whence) {
 }
 int closeProc(thandle_t) { return 0; }
 toff_t sizeProc(thandle_t h) { return static_cast<Source*>(h)->length; }
-int mapProc(thandle_t, void**, toff_t*) { return 0; }
+// The data is in memory already: libtiff reads it in place, as it would a mapped file (and
+// only a mapped file's uncompressed tiles are read without a rounded-up buffer).
+int mapProc(thandle_t h, void** base, toff_t* size) {
+  Source* s = static_cast<Source*>(h);
+  *base = const_cast<unsigned char*>(s->data);  // read only: the file is opened for reading
+  *size = s->length;
+  return 1;
+}
 void unmapProc(thandle_t, void*, toff_t) {}
 
 int onError(TIFF*, void* user, const char*, const char* format, va_list args) {
@@ -92,8 +99,7 @@ bool decodeTiff(const unsigned char* data, std::size_t length, int maxWidth, int
   TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), MAX_TIFF_ALLOCATION);
   TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, &source);
   TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onWarning, &source);
-  // "m": never map the data; it is ours, in memory already.
-  std::unique_ptr<TIFF, TiffClose> tiff(TIFFClientOpenExt("picture", "rm", &source, readProc, writeProc,
+  std::unique_ptr<TIFF, TiffClose> tiff(TIFFClientOpenExt("picture", "r", &source, readProc, writeProc,
                                                           seekProc, closeProc, sizeProc, mapProc,
                                                           unmapProc, options.get()));
   if (tiff == nullptr) return fail(why, source.error);
