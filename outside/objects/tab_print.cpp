@@ -7,14 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
-#include "outside/printer/image.h"
-#include "outside/printer/meter.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/printer/image.h"
+#include "vellumoire/meter/meter.h"
 #include "outside/printer/page_layout.h"
-#include "outside/printer/printer.h"
-#include "outside/printer/thumbnail.h"
+#include "vellumoire/printer/printer.h"
+#include "vellumoire/printer/thumbnail.h"
 
 namespace {
 

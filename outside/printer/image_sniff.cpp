@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "outside/printer/image.h"
+#include "vellumoire/printer/image.h"
 
 const char* const IMAGE_FORMAT_LIST = "JPEG, PNG, BMP, GIF, HEIF/HEIC, AVIF, WebP or TIFF";
 

@@ -1,7 +1,7 @@
 // The thumbnail service: the freedesktop cache first, else a scaled decode of the picture file,
 // the last step with cairo's filter, and the new thumbnail written to the cache.
 
-#include "outside/printer/thumbnail.h"
+#include "vellumoire/printer/thumbnail.h"
 
 #include <md5.h>
 
@@ -11,7 +11,7 @@
 #include <new>
 #include <vector>
 
-#include "outside/platform/files.h"
+#include "vellumoire/platform/files.h"
 #include "outside/platform/user_files.h"
 #include "outside/printer/image_decoders.h"
 #include "outside/printer/thumbnail_png.h"

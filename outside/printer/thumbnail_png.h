@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "outside/printer/image.h"
+#include "vellumoire/printer/image.h"
 
 namespace thumbnails {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "outside/printer/image.h"
+#include "vellumoire/printer/image.h"
 #include "tests/printer/encoded_pictures.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "outside/platform/files.h"
-#include "outside/printer/image.h"
-#include "outside/printer/thumbnail.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/printer/image.h"
+#include "vellumoire/printer/thumbnail.h"
 #include "tests/printer/encoded_pictures.h"
 
 namespace {
