@@ -25,6 +25,8 @@
 #include "vellumoire/platform/strings.h"
 #include "outside/platform/user_files.h"
 
+using platform::ansiUpperChar;
+
 namespace {
 
 const char* nonEmptyEnv(const char* name) {
