@@ -1,4 +1,5 @@
-// The user's home and cache folders, and the host file calls of caches.
+// The user's home and cache folders, and the host side of the file calls of caches
+// (files.h: hostFileInfo, makeHostFolders, replaceHostFile).
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -9,7 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "outside/platform/faults.h"
+#include "outside/platform/env_posix.h"
 #include "outside/platform/files_internal.h"
 #include "outside/platform/user_files.h"
 
@@ -58,6 +59,8 @@ std::string userCacheFolder() {
   return home + (home.back() == '/' ? ".cache" : "/.cache");
 }
 
+namespace posix {
+
 bool hostFileInfo(const std::string& hostPath, HostFileInfo& out) {
   out = HostFileInfo();
   struct stat st {};
@@ -90,13 +93,11 @@ bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t 
     // A name of its own for each writer, so that two processes or threads never share one.
     std::string temporary = hostPath + ".tmp-" + std::to_string(::getpid()) + "-" +
                             std::to_string(serial.fetch_add(1));
-    if (int error = detail::enterFileCall(CALL_WRITE)) return failed(error);
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, static_cast<mode_t>(mode));
     if (fd < 0) return failed(errno);
     bool written = writeAll(fd, static_cast<const unsigned char*>(data), size);
     int error = written ? 0 : (errno != 0 ? errno : EIO);
     if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0) error = detail::enterFileCall(CALL_RENAME);
     if (error == 0 && ::rename(temporary.c_str(), hostPath.c_str()) != 0) error = errno;
     if (error != 0) {
       ::unlink(temporary.c_str());
@@ -106,5 +107,7 @@ bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t 
     return true;
   });
 }
+
+}  // namespace posix
 
 }  // namespace platform

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "vellumoire/platform/files.h"
+#include "tests/support/fault_env.h"
 #include "vellumoire/printer/image.h"
 #include "vellumoire/printer/thumbnail.h"
 #include "tests/printer/encoded_pictures.h"
@@ -46,10 +46,10 @@ class Thumbnails : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
-    platform::resetFaults();
+    testing_support::resetFaults();
   }
   void TearDown() override {
-    platform::resetFaults();
+    testing_support::resetFaults();
     unsetenv("XDG_CACHE_HOME");
   }
   std::string put(const std::string& name, const std::vector<unsigned char>& data) {
@@ -178,11 +178,11 @@ TEST_F(Thumbnails, ACacheThatCannotBeWrittenNeverFailsAThumbnail) {
   std::string why;
   thumbnails::Options options;
   // A write of the entry fails (a full disk): no entry, no temporary file left behind.
-  platform::failFileCallAt(1, ENOSPC, platform::CALL_WRITE);
+  testing_support::failFileCallAt(1, ENOSPC, testing_support::CALL_WRITE);
   ASSERT_TRUE(thumbnails::thumbnailOf(path.c_str(), 256, 256, image, why, &options)) << why;
   EXPECT_FALSE(options.cacheWritten);
   EXPECT_EQ(cacheFiles(), 0u);
-  platform::resetFaults();
+  testing_support::resetFaults();
   // The cache folder cannot be made: a file stands where it should be.
   std::string blocked = photos.file("cache");
   pdftest::writeFile(blocked, "not a folder");
