@@ -9,25 +9,7 @@
 #include "vellumoire/objects/container.h"
 #include "vellumoire/objects/item.h"
 
-namespace {
-
-// Spreads the bits of a key, so that keys that differ in their high bits only still land
-// apart (picture keys are checksums, but a key taken from a path may be anything).
-std::size_t spread(std::uint32_t key) {
-  std::uint32_t h = key;
-  h ^= h >> 16;
-  h *= 0x7FEB352Du;
-  h ^= h >> 15;
-  h *= 0x846CA68Bu;
-  h ^= h >> 16;
-  return h;
-}
-
-}  // namespace
-
 KeySet::~KeySet() { delete[] slots_; }
-
-std::size_t KeySet::first(std::uint32_t key) const { return spread(key) & mask_; }
 
 bool KeySet::build(const CAN& pictures, int n) {
   delete[] slots_;

@@ -35,7 +35,17 @@ class KeySet {
     std::uint32_t key;
     std::int32_t index;  // FREE marks a free slot
   };
-  std::size_t first(std::uint32_t key) const;
+  // Where the probe sequence of a key begins: its bits spread (keys taken from a path may
+  // differ in their high bits only), then masked.
+  std::size_t first(std::uint32_t key) const {
+    std::uint32_t h = key;
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return h & mask_;
+  }
   Slot* slots_ = nullptr;
   std::size_t mask_ = 0;
 };
