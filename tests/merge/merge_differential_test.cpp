@@ -263,6 +263,25 @@ void expectSame(const Outcome& reference, const Outcome& library, const std::str
   EXPECT_TRUE(library.meter == reference.meter) << where << ": the meter was told otherwise";
 }
 
+// Both insert flags, with a cancel at each poll of the meter and none; the meter is polled
+// while the tabs are copied, once after the copy and once before each tab. withoutMeter: the
+// same once more without a meter.
+void expectSameAtEveryPoll(TAlbum& prototype, TAlbum& source, int seed, bool withoutMeter) {
+  const long polls = 2 * source.getCurrentTabCan()->count() + 1;
+  for (int insertFlag : {1, 0}) {
+    for (long cancelAt = 0; cancelAt <= polls; ++cancelAt) {
+      std::string where = "seed " + std::to_string(seed) + ", insert flag " +
+                          std::to_string(insertFlag) + ", cancel at poll " + std::to_string(cancelAt);
+      expectSame(run(prototype, source, cancelAt, insertFlag, true, true),
+                 run(prototype, source, cancelAt, insertFlag, true, false), where);
+    }
+    if (withoutMeter)
+      expectSame(run(prototype, source, 0, insertFlag, false, true),
+                 run(prototype, source, 0, insertFlag, false, false),
+                 "seed " + std::to_string(seed) + " without a meter");
+  }
+}
+
 TEST(MergeDifferential, ThousandRandomAlbumsWithCancelAtEveryPoll) {
   constexpr int ALBUMS = 1000;
   for (int seed = 1; seed <= ALBUMS; ++seed) {
@@ -272,20 +291,7 @@ TEST(MergeDifferential, ThousandRandomAlbumsWithCancelAtEveryPoll) {
     randomSelection(rng, *prototype);
     randomSelection(rng, *source);
     const std::vector<fixture::TabView> sourceBefore = fixture::snapshot(*source);
-    // The meter is polled while the tabs are copied, once after the copy and once before each
-    // tab: a cancel at each of those polls, and none.
-    const long polls = 2 * source->getCurrentTabCan()->count() + 1;
-    for (int insertFlag : {1, 0}) {
-      for (long cancelAt = 0; cancelAt <= polls; ++cancelAt) {
-        std::string where = "seed " + std::to_string(seed) + ", insert flag " +
-                            std::to_string(insertFlag) + ", cancel at poll " + std::to_string(cancelAt);
-        expectSame(run(*prototype, *source, cancelAt, insertFlag, true, true),
-                   run(*prototype, *source, cancelAt, insertFlag, true, false), where);
-      }
-      expectSame(run(*prototype, *source, 0, insertFlag, false, true),
-                 run(*prototype, *source, 0, insertFlag, false, false),
-                 "seed " + std::to_string(seed) + " without a meter");
-    }
+    expectSameAtEveryPoll(*prototype, *source, seed, true);
     ASSERT_EQ(fixture::snapshot(*source), sourceBefore) << "seed " << seed << ": the source changed";
     if (HasFailure()) break;  // one seed's report is enough to go on
   }
@@ -325,15 +331,7 @@ TEST(MergeDifferential, KeysThatCollideOnPurpose) {
     std::filesystem::remove(dir.host("gone.jpg"));
     randomSelection(rng, *prototype);
     randomSelection(rng, *source);
-    const long polls = 2 * source->getCurrentTabCan()->count() + 1;
-    for (int insertFlag : {1, 0}) {
-      for (long cancelAt = 0; cancelAt <= polls; ++cancelAt) {
-        std::string where = "seed " + std::to_string(seed) + ", insert flag " +
-                            std::to_string(insertFlag) + ", cancel at poll " + std::to_string(cancelAt);
-        expectSame(run(*prototype, *source, cancelAt, insertFlag, true, true),
-                   run(*prototype, *source, cancelAt, insertFlag, true, false), where);
-      }
-    }
+    expectSameAtEveryPoll(*prototype, *source, seed, false);
     if (HasFailure()) break;
   }
 }
