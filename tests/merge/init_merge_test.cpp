@@ -106,6 +106,29 @@ TEST(InitMerge, AlbumFileThatCannotBeReadIsNotGivenUp) {
   }
 }
 
+// A target held by another program cannot be opened; asking whether it exists can run out
+// of memory too, and that answer is no "no such file": the target is never given up.
+TEST(InitMerge, AHeldTargetIsNotGivenUpWhenItsLookUpRunsOutOfMemory) {
+  fixture::TempDir dir;
+  std::string path = dir.album("held.alb");
+  ASSERT_EQ(fixture::writeAlbum(GOOD, path), ALBUM_OK);
+  platform::FileHandle other = platform::fileOpen(path.c_str(), MODE_ALBUM_READWRITE);
+  ASSERT_NE(other, platform::NO_FILE);
+  for (long n = 1;; ++n) {
+    auto album = std::make_unique<TAlbum>(nullptr, path.c_str());
+    int result;
+    bool hit;
+    {
+      testing_support::AllocationFailure armed(n);
+      result = album->initMerge(0, 0);
+      hit = testing_support::allocationFailureHit();
+    }
+    EXPECT_NE(result, ALBUM_OK) << "allocation " << n << ": the held album was given up";
+    if (!hit || HasFailure()) break;
+  }
+  platform::fileClose(other);
+}
+
 // Memory that runs out while a good target is read must never pass for a file that is no
 // album: initMerge answers with the file read whole, or with a failure.
 TEST(InitMerge, MemoryFailureWhileReadingIsReported) {
