@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 #include "frame/library.h"
-#include "outside/objects/stream.h"
+#include "vellumoire/objects/stream.h"
 #include "resources/texts.h"
 
 namespace {

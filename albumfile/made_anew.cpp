@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
-#include "album/album.h"
-#include "outside/objects/stream.h"
-#include "outside/platform/files.h"
+#include "vellumoire/album.h"
+#include "vellumoire/objects/stream.h"
+#include "vellumoire/platform/files.h"
 
 bool tooShortForAnAlbum(const IStream& stream) {
   return stream.isOpen() && stream.tell() + stream.remaining() < HEADER_SIZE;

@@ -1,8 +1,8 @@
 #pragma once
 // Library load and unload, the module object, and the resource texts.
 
-#include "frame/api.h"
-#include "outside/platform/wintypes.h"
+#include "vellumoire/api.h"
+#include "vellumoire/platform/wintypes.h"
 
 class TModule;
 

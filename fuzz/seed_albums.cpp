@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "album/album.h"
-#include "album/group.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
 #include "frame/library.h"
 #include "fuzz/seeds.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
 #include "outside/platform/module.h"
 
 namespace seeds {

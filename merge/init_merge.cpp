@@ -10,13 +10,13 @@
 #include <cerrno>
 #include <new>
 
-#include "album/album.h"
-#include "album/group.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
 #include "albumfile/made_anew.h"
 #include "frame/library.h"
-#include "outside/objects/bagmngr.h"
-#include "outside/objects/container.h"
-#include "outside/objects/stream.h"
+#include "vellumoire/objects/bagmngr.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/stream.h"
 #include "outside/objects/strdict.h"
 #include "resources/texts.h"
 

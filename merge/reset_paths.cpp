@@ -4,9 +4,9 @@
 // than a directory text may be) puts the album's dictionary in its failure state, which the
 // batch entry points and saveMerge test.
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 #include "outside/objects/strdict.h"
-#include "outside/objects/bagmngr.h"
+#include "vellumoire/objects/bagmngr.h"
 
 void TAlbum::resetPaths(const char* from, const char* to) {
   if (bagMngr == nullptr || to == nullptr) return;

@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "album/album.h"
-#include "outside/objects/stream.h"
-#include "outside/platform/files.h"
+#include "vellumoire/album.h"
+#include "vellumoire/objects/stream.h"
+#include "vellumoire/platform/files.h"
 #include "tests/albumfile/fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "album/group.h"
+#include "vellumoire/group.h"
 #include "tests/merge/album_fixture.h"
 #include "tests/support/alloc_fail.h"
-#include "outside/platform/files.h"
+#include "vellumoire/platform/files.h"
 
 namespace {
 

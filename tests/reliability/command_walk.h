@@ -18,7 +18,7 @@
 
 #include "cli/session.h"
 #include "tests/reliability/command_lines.h"
-#include "outside/objects/item.h"
+#include "vellumoire/objects/item.h"
 #include "tests/reliability/fault_walk.h"
 
 namespace reliability {

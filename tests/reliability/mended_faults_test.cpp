@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 
 namespace {
 

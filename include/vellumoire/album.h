@@ -1,0 +1,152 @@
+#pragma once
+// TAlbum: one open album. It ties together the tab group, the table of contents, the album
+// file stream, the string dictionary and the picture-file manager, the current tab and
+// picture, the "Found" tab of the last search, and the view that shows the album.
+
+#include <cstdint>
+
+#include "vellumoire/status.h"
+#include "vellumoire/api.h"
+#include "vellumoire/notebook/notebook.h"
+
+class CAN;
+class IStream;
+class TGroup;
+class TTab;
+class TItem;
+class TTOCItem;
+class TStrDict;
+class TBagMngr;
+class TMetrDlg;
+class TModule;
+class TPrinter;
+
+constexpr int ALBUM_PATH_SIZE = 80;  // paths are at most 79 characters
+constexpr int HEADER_SIZE = 70;
+constexpr int MIN_FORMAT_LEVEL = 14;
+
+// Offsets of the header's fields.
+constexpr int HDR_SIGNATURE = 0;      // 22 characters, no terminator
+constexpr int HDR_NOTICE = 22;        // 32 bytes, NUL-terminated text
+constexpr int HDR_MARK_WORD = 54;     // 16-bit
+constexpr int HDR_FORMAT_LEVEL = 56;  // 16-bit signed
+constexpr int HDR_RESERVED1 = 58;     // 16-bit
+constexpr int HDR_RESERVED2 = 60;     // 16-bit
+constexpr int HDR_RESERVED3 = 62;     // 32-bit
+constexpr int HDR_RESERVED4 = 66;     // 32-bit
+constexpr int SIGNATURE_LENGTH = 22;
+constexpr int NOTICE_SIZE = 32;
+
+class ALBUM_API TAlbum : public NotebookDocument {
+ public:
+  // Made with new (std::nothrow); callers test for NULL. A name over 79 characters is cut.
+  TAlbum(NOTEBOOK* notebook, const char* name);
+  ~TAlbum() override;
+  TAlbum(const TAlbum&) = delete;
+  TAlbum& operator=(const TAlbum&) = delete;
+
+  // State and table of contents.
+  void closeFile();
+  void createTOC(unsigned hWnd);
+  TItem* getCurrentItem() const;
+  void setCurrentItem(TItem* item);
+  TTab* getCurrentTab() const;
+  void setCurrentTab(TTab* tab);
+  CAN* getCurrentItemCan() const;
+  CAN* getCurrentTabCan() const;
+  CAN* getTOCCan() const;
+  int getNumberImages() const;
+  int getImageNumber() const;
+  void modified(int value);
+  int isModified() const;
+  TStrDict* getPStrDict() const;
+  TBagMngr* getPBagMngr() const;
+  void tabModified(TTab* tab);
+  void freeResources();
+  void relaxResources();
+  // doneFlag = 1: the destructor then leaves the group (with its tabs), the table of contents
+  // and the picture-file manager to whoever called done(), who deletes them; it still deletes
+  // the dictionary and the stream.
+  void done();
+
+  // Editing.
+  int addNewTab(TTab* tab, TMetrDlg* meter, int showFlag);
+  int addTab(TTab* tab, TItem* target, int checkDup);
+  int addItem(unsigned hwnd, TItem* object, TItem* target);
+  TTab* removeTab(TTab* tab);
+  int removeItem(unsigned hwnd, TItem* object, int n);
+  void alphabetize(unsigned hwnd);
+  void shuffleObjects(unsigned hwnd, TTOCItem* a, TTOCItem* b);
+  int isDupCategory(const char* name);
+
+  // The album file.
+  void initHeader();
+  int writeHeader(IStream& stream);
+  int readHeader(IStream& stream, unsigned ignored);
+  int initialize(unsigned hWnd, unsigned p2, unsigned p3);
+  int read(const char* name, unsigned tabArgument, unsigned headerArgument, int merge);
+  int save(unsigned ignored, const char* name, int deleteOnFailure);
+  int saveMerge(const char* name, unsigned ignored, int last);
+
+  // Search.
+  int findAll(unsigned hwnd, const char* text);
+  int findNext(TTab* first, TItem* second, TItem* start, TTab* startTab, const char* text);
+
+  // Merging.
+  TTab* tabMatch(TTab* tab);
+  int mergeTab(CAN* target, CAN* source, TTab* tab, TMetrDlg* meter);
+  int merge(TAlbum* other, unsigned hwnd, TMetrDlg* meter, int insertFlag);
+  int initMerge(unsigned hwnd, unsigned second);
+  void resetPaths(const char* from, const char* to);
+
+  // Printing.
+  int print(TPrinter* printer, CAN* tabs, CAN* layoutCan, int pageOption, int contentsOption,
+            int printContents, int listAllTabs, TMetrDlg* meter, TModule* module,
+            unsigned handle);
+
+  // What the view asks of its document.
+  CAN* notebookTOC() override { return tocCan; }
+  CAN* notebookTabs() override { return getCurrentTabCan(); }
+
+  // The header's fields.
+  const char* signature() const { return header + HDR_SIGNATURE; }
+  const char* notice() const { return header + HDR_NOTICE; }
+  std::uint16_t markWord() const;
+  std::int16_t formatLevel() const;
+  std::uint16_t reserved16(int which) const;  // which 0 or 1
+  std::uint32_t reserved32(int which) const;  // which 0 or 1
+
+  // Fields, in the album's order.
+  unsigned hWnd;
+  TGroup* group;
+  char fileName[ALBUM_PATH_SIZE];
+  TItem* curItem;
+  TTab* curTab;
+  CAN* tocCan;
+  TTab* foundTab;
+  CAN* foundCan;
+  NOTEBOOK* notebook;  // not owned
+  int dirty;
+  char header[HEADER_SIZE];
+  TStrDict* strDict;
+  IStream* stream;
+  TBagMngr* bagMngr;
+  int doneFlag;
+  int writable;
+  int onAltPath;
+};
+
+extern "C" {
+// Merges the album files of the source list into the target album file. Returns the palette
+// library's closing result; the status goes through *status.
+ALBUM_API int MERGEALBUMS(char* target, char** sources, int count, char* picturePath,
+                          unsigned hwnd, int sixth, int* status);
+// Rewrites the picture paths of an album file. Texts are upper-cased in place.
+ALBUM_API unsigned CHANGEALBUMPATHS(char* oldPath, char* newPath, char* albumPath,
+                                    unsigned value, int* status);
+}
+
+// Library-internal path routines.
+void fileTitle(char* path);  // the path's file name and extension, in place
+void dirPart(char* path);    // cut after the last backslash; "" when it has none
+void formatDate(char* out);  // today's date in the WIN.INI [intl] order and separator
