@@ -4,6 +4,7 @@
 // the two lie on different file systems).
 
 #include "vellumoire/album.h"
+#include "albumfile/dir_part.h"
 
 void dirPart(char* path) {
   if (path == nullptr) return;

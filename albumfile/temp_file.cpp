@@ -10,6 +10,7 @@
 #include "outside/objects/strdict.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/strings.h"
+#include "albumfile/dir_part.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "vellumoire/objects/item.h"
 #include "vellumoire/objects/tab.h"
 #include "outside/platform/module.h"
+#include "albumfile/header_layout.h"
 
 namespace seeds {
 

@@ -12,6 +12,7 @@
 #include "outside/objects/strdict.h"
 #include "vellumoire/platform/strings.h"
 #include "outside/siblings/diagnostics.h"
+#include "merge/file_title.h"
 
 namespace batch {
 

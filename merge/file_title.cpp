@@ -3,6 +3,7 @@
 #include "vellumoire/album.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/strings.h"
+#include "merge/file_title.h"
 
 void fileTitle(char* path) {
   if (path == nullptr) return;

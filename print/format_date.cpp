@@ -8,6 +8,7 @@
 #include "outside/platform/profile.h"
 #include "vellumoire/platform/strings.h"
 #include "resources/texts.h"
+#include "print/format_date.h"
 
 namespace {
 

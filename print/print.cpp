@@ -13,6 +13,8 @@
 #include "vellumoire/meter/meter.h"
 #include "vellumoire/printer/printer.h"
 #include "resources/texts.h"
+#include "merge/file_title.h"
+#include "print/format_date.h"
 
 namespace {
 

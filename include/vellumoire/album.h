@@ -7,6 +7,7 @@
 
 #include "vellumoire/status.h"
 #include "vellumoire/api.h"
+#include "vellumoire/entry_points.h"
 #include "vellumoire/notebook/notebook.h"
 
 class CAN;
@@ -24,16 +25,6 @@ class TPrinter;
 constexpr int ALBUM_PATH_SIZE = 80;  // paths are at most 79 characters
 constexpr int HEADER_SIZE = 70;
 constexpr int MIN_FORMAT_LEVEL = 14;
-
-// Offsets of the header's fields.
-constexpr int HDR_SIGNATURE = 0;      // 22 characters, no terminator
-constexpr int HDR_NOTICE = 22;        // 32 bytes, NUL-terminated text
-constexpr int HDR_MARK_WORD = 54;     // 16-bit
-constexpr int HDR_FORMAT_LEVEL = 56;  // 16-bit signed
-constexpr int HDR_RESERVED1 = 58;     // 16-bit
-constexpr int HDR_RESERVED2 = 60;     // 16-bit
-constexpr int HDR_RESERVED3 = 62;     // 32-bit
-constexpr int HDR_RESERVED4 = 66;     // 32-bit
 constexpr int SIGNATURE_LENGTH = 22;
 constexpr int NOTICE_SIZE = 32;
 
@@ -109,8 +100,8 @@ class ALBUM_API TAlbum : public NotebookDocument {
   CAN* notebookTabs() override { return getCurrentTabCan(); }
 
   // The header's fields.
-  const char* signature() const { return header + HDR_SIGNATURE; }
-  const char* notice() const { return header + HDR_NOTICE; }
+  const char* signature() const;  // SIGNATURE_LENGTH characters, no terminator
+  const char* notice() const;     // NUL-terminated within NOTICE_SIZE bytes
   std::uint16_t markWord() const;
   std::int16_t formatLevel() const;
   std::uint16_t reserved16(int which) const;  // which 0 or 1
@@ -135,18 +126,3 @@ class ALBUM_API TAlbum : public NotebookDocument {
   int writable;
   int onAltPath;
 };
-
-extern "C" {
-// Merges the album files of the source list into the target album file. Returns the palette
-// library's closing result; the status goes through *status.
-ALBUM_API int MERGEALBUMS(char* target, char** sources, int count, char* picturePath,
-                          unsigned hwnd, int sixth, int* status);
-// Rewrites the picture paths of an album file. Texts are upper-cased in place.
-ALBUM_API unsigned CHANGEALBUMPATHS(char* oldPath, char* newPath, char* albumPath,
-                                    unsigned value, int* status);
-}
-
-// Library-internal path routines.
-void fileTitle(char* path);  // the path's file name and extension, in place
-void dirPart(char* path);    // cut after the last backslash; "" when it has none
-void formatDate(char* out);  // today's date in the WIN.INI [intl] order and separator

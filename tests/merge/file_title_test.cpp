@@ -6,6 +6,7 @@
 #include <string>
 
 #include "vellumoire/album.h"
+#include "merge/file_title.h"
 
 namespace {
 

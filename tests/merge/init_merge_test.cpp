@@ -13,6 +13,7 @@
 #include "tests/merge/album_fixture.h"
 #include "tests/support/alloc_fail.h"
 #include "vellumoire/platform/files.h"
+#include "albumfile/header_layout.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "vellumoire/album.h"
 #include "outside/platform/clock.h"
 #include "tests/printer/pdf_test_util.h"
+#include "print/format_date.h"
 
 namespace {
 

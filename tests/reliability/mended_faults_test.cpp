@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "albumfile/dir_part.h"
 #include "vellumoire/album.h"
 
 namespace {
