@@ -1,7 +1,7 @@
 // album rmtab, rm, rename, caption, sort and swap.
 
-#include "vellumoire/platform/files.h"
 #include "tests/cli/cli_fixture.h"
+#include "tests/support/fault_env.h"
 
 using Lines = std::vector<std::string>;
 
@@ -109,11 +109,11 @@ TEST_F(EditCommandTest, ASaveThatCannotHoldTheAlbumAfterwardsIsDoneAndSaysSo) {
   for (long n = 1;; ++n) {
     SCOPED_TRACE(testing::Message() << "open " << n << " failing");
     std::ofstream(path, std::ios::binary) << before;
-    platform::resetFaults();
-    platform::failFileCallAt(n, EIO, platform::CALL_OPEN);
+    testing_support::resetFaults();
+    testing_support::failFileCallAt(n, EIO, testing_support::CALL_OPEN);
     Ran r = run({"sort", path});
-    bool hit = platform::faultHit();
-    platform::resetFaults();
+    bool hit = testing_support::faultHit();
+    testing_support::resetFaults();
     bool noted = r.err.find(cli::SAVED_BUT_NOT_HELD) != std::string::npos;
     if (r.code == 0) {
       EXPECT_EQ(contents(path), sorted);
