@@ -1,13 +1,13 @@
 // Adding a picture to the current tab, refusing one whose path the tab already holds; or
 // adding the tab of a table-of-contents entry at the place of a target.
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 #include "frame/library.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
-#include "outside/platform/msgbox.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/platform/msgbox.h"
+#include "vellumoire/platform/strings.h"
 #include "resources/texts.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // Adding category tabs: a new tab at the end of the album, or a tab put at the place of a
 // target picture or entry; and the category name test.
 
-#include "album/album.h"
-#include "album/group.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
 #include "album/references.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
-#include "outside/objects/tocitem.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/objects/tocitem.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // TAlbum: construction, destruction and done().
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 
 #include <cstring>
 #include <new>
 
 #include "album/content.h"
-#include "outside/objects/stream.h"
+#include "vellumoire/objects/stream.h"
 
 TAlbum::TAlbum(NOTEBOOK* view, const char* name)
     : hWnd(0),

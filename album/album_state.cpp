@@ -1,12 +1,12 @@
 // TAlbum: the small state operations (current tab and picture, counts, modified flag,
 // resources, the file).
 
-#include "album/album.h"
-#include "album/group.h"
-#include "outside/objects/container.h"
-#include "outside/objects/stream.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/stream.h"
 #include "outside/objects/strdict.h"
-#include "outside/objects/tab.h"
+#include "vellumoire/objects/tab.h"
 
 void TAlbum::closeFile() {
   if (stream != nullptr) stream->close();

@@ -2,10 +2,10 @@
 
 #include "album/content.h"
 
-#include "album/album.h"
-#include "album/group.h"
-#include "outside/objects/bagmngr.h"
-#include "outside/objects/container.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
+#include "vellumoire/objects/bagmngr.h"
+#include "vellumoire/objects/container.h"
 #include "outside/objects/strdict.h"
 
 void releaseAlbumContent(TAlbum& album) {

@@ -5,11 +5,11 @@
 // no duplicate, counts no picture, and refuses to take a tab (insert gives 0, so the tab
 // stays its caller's).
 
-#include "album/group.h"
+#include "vellumoire/group.h"
 
-#include "outside/objects/container.h"
-#include "outside/objects/tab.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/platform/strings.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // Small questions the editing and search operations ask before they take a tab or picture out
 // of the album or destroy it.
 
-#include "album/group.h"
-#include "outside/notebook/notebook.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
+#include "vellumoire/group.h"
+#include "vellumoire/notebook/notebook.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
 
 // True when tab is one of the group's tabs.
 inline bool holdsTab(const TGroup* group, const TTab* tab) {

@@ -1,14 +1,14 @@
 // Sorting the table of contents by entry text, with the tabs of the group in step; and
 // exchanging two tabs.
 
-#include "album/album.h"
-#include "album/group.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
 #include "album/toc_sort.h"
-#include "albumfile/wait_cursor.h"
-#include "outside/objects/container.h"
-#include "outside/objects/tab.h"
-#include "outside/objects/tocitem.h"
-#include "outside/platform/strings.h"
+#include "outside/platform/wait_cursor.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/objects/tocitem.h"
+#include "vellumoire/platform/strings.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // TAlbum: the table of contents, one entry per tab in the group's order.
 
-#include "album/album.h"
-#include "album/group.h"
-#include "frame/guard.h"
-#include "outside/objects/container.h"
-#include "outside/objects/tab.h"
-#include "outside/objects/tocitem.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
+#include "outside/platform/guard.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/objects/tocitem.h"
 
 void TAlbum::createTOC(unsigned window) {
   guardedVoid([&] {

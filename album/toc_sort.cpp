@@ -5,11 +5,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "frame/guard.h"
-#include "outside/objects/container.h"
-#include "outside/objects/tab.h"
-#include "outside/objects/tocitem.h"
-#include "outside/platform/strings.h"
+#include "outside/platform/guard.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/objects/tocitem.h"
+#include "vellumoire/platform/strings.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <new>
 
 #include "albumfile/replace.h"
-#include "outside/objects/stream.h"
-#include "outside/platform/files.h"
-#include "outside/platform/wintypes.h"
+#include "vellumoire/objects/stream.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/platform/wintypes.h"
 
 bool admitTarget(const char* name, bool* created) {
   *created = false;

@@ -4,7 +4,7 @@
 
 #include "frame/library.h"
 #include "outside/platform/profile.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/strings.h"
 #include "resources/texts.h"
 
 bool onAlternatePicturePath(const char* name) {

@@ -3,7 +3,8 @@
 // never in the current directory (where the final rename could not even reach the target when
 // the two lie on different file systems).
 
-#include "album/album.h"
+#include "vellumoire/album.h"
+#include "albumfile/dir_part.h"
 
 void dirPart(char* path) {
   if (path == nullptr) return;

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <new>
 
-#include "album/group.h"
-#include "frame/guard.h"
-#include "outside/objects/container.h"
-#include "outside/objects/stream.h"
-#include "outside/objects/tab.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/group.h"
+#include "outside/platform/guard.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/stream.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/platform/strings.h"
 
 namespace {
 

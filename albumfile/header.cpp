@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "album/album.h"
+#include "vellumoire/album.h"
+#include "albumfile/header_layout.h"
 #include "frame/library.h"
-#include "outside/objects/stream.h"
+#include "vellumoire/objects/stream.h"
 #include "resources/texts.h"
 
 namespace {
@@ -70,6 +71,8 @@ int TAlbum::readHeader(IStream& in, unsigned) {
   return status;
 }
 
+const char* TAlbum::signature() const { return header + HDR_SIGNATURE; }
+const char* TAlbum::notice() const { return header + HDR_NOTICE; }
 std::uint16_t TAlbum::markWord() const { return getWord(header + HDR_MARK_WORD); }
 
 std::int16_t TAlbum::formatLevel() const {

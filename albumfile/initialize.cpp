@@ -3,14 +3,14 @@
 
 #include <new>
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 #include "album/content.h"
-#include "album/group.h"
-#include "frame/guard.h"
+#include "vellumoire/group.h"
+#include "outside/platform/guard.h"
 #include "frame/library.h"
-#include "outside/objects/bagmngr.h"
+#include "vellumoire/objects/bagmngr.h"
 #include "outside/objects/strdict.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/strings.h"
 #include "resources/texts.h"
 
 int TAlbum::initialize(unsigned window, unsigned p2, unsigned p3) {

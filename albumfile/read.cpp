@@ -6,20 +6,20 @@
 #include <cerrno>
 #include <new>
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 #include "album/content.h"
-#include "album/group.h"
+#include "vellumoire/group.h"
 #include "albumfile/alt_path.h"
-#include "albumfile/wait_cursor.h"
-#include "frame/guard.h"
+#include "outside/platform/wait_cursor.h"
+#include "outside/platform/guard.h"
 #include "frame/library.h"
-#include "outside/objects/bagmngr.h"
-#include "outside/objects/container.h"
-#include "outside/objects/stream.h"
-#include "outside/platform/wintypes.h"
+#include "vellumoire/objects/bagmngr.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/stream.h"
+#include "vellumoire/platform/wintypes.h"
 #include "outside/objects/strdict.h"
-#include "outside/objects/tab.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/platform/strings.h"
 #include "resources/texts.h"
 
 namespace {

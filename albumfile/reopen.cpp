@@ -2,11 +2,11 @@
 
 #include "albumfile/reopen.h"
 
-#include "album/album.h"
-#include "outside/objects/stream.h"
+#include "vellumoire/album.h"
+#include "vellumoire/objects/stream.h"
 #include "outside/objects/strdict.h"
-#include "outside/platform/files.h"
-#include "outside/platform/wintypes.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/platform/wintypes.h"
 
 bool releaseAlbumFile(TAlbum& album) {
   if (album.stream == nullptr) return false;

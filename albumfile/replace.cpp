@@ -2,9 +2,9 @@
 
 #include "albumfile/replace.h"
 
-#include "album/album.h"
-#include "outside/platform/files.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/album.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/platform/strings.h"
 
 namespace {
 

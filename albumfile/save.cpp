@@ -7,16 +7,16 @@
 
 #include <new>
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 #include "albumfile/admission.h"
 #include "albumfile/reopen.h"
 #include "albumfile/replace.h"
 #include "albumfile/temp_file.h"
-#include "albumfile/wait_cursor.h"
-#include "frame/guard.h"
-#include "outside/objects/stream.h"
-#include "outside/platform/files.h"
-#include "outside/platform/strings.h"
+#include "outside/platform/wait_cursor.h"
+#include "outside/platform/guard.h"
+#include "vellumoire/objects/stream.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/platform/strings.h"
 
 int TAlbum::save(unsigned, const char* name, int deleteOnFailure) {
   return guarded(static_cast<int>(ALBUM_NOT_SAVED), [&]() -> int {

@@ -4,14 +4,14 @@
 
 #include <new>
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 #include "albumfile/reopen.h"
 #include "albumfile/replace.h"
 #include "albumfile/temp_file.h"
-#include "frame/guard.h"
-#include "outside/objects/stream.h"
+#include "outside/platform/guard.h"
+#include "vellumoire/objects/stream.h"
 #include "outside/objects/strdict.h"
-#include "outside/platform/files.h"
+#include "vellumoire/platform/files.h"
 
 int TAlbum::saveMerge(const char* name, unsigned, int last) {
   return guarded(static_cast<int>(ALBUM_NOT_SAVED), [&]() -> int {

@@ -2,14 +2,15 @@
 
 #include "albumfile/temp_file.h"
 
-#include "album/album.h"
-#include "album/group.h"
-#include "outside/objects/bagmngr.h"
-#include "outside/objects/stream.h"
-#include "outside/platform/wintypes.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
+#include "vellumoire/objects/bagmngr.h"
+#include "vellumoire/objects/stream.h"
+#include "vellumoire/platform/wintypes.h"
 #include "outside/objects/strdict.h"
-#include "outside/platform/files.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/platform/strings.h"
+#include "albumfile/dir_part.h"
 
 namespace {
 

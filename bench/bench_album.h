@@ -5,13 +5,13 @@
 #include <new>
 #include <string>
 
-#include "album/album.h"
-#include "album/group.h"
-#include "outside/objects/bagmngr.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
+#include "vellumoire/objects/bagmngr.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
 #include "outside/objects/strdict.h"
-#include "outside/objects/tab.h"
+#include "vellumoire/objects/tab.h"
 
 class BenchAlbum {
  public:

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 #include "bench/case_registry.h"
 #include "bench/data_set.h"
 #include "bench/open_album.h"

@@ -4,13 +4,13 @@
 #include <memory>
 #include <new>
 
-#include "album/album.h"
-#include "album/group.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
 #include "bench/case_registry.h"
 #include "bench/data_set.h"
 #include "bench/open_album.h"
-#include "outside/printer/meter.h"
-#include "outside/printer/pdf_printer.h"
+#include "vellumoire/meter/meter.h"
+#include "vellumoire/printer/pdf_printer.h"
 
 namespace bench {
 

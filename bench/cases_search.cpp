@@ -3,15 +3,15 @@
 
 #include <memory>
 
-#include "album/album.h"
-#include "album/group.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
 #include "bench/album_model.h"
 #include "bench/case_registry.h"
 #include "bench/data_set.h"
 #include "bench/open_album.h"
 #include "bench/sqlite_peer.h"
-#include "outside/objects/container.h"
-#include "outside/objects/tab.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/tab.h"
 
 namespace bench {
 namespace {

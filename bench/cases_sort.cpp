@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "album/album.h"
-#include "album/group.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
 #include "bench/case_registry.h"
 #include "bench/data_set.h"
 #include "bench/literal_sort.h"
 #include "bench/open_album.h"
-#include "outside/objects/container.h"
+#include "vellumoire/objects/container.h"
 
 namespace bench {
 namespace {

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_album.h"
-#include "outside/platform/msgbox.h"
+#include "vellumoire/platform/msgbox.h"
 
 namespace {
 

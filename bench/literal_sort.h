@@ -4,12 +4,12 @@
 // an exchange of their tabs by identity. The reference that the fast sort is measured and
 // tested against.
 
-#include "album/album.h"
-#include "album/group.h"
-#include "outside/objects/container.h"
-#include "outside/objects/tab.h"
-#include "outside/objects/tocitem.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/objects/tocitem.h"
+#include "vellumoire/platform/strings.h"
 
 namespace bench {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "album/album.h"
-#include "outside/notebook/notebook.h"
+#include "vellumoire/album.h"
+#include "vellumoire/notebook/notebook.h"
 
 namespace bench {
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "outside/notebook/notebook.h"
-#include "outside/objects/bagmngr.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
+#include "vellumoire/notebook/notebook.h"
+#include "vellumoire/objects/bagmngr.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
 #include "outside/objects/strdict.h"
-#include "outside/objects/tab.h"
-#include "outside/printer/image.h"
-#include "outside/printer/pdf_printer.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/printer/image.h"
+#include "vellumoire/printer/pdf_printer.h"
 #include "tests/printer/pdf_test_util.h"
 #include "tests/printer/pictures.h"
 

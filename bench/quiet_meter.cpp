@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "outside/printer/meter.h"
+#include "vellumoire/meter/meter.h"
 
 namespace bench {
 namespace {

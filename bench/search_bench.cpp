@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_album.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/strings.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <ostream>
 #include <vector>
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 #include "cli/commands.h"
 #include "cli/open_argument.h"
 #include "cli/picture_file.h"
 #include "cli/session.h"
 #include "cli/tab_lookup.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
 
 namespace cli {
 

@@ -3,12 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 #include "cli/commands.h"
 #include "cli/open_argument.h"
 #include "cli/session.h"
 #include "cli/tab_lookup.h"
-#include "outside/objects/item.h"
+#include "vellumoire/objects/item.h"
 
 namespace cli {
 

@@ -5,14 +5,14 @@
 #include <set>
 #include <string>
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 #include "cli/commands.h"
 #include "cli/open_argument.h"
 #include "cli/session.h"
 #include "cli/tab_lookup.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
 
 namespace cli {
 

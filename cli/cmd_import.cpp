@@ -8,18 +8,18 @@
 #include <ostream>
 #include <vector>
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 #include "cli/commands.h"
 #include "cli/open_argument.h"
 #include "cli/picture_file.h"
 #include "cli/session.h"
 #include "cli/tab_lookup.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
-#include "outside/platform/files.h"
-#include "outside/platform/signals.h"
-#include "outside/printer/meter.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/platform/signals.h"
+#include "vellumoire/meter/meter.h"
 
 namespace cli {
 

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "album/album.h"
-#include "album/status.h"
+#include "vellumoire/album.h"
+#include "vellumoire/status.h"
 #include "cli/commands.h"
 #include "cli/session.h"
 #include "cli/tab_lookup.h"
-#include "outside/objects/container.h"
-#include "outside/objects/tab.h"
-#include "outside/platform/files.h"
-#include "outside/platform/signals.h"
-#include "outside/printer/meter.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/platform/signals.h"
+#include "vellumoire/meter/meter.h"
 
 namespace cli {
 

@@ -10,12 +10,12 @@
 #include <new>
 #include <ostream>
 
-#include "album/album.h"
-#include "album/status.h"
+#include "vellumoire/album.h"
+#include "vellumoire/status.h"
 #include "cli/commands.h"
 #include "cli/session.h"
-#include "outside/notebook/notebook.h"
-#include "outside/platform/files.h"
+#include "vellumoire/notebook/notebook.h"
+#include "vellumoire/platform/files.h"
 
 namespace cli {
 

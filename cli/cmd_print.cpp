@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 #include "cli/commands.h"
 #include "cli/session.h"
 #include "cli/tab_lookup.h"
-#include "outside/objects/container.h"
-#include "outside/objects/tab.h"
-#include "outside/platform/files.h"
-#include "outside/platform/signals.h"
-#include "outside/printer/meter.h"
-#include "outside/printer/pdf_printer.h"
-#include "outside/printer/terminal_meter.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/platform/signals.h"
+#include "vellumoire/meter/meter.h"
+#include "vellumoire/printer/pdf_printer.h"
+#include "vellumoire/meter/terminal_meter.h"
 
 namespace cli {
 

@@ -8,11 +8,11 @@
 #include <ostream>
 #include <thread>
 
-#include "album/status.h"
+#include "vellumoire/status.h"
 #include "cli/commands.h"
 #include "cli/session.h"
-#include "outside/platform/launch.h"
-#include "outside/platform/signals.h"
+#include "vellumoire/platform/launch.h"
+#include "vellumoire/platform/signals.h"
 #include "web/server.h"
 #include "web/session.h"
 

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "album/album.h"
-#include "album/group.h"
-#include "album/status.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
+#include "vellumoire/status.h"
 #include "cli/commands.h"
 #include "cli/display.h"
 #include "cli/session.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
 
 namespace cli {
 

@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 #include "cli/commands.h"
 #include "cli/open_argument.h"
 

@@ -3,11 +3,11 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 #include "cli/commands.h"
 #include "cli/open_argument.h"
 #include "cli/tab_lookup.h"
-#include "outside/objects/tocitem.h"
+#include "vellumoire/objects/tocitem.h"
 
 namespace cli {
 

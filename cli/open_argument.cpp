@@ -1,6 +1,6 @@
 #include "cli/open_argument.h"
 
-#include "album/status.h"
+#include "vellumoire/status.h"
 
 namespace cli {
 

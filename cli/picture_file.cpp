@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "outside/platform/files.h"
-#include "outside/platform/wintypes.h"
-#include "outside/printer/image.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/platform/wintypes.h"
+#include "vellumoire/printer/image.h"
 
 namespace cli {
 

@@ -9,9 +9,9 @@
 #include "cli/manual.h"
 #include "cli/tab_lookup.h"
 #include "cli/version.h"
-#include "outside/platform/codepage.h"
-#include "outside/platform/msgbox.h"
-#include "outside/platform/signals.h"
+#include "vellumoire/platform/codepage.h"
+#include "vellumoire/platform/msgbox.h"
+#include "vellumoire/platform/signals.h"
 
 namespace cli {
 

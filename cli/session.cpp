@@ -7,12 +7,12 @@
 #include <ostream>
 #include <unistd.h>
 
-#include "album/album.h"
-#include "album/status.h"
-#include "outside/platform/codepage.h"
-#include "outside/objects/container.h"
-#include "outside/objects/stream.h"
-#include "outside/platform/files.h"
+#include "vellumoire/album.h"
+#include "vellumoire/status.h"
+#include "vellumoire/platform/codepage.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/stream.h"
+#include "vellumoire/platform/files.h"
 
 namespace cli {
 

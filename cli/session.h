@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/command.h"
-#include "outside/notebook/notebook.h"
+#include "vellumoire/notebook/notebook.h"
 
 class TAlbum;
 

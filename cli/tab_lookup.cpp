@@ -2,14 +2,14 @@
 
 #include <ostream>
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 #include "cli/display.h"
 #include "cli/session.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
-#include "outside/objects/tocitem.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/objects/tocitem.h"
+#include "vellumoire/platform/strings.h"
 
 namespace cli {
 

@@ -8,11 +8,10 @@ install(TARGETS album album_outside EXPORT VellumoireAlbumTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-foreach(header_dir album frame outside)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${header_dir}/
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vellumoire/${header_dir}
-    FILES_MATCHING PATTERN "*.h")
-endforeach()
+# The public face: include/vellumoire/ and nothing else.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/vellumoire/
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vellumoire
+  FILES_MATCHING PATTERN "*.h")
 
 install(EXPORT VellumoireAlbumTargets NAMESPACE Vellumoire::
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/VellumoireAlbum)

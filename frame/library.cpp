@@ -8,7 +8,7 @@
 #include "outside/framework/module.h"
 #include "outside/platform/memory.h"
 #include "outside/platform/module.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/strings.h"
 #include "resources/texts.h"
 
 TModule* libModule = nullptr;

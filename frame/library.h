@@ -1,18 +1,11 @@
 #pragma once
 // Library load and unload, the module object, and the resource texts.
 
-#include "frame/api.h"
-#include "outside/platform/wintypes.h"
+#include "vellumoire/api.h"
+#include "vellumoire/entry_points.h"
+#include "vellumoire/platform/wintypes.h"
 
 class TModule;
-
-extern "C" {
-// Load entry: makes the module object. 1 accepts the load, 0 refuses it.
-ALBUM_API int LIBMAIN(HINSTANCE instance, unsigned dataSegment, unsigned heapSize,
-                      char* commandLine);
-// Unload entry: 1.
-ALBUM_API int WEP(int ignored);
-}
 
 constexpr const char* ALBUM_MODULE_NAME = "ALBUM_VX";
 constexpr int TEXT_BUFFER_SIZE = 256;

@@ -8,15 +8,15 @@
 #include <filesystem>
 #include <new>
 
-#include "album/album.h"
-#include "album/group.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
 #include "frame/library.h"
-#include "outside/notebook/notebook.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
-#include "outside/objects/tocitem.h"
-#include "outside/platform/files.h"
+#include "vellumoire/notebook/notebook.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/objects/tocitem.h"
+#include "vellumoire/platform/files.h"
 #include "outside/platform/module.h"
 
 namespace fuzzing {

@@ -12,14 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "album/album.h"
-#include "album/group.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
 #include "frame/library.h"
 #include "fuzz/seeds.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
 #include "outside/platform/module.h"
+#include "albumfile/header_layout.h"
 
 namespace seeds {
 

@@ -8,10 +8,11 @@
 #include <new>
 
 #include "merge/dictionary_state.h"
-#include "outside/objects/stream.h"
+#include "vellumoire/objects/stream.h"
 #include "outside/objects/strdict.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/strings.h"
 #include "outside/siblings/diagnostics.h"
+#include "merge/file_title.h"
 
 namespace batch {
 

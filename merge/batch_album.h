@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 
 namespace batch {
 

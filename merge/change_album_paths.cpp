@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "album/album.h"
-#include "frame/guard.h"
+#include "vellumoire/album.h"
+#include "outside/platform/guard.h"
 #include "merge/batch_album.h"
 #include "outside/platform/cursor.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/strings.h"
 
 namespace {
 

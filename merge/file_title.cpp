@@ -1,8 +1,9 @@
 // fileTitle: a path reduced, in place, to its file name and extension.
 
-#include "album/album.h"
-#include "outside/platform/files.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/album.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/platform/strings.h"
+#include "merge/file_title.h"
 
 void fileTitle(char* path) {
   if (path == nullptr) return;

@@ -9,14 +9,14 @@
 #include <cerrno>
 #include <new>
 
-#include "album/album.h"
-#include "album/group.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
 #include "frame/library.h"
-#include "outside/objects/bagmngr.h"
-#include "outside/objects/container.h"
-#include "outside/objects/stream.h"
+#include "vellumoire/objects/bagmngr.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/stream.h"
 #include "outside/objects/strdict.h"
-#include "outside/platform/files.h"
+#include "vellumoire/platform/files.h"
 #include "resources/texts.h"
 
 namespace {

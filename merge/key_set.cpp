@@ -4,8 +4,8 @@
 
 #include <new>
 
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
 
 namespace {
 

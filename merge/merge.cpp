@@ -4,14 +4,14 @@
 // adding the pictures that tab lacks, or, without a match, is handed to the group whole.
 // Copied tabs that are not handed over are released here.
 
-#include "album/album.h"
-#include "album/group.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
 #include "frame/library.h"
 #include "merge/dictionary_state.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
-#include "outside/printer/meter.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/meter/meter.h"
 #include "resources/texts.h"
 
 namespace {

@@ -5,16 +5,16 @@
 #include <memory>
 #include <new>
 
-#include "album/album.h"
-#include "frame/guard.h"
+#include "vellumoire/album.h"
+#include "outside/platform/guard.h"
 #include "frame/library.h"
 #include "merge/batch_album.h"
 #include "merge/dictionary_state.h"
 #include "outside/framework/module.h"
-#include "outside/objects/bagmngr.h"
+#include "vellumoire/objects/bagmngr.h"
 #include "outside/platform/cursor.h"
-#include "outside/platform/strings.h"
-#include "outside/printer/meter.h"
+#include "vellumoire/platform/strings.h"
+#include "vellumoire/meter/meter.h"
 #include "outside/siblings/palette.h"
 #include "resources/texts.h"
 

@@ -3,12 +3,12 @@
 // the call only; the keys of those are put in a KeySet once, so a merge takes time in
 // proportion to the two containers, not to their product.
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 #include "merge/dictionary_state.h"
 #include "merge/key_set.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
 #include "outside/platform/cursor.h"
 
 namespace {

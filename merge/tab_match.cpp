@@ -1,10 +1,10 @@
 // TAlbum::tabMatch: the album's tab of the same category name, letter case aside.
 
-#include "album/album.h"
-#include "album/group.h"
-#include "outside/objects/container.h"
-#include "outside/objects/tab.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/platform/strings.h"
 
 namespace {
 constexpr int NAME_BUFFER = 80;

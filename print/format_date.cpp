@@ -2,12 +2,13 @@
 // of the [intl] section of WIN.INI (iDate: 0 month-day-year, 1 day-month-year, 2 year-month-
 // day; sDate: at most two characters, "/" when unset).
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 #include "frame/library.h"
 #include "outside/platform/clock.h"
 #include "outside/platform/profile.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/strings.h"
 #include "resources/texts.h"
+#include "print/format_date.h"
 
 namespace {
 

@@ -3,16 +3,18 @@
 // footers and when to stop; the view lays out picture pages, each tab prints its own contents
 // line and pictures, and the printer puts it all on paper.
 
-#include "album/album.h"
-#include "frame/guard.h"
+#include "vellumoire/album.h"
+#include "outside/platform/guard.h"
 #include "frame/library.h"
-#include "outside/objects/container.h"
-#include "outside/objects/tab.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/tab.h"
 #include "outside/platform/devcaps.h"
-#include "outside/platform/strings.h"
-#include "outside/printer/meter.h"
-#include "outside/printer/printer.h"
+#include "vellumoire/platform/strings.h"
+#include "vellumoire/meter/meter.h"
+#include "vellumoire/printer/printer.h"
 #include "resources/texts.h"
+#include "merge/file_title.h"
+#include "print/format_date.h"
 
 namespace {
 

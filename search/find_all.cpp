@@ -1,15 +1,15 @@
 // Find all: copies of every picture that matches a text, each path text once, gathered into a
 // new "Found" tab that replaces the one of the previous search and becomes the current tab.
 
-#include "album/album.h"
-#include "album/group.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
 #include "album/references.h"
-#include "albumfile/wait_cursor.h"
+#include "outside/platform/wait_cursor.h"
 #include "frame/library.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/platform/strings.h"
 #include "resources/texts.h"
 #include "search/gathered_paths.h"
 

@@ -1,12 +1,12 @@
 // Find next: the next picture after a starting point, in album order, that matches a text,
 // wrapping round to the first tab; it becomes the current picture and its tab's selected one.
 
-#include "album/album.h"
-#include "album/group.h"
-#include "albumfile/wait_cursor.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
+#include "outside/platform/wait_cursor.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
 
 namespace {
 

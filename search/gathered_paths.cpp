@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/platform/strings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "outside/platform/files.h"
+#include "vellumoire/platform/files.h"
 
 namespace web {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <set>
 
-#include "outside/platform/files.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/platform/strings.h"
 #include "web/text.h"
 
 namespace web {

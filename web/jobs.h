@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "outside/printer/meter.h"
+#include "vellumoire/meter/meter.h"
 #include "web/session.h"
 
 namespace web {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "outside/printer/image.h"
+#include "vellumoire/printer/image.h"
 #include "outside/printer/jpeg_encode.h"
 
 namespace web {

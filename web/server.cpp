@@ -10,7 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "outside/platform/files.h"
+#include "vellumoire/platform/files.h"
 #include "web/events.h"
 #include "web/folder_chooser.h"
 #include "web/jobs.h"

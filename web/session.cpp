@@ -3,12 +3,12 @@
 #include <new>
 #include <unistd.h>
 
-#include "album/album.h"
-#include "album/status.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
-#include "outside/platform/files.h"
+#include "vellumoire/album.h"
+#include "vellumoire/status.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/platform/files.h"
 #include "web/text.h"
 
 namespace web {

@@ -2,16 +2,16 @@
 
 #include <new>
 
-#include "album/album.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
-#include "outside/objects/tocitem.h"
-#include "outside/platform/files.h"
-#include "outside/platform/msgbox.h"
-#include "outside/platform/strings.h"
-#include "outside/platform/wintypes.h"
-#include "outside/printer/image.h"
+#include "vellumoire/album.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/objects/tocitem.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/platform/msgbox.h"
+#include "vellumoire/platform/strings.h"
+#include "vellumoire/platform/wintypes.h"
+#include "vellumoire/printer/image.h"
 #include "web/session.h"
 #include "web/text.h"
 

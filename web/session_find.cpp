@@ -1,9 +1,9 @@
 // Searching: the matches gathered into the "Found" tab, and the step to the next match.
 
-#include "album/album.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
+#include "vellumoire/album.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
 #include "web/session.h"
 #include "web/text.h"
 

@@ -4,13 +4,13 @@
 #include <memory>
 #include <new>
 
-#include "album/album.h"
-#include "album/status.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/platform/files.h"
-#include "outside/printer/meter.h"
-#include "outside/printer/pdf_printer.h"
+#include "vellumoire/album.h"
+#include "vellumoire/status.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/meter/meter.h"
+#include "vellumoire/printer/pdf_printer.h"
 #include "web/session.h"
 #include "web/text.h"
 

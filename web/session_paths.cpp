@@ -5,13 +5,13 @@
 #include <map>
 #include <vector>
 
-#include "album/album.h"
-#include "outside/objects/bagmngr.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
-#include "outside/platform/files.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/album.h"
+#include "vellumoire/objects/bagmngr.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/platform/strings.h"
 #include "web/folder_search.h"
 #include "web/session.h"
 #include "web/text.h"

@@ -1,6 +1,6 @@
 #include "web/text.h"
 
-#include "outside/platform/codepage.h"
+#include "vellumoire/platform/codepage.h"
 
 namespace web {
 

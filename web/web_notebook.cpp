@@ -1,6 +1,6 @@
 #include "web/web_notebook.h"
 
-#include "outside/objects/item.h"
+#include "vellumoire/objects/item.h"
 
 namespace web {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/notebook/notebook.h"
+#include "vellumoire/notebook/notebook.h"
 
 namespace web {
 

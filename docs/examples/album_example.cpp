@@ -5,12 +5,12 @@
 //
 // WORKDIR is a folder to write the albums into; PICTURE is an image file to add.
 
-#include <album/album.h>
-#include <album/group.h>
-#include <outside/notebook/notebook.h>
-#include <outside/objects/container.h>
-#include <outside/objects/item.h>
-#include <outside/objects/tab.h>
+#include <vellumoire/album.h>
+#include <vellumoire/group.h>
+#include <vellumoire/notebook/notebook.h>
+#include <vellumoire/objects/container.h>
+#include <vellumoire/objects/item.h>
+#include <vellumoire/objects/tab.h>
 
 #include <cstdio>
 #include <new>

@@ -1,7 +1,7 @@
 #pragma once
 // The window framework's module object and plain window, as far as the album uses them.
 
-#include "outside/platform/wintypes.h"
+#include "vellumoire/platform/wintypes.h"
 
 class TWindow;
 

@@ -3,15 +3,15 @@
 // out. It never outlives what it shows: the application calls reset() or setDocument(NULL)
 // before it destroys an album the view shows.
 
-#include "outside/notebook/notebook.h"
+#include "vellumoire/notebook/notebook.h"
 
 #include <new>
 
-#include "frame/guard.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
-#include "outside/objects/tocitem.h"
+#include "outside/platform/guard.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/objects/tocitem.h"
 
 NOTEBOOK::NOTEBOOK() = default;
 

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "outside/notebook/notebook.h"
+#include "vellumoire/notebook/notebook.h"
 #include "outside/printer/page_layout.h"
-#include "outside/printer/printer.h"
+#include "vellumoire/printer/printer.h"
 
 int NOTEBOOK::perPage(CAN*, int dpiX, int dpiY, HDC dc) {
   page::Metrics metrics = page::metricsOf(dc);

@@ -1,7 +1,7 @@
 // TBagMngr: the table of directory entries. Entries are interned by exact text; each keeps the
 // number of pictures that lie in it.
 
-#include "outside/objects/bagmngr.h"
+#include "vellumoire/objects/bagmngr.h"
 
 #include <cstring>
 #include <functional>
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "outside/objects/records.h"
-#include "outside/objects/stream.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/objects/stream.h"
+#include "vellumoire/platform/strings.h"
 
 struct TBagMngr::Table {
   // Looked up by string_view, so that asking for a directory allocates nothing.

@@ -2,14 +2,14 @@
 // next() gives; inserting or detaching before it moves it along, so a walk survives the
 // container changing under it.
 
-#include "outside/objects/container.h"
+#include "vellumoire/objects/container.h"
 
 #include <algorithm>
 #include <new>
 
-#include "frame/guard.h"
+#include "outside/platform/guard.h"
 #include "outside/objects/records.h"
-#include "outside/objects/stream.h"
+#include "vellumoire/objects/stream.h"
 
 CAN* CAN::create(int) { return new (std::nothrow) CAN(); }
 

@@ -1,10 +1,10 @@
 // The copying constructor of CAN: a container of tabs copied, with their pictures, into
 // another album's dictionary and picture-file manager.
 
-#include "outside/objects/container.h"
+#include "vellumoire/objects/container.h"
 #include "outside/objects/strdict.h"
-#include "outside/objects/tab.h"
-#include "outside/printer/meter.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/meter/meter.h"
 
 CAN* CAN::copyTabs(CAN& sourceTabs, unsigned hWnd, TStrDict* dict, TBagMngr* bag, void*,
                    TMetrDlg* meter, int growth) {

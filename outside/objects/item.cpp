@@ -1,22 +1,22 @@
 // TItem: a picture. It holds no texts of its own: its directory is an entry of the
 // picture-file manager, its file name and caption are texts of the dictionary.
 
-#include "outside/objects/item.h"
+#include "vellumoire/objects/item.h"
 
 #include <array>
 #include <cstring>
 #include <new>
 
-#include "outside/objects/bagmngr.h"
-#include "outside/objects/container.h"
+#include "vellumoire/objects/bagmngr.h"
+#include "vellumoire/objects/container.h"
 #include "outside/objects/little_endian.h"
 #include "outside/objects/picture_key.h"
 #include "outside/objects/picture_record.h"
 #include "outside/objects/records.h"
-#include "outside/objects/stream.h"
+#include "vellumoire/objects/stream.h"
 #include "outside/objects/strdict.h"
-#include "outside/objects/tab.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/platform/strings.h"
 
 TItem::TItem(unsigned, TStrDict* dict, TBagMngr* bag, TTab* parent)
     : parent_(parent), dict_(dict), bag_(bag) {}

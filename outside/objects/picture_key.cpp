@@ -8,10 +8,10 @@
 #include <cstring>
 #include <new>
 
-#include "outside/objects/item.h"
-#include "outside/platform/files.h"
-#include "outside/platform/strings.h"
-#include "outside/platform/wintypes.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/platform/strings.h"
+#include "vellumoire/platform/wintypes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // caption indexes, key, little-endian. One place for the layout, used by a picture writing
 // itself and by a tab writing its pictures in chunks.
 
-#include "outside/objects/item.h"
+#include "vellumoire/objects/item.h"
 #include "outside/objects/little_endian.h"
 #include "outside/objects/records.h"
 

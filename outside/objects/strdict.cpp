@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "outside/objects/records.h"
-#include "outside/objects/stream.h"
+#include "vellumoire/objects/stream.h"
 #include "outside/platform/memory.h"
 
 struct TStrDict::Storage {

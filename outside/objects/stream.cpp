@@ -1,7 +1,7 @@
 // The buffered file stream. One block buffer serves both directions: it holds either bytes read
 // ahead from the file or bytes written and not yet passed to the file, never both.
 
-#include "outside/objects/stream.h"
+#include "vellumoire/objects/stream.h"
 
 #include <cerrno>
 #include <cstring>

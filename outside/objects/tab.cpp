@@ -1,18 +1,18 @@
 // TTab: a category tab with its pictures. The tab owns its pictures; its record carries them.
 
-#include "outside/objects/tab.h"
+#include "vellumoire/objects/tab.h"
 
 #include <cstring>
 #include <new>
 
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
 #include "outside/objects/picture_record.h"
 #include "outside/objects/records.h"
-#include "outside/objects/stream.h"
+#include "vellumoire/objects/stream.h"
 #include "outside/objects/strdict.h"
-#include "outside/platform/strings.h"
-#include "outside/printer/meter.h"
+#include "vellumoire/platform/strings.h"
+#include "vellumoire/meter/meter.h"
 
 TTab::TTab(unsigned hWnd, TStrDict* dict, TBagMngr* bag) : hWnd_(hWnd), dict_(dict), bag_(bag) {}
 

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
-#include "outside/printer/image.h"
-#include "outside/printer/meter.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/printer/image.h"
+#include "vellumoire/meter/meter.h"
 #include "outside/printer/page_layout.h"
-#include "outside/printer/printer.h"
+#include "vellumoire/printer/printer.h"
 
 namespace {
 

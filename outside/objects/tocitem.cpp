@@ -1,7 +1,7 @@
 // TTOCItem: a table-of-contents entry. It refers to its tab but owns nothing; destroying an
 // entry never touches the tab, so an entry may outlive the tab it stood for.
 
-#include "outside/objects/tocitem.h"
+#include "vellumoire/objects/tocitem.h"
 
 #include <cstring>
 #include <new>

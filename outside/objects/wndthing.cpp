@@ -1,11 +1,11 @@
 // The base part shared by every object of an album: the id and flags words, and the family's
 // default answers.
 
-#include "outside/objects/wndthing.h"
+#include "vellumoire/objects/wndthing.h"
 
 #include <cstring>
 
-#include "outside/objects/stream.h"
+#include "vellumoire/objects/stream.h"
 
 WNDTHING::WNDTHING() : id(0), flags(0) {}
 

@@ -2,7 +2,7 @@
 // 0xC0-0xFE (× and ÷ are no letters), and the pairs Š/š, Œ/œ, Ž/ž, Ÿ/ÿ of the row 0x80-0x9F.
 // Letters without a partner in Windows-1252 (ß, µ, ƒ) are left as they are.
 
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/strings.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include <string>
 #include <string_view>
 
-#include "outside/platform/codepage.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/codepage.h"
+#include "vellumoire/platform/strings.h"
 
 namespace {
 

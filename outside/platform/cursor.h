@@ -1,7 +1,7 @@
 #pragma once
 // The cursor: a current-cursor state that tests read.
 
-#include "outside/platform/wintypes.h"
+#include "vellumoire/platform/wintypes.h"
 
 HCURSOR LoadCursor(HINSTANCE module, unsigned id);  // with module 0: the system cursor id
 HCURSOR SetCursor(HCURSOR cursor);                  // returns the cursor shown before

@@ -1,8 +1,8 @@
 #pragma once
 // Inside the file door: every counted file call starts with enterFileCall, which counts it
-// and carries out the test's plan (outside/platform/files.h, fault injection).
+// and carries out the test's plan (vellumoire/platform/files.h, fault injection).
 
-#include "outside/platform/files.h"
+#include "vellumoire/platform/files.h"
 
 namespace platform::detail {
 

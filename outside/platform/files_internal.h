@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "outside/platform/files.h"
+#include "vellumoire/platform/files.h"
 
 namespace platform::detail {
 

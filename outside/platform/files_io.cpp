@@ -12,7 +12,7 @@
 #include "outside/platform/files_internal.h"
 #include "outside/platform/locks.h"
 #include "outside/platform/names.h"
-#include "outside/platform/wintypes.h"
+#include "vellumoire/platform/wintypes.h"
 
 namespace platform {
 namespace {

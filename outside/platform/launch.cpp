@@ -1,4 +1,4 @@
-#include "outside/platform/launch.h"
+#include "vellumoire/platform/launch.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "outside/platform/wintypes.h"
+#include "vellumoire/platform/wintypes.h"
 
 HGLOBAL GlobalAlloc(unsigned flags, DWORD bytes);  // 0 on failure; GMEM_ZEROINIT zero-fills
 void* GlobalLock(HGLOBAL block);                   // NULL for an unknown handle

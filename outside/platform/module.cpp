@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "outside/platform/module.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/strings.h"
 
 namespace {
 

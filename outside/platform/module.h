@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "outside/platform/wintypes.h"
+#include "vellumoire/platform/wintypes.h"
 
 HINSTANCE GetModuleHandle(const char* moduleName);  // 0 when no such module is registered
 // Copies text id of the module's table into buf (at most size - 1 characters, terminated);

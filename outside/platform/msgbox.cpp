@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "outside/platform/codepage.h"
-#include "outside/platform/msgbox.h"
+#include "vellumoire/platform/codepage.h"
+#include "vellumoire/platform/msgbox.h"
 
 namespace {
 

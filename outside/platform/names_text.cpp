@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "outside/platform/codepage.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/codepage.h"
+#include "vellumoire/platform/strings.h"
 
 namespace platform::detail {
 namespace {

@@ -20,10 +20,10 @@
 #include <cstring>
 #include <string>
 
-#include "outside/platform/codepage.h"
-#include "outside/platform/files.h"
+#include "vellumoire/platform/codepage.h"
+#include "vellumoire/platform/files.h"
 #include "outside/platform/profile.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/strings.h"
 
 namespace {
 

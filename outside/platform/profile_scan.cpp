@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/strings.h"
 
 namespace platform::detail {
 

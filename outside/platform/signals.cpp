@@ -1,7 +1,7 @@
 // Ctrl-C: the first one asks the work in progress to stop (it keeps what it has done and
 // saves it); a second one ends the process at once, for a user who will not wait.
 
-#include "outside/platform/signals.h"
+#include "vellumoire/platform/signals.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "outside/platform/files.h"
+#include "vellumoire/platform/files.h"
 
 namespace platform {
 namespace {

@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/strings.h"
 
 namespace {
 

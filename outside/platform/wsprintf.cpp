@@ -12,7 +12,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/strings.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "outside/platform/files.h"
-#include "outside/platform/wintypes.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/platform/wintypes.h"
 #include "outside/printer/image_decoders.h"
 
 namespace {

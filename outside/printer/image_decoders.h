@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/printer/image.h"
+#include "vellumoire/printer/image.h"
 
 namespace imaging {
 

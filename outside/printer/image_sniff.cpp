@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "outside/printer/image.h"
+#include "vellumoire/printer/image.h"
 
 ImageFormat sniffImageFormat(const unsigned char* data, std::size_t length) {
   if (data == nullptr) return ImageFormat::Unknown;

@@ -1,7 +1,7 @@
 #pragma once
 // Encoding a decoded picture as JPEG, for embedding it in a PDF page.
 
-#include "outside/printer/image.h"
+#include "vellumoire/printer/image.h"
 
 // Whether every pixel is fully opaque (JPEG holds no transparency).
 bool isOpaque(const Image& image);

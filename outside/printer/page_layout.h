@@ -3,8 +3,8 @@
 // heading and footer bands, the picture grid and the place of a picture and its two text
 // lines within a grid cell. Lengths are device units at the device's resolution.
 
-#include "outside/platform/wintypes.h"
-#include "outside/printer/printer.h"
+#include "vellumoire/platform/wintypes.h"
+#include "vellumoire/printer/printer.h"
 
 namespace page {
 

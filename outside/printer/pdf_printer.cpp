@@ -1,6 +1,6 @@
 // The PDF printer.
 
-#include "outside/printer/pdf_printer.h"
+#include "vellumoire/printer/pdf_printer.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "outside/platform/codepage.h"
+#include "vellumoire/platform/codepage.h"
 #include "outside/platform/devcaps.h"
 #include "outside/printer/font_caches.h"
-#include "outside/printer/image.h"
+#include "vellumoire/printer/image.h"
 #include "outside/printer/jpeg_encode.h"
 #include "outside/printer/page_layout.h"
 

@@ -1,7 +1,7 @@
 // TPrinter: the base printer. It keeps its mode and its device and puts nothing on paper; the
 // PDF printer (pdf_printer.h) and the tests' recording printers derive from it.
 
-#include "outside/printer/printer.h"
+#include "vellumoire/printer/printer.h"
 
 #include "outside/platform/devcaps.h"
 

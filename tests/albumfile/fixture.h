@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "album/album.h"
-#include "album/group.h"
-#include "outside/notebook/notebook.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
-#include "outside/platform/files.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
+#include "vellumoire/notebook/notebook.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/platform/files.h"
 
 namespace albumtest {
 

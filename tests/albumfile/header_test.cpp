@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "album/album.h"
-#include "outside/objects/stream.h"
+#include "vellumoire/album.h"
+#include "vellumoire/objects/stream.h"
 #include "tests/albumfile/fixture.h"
 
 namespace {

@@ -7,14 +7,14 @@
 
 #include <string>
 
-#include "album/album.h"
-#include "album/group.h"
-#include "outside/objects/container.h"
-#include "outside/objects/stream.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/stream.h"
 #include "outside/objects/strdict.h"
-#include "outside/objects/tab.h"
+#include "vellumoire/objects/tab.h"
 #include "outside/platform/cursor.h"
-#include "outside/platform/files.h"
+#include "vellumoire/platform/files.h"
 #include "tests/albumfile/fixture.h"
 #include "tests/support/alloc_fail.h"
 

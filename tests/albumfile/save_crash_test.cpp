@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "album/album.h"
-#include "outside/platform/files.h"
+#include "vellumoire/album.h"
+#include "vellumoire/platform/files.h"
 #include "tests/albumfile/fixture.h"
 
 namespace {

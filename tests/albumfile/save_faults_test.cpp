@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "album/album.h"
-#include "outside/platform/files.h"
+#include "vellumoire/album.h"
+#include "vellumoire/platform/files.h"
 #include "tests/albumfile/fixture.h"
 
 namespace {

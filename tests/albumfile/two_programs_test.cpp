@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 #include "cli/command.h"
 #include "cli/session.h"
 #include "tests/albumfile/fixture.h"

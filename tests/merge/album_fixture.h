@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "album/album.h"
-#include "album/group.h"
-#include "outside/objects/bagmngr.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
+#include "vellumoire/objects/bagmngr.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
 #include "outside/objects/strdict.h"
-#include "outside/objects/tab.h"
-#include "outside/platform/files.h"
-#include "outside/printer/meter.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/meter/meter.h"
 
 namespace fixture {
 

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "album/album.h"
+#include "vellumoire/album.h"
+#include "merge/file_title.h"
 
 namespace {
 

@@ -9,10 +9,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "album/group.h"
+#include "vellumoire/group.h"
 #include "tests/merge/album_fixture.h"
 #include "tests/support/alloc_fail.h"
-#include "outside/platform/files.h"
+#include "vellumoire/platform/files.h"
+#include "albumfile/header_layout.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "frame/library.h"
 #include "outside/platform/cursor.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/strings.h"
 #include "resources/texts.h"
 #include "tests/merge/album_fixture.h"
 #include "tests/support/alloc_fail.h"

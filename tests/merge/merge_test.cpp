@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "album/group.h"
+#include "vellumoire/group.h"
 #include "frame/library.h"
-#include "outside/objects/tocitem.h"
+#include "vellumoire/objects/tocitem.h"
 #include "resources/texts.h"
 #include "tests/merge/album_fixture.h"
 

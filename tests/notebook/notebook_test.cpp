@@ -1,19 +1,19 @@
 // The headless view: what it shows, and the model work it does for the album when pictures and
 // table-of-contents entries are added and removed.
 
-#include "outside/notebook/notebook.h"
+#include "vellumoire/notebook/notebook.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "outside/objects/bagmngr.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
+#include "vellumoire/objects/bagmngr.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
 #include "outside/objects/strdict.h"
-#include "outside/objects/tab.h"
-#include "outside/objects/tocitem.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/objects/tocitem.h"
 #include "tests/support/alloc_fail.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "outside/objects/tocitem.h"
+#include "vellumoire/objects/tocitem.h"
 #include "tests/objects/sample_set.h"
 #include "tests/objects/scratch.h"
 #include "tests/support/alloc_fail.h"

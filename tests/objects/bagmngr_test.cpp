@@ -1,13 +1,13 @@
 // TBagMngr: directory entries, their section, and path rewrites.
 
-#include "outside/objects/bagmngr.h"
+#include "vellumoire/objects/bagmngr.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "outside/objects/stream.h"
-#include "outside/platform/wintypes.h"
+#include "vellumoire/objects/stream.h"
+#include "vellumoire/platform/wintypes.h"
 #include "tests/objects/scratch.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // CAN: order, the one cursor, after(), insert and detach, and who destroys the elements.
 
-#include "outside/objects/container.h"
+#include "vellumoire/objects/container.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // TItem: a picture made from a file, its path, its key, its matching rule and its copies.
 
-#include "outside/objects/item.h"
+#include "vellumoire/objects/item.h"
 
 #include <zlib.h>
 
@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "outside/objects/bagmngr.h"
-#include "outside/objects/container.h"
+#include "vellumoire/objects/bagmngr.h"
+#include "vellumoire/objects/container.h"
 #include "outside/objects/strdict.h"
-#include "outside/objects/tab.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/platform/strings.h"
 #include "tests/objects/scratch.h"
 
 namespace {

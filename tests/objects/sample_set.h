@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "outside/objects/bagmngr.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/stream.h"
+#include "vellumoire/objects/bagmngr.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/stream.h"
 #include "outside/objects/strdict.h"
-#include "outside/objects/tab.h"
-#include "outside/platform/wintypes.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/platform/wintypes.h"
 
 struct TabSet {
   TStrDict* dict = nullptr;

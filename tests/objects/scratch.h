@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "outside/platform/files.h"
+#include "vellumoire/platform/files.h"
 
 class ScratchDir : public ::testing::Test {
  protected:

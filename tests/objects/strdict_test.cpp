@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "outside/objects/stream.h"
+#include "vellumoire/objects/stream.h"
 #include "outside/platform/memory.h"
-#include "outside/platform/wintypes.h"
+#include "vellumoire/platform/wintypes.h"
 #include "outside/siblings/diagnostics.h"
 #include "tests/objects/scratch.h"
 

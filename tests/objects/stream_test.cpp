@@ -1,12 +1,12 @@
 // IStream: block-buffered transfers, little-endian integers, and errors that stay reported.
 
-#include "outside/objects/stream.h"
+#include "vellumoire/objects/stream.h"
 
 #include <cerrno>
 #include <string>
 #include <vector>
 
-#include "outside/platform/wintypes.h"
+#include "vellumoire/platform/wintypes.h"
 #include "tests/objects/scratch.h"
 
 namespace {

@@ -1,17 +1,17 @@
 // TTab: names, the selected picture, copies into another album, and CAN's copying constructor.
 
-#include "outside/objects/tab.h"
+#include "vellumoire/objects/tab.h"
 
 #include <memory>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "outside/objects/bagmngr.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
+#include "vellumoire/objects/bagmngr.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
 #include "outside/objects/strdict.h"
-#include "outside/printer/meter.h"
+#include "vellumoire/meter/meter.h"
 #include "tests/objects/sample_set.h"
 
 namespace {

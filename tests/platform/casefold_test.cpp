@@ -7,7 +7,7 @@
 #include <cstring>
 #include <cwctype>
 
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/strings.h"
 #include "tests/platform/iconv_oracle.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "outside/platform/codepage.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/codepage.h"
+#include "vellumoire/platform/strings.h"
 #include "tests/platform/iconv_oracle.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "outside/platform/msgbox.h"
+#include "vellumoire/platform/msgbox.h"
 
 namespace {
 

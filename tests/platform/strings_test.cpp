@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/strings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/strings.h"
 
 namespace {
 

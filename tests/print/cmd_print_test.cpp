@@ -11,7 +11,7 @@
 
 #include "cli/command.h"
 #include "outside/platform/clock.h"
-#include "outside/platform/signals.h"
+#include "vellumoire/platform/signals.h"
 #include "tests/printer/pdf_test_util.h"
 #include "tests/printer/pictures.h"
 

@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "album/album.h"
+#include "vellumoire/album.h"
 #include "outside/platform/clock.h"
 #include "tests/printer/pdf_test_util.h"
+#include "print/format_date.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "album/album.h"
-#include "album/group.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
-#include "outside/objects/tab.h"
-#include "outside/printer/meter.h"
-#include "outside/printer/pdf_printer.h"
+#include "vellumoire/album.h"
+#include "vellumoire/group.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/meter/meter.h"
+#include "vellumoire/printer/pdf_printer.h"
 #include "outside/platform/clock.h"
 #include "tests/printer/pdf_test_util.h"
 #include "tests/printer/pictures.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "outside/printer/image.h"
+#include "vellumoire/printer/image.h"
 #include "tests/printer/pictures.h"
 
 namespace {

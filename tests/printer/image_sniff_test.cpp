@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "outside/printer/image.h"
+#include "vellumoire/printer/image.h"
 #include "tests/printer/pictures.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "outside/platform/devcaps.h"
-#include "outside/platform/files.h"
-#include "outside/printer/image.h"
-#include "outside/printer/pdf_printer.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/printer/image.h"
+#include "vellumoire/printer/pdf_printer.h"
 #include "tests/printer/pdf_test_util.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "outside/platform/devcaps.h"
-#include "outside/printer/image.h"
-#include "outside/printer/meter.h"
-#include "outside/printer/printer.h"
+#include "vellumoire/printer/image.h"
+#include "vellumoire/meter/meter.h"
+#include "vellumoire/printer/printer.h"
 
 namespace recording {
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "outside/objects/bagmngr.h"
-#include "outside/objects/container.h"
-#include "outside/objects/item.h"
+#include "vellumoire/objects/bagmngr.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
 #include "outside/objects/strdict.h"
-#include "outside/objects/tab.h"
+#include "vellumoire/objects/tab.h"
 #include "tests/printer/pdf_test_util.h"
 #include "tests/printer/pictures.h"
 

@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "outside/notebook/notebook.h"
+#include "vellumoire/notebook/notebook.h"
 #include "outside/printer/page_layout.h"
 #include "tests/printer/recording.h"
 #include "tests/printer/tab_pictures.h"

@@ -5,10 +5,10 @@
 
 #include <cstdlib>
 
-#include "outside/notebook/notebook.h"
-#include "outside/printer/image.h"
+#include "vellumoire/notebook/notebook.h"
+#include "vellumoire/printer/image.h"
 #include "outside/printer/page_layout.h"
-#include "outside/printer/pdf_printer.h"
+#include "vellumoire/printer/pdf_printer.h"
 #include "tests/printer/tab_pictures.h"
 
 namespace {

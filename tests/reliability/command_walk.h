@@ -17,7 +17,7 @@
 #include <string>
 
 #include "tests/reliability/command_lines.h"
-#include "outside/objects/item.h"
+#include "vellumoire/objects/item.h"
 #include "tests/reliability/fault_walk.h"
 
 namespace reliability {

@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "album/album.h"
+#include "albumfile/dir_part.h"
+#include "vellumoire/album.h"
 
 namespace {
 

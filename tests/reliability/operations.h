@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "outside/objects/stream.h"
-#include "outside/objects/tocitem.h"
-#include "outside/printer/meter.h"
-#include "outside/printer/pdf_printer.h"
+#include "vellumoire/objects/stream.h"
+#include "vellumoire/objects/tocitem.h"
+#include "vellumoire/meter/meter.h"
+#include "vellumoire/printer/pdf_printer.h"
 #include "tests/reliability/world.h"
 
 namespace reliability {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-#include "outside/printer/meter.h"
+#include "vellumoire/meter/meter.h"
 
 namespace reliability {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "outside/notebook/notebook.h"
-#include "outside/objects/bagmngr.h"
-#include "outside/objects/container.h"
+#include "vellumoire/notebook/notebook.h"
+#include "vellumoire/objects/bagmngr.h"
+#include "vellumoire/objects/container.h"
 #include "outside/objects/strdict.h"
 #include "tests/reliability/scratch_albums.h"
 

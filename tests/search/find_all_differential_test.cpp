@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "frame/library.h"
-#include "outside/platform/strings.h"
+#include "vellumoire/platform/strings.h"
 #include "resources/texts.h"
-#include "tests/editing/album_fixture.h"
+#include "tests/album/album_fixture.h"
 
 namespace {
 

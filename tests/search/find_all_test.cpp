@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "outside/platform/cursor.h"
-#include "tests/editing/album_fixture.h"
+#include "tests/album/album_fixture.h"
 #include "tests/support/alloc_fail.h"
 
 using Calls = std::vector<std::string>;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "outside/platform/cursor.h"
-#include "tests/editing/album_fixture.h"
+#include "tests/album/album_fixture.h"
 
 namespace {
 

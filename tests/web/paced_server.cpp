@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "album/status.h"
-#include "outside/platform/launch.h"
+#include "vellumoire/status.h"
+#include "vellumoire/platform/launch.h"
 #include "web/server.h"
 #include "web/session.h"
 #include "web/text.h"

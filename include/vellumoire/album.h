@@ -1,0 +1,128 @@
+#pragma once
+// TAlbum: one open album. It ties together the tab group, the table of contents, the album
+// file stream, the string dictionary and the picture-file manager, the current tab and
+// picture, the "Found" tab of the last search, and the view that shows the album.
+
+#include <cstdint>
+
+#include "vellumoire/status.h"
+#include "vellumoire/api.h"
+#include "vellumoire/entry_points.h"
+#include "vellumoire/notebook/notebook.h"
+
+class CAN;
+class IStream;
+class TGroup;
+class TTab;
+class TItem;
+class TTOCItem;
+class TStrDict;
+class TBagMngr;
+class TMetrDlg;
+class TModule;
+class TPrinter;
+
+constexpr int ALBUM_PATH_SIZE = 80;  // paths are at most 79 characters
+constexpr int HEADER_SIZE = 70;
+constexpr int MIN_FORMAT_LEVEL = 14;
+constexpr int SIGNATURE_LENGTH = 22;
+constexpr int NOTICE_SIZE = 32;
+
+class ALBUM_API TAlbum : public NotebookDocument {
+ public:
+  // Made with new (std::nothrow); callers test for NULL. A name over 79 characters is cut.
+  TAlbum(NOTEBOOK* notebook, const char* name);
+  ~TAlbum() override;
+  TAlbum(const TAlbum&) = delete;
+  TAlbum& operator=(const TAlbum&) = delete;
+
+  // State and table of contents.
+  void closeFile();
+  void createTOC(unsigned hWnd);
+  TItem* getCurrentItem() const;
+  void setCurrentItem(TItem* item);
+  TTab* getCurrentTab() const;
+  void setCurrentTab(TTab* tab);
+  CAN* getCurrentItemCan() const;
+  CAN* getCurrentTabCan() const;
+  CAN* getTOCCan() const;
+  int getNumberImages() const;
+  int getImageNumber() const;
+  void modified(int value);
+  int isModified() const;
+  TStrDict* getPStrDict() const;
+  TBagMngr* getPBagMngr() const;
+  void tabModified(TTab* tab);
+  void freeResources();
+  void relaxResources();
+  // doneFlag = 1: the destructor then leaves the group (with its tabs), the table of contents
+  // and the picture-file manager to whoever called done(), who deletes them; it still deletes
+  // the dictionary and the stream.
+  void done();
+
+  // Editing.
+  int addNewTab(TTab* tab, TMetrDlg* meter, int showFlag);
+  int addTab(TTab* tab, TItem* target, int checkDup);
+  int addItem(unsigned hwnd, TItem* object, TItem* target);
+  TTab* removeTab(TTab* tab);
+  int removeItem(unsigned hwnd, TItem* object, int n);
+  void alphabetize(unsigned hwnd);
+  void shuffleObjects(unsigned hwnd, TTOCItem* a, TTOCItem* b);
+  int isDupCategory(const char* name);
+
+  // The album file.
+  void initHeader();
+  int writeHeader(IStream& stream);
+  int readHeader(IStream& stream, unsigned ignored);
+  int initialize(unsigned hWnd, unsigned p2, unsigned p3);
+  int read(const char* name, unsigned tabArgument, unsigned headerArgument, int merge);
+  int save(unsigned ignored, const char* name, int deleteOnFailure);
+  int saveMerge(const char* name, unsigned ignored, int last);
+
+  // Search.
+  int findAll(unsigned hwnd, const char* text);
+  int findNext(TTab* first, TItem* second, TItem* start, TTab* startTab, const char* text);
+
+  // Merging.
+  TTab* tabMatch(TTab* tab);
+  int mergeTab(CAN* target, CAN* source, TTab* tab, TMetrDlg* meter);
+  int merge(TAlbum* other, unsigned hwnd, TMetrDlg* meter, int insertFlag);
+  int initMerge(unsigned hwnd, unsigned second);
+  void resetPaths(const char* from, const char* to);
+
+  // Printing.
+  int print(TPrinter* printer, CAN* tabs, CAN* layoutCan, int pageOption, int contentsOption,
+            int printContents, int listAllTabs, TMetrDlg* meter, TModule* module,
+            unsigned handle);
+
+  // What the view asks of its document.
+  CAN* notebookTOC() override { return tocCan; }
+  CAN* notebookTabs() override { return getCurrentTabCan(); }
+
+  // The header's fields.
+  const char* signature() const;  // SIGNATURE_LENGTH characters, no terminator
+  const char* notice() const;     // NUL-terminated within NOTICE_SIZE bytes
+  std::uint16_t markWord() const;
+  std::int16_t formatLevel() const;
+  std::uint16_t reserved16(int which) const;  // which 0 or 1
+  std::uint32_t reserved32(int which) const;  // which 0 or 1
+
+  // Fields, in the album's order.
+  unsigned hWnd;
+  TGroup* group;
+  char fileName[ALBUM_PATH_SIZE];
+  TItem* curItem;
+  TTab* curTab;
+  CAN* tocCan;
+  TTab* foundTab;
+  CAN* foundCan;
+  NOTEBOOK* notebook;  // not owned
+  int dirty;
+  char header[HEADER_SIZE];
+  TStrDict* strDict;
+  IStream* stream;
+  TBagMngr* bagMngr;
+  int doneFlag;
+  int writable;
+  int onAltPath;
+};

@@ -1,0 +1,70 @@
+#pragma once
+// TItem: a picture. Its path is a directory entry of the picture-file manager plus a file
+// name; it has a caption and a 32-bit key. The key is taken from the picture file's content
+// when the file can be read as the picture is made, else from its path text; it is stored,
+// so it is equal for the same picture in every album and survives a path rewrite.
+
+#include <cstdint>
+
+#include "vellumoire/objects/wndthing.h"
+
+class IStream;
+class TStrDict;
+class TBagMngr;
+class TTab;
+
+constexpr int PATH_TEXT_SIZE = 256;  // path texts are read into 256-byte buffers
+
+class TItem : public WNDTHING {
+ public:
+  // A new picture from an image file (ANSI path, at most 255 characters) with a caption
+  // (NULL = none). NULL when it cannot be made. The picture is not put into parent's container.
+  static TItem* fromFile(unsigned hWnd, const char* path, const char* caption, TStrDict* dict,
+                         TBagMngr* bag, TTab* parent);
+  // The copy constructor TItem(hWnd, picture, dict, bag, parent): a copy bound to dict and bag
+  // (texts are added to them when they are another album's). NULL when it cannot be made.
+  static TItem* copy(unsigned hWnd, const TItem& picture, TStrDict* dict, TBagMngr* bag,
+                     TTab* parent);
+  // Reads one picture record. NULL when it cannot be made; a record that fails its checks
+  // fails the stream.
+  static TItem* read(IStream& stream, unsigned hWnd, TStrDict* dict, TBagMngr* bag, TTab* parent);
+  ~TItem() override;
+
+  int write(IStream& stream) const;  // returns the stream's bad()
+
+  virtual TTab* owner() const;  // the tab that holds the picture
+  void setOwner(TTab* tab);
+  // Substring test on the path and the caption without regard to case (over Windows-1252);
+  // an empty text matches every picture.
+  virtual int matches(const char* text) const;
+  virtual int getText(char* buf, int size) const;  // the file name
+  int getPath(char* buf, int size) const;  // directory + file name, cut to size - 1; its length
+  int getCaption(char* buf, int size) const;
+  int setCaption(const char* caption);  // 0 when memory ran out
+  std::uint32_t key() const;
+  int type() const override;  // 1
+
+  // Ours: the parts of the path.
+  std::uint32_t dirIndex() const { return dir_; }
+  std::uint32_t nameIndex() const { return name_; }
+  std::uint32_t captionIndex() const { return caption_; }
+  TStrDict* dict() const { return dict_; }
+  TBagMngr* bag() const { return bag_; }
+
+ protected:
+  TItem(unsigned hWnd, TStrDict* dict, TBagMngr* bag, TTab* parent);
+  const char* nameText() const override;
+
+ private:
+  TTab* parent_;
+  TStrDict* dict_;
+  TBagMngr* bag_;
+  std::uint32_t dir_ = 0xFFFFFFFFu;
+  std::uint32_t name_ = 0xFFFFFFFFu;
+  std::uint32_t caption_ = 0xFFFFFFFFu;
+  std::uint32_t key_ = 0;
+};
+
+// The 32-bit key of a picture file's content (a whole-file checksum), and of a path text.
+std::uint32_t pictureKeyOfContent(const void* data, std::size_t length);
+std::uint32_t pictureKeyOfPath(const char* path);

@@ -1,0 +1,4 @@
+#pragma once
+
+// Reduces a path, in place, to its file name and extension.
+void fileTitle(char* path);

@@ -1,0 +1,110 @@
+// album add and album import.
+
+#include "tests/cli/cli_fixture.h"
+
+using Lines = std::vector<std::string>;
+
+class AddCommandTest : public CliTest {};
+
+TEST_F(AddCommandTest, MakesTheTabAndAddsWithAbsolutePaths) {
+  std::string album = newAlbum();
+  writeJpeg(at("one.jpg"), 1);
+  writeJpeg(at("two.jpg"), 2);
+  fs::path cwd = fs::current_path();
+  fs::current_path(dir_);  // relative names are stored as absolute paths
+  Ran r = run({"add", album, "Travel", "one.jpg", "two.jpg", "--caption", "Sommer à la mer"});
+  fs::current_path(cwd);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(contents(album), Lines{"Travel: one.jpg|Sommer à la mer two.jpg|Sommer à la mer"});
+  cli::OpenAlbum open;
+  ASSERT_EQ(open.open(album), 0);
+  auto* tab = static_cast<TTab*>(open.album()->getCurrentTabCan()->at(0));
+  EXPECT_EQ(cli::shownPath(*static_cast<TItem*>(tab->getCan()->at(0))), at("one.jpg"));
+}
+
+TEST_F(AddCommandTest, DuplicateIsReportedAndTheOthersAdded) {
+  std::string album = newAlbum();
+  writeJpeg(at("one.jpg"), 1);
+  writeJpeg(at("two.jpg"), 2);
+  ASSERT_EQ(run({"add", album, "Travel", at("one.jpg")}).code, 0);
+  // Another letter case finds the same tab.
+  Ran r = run({"add", album, "TRAVEL", at("one.jpg"), at("two.jpg")});
+  EXPECT_EQ(r.code, 0) << r.err;
+  std::string library = at("one.jpg");
+  for (char& c : library)
+    if (c == '/') c = '\\';
+  EXPECT_NE(r.err.find("Vellumoire: #800 - Picture " + library +
+                       " already exists in the category. It will not be inserted."),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(contents(album), Lines{"Travel: one.jpg two.jpg"});
+}
+
+TEST_F(AddCommandTest, BadInputChangesNothing) {
+  std::string album = newAlbum();
+  writeJpeg(at("one.jpg"), 1);
+  ASSERT_EQ(run({"add", album, "Travel", at("one.jpg")}).code, 0);
+  std::ofstream(at("notes.txt")) << "not a picture";
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"add", album, "Travel", at("one.jpg"), at("missing.jpg")}, 66, "missing.jpg"},
+      {{"add", album, "Travel", at("notes.txt")}, 66, "not a picture"},
+      {{"add", album, "", at("one.jpg")}, 64, "tab name"},
+      {{"add", album, std::string(80, 'x'), at("one.jpg")}, 64, "tab name"},
+      {{"add", album, "Travel", at("one.jpg"), "--caption", "\xF0\x9F\x98\x80"},
+       64,
+       "Windows-1252"},
+      {{"add", at("none.alb"), "Travel", at("one.jpg")}, 2, "no such file"},
+  };
+  std::string before = bytes(album);
+  for (const Case& c : cases) {
+    Ran r = run(c.args);
+    EXPECT_EQ(r.code, c.code) << c.says << ": " << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(bytes(album), before);
+  }
+  EXPECT_FALSE(fs::exists(at("none.alb")));
+}
+
+class ImportCommandTest : public CliTest {};
+
+TEST_F(ImportCommandTest, OneTabPerFolderPicturesByContentInNameOrder) {
+  std::string album = newAlbum();
+  std::string pictures = samples();
+  std::ofstream(pictures + "/summer/readme.txt") << "not a picture";
+  std::ofstream(pictures + "/summer/Beach/IMG_0100.JPG") << "a text named like a picture";
+  Ran r = run({"import", album, pictures + "/summer/"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(contents(album),
+            (Lines{"summer: IMG_0001.JPG", "Beach: IMG_0101.JPG IMG_0102.JPG IMG_0103.PNG",
+                   "Travel: IMG_0201.JPG IMG_0202.JPG IMG_0203.GIF"}));
+  EXPECT_NE(r.out.find("Imported 7 pictures into 3 tabs"), std::string::npos) << r.out;
+
+  // Importing again adds nothing: every picture is already in its tab. A folder whose name
+  // differs only in case fills the tab of that name.
+  r = run({"import", album, pictures + "/summer"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("(7 already there)"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");  // counted, not warned about one by one
+  r = run({"import", album, pictures + "/winter"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(contents(album),
+            (Lines{"summer: IMG_0001.JPG", "Beach: IMG_0101.JPG IMG_0102.JPG IMG_0103.PNG",
+                   "Travel: IMG_0201.JPG IMG_0202.JPG IMG_0203.GIF "
+                   "IMG_0201.JPG IMG_0301.JPG",
+                   "winter: IMG_0002.JPG", "Snow: IMG_0401.JPG IMG_0402.BMP"}));
+}
+
+TEST_F(ImportCommandTest, FolderThatCannotBeReadChangesNothing) {
+  std::string album = newAlbum();
+  std::string before = bytes(album);
+  Ran r = run({"import", album, at("no-such-folder")});
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.err.find("no-such-folder"), std::string::npos);
+  EXPECT_EQ(bytes(album), before);
+}

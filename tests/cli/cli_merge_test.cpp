@@ -1,0 +1,218 @@
+// The merge and chpath commands of the album program, run in-process on albums of the
+// sample photographs.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "cli/command.h"
+#include "tests/support/run_program.h"
+#include "vellumoire/platform/files.h"
+#include "tests/merge/album_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Result = testing_support::ProgramRun;
+constexpr auto album = testing_support::runAlbum;
+
+std::string contentOf(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The sample photographs copied into the test's directory, and an album of each folder:
+// its own pictures in a tab named after the folder, each subfolder in a tab of its own.
+class CliMerge : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy(fs::path(ALBUM_SOURCE_DIR) / "samples" / "pictures", dir.host("pictures"),
+             fs::copy_options::recursive);
+    summer = writeFolderAlbum("summer");
+    winter = writeFolderAlbum("winter");
+  }
+
+  std::string writeFolderAlbum(const std::string& folder) {
+    fixture::AlbumSpec shape;
+    fs::path root = dir.host("pictures/" + folder);
+    std::vector<fs::path> entries(fs::directory_iterator(root), fs::directory_iterator{});
+    std::sort(entries.begin(), entries.end());
+    fixture::TabSpec own{folder, {}};
+    for (const fs::path& e : entries) {
+      if (fs::is_directory(e)) {
+        fixture::TabSpec tab{e.filename().string(), {}};
+        std::vector<fs::path> files(fs::directory_iterator(e), fs::directory_iterator{});
+        std::sort(files.begin(), files.end());
+        for (const fs::path& f : files) tab.pictures.push_back({fixture::libraryPath(f.string()), ""});
+        shape.push_back(tab);
+      } else {
+        own.pictures.push_back({fixture::libraryPath(e.string()), ""});
+      }
+    }
+    shape.insert(shape.begin(), own);
+    std::string path = dir.host(folder + ".alb");
+    EXPECT_EQ(fixture::writeAlbum(shape, fixture::libraryPath(path)), ALBUM_OK);
+    return path;
+  }
+
+  std::vector<fixture::TabView> contents(const std::string& hostPath, int& status) {
+    return fixture::readBack(fixture::libraryPath(hostPath), status);
+  }
+
+  fixture::TempDir dir;
+  std::string summer, winter;
+};
+
+TEST_F(CliMerge, TwoAlbumsWithPicturesInCommonMergeIntoAThird) {
+  std::string all = dir.host("all.alb");
+  Result r = album({"merge", all, summer, winter});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, all + ": 5 tabs, 11 pictures\n");
+  int status;
+  std::vector<std::pair<std::string, std::size_t>> tabs;
+  for (const fixture::TabView& tab : contents(all, status)) tabs.push_back({tab.name, tab.pictures.size()});
+  // Travel and TRAVEL are one tab; the photograph both hold is in it once.
+  EXPECT_EQ(tabs, (std::vector<std::pair<std::string, std::size_t>>{
+                      {"summer", 1}, {"Beach", 3}, {"Travel", 4}, {"winter", 1}, {"Snow", 2}}));
+}
+
+TEST_F(CliMerge, TargetThatIsNoAlbumIsReplacedOnlyWithForce) {
+  std::string target = dir.host("notes.alb");
+  std::ofstream(target) << "my notes, which are no album at all, but more than seventy bytes of text";
+  Result refused = album({"merge", target, summer});
+  EXPECT_EQ(refused.code, ALBUM_BAD_SIGNATURE);
+  EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+  EXPECT_EQ(contentOf(target), "my notes, which are no album at all, but more than seventy bytes of text");
+
+  Result forced = album({"merge", "--force", target, summer});
+  EXPECT_EQ(forced.code, 0) << forced.err;
+  int status;
+  EXPECT_FALSE(contents(target, status).empty());
+  EXPECT_EQ(status, ALBUM_OK);
+}
+
+TEST_F(CliMerge, DamagedAlbumIsReplacedOnlyWithForce) {
+  std::string target = dir.host("damaged.alb");
+  std::string bytes = contentOf(summer);
+  std::ofstream(target, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  EXPECT_EQ(album({"merge", target, winter}).code, ALBUM_READ_ERROR);
+  EXPECT_EQ(contentOf(target), bytes.substr(0, bytes.size() / 2));
+  Result forced = album({"merge", "--force", target, winter});
+  EXPECT_EQ(forced.code, 0) << forced.err;
+  int status;
+  contents(target, status);
+  EXPECT_EQ(status, ALBUM_OK);
+}
+
+TEST_F(CliMerge, ErrorsNameTheirFile) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int code;
+    std::string named;
+  } cases[] = {
+      {"a missing source", {"merge", dir.host("out.alb"), summer, dir.host("missing.alb")},
+       ALBUM_CANNOT_OPEN, dir.host("missing.alb")},
+      {"the target among the sources", {"merge", summer, winter, summer}, cli::EXIT_USAGE, summer},
+  };
+  for (const Case& c : cases) {
+    Result r = album(c.args);
+    EXPECT_EQ(r.code, c.code) << c.what << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << c.what << "\n" << r.err;
+  }
+}
+
+// --picture-path and chpath take host directories as typed; the library stores them
+// upper-cased, and the pictures are still found.
+TEST_F(CliMerge, NewPicturePathsStillReachThePictures) {
+  fs::rename(dir.host("pictures/winter/Snow"), dir.host("moved"));
+  std::string snow = dir.host("snow.alb");
+  ASSERT_EQ(album({"merge", snow, winter}).code, 0);
+
+  Result r = album({"chpath", snow, dir.host("moved") + "/", "--from", dir.host("pictures/winter/Snow")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, snow + ": 2 of 5 picture paths changed\n");
+  int status;
+  for (const fixture::TabView& tab : contents(snow, status))
+    for (const fixture::PictureView& p : tab.pictures)
+      EXPECT_TRUE(platform::fileExists(p.path.c_str())) << p.path;
+
+  std::string flat = dir.host("flat.alb");
+  fs::create_directories(dir.host("flat"));
+  for (const char* f : {"IMG_0101.JPG", "IMG_0102.JPG", "IMG_0103.PNG"})
+    fs::copy_file(dir.host(std::string("pictures/summer/Beach/") + f), dir.host(std::string("flat/") + f));
+  std::string beach = dir.host("beach.alb");
+  ASSERT_EQ(fixture::writeAlbum({{"Beach",
+                                  {{fixture::libraryPath(dir.host("pictures/summer/Beach/IMG_0101.JPG")), ""},
+                                   {fixture::libraryPath(dir.host("pictures/summer/Beach/IMG_0103.PNG")), ""}}}},
+                                fixture::libraryPath(beach)),
+            ALBUM_OK);
+  ASSERT_EQ(album({"merge", flat, beach, "--picture-path", dir.host("flat")}).code, 0);
+  for (const fixture::TabView& tab : contents(flat, status)) {
+    ASSERT_EQ(tab.pictures.size(), 2u);
+    for (const fixture::PictureView& p : tab.pictures) {
+      EXPECT_TRUE(platform::fileExists(p.path.c_str())) << p.path;
+      std::string found;
+      EXPECT_TRUE(platform::readHostFile(platform::hostPath(p.path.c_str()), found)) << p.path;
+    }
+  }
+}
+
+TEST_F(CliMerge, ChpathRefusals) {
+  std::string before = contentOf(summer);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int code;
+  } cases[] = {
+      // A rewrite of ...\summer\Trav would catch ...\summer\Travel too.
+      {"an old path that is only the beginning of a directory name",
+       {"chpath", summer, dir.host("elsewhere"), "--from", dir.host("pictures/summer/Trav")},
+       cli::EXIT_USAGE},
+      {"no album", {"chpath", dir.host("missing.alb"), dir.host("elsewhere")}, ALBUM_CANNOT_OPEN},
+  };
+  for (const Case& c : cases) {
+    Result r = album(c.args);
+    EXPECT_EQ(r.code, c.code) << c.what << "\n" << r.err;
+    EXPECT_FALSE(r.err.empty()) << c.what;
+  }
+  EXPECT_EQ(contentOf(summer), before);
+}
+
+// An album that another open holds (as another program would) is refused by every command
+// in one line that says so, also where the library's status names no cause (a merge or a
+// rewrite reports only "not opened"; a save, "not saved").
+TEST_F(CliMerge, RefusalsForAnotherProgramSaySo) {
+  std::string picture = dir.host("pictures/winter/Snow/IMG_0401.JPG");
+  struct Case {
+    const char* what;
+    unsigned holdMode;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"merge into an album held for writing", 0x22, {"merge", summer, winter}},
+      {"merge into an album held for reading", 0x20, {"merge", summer, winter}},
+      {"chpath", 0x22, {"chpath", summer, dir.host("elsewhere")}},
+      {"add", 0x22, {"add", summer, "Beach", picture}},
+      {"add to an album held for reading", 0x20, {"add", summer, "Beach", picture}},
+      {"show", 0x22, {"show", summer}},
+  };
+  for (const Case& c : cases) {
+    std::string before = contentOf(summer);
+    platform::FileHandle held = platform::fileOpen(fixture::libraryPath(summer).c_str(), c.holdMode);
+    ASSERT_NE(held, platform::NO_FILE) << c.what;
+    Result r = album(c.args);
+    platform::fileClose(held);
+    EXPECT_NE(r.code, 0) << c.what;
+    EXPECT_NE(r.err.find("another program has the album open"), std::string::npos)
+        << c.what << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
+    EXPECT_EQ(contentOf(summer), before) << c.what;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The test plan of the file door: the Nth call of a kind fails with a chosen error and does
+// nothing, or the process ends at it.
+
+#include <cerrno>
+
+#include "tests/platform/files_fixture.h"
+
+namespace {
+
+using FaultsTest = FilesTest;
+
+// One call of each kind, on a disk prepared with a.alb ("a"), open as *f when the call needs
+// a handle. Each returns true when the call succeeded.
+struct KindCase {
+  platform::FileCall kind;
+  const char* what;
+  bool (*call)(platform::FileHandle f);
+};
+
+const KindCase kKinds[] = {
+    {platform::CALL_OPEN, "open",
+     [](platform::FileHandle) {
+       platform::FileHandle g = platform::fileOpen("C:\\NEW.ALB", 0x1021);
+       if (g != platform::NO_FILE) platform::fileClose(g);
+       return g != platform::NO_FILE;
+     }},
+    {platform::CALL_READ, "read",
+     [](platform::FileHandle f) {
+       char c;
+       return platform::fileRead(f, &c, 1) == 1;
+     }},
+    {platform::CALL_WRITE, "write", [](platform::FileHandle f) { return platform::fileWrite(f, "W", 1) == 1; }},
+    {platform::CALL_SYNC, "sync", [](platform::FileHandle f) { return platform::fileSync(f) == 0; }},
+    {platform::CALL_SYNC, "directory sync", [](platform::FileHandle) { return platform::syncDirectoryOf("C:\\A.ALB") == 0; }},
+    {platform::CALL_SEEK, "seek", [](platform::FileHandle f) { return platform::fileSeek(f, 1) == 1; }},
+    {platform::CALL_SEEK, "size", [](platform::FileHandle f) { return platform::fileSize(f) == 1; }},
+    {platform::CALL_REMOVE, "remove", [](platform::FileHandle) { return platform::fileRemove("C:\\B.ALB") == 0; }},
+    {platform::CALL_REMOVE, "dos remove", [](platform::FileHandle) { return platform::dosRemove("C:\\B.ALB") == 0; }},
+    {platform::CALL_RENAME, "rename", [](platform::FileHandle) { return platform::fileRename("C:\\B.ALB", "C:\\C.ALB") == 0; }},
+    {platform::CALL_RENAME, "dos rename", [](platform::FileHandle) { return platform::dosRename("C:\\B.ALB", "C:\\C.ALB") == 0; }},
+    {platform::CALL_CLOSE, "close", [](platform::FileHandle f) { return platform::fileClose(f) == 0; }},
+};
+
+TEST_F(FaultsTest, EachKindFailsWithTheChosenErrorAndDoesNothing) {
+  for (const KindCase& k : kKinds) {
+    SCOPED_TRACE(k.what);
+    put("a.alb", "a");
+    put("b.alb", "b");
+    platform::FileHandle f = platform::fileOpen("C:\\A.ALB", 0x22);
+    ASSERT_NE(f, platform::NO_FILE);
+    platform::resetFaults();
+    platform::failFileCallAt(1, ENOSPC, k.kind);
+    EXPECT_FALSE(platform::faultHit());
+    EXPECT_FALSE(k.call(f));
+    EXPECT_EQ(platform::lastFileError(), ENOSPC);
+    EXPECT_TRUE(platform::faultHit());
+    EXPECT_EQ(platform::fileCallCount(), 1);
+    // Nothing happened on the disk.
+    EXPECT_EQ(contentOf("a.alb"), "a");
+    EXPECT_EQ(contentOf("b.alb"), "b");
+    EXPECT_FALSE(onDisk("c.alb"));
+    EXPECT_FALSE(onDisk("NEW.ALB"));
+    // Only the Nth call fails: the next one of the kind goes through.
+    if (k.kind != platform::CALL_CLOSE) {
+      EXPECT_EQ(platform::fileSeek(f, 0), 0);
+      EXPECT_TRUE(k.call(f));
+      platform::fileClose(f);
+    } else {
+      // A failed close still ends the open: the file can be opened for writing again.
+      platform::FileHandle g = platform::fileOpen("C:\\A.ALB", 0x22);
+      EXPECT_NE(g, platform::NO_FILE);
+      platform::fileClose(g);
+    }
+    platform::resetFaults();
+    platform::fileRemove("C:\\C.ALB");
+    platform::fileRemove("C:\\NEW.ALB");
+  }
+}
+
+TEST_F(FaultsTest, TheNthCallCountsOnlyTheChosenKinds) {
+  platform::failFileCallAt(2, EIO, platform::CALL_WRITE | platform::CALL_SYNC);
+  platform::FileHandle f = platform::fileOpen("C:\\A.ALB", 0x1021);
+  ASSERT_NE(f, platform::NO_FILE);
+  EXPECT_EQ(platform::fileWrite(f, "1", 1), 1);  // write 1
+  EXPECT_EQ(platform::fileSeek(f, 1), 1);        // not a chosen kind
+  EXPECT_EQ(platform::fileSync(f), -1);          // chosen call 2
+  EXPECT_EQ(platform::lastFileError(), EIO);
+  EXPECT_EQ(platform::fileWrite(f, "2", 1), 1);
+  EXPECT_EQ(platform::fileCallCount(), 5);
+  EXPECT_EQ(platform::fileClose(f), 0);
+  EXPECT_EQ(contentOf("A.ALB"), "12");
+
+  platform::resetFaults();
+  EXPECT_EQ(platform::fileCallCount(), 0);
+  EXPECT_FALSE(platform::faultHit());
+  EXPECT_FALSE(platform::fileExists("C:\\NONE"));  // queries are not counted
+  EXPECT_EQ(platform::fileCallCount(), 0);
+}
+
+TEST_F(FaultsTest, ACrashEndsTheProcessBeforeTheCallDoesAnything) {
+  int status = inChild([] {
+    platform::resetFaults();
+    platform::crashAtFileCall(2, platform::CALL_WRITE);
+    platform::FileHandle f = platform::fileOpen("C:\\A.ALB", 0x1021);
+    platform::fileWrite(f, "first", 5);
+    platform::fileWrite(f, "second", 6);
+    return 0;  // not reached
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 77);
+  EXPECT_EQ(contentOf("A.ALB"), "first");
+  // The child's open ended with it.
+  platform::FileHandle f = platform::fileOpen("C:\\A.ALB", 0x22);
+  EXPECT_NE(f, platform::NO_FILE);
+  platform::fileClose(f);
+}
+
+TEST_F(FaultsTest, ACrashLoopOverEveryCall) {
+  // The pattern of the save tests: crash at call 1, 2, ... until the work completes, and
+  // look at the disk each time. Here the work is write-then-rename.
+  put("t.alb", "old");
+  for (long n = 1;; n++) {
+    SCOPED_TRACE(n);
+    int status = inChild([n] {
+      platform::resetFaults();
+      platform::crashAtFileCall(n);
+      platform::FileHandle f = platform::fileOpen("C:\\QKVER10.TMP", 0x1021);
+      if (f == platform::NO_FILE || platform::fileWrite(f, "new", 3) != 3 ||
+          platform::fileSync(f) != 0 || platform::fileClose(f) != 0 ||
+          platform::dosRename("C:\\QKVER10.TMP", "C:\\T.ALB") != 0)
+        return 1;
+      return 0;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    std::string now = contentOf("t.alb");
+    EXPECT_TRUE(now == "old" || now == "new") << now;
+    if (WEXITSTATUS(status) == 0) {
+      EXPECT_EQ(now, "new");
+      EXPECT_EQ(n, 6);  // open, write, sync, close, rename: five calls
+      break;
+    }
+    ASSERT_EQ(WEXITSTATUS(status), 77);
+    ASSERT_LT(n, 10);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// A temporary directory per test, mapped as drive C:, with small host-side helpers (the
+// tests look at the disk directly, past the door under test).
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "vellumoire/platform/files.h"
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/album-files-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    setenv("ALBUM_DRIVE_C", root_.c_str(), 1);
+    platform::resetFaults();
+  }
+  void TearDown() override {
+    platform::resetFaults();
+    unsetenv("ALBUM_DRIVE_C");
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  // Host path of a path relative to the test's directory (UTF-8).
+  std::string host(const std::string& rel) const { return root_ + "/" + rel; }
+
+  void put(const std::string& rel, const std::string& content) const {
+    std::filesystem::create_directories(std::filesystem::path(host(rel)).parent_path());
+    std::ofstream(host(rel), std::ios::binary) << content;
+  }
+  std::string contentOf(const std::string& rel) const {
+    std::ifstream in(host(rel), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  bool onDisk(const std::string& rel) const { return std::filesystem::exists(host(rel)); }
+  void mkdir(const std::string& rel) const { std::filesystem::create_directories(host(rel)); }
+
+  std::string root_;
+};
+
+// Runs body in a forked child and gives its wait status. The child never returns into the
+// test framework: it ends with body's result as its exit status.
+template <class Body>
+int inChild(Body&& body) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = -1;
+  if (pid > 0) waitpid(pid, &status, 0);
+  return status;
+}

@@ -1,0 +1,97 @@
+// How library names reach host files: separators, drives, and the lookup without regard to
+// case.
+
+#include <cerrno>
+
+#include "tests/platform/files_fixture.h"
+
+namespace {
+
+using NamesTest = FilesTest;
+
+std::string readAll(const char* name) {
+  platform::FileHandle f = platform::fileOpen(name, 0x20);
+  if (f == platform::NO_FILE) return "<no open: " + std::to_string(platform::lastFileError()) + ">";
+  char buf[64] = {};
+  long n = platform::fileRead(f, buf, sizeof buf);
+  platform::fileClose(f);
+  return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+TEST_F(NamesTest, EverySpellingReachesTheOneFile) {
+  put("albums/trip.alb", "trip");
+  const std::string expected = host("albums/trip.alb");
+  std::string absolute = root_;  // the host form "\tmp\...\ALBUMS\TRIP.ALB"
+  for (char& c : absolute)
+    if (c == '/') c = '\\';
+  absolute += "\\ALBUMS\\TRIP.ALB";
+  for (const std::string& name :
+       {std::string("C:\\ALBUMS\\TRIP.ALB"), std::string("c:/albums/trip.alb"),
+        std::string("C:\\Albums/Trip.Alb"), std::string("c:\\\\albums\\\\trip.alb"),
+        std::string("C:albums\\trip.alb"), absolute}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(platform::hostPath(name.c_str()), expected);
+    EXPECT_TRUE(platform::fileExists(name.c_str()));
+    EXPECT_TRUE(platform::sameFile(name.c_str(), "c:/albums/trip.alb"));
+    EXPECT_EQ(readAll(name.c_str()), "trip");
+  }
+}
+
+TEST_F(NamesTest, TheMissingTailKeepsItsSpelling) {
+  mkdir("Albums");
+  EXPECT_EQ(platform::hostPath("C:\\ALBUMS\\New\\Trip.alb"), host("Albums/New/Trip.alb"));
+  platform::FileHandle f = platform::fileOpen("C:\\ALBUMS\\Trip.alb", 0x1021);
+  ASSERT_NE(f, platform::NO_FILE);
+  platform::fileClose(f);
+  EXPECT_TRUE(onDisk("Albums/Trip.alb"));
+  EXPECT_FALSE(platform::fileExists("C:\\ALBUMS\\NEW\\TRIP.ALB"));
+}
+
+TEST_F(NamesTest, AmongEntriesThatDifferOnlyInCase) {
+  put("TRIP.ALB", "upper");
+  put("Trip.alb", "mixed");
+  EXPECT_EQ(readAll("C:\\Trip.alb"), "mixed");  // the one as written
+  EXPECT_EQ(readAll("C:\\TRIP.ALB"), "upper");
+  EXPECT_EQ(readAll("C:\\trip.alb"), "upper");  // else the first in order
+}
+
+TEST_F(NamesTest, ADriveWithoutAMappingIsNoFile) {
+  unsetenv("ALBUM_DRIVE_Q");
+  for (const char* name : {"Q:\\ALBUMS\\TRIP.ALB", "q:trip.alb", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(platform::fileOpen(name, 0x1021), platform::NO_FILE);
+    EXPECT_EQ(platform::lastFileError(), ENOENT);
+    EXPECT_EQ(platform::hostPath(name), "");
+    EXPECT_FALSE(platform::fileExists(name));
+  }
+  EXPECT_EQ(platform::fileOpen(nullptr, 0x20), platform::NO_FILE);
+  EXPECT_EQ(platform::lastFileError(), ENOENT);
+}
+
+TEST_F(NamesTest, ALowerCaseDriveLetterAndARelativeName) {
+  put("sub/one.alb", "one");
+  EXPECT_EQ(readAll("c:\\SUB\\ONE.ALB"), "one");
+  char* previous = getcwd(nullptr, 0);
+  ASSERT_NE(previous, nullptr);
+  ASSERT_EQ(chdir(root_.c_str()), 0);
+  EXPECT_EQ(readAll("SUB\\ONE.ALB"), "one");
+  EXPECT_EQ(platform::hostPath("Sub\\One.alb"), "sub/one.alb");
+  EXPECT_EQ(chdir(previous), 0);
+  free(previous);
+}
+
+TEST_F(NamesTest, LongNamesAreRefusedOrReachedNeverCut) {
+  std::string longName(300, 'a');
+  std::string name = "C:\\" + longName;
+  EXPECT_EQ(platform::fileOpen(name.c_str(), 0x1021), platform::NO_FILE);
+  EXPECT_EQ(platform::lastFileError(), ENAMETOOLONG);
+  // A name past the library's 79 characters is the door's business as any other.
+  std::string eighty = "C:\\" + std::string(40, 'd') + "\\" + std::string(40, 'f') + ".alb";
+  mkdir(std::string(40, 'd'));
+  platform::FileHandle f = platform::fileOpen(eighty.c_str(), 0x1021);
+  ASSERT_NE(f, platform::NO_FILE);
+  EXPECT_EQ(platform::fileClose(f), 0);
+  EXPECT_TRUE(onDisk(std::string(40, 'd') + "/" + std::string(40, 'f') + ".alb"));
+}
+
+}  // namespace
