@@ -262,7 +262,11 @@ function renderPanel(old) {
   $('tab-title').textContent = tab.name;
   $('tab-count').textContent = tab.count === 1 ? '1 picture' : `${tab.count} pictures`;
   $('empty-tab').hidden = tab.count > 0;
-  if (old && old.shown !== state.shown) $('grid').scrollTop = 0;
+  if (old && old.shown !== state.shown) {
+    // Another tab: nothing of the one before stays on screen.
+    $('grid-space').textContent = '';
+    $('grid').scrollTop = 0;
+  }
   layoutGrid();
   if (state.current && state.current.tab === state.shown &&
       (!old || !old.current || old.current.pic !== state.current.pic || old.current.tab !== state.current.tab)) {
