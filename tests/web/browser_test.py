@@ -278,9 +278,14 @@ def scene_new_tab_add_remove(a, b, folder):
     wait_for("chooser open", lambda: a.find_element(By.ID, "chooser").get_attribute("open") is not None)
 
     def go(name):
-        item = wait_for(f"{name} listed", lambda: [li for li in a.find_elements(By.CSS_SELECTOR, "#chooser-list li")
-                                                    if li.text.split("\n")[-1].endswith(name)])
-        item[0].click()
+        # The listing is drawn anew as the chooser moves: the entry is found and clicked at once.
+        wait_for(f"{name} listed and opened", lambda: a.execute_script("""
+            const li = [...document.querySelectorAll('#chooser-list li')].find(l => l.lastChild && l.lastChild.textContent.endsWith(arguments[0]));
+            if (!li) return false;
+            li.click();
+            return true;""", name))
+        wait_for(f"{name} taken", lambda: a.execute_script(
+            "return document.getElementById('chooser-where').textContent.endsWith(arguments[0]) || [...document.querySelectorAll('#chooser-list li[aria-selected=\"true\"]')].some(l => l.lastChild.textContent === arguments[0])", name))
 
     go(folder)
     go("pictures")
