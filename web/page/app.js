@@ -678,14 +678,18 @@ function openChooser(mode) {
   $('chooser-typed').placeholder = mode === 'album' ? '/home/you/albums/trip.alb' : '/home/you/Pictures/beach.jpg';
   $('chooser-typed').value = '';
   const d = $('chooser');
+  chooser.listing = null;
+  drawChooser();
   d.showModal();
   browse(chooser.path || '');
   return new Promise((resolve) => { chooser.resolve = resolve; });
 }
 
+let browsing = 0;  // the last folder asked for wins, whichever answer comes first
 async function browse(path) {
+  const mine = ++browsing;
   const listing = await act(() => get('/api/folders?path=' + encodeURIComponent(path)));
-  if (!listing) return;
+  if (!listing || mine !== browsing) return;
   chooser.path = listing.path;
   chooser.listing = listing;
   chooser.selected = new Set();
@@ -726,7 +730,7 @@ function drawChooser() {
   });
   if (!entries.length) {
     const li = document.createElement('li');
-    li.textContent = chooser.mode === 'album' ? 'No album files here.' : 'No pictures here.';
+    li.textContent = !chooser.listing ? 'Looking…' : chooser.mode === 'album' ? 'No album files here.' : 'No pictures here.';
     list.appendChild(li);
   }
   list.setAttribute('aria-activedescendant', entries.length ? 'choice-' + chooser.active : '');
