@@ -27,6 +27,8 @@
 #include "vellumoire/platform/strings.h"
 #include "web/folder_search.h"
 
+using platform::AnsiUpper;
+
 namespace cli {
 
 namespace {

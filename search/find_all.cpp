@@ -14,6 +14,8 @@
 #include "resources/texts.h"
 #include "search/gathered_paths.h"
 
+using platform::lstrcmp;
+
 namespace {
 
 constexpr int FOUND_NAME_SIZE = 31;  // the previous "Found" tab's name: at most 30 characters

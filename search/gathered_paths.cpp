@@ -9,6 +9,8 @@
 #include "vellumoire/objects/item.h"
 #include "vellumoire/platform/strings.h"
 
+using platform::lstrcmp;
+
 namespace {
 
 std::uint64_t hashOf(const char* text, std::size_t length) {

@@ -16,6 +16,8 @@
 #include "vellumoire/objects/stream.h"
 #include "vellumoire/platform/strings.h"
 
+using platform::ansiUpperChar;
+
 struct TBagMngr::Table {
   // Looked up by string_view, so that asking for a directory allocates nothing.
   struct Hash {

@@ -11,6 +11,8 @@
 
 #include "vellumoire/platform/strings.h"
 
+using platform::ansiUpperChar;
+
 const unsigned char* ansiUpperTable() {
   static const std::array<unsigned char, 256> table = [] {
     std::array<unsigned char, 256> t{};

@@ -19,6 +19,8 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/strings.h"
 
+using platform::ansiUpperChar;
+
 TItem::TItem(unsigned, TStrDict* dict, TBagMngr* bag, TTab* parent)
     : parent_(parent), dict_(dict), bag_(bag) {}
 

@@ -13,6 +13,8 @@
 #include "vellumoire/objects/stream.h"
 #include "outside/platform/memory.h"
 
+using platform::GlobalFree;
+
 struct TStrDict::Storage {
   std::vector<char> block;              // the texts, each with its terminator
   std::vector<std::uint32_t> offsets;   // where each text begins in block

@@ -3,9 +3,10 @@
 
 #include "vellumoire/platform/wintypes.h"
 
+namespace platform {
+
 int GetDeviceCaps(HDC dc, int index);  // LOGPIXELSX/Y, HORZRES, VERTRES; 0 for an unknown dc
 
-namespace platform {
 struct DeviceCaps {
   int dpiX;
   int dpiY;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace platform {
+
 // Copies the value (or the default, trailing blanks dropped) into out, cut to size - 1
 // characters and terminated; returns the number of characters copied. size 0: out untouched.
 int GetPrivateProfileString(const char* section, const char* key, const char* def, char* out,
@@ -15,7 +17,6 @@ int GetProfileString(const char* section, const char* key, const char* def, char
 int GetProfileInt(const char* section, const char* key, int def);
 int GetPrivateProfileInt(const char* section, const char* key, int def, const char* file);
 
-namespace platform {
 std::string windowsDirectory();  // host path, UTF-8, without a trailing slash
 std::string profilePath(const char* file);  // where a profile name is looked for (host path)
 }  // namespace platform

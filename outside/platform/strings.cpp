@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "vellumoire/platform/strings.h"
+#include "outside/platform/word_order_key.h"
 
 namespace {
 
@@ -153,14 +154,14 @@ const unsigned char* bytes(const char* s) {
 
 }  // namespace
 
-char* lstrcpy(char* dest, const char* src) {
+char* platform::lstrcpy(char* dest, const char* src) {
   if (dest == nullptr) return nullptr;
   if (src == nullptr) src = "";
   std::memmove(dest, src, std::strlen(src) + 1);
   return dest;
 }
 
-char* lstrcat(char* dest, const char* src) {
+char* platform::lstrcat(char* dest, const char* src) {
   if (dest == nullptr) return nullptr;
   if (src == nullptr) return dest;
   std::size_t n = std::strlen(dest);
@@ -168,9 +169,9 @@ char* lstrcat(char* dest, const char* src) {
   return dest;
 }
 
-int lstrlen(const char* s) { return s != nullptr ? static_cast<int>(std::strlen(s)) : 0; }
+int platform::lstrlen(const char* s) { return s != nullptr ? static_cast<int>(std::strlen(s)) : 0; }
 
-int lstrcmp(const char* a, const char* b) {
+int platform::lstrcmp(const char* a, const char* b) {
   const unsigned char* x = bytes(a);
   const unsigned char* y = bytes(b);
   if (int r = compareBase(x, y)) return r;
@@ -178,4 +179,49 @@ int lstrcmp(const char* a, const char* b) {
   if (int r = compareKeys(x, y, [](const Weight& w) { return w.upper; })) return r;
   int r = std::strcmp(reinterpret_cast<const char*>(x), reinterpret_cast<const char*>(y));
   return (r > 0) - (r < 0);
+}
+
+namespace {
+
+// The base weights that occur, each given its rank (from 1): fewer than 255 of them, so that a
+// base weight fits one byte of a sort key and keeps its order.
+struct BaseRanks {
+  std::uint8_t rank[LETTER_BASE + 26] = {};
+};
+
+constexpr BaseRanks makeBaseRanks() {
+  bool used[LETTER_BASE + 26] = {};
+  for (int c = 1; c < 256; ++c)
+    for (std::uint16_t base : kCollation.w[c].base)
+      if (base != 0) used[base] = true;
+  BaseRanks r{};
+  int next = 1;
+  for (int w = 0; w < LETTER_BASE + 26; ++w)
+    if (used[w]) r.rank[w] = static_cast<std::uint8_t>(next++);
+  return r;
+}
+
+constexpr bool ranksFitOneByte() {
+  int used = 0;
+  constexpr BaseRanks r = makeBaseRanks();
+  for (std::uint8_t rank : r.rank) used += rank != 0;
+  return used < 255;
+}
+static_assert(ranksFitOneByte(), "every base weight takes one byte of a sort key");
+
+constexpr BaseRanks kBaseRanks = makeBaseRanks();
+
+}  // namespace
+
+// Base weights by rank, the ligatures expanded: the order of the first step, byte by byte.
+std::size_t wordOrderHead(const char* text, unsigned char* out) {
+  const unsigned char* s = bytes(text);
+  std::size_t n = 0;
+  for (std::size_t i = 0; s[i] != 0; ++i) {
+    const Weight& w = kCollation.w[s[i]];
+    out[n++] = kBaseRanks.rank[w.base[0]];
+    if (w.base[1] != 0) out[n++] = kBaseRanks.rank[w.base[1]];
+  }
+  out[n++] = 0;
+  return n;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The diagnostics library's hand-over: it receives a storage handle and the address of a
-// second routine of its own, and releases the storage.
+// second routine of its own, and releases the storage (through the Env in force).
 
 #include <cstdint>
 
@@ -8,6 +8,4 @@ namespace diagnostics {
 using Routine = void (*)();
 void report();  // the second routine whose address is handed over
 void handOver(std::uint32_t storageHandle, Routine routine);
-int handOvers();                   // for tests: how many hand-overs were made
-std::uint32_t lastHandedHandle();  // for tests
 }  // namespace diagnostics

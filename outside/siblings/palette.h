@@ -1,9 +1,7 @@
 #pragma once
-// The palette library's two calls around a batch merge.
+// The palette library's two calls around a batch merge, made through the Env in force.
 
 namespace palette {
 void open();
 int close();  // its result is what the batch merge returns
-int openCalls();  // for tests
-int closeCalls();
 }  // namespace palette

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace platform {
+
 char* lstrcpy(char* dest, const char* src);
 char* lstrcat(char* dest, const char* src);
 int lstrlen(const char* s);  // a NULL text has length 0
@@ -30,3 +32,5 @@ void OemToAnsi(const char* src, char* dest);
 // the number of characters written, without the terminator.
 constexpr int WSPRINTF_MAX = 1024;
 int wsprintf(char* out, const char* format, ...);
+
+}  // namespace platform
