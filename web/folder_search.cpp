@@ -19,7 +19,7 @@ constexpr std::size_t kSearchDirs = 2000;  // how many folders to look at, at mo
 std::string upper(std::string text) {
   std::vector<char> buf(text.begin(), text.end());
   buf.push_back('\0');
-  AnsiUpper(buf.data());
+  platform::AnsiUpper(buf.data());
   return std::string(buf.data());
 }
 

@@ -20,6 +20,22 @@ Reply Reply::error(int status, const std::string& message) {
   return reply;
 }
 
+MessageCatch::MessageCatch()
+    : EnvWrapper(platform::env()), previous_(platform::setEnv(this)) {}
+
+MessageCatch::~MessageCatch() { platform::setEnv(previous_); }
+
+int MessageCatch::messageBox(const char* text, const char* caption, unsigned style) {
+  if (into_ == nullptr) return EnvWrapper::messageBox(text, caption, style);
+  try {
+    into_->push_back(Json{{"caption", utf8(caption != nullptr ? caption : "")},
+                          {"text", utf8(text != nullptr ? text : "")}});
+  } catch (...) {
+    // The message is lost to the page, not the refusal: the album goes on as after an OK.
+  }
+  return IDOK;
+}
+
 AlbumSession::AlbumSession() = default;
 
 AlbumSession::~AlbumSession() {

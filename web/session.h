@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "vellumoire/platform/env.h"
 #include "web/web_notebook.h"
 
 class TAlbum;
@@ -34,6 +35,22 @@ struct Reply {
   int status = 200;
   Json body = Json::object();
   static Reply error(int status, const std::string& message);
+};
+
+// The album's message boxes while an operation of the page runs: gathered for the page as
+// {caption, text}, as the application would show them; at other times they go where they went.
+class MessageCatch final : public platform::EnvWrapper {
+ public:
+  MessageCatch();   // in force from here on
+  ~MessageCatch() override;  // the Env before is in force again
+  MessageCatch(const MessageCatch&) = delete;
+  MessageCatch& operator=(const MessageCatch&) = delete;
+  void catchInto(Json* messages) { into_ = messages; }
+  int messageBox(const char* text, const char* caption, unsigned style) override;
+
+ private:
+  platform::Env* previous_;
+  Json* into_ = nullptr;
 };
 
 class AlbumSession {
@@ -111,6 +128,7 @@ class AlbumSession {
   void publishLocked();
 
   std::mutex mutex_;
+  MessageCatch messages_;  // made before the album is opened, gone after it is closed
   WebNotebook view_;
   TAlbum* album_ = nullptr;
   std::string path_;

@@ -8,7 +8,6 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/objects/tocitem.h"
 #include "vellumoire/platform/files.h"
-#include "vellumoire/platform/msgbox.h"
 #include "vellumoire/platform/strings.h"
 #include "vellumoire/platform/wintypes.h"
 #include "vellumoire/printer/image.h"
@@ -34,8 +33,8 @@ bool tabName(const std::string& utf8Name, std::string& name, std::string& why) {
 
 bool sameNameNoCase(const char* a, const char* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b)
-    if (ansiUpperChar(static_cast<unsigned char>(*a)) !=
-        ansiUpperChar(static_cast<unsigned char>(*b)))
+    if (platform::ansiUpperChar(static_cast<unsigned char>(*a)) !=
+        platform::ansiUpperChar(static_cast<unsigned char>(*b)))
       return false;
   return *a == *b;
 }
@@ -66,23 +65,6 @@ bool looksLikePicture(const std::string& ansiPath, std::string& why) {
   }
   return true;
 }
-
-// The album's message boxes, gathered while an operation runs, each as "Caption: text".
-class MessageCatch {
- public:
-  explicit MessageCatch(Json& into)
-      : previous_(platform::setMessageSink([&into](const char* text, const char* caption, unsigned) {
-          into.push_back(Json{{"caption", utf8(caption != nullptr ? caption : "")},
-                              {"text", utf8(text != nullptr ? text : "")}});
-          return IDOK;
-        })) {}
-  ~MessageCatch() { platform::setMessageSink(std::move(previous_)); }
-  MessageCatch(const MessageCatch&) = delete;
-  MessageCatch& operator=(const MessageCatch&) = delete;
-
- private:
-  platform::MessageSink previous_;
-};
 
 }  // namespace
 
@@ -203,11 +185,9 @@ Reply AlbumSession::addPictures(int index, const std::vector<std::string>& hostP
       skipped.push_back(host + ": out of memory");
       continue;
     }
-    int taken;
-    {
-      MessageCatch shown(messages);
-      taken = album_->addItem(album_->hWnd, picture, nullptr);
-    }
+    messages_.catchInto(&messages);
+    int taken = album_->addItem(album_->hWnd, picture, nullptr);
+    messages_.catchInto(nullptr);
     if (taken == 0) {
       delete picture;
       continue;

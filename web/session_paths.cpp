@@ -28,7 +28,7 @@ struct MissingDir {
 std::string upperCased(std::string text) {
   std::vector<char> buf(text.begin(), text.end());
   buf.push_back('\0');
-  AnsiUpper(buf.data());
+  platform::AnsiUpper(buf.data());
   return std::string(buf.data());
 }
 
