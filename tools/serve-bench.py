@@ -47,8 +47,10 @@ def browser():
     return d
 
 
-def serve(program, album):
-    p = subprocess.Popen([program, "serve", album], stdout=subprocess.PIPE, text=True)
+def serve(program, album, cache):
+    # A new thumbnail cache for each server: its first page is made from the picture files.
+    p = subprocess.Popen([program, "serve", album], stdout=subprocess.PIPE, text=True,
+                         env=dict(os.environ, XDG_CACHE_HOME=cache))
     url = re.search(r"http://\S+", p.stdout.readline()).group(0)
     return p, url
 
@@ -83,8 +85,8 @@ def main():
         pictures = sorted(os.path.join(r, f) for r, _, fs in os.walk(os.path.join(folder, "pictures")) for f in fs)
         subprocess.run([program, "add", album, "All", *pictures], check=True, capture_output=True)
         cold, warm = [], []
-        for _ in range(runs):
-            server, url = serve(program, album)
+        for run in range(runs):
+            server, url = serve(program, album, os.path.join(folder, f"cache{run}"))
             try:
                 cold.append(once(url))
                 warm.append(once(url))

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "vellumoire/printer/image.h"
 #include "outside/printer/jpeg_encode.h"
+#include "vellumoire/printer/thumbnail.h"
 
 namespace web {
 
@@ -20,33 +20,37 @@ void onWhite(Image& image) {
   }
 }
 
-class DecodingSource : public PictureSource {
+class ThumbnailSource : public PictureSource {
  public:
-  bool render(const std::string& bytes, int size, std::string& jpeg, std::string& why) override {
+  bool render(const std::string& ansiPath, int size, std::string& bytes, std::string& type,
+              std::string& why) override {
+    if (size <= kLargestThumbnail) {
+      type = "image/png";
+      return thumbnails::thumbnailPng(ansiPath.c_str(), size, bytes, why);
+    }
     Image image;
-    if (!decodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), size,
-                     size, image, why))
-      return false;
+    if (!thumbnails::thumbnailOf(ansiPath.c_str(), size, size, image, why)) return false;
     if (!isOpaque(image)) onWhite(image);
     unsigned long length = 0;
-    unsigned char* data = encodeJpeg(image, 82, length);
+    unsigned char* data = encodeJpeg(image, 85, length);
     if (data == nullptr) {
       why = "the picture could not be encoded (out of memory)";
       return false;
     }
     try {
-      jpeg.assign(reinterpret_cast<const char*>(data), length);
+      bytes.assign(reinterpret_cast<const char*>(data), length);
     } catch (...) {
       std::free(data);
       throw;
     }
     std::free(data);
+    type = "image/jpeg";
     return true;
   }
 };
 
 }  // namespace
 
-std::unique_ptr<PictureSource> makeDecodingSource() { return std::make_unique<DecodingSource>(); }
+std::unique_ptr<PictureSource> makeThumbnailSource() { return std::make_unique<ThumbnailSource>(); }
 
 }  // namespace web

@@ -1,7 +1,7 @@
 #pragma once
-// Where the pictures' small and large views come from: a picture file's content made into a
-// JPEG that fits a square. This one decodes and scales with the printer's picture decoders;
-// the thumbnail service can take its place behind the same call.
+// Where the pictures' small and large views come from: the thumbnail service (the printer's
+// decoders, scaled decode, the freedesktop thumbnail cache). A thumbnail is the service's PNG
+// of a cached size; a large view is decoded afresh and sent as JPEG, which keeps it small.
 
 #include <memory>
 #include <string>
@@ -11,12 +11,15 @@ namespace web {
 class PictureSource {
  public:
   virtual ~PictureSource() = default;
-  // The picture in `bytes` scaled to fit size x size, as JPEG. False with why set when the
-  // bytes are no picture that can be decoded.
-  virtual bool render(const std::string& bytes, int size, std::string& jpeg,
-                      std::string& why) = 0;
+  // The picture file (ANSI library path) fitting a size x size square: its bytes and their
+  // Content-Type. False with why set when it is no picture that can be shown.
+  virtual bool render(const std::string& ansiPath, int size, std::string& bytes,
+                      std::string& type, std::string& why) = 0;
 };
 
-std::unique_ptr<PictureSource> makeDecodingSource();
+// Thumbnails up to this size come from the service's cache.
+constexpr int kLargestThumbnail = 256;
+
+std::unique_ptr<PictureSource> makeThumbnailSource();
 
 }  // namespace web

@@ -18,6 +18,7 @@
 #include "web/request_guard.h"
 #include "web/session.h"
 #include "web/text.h"
+#include "web/picture_source.h"
 #include "web/thumbnails.h"
 
 namespace web {
@@ -25,7 +26,7 @@ namespace web {
 namespace {
 
 constexpr std::size_t kMaxBody = 1u << 20;  // a request's body, at most
-constexpr int kThumbSize = 240;
+constexpr int kThumbSize = kLargestThumbnail;
 constexpr int kLargeSize = 1600;
 constexpr std::size_t kMaxPaths = 10000;
 
@@ -121,10 +122,8 @@ std::string makeWorkFolder() {
   return "";
 }
 
-int defaultWorkers() {
-  unsigned cores = std::thread::hardware_concurrency();
-  return cores <= 2 ? 2 : cores >= 8 ? 4 : 3;
-}
+// The workers take turns at the file door; two keep one ready while the other works.
+int defaultWorkers() { return 2; }
 
 }  // namespace
 
@@ -134,7 +133,7 @@ struct WebServer::Impl {
         options(std::move(o)),
         token(options.token.empty() ? newToken() : options.token),
         jobs([this](const std::string& data) { hub.publish("job", data); }, options.onMeterStep),
-        thumbs(s, makeDecodingSource(),
+        thumbs(s, makeThumbnailSource(),
                options.thumbnailWorkers > 0 ? options.thumbnailWorkers : defaultWorkers(),
                96u << 20),
         chooser(options.roots),
@@ -184,13 +183,13 @@ void WebServer::Impl::picture(const httplib::Request& req, httplib::Response& re
   if (!session.picturePath(static_cast<int>(tab), static_cast<int>(pic),
                            static_cast<std::uint32_t>(key), path))
     return sendError(res, 404, "That picture is no longer there.");
-  std::string jpeg, why;
+  std::string bytes, type, why;
   // A large view goes before the thumbnails: a person asked for it.
   switch (thumbs.get(path, large ? kLargeSize : kThumbSize, large ? -1 : static_cast<int>(prio),
-                     jpeg, why)) {
+                     bytes, type, why)) {
     case Thumbnails::Result::Made:
       res.set_header("Cache-Control", "private, max-age=600");
-      res.set_content(jpeg, "image/jpeg");
+      res.set_content(bytes, type.c_str());
       return;
     case Thumbnails::Result::Busy: return sendError(res, 503, why);
     default: return sendError(res, 404, "The picture cannot be shown: " + why);
@@ -227,6 +226,7 @@ void WebServer::Impl::startJob(httplib::Response& res, const std::string& kind,
 
 void WebServer::Impl::routes() {
   server.set_payload_max_length(kMaxBody);
+  server.set_tcp_nodelay(true);  // small answers go out at once, not after the peer's ACK
   server.set_read_timeout(10, 0);
   server.set_write_timeout(10, 0);
   server.set_keep_alive_max_count(1000);

@@ -16,7 +16,7 @@ struct ServeOptions {
   int port = 0;                     // 0: a free port
   std::string token;                // "": a new random one
   std::vector<std::string> roots;   // where the folder chooser may go (host paths)
-  int thumbnailWorkers = 0;         // 0: by the machine's cores, 2 to 4
+  int thumbnailWorkers = 0;         // 0: two
   std::function<void()> onMeterStep;  // runs at each step of a job's meter (nothing by default)
 };
 

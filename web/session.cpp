@@ -126,6 +126,8 @@ Reply AlbumSession::changed(Reply reply, bool save) {
   reply.body["saved"] = save_.ok;
   reply.body["saveMessage"] = save_.message;
   publishLocked();
+  // The page that asked draws the new state at once, before the event reaches it.
+  reply.body["state"] = stateLocked();
   return reply;
 }
 
@@ -219,17 +221,6 @@ bool AlbumSession::picturePath(int tab, int pic, std::uint32_t key, std::string&
   char path[PATH_TEXT_SIZE];
   picture->getPath(path, sizeof path);
   ansiPath = path;
-  return true;
-}
-
-bool AlbumSession::readPictureFile(const std::string& ansiPath, std::string& bytes,
-                                   std::size_t limit, std::string& why) {
-  std::lock_guard<std::mutex> hold(mutex_);
-  std::string host = platform::hostPath(ansiPath.c_str());
-  if (host.empty() || !platform::readHostFile(host, bytes, limit)) {
-    why = "the picture's file cannot be read";
-    return false;
-  }
   return true;
 }
 

@@ -79,9 +79,6 @@ class AlbumSession {
   // The ANSI path of the picture at its place, checked against its key. False when the place
   // holds no picture of that key.
   bool picturePath(int tab, int pic, std::uint32_t key, std::string& ansiPath);
-  // A picture's file read whole (at most limit bytes) through the file door.
-  bool readPictureFile(const std::string& ansiPath, std::string& bytes, std::size_t limit,
-                       std::string& why);
 
   // The view.
   Reply show(int tab);  // -1: the table of contents

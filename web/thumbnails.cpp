@@ -5,8 +5,7 @@
 namespace web {
 
 namespace {
-constexpr std::size_t kMaxWaiting = 2000;        // requests waiting for a worker, at most
-constexpr std::size_t kMaxFileBytes = 64u << 20;  // a picture file larger is not decoded
+constexpr std::size_t kMaxWaiting = 2000;  // requests waiting for a worker, at most
 }  // namespace
 
 struct Thumbnails::Task {
@@ -14,7 +13,7 @@ struct Thumbnails::Task {
   int size = 0, priority = 0;
   std::uint64_t sequence = 0;
   bool done = false, ok = false;
-  std::string jpeg, why;
+  std::string bytes, type, why;
   std::condition_variable finished;
 };
 
@@ -60,36 +59,38 @@ Thumbnails::Counts Thumbnails::counts() {
   return counts_;
 }
 
-bool Thumbnails::cached(const std::string& key, std::string& jpeg) {
+bool Thumbnails::cached(const std::string& key, std::string& bytes, std::string& type) {
   auto it = index_.find(key);
   if (it == index_.end()) return false;
   lru_.splice(lru_.begin(), lru_, it->second);
-  jpeg = it->second->second;
+  bytes = it->second->bytes;
+  type = it->second->type;
   return true;
 }
 
-void Thumbnails::remember(const std::string& key, const std::string& jpeg) {
-  if (jpeg.size() > cacheBytes_ / 4 || index_.count(key) != 0) return;
-  lru_.emplace_front(key, jpeg);
+void Thumbnails::remember(const std::string& key, const std::string& bytes,
+                          const std::string& type) {
+  if (bytes.size() > cacheBytes_ / 4 || index_.count(key) != 0) return;
+  lru_.push_front(Entry{key, bytes, type});
   index_[key] = lru_.begin();
-  bytes_ += jpeg.size() + key.size();
+  bytes_ += bytes.size() + key.size();
   while (bytes_ > cacheBytes_ && !lru_.empty()) {
-    auto& last = lru_.back();
-    bytes_ -= last.first.size() + last.second.size();
-    index_.erase(last.first);
+    Entry& last = lru_.back();
+    bytes_ -= last.key.size() + last.bytes.size();
+    index_.erase(last.key);
     lru_.pop_back();
   }
 }
 
 Thumbnails::Result Thumbnails::get(const std::string& ansiPath, int size, int priority,
-                                   std::string& jpeg, std::string& why) {
+                                   std::string& bytes, std::string& type, std::string& why) {
   std::string key = std::to_string(size) + ":" + ansiPath;
   std::unique_lock<std::mutex> hold(mutex_);
   if (stopping_) {
     why = "the server is stopping";
     return Result::Failed;
   }
-  if (cached(key, jpeg)) {
+  if (cached(key, bytes, type)) {
     ++counts_.cached;
     return Result::Made;
   }
@@ -117,7 +118,8 @@ Thumbnails::Result Thumbnails::get(const std::string& ansiPath, int size, int pr
     why = task->why;
     return Result::Failed;
   }
-  jpeg = task->jpeg;
+  bytes = task->bytes;
+  type = task->type;
   return Result::Made;
 }
 
@@ -131,23 +133,24 @@ void Thumbnails::work() {
       task = queue_.top();
       queue_.pop();
     }
-    std::string bytes, jpeg, why;
-    bool ok = session_.readPictureFile(task->path, bytes, kMaxFileBytes, why);
-    if (ok) {
+    std::string bytes, type, why;
+    bool ok = false;
+    session_.withLock([&] {
       try {
-        ok = source_->render(bytes, task->size, jpeg, why);
+        ok = source_->render(task->path, task->size, bytes, type, why);
       } catch (const std::bad_alloc&) {
         ok = false;
         why = "out of memory";
       }
-    }
+    });
     std::lock_guard<std::mutex> hold(mutex_);
     task->ok = ok;
     task->why = why;
     task->done = true;
     if (ok) {
-      task->jpeg = std::move(jpeg);
-      remember(task->key, task->jpeg);
+      task->bytes = std::move(bytes);
+      task->type = std::move(type);
+      remember(task->key, task->bytes, task->type);
       ++counts_.made;
     } else {
       ++counts_.failed;

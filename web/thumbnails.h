@@ -1,10 +1,11 @@
 #pragma once
 // Thumbnails and large views of the album's pictures, made by a bounded pool of workers and
-// kept in a cache of bounded size. A request names the picture by its place in the album; the
-// session gives its path and reads its file (under the album's lock), and a worker decodes
-// and scales it (outside the lock). Requests are served in the order of their priority, the
-// page's count of how far from the top of its screen a picture lies, so that what a person
-// sees comes first.
+// kept in memory, in a cache of bounded size, in front of the thumbnail service's own cache on
+// disk. A request names the picture by its place in the album; the session gives its path.
+// The platform's file door serves one call at a time, so a worker runs the service while it
+// holds the album's lock; what the memory cache holds is served at once, without it. Requests
+// are served in the order of their priority, the page's count of how far from the top of its
+// screen a picture lies, so that what a person sees comes first.
 
 #include <condition_variable>
 #include <cstdint>
@@ -32,11 +33,11 @@ class Thumbnails {
   Thumbnails(const Thumbnails&) = delete;
   Thumbnails& operator=(const Thumbnails&) = delete;
 
-  enum class Result { Made, NoPicture, Failed, Busy };
-  // The picture (ANSI path) scaled to fit size x size, as JPEG. Blocks until a worker made it
-  // or the cache had it; Busy when too many requests wait already.
-  Result get(const std::string& ansiPath, int size, int priority, std::string& jpeg,
-             std::string& why);
+  enum class Result { Made, Failed, Busy };
+  // The picture (ANSI path) scaled to fit size x size: its bytes and their Content-Type.
+  // Blocks until a worker made it or the cache had it; Busy when too many requests wait.
+  Result get(const std::string& ansiPath, int size, int priority, std::string& bytes,
+             std::string& type, std::string& why);
   void stop();
 
   struct Counts {
@@ -47,8 +48,8 @@ class Thumbnails {
  private:
   struct Task;
   void work();
-  bool cached(const std::string& key, std::string& jpeg);
-  void remember(const std::string& key, const std::string& jpeg);
+  bool cached(const std::string& key, std::string& bytes, std::string& type);
+  void remember(const std::string& key, const std::string& bytes, const std::string& type);
 
   AlbumSession& session_;
   std::unique_ptr<PictureSource> source_;
@@ -63,8 +64,11 @@ class Thumbnails {
   bool stopping_ = false;
   std::uint64_t sequence_ = 0;
   // The cache: most recently used first.
-  std::list<std::pair<std::string, std::string>> lru_;
-  std::unordered_map<std::string, std::list<std::pair<std::string, std::string>>::iterator> index_;
+  struct Entry {
+    std::string key, bytes, type;
+  };
+  std::list<Entry> lru_;
+  std::unordered_map<std::string, std::list<Entry>::iterator> index_;
   std::size_t bytes_ = 0, cacheBytes_;
   Counts counts_;
 };

@@ -55,8 +55,10 @@ def wait_for(what, probe, timeout=WAIT):
 class Server:
     """A server process on an album; its address is the line it prints first."""
 
-    def __init__(self, argv):
-        self.proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    def __init__(self, argv, cache):
+        # The thumbnail cache of the test's own, not the user's.
+        env = dict(os.environ, XDG_CACHE_HOME=cache)
+        self.proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
         line = self.proc.stdout.readline()
         m = re.search(r"(http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]+))", line)
         if not m:
@@ -469,16 +471,17 @@ def main():
     folder = tempfile.mkdtemp(prefix="alb")  # album paths hold 79 characters
     downloads = os.path.join(folder, "downloads")
     os.makedirs(downloads)
+    cache = os.path.join(folder, "cache")
     servers, browsers = [], []
     try:
         trip, paced_album = make_albums(args.album, args.samples, folder)
         if args.screenshots:
-            shots = Server([args.album, "serve", trip])
+            shots = Server([args.album, "serve", trip], cache)
             servers.append(shots)
             screenshots(shots, folder, args.screenshots)
             shots.stop()
             servers.remove(shots)
-        server = Server([args.album, "serve", trip])
+        server = Server([args.album, "serve", trip], cache)
         servers.append(server)
         a = make_browser(downloads)
         browsers.append(a)
@@ -513,7 +516,7 @@ def main():
         pages = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout if shutil.which("pdfinfo") else "Pages: 1"
         check("the PDF has pages", re.search(r"Pages:\s+[1-9]", pages), pages)
 
-        paced = Server([args.paced, paced_album, "400"])
+        paced = Server([args.paced, paced_album, "400"], cache)
         servers.append(paced)
         scene_merge_cancel(paced, wa, folder)
 

@@ -38,6 +38,7 @@ async function post(path, body) {
     showSaveState();
     throw new Error(reply.error || ('The server answered ' + res.status));
   }
+  if (reply.state) applyState(reply.state);
   if ('saved' in reply) setSave(reply.saved ? 'ok' : 'bad', reply.saved ? 'All changes saved' : reply.saveMessage);
   else showSaveState();
   return reply;
@@ -75,6 +76,7 @@ function showSaveState() {
 
 function applyState(next) {
   const old = state;
+  if (old && next.version < old.version) return;  // an answer overtaken by an event
   state = next;
   if (!old || old.dataVersion !== next.dataVersion) {
     // What was drawn stays on screen until the new pictures arrive, so nothing flickers.
