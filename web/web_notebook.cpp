@@ -79,4 +79,16 @@ void WebNotebook::removeObject(CAN* can, int flag, CAN* goneCan) {
   record("removeObject", flag == 0, true, true);
 }
 
+// A tab or picture about to be destroyed: the base view lets go of it; the pages are told
+// after the operation, from the album as it is then.
+void WebNotebook::forgetTab(TTab* tab) {
+  NOTEBOOK::forgetTab(tab);
+  record("forgetTab", true, true, true);
+}
+
+void WebNotebook::forgetItem(TItem* item) {
+  NOTEBOOK::forgetItem(item);
+  record("forgetItem", false, true, true);
+}
+
 }  // namespace web

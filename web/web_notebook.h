@@ -35,6 +35,8 @@ class WebNotebook : public NOTEBOOK {
   void showItem(TItem* item) override;
   void addObject(TItem* object) override;
   void removeObject(CAN* can, int flag, CAN* goneCan) override;
+  void forgetTab(TTab* tab) override;
+  void forgetItem(TItem* item) override;
 
   // The server notes its own changes too (a caption, a rename, a sort): they reach the album
   // without a view call.
