@@ -57,6 +57,9 @@ class CAN {
   // and changes nothing when places is not a permutation of 0 .. count() - 1 or memory runs
   // out. The cursor is reset.
   int permute(const std::vector<std::uint32_t>& places);
+  // Room for n elements in all, so that appending up to them needs no memory. 0 when memory
+  // ran out (the container is unchanged).
+  int reserve(int n);
 
  private:
   CAN() = default;
