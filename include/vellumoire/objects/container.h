@@ -38,6 +38,8 @@ class CAN {
   WNDTHING* after(const WNDTHING* e);      // the element after e; the cursor is not moved
   WNDTHING* at(int index) const;           // 0-based; NULL out of range
   int count() const;
+  // Ours: the elements in order, for walks that change nothing (the cursor is not moved).
+  const std::vector<WNDTHING*>& elements() const { return elems_; }
   int indexOf(const WNDTHING* e) const;    // -1 when e is not held
   int append(WNDTHING* e);                 // 1, or 0 when memory ran out (e not held)
   int insert(WNDTHING* e, WNDTHING* ref);  // before ref; a NULL or unknown ref places e last
