@@ -416,17 +416,26 @@ def scene_merge_cancel(paced, a, folder):
     wait_for("every tab merged", lambda: "Snow" in tab_names(a) and "winter" in tab_names(a))
 
 
+def shoot(d, path):
+    """A screenshot without a focus ring that the keyboard left."""
+    d.execute_script("document.activeElement.blur()")
+    time.sleep(0.3)
+    d.save_screenshot(path)
+
+
+def shoot_tab(d, url, tab, path):
+    d.get(url)
+    wait_for("tabs", lambda: tab_names(d))
+    open_tab(d, tab)
+    wait_for("thumbnails", lambda: thumbs_decoded(d))
+    shoot(d, path)
+
+
 def screenshots(server, folder, out):
     """The README's pictures: the notebook at desktop and at phone width."""
     d = make_browser(folder, 1280, 800)
     try:
-        d.get(server.url)
-        wait_for("tabs", lambda: tab_names(d))
-        open_tab(d, "Travel")
-        wait_for("thumbnails", lambda: thumbs_decoded(d))
-        d.execute_script("document.activeElement.blur()")
-        time.sleep(0.3)
-        d.save_screenshot(os.path.join(out, "serve-desktop.png"))
+        shoot_tab(d, server.url, "Travel", os.path.join(out, "serve-desktop.png"))
         # The contents page, with a folder that was moved away and is offered back.
         snow = os.path.join(folder, "pictures", "winter", "Snow")
         moved = os.path.join(folder, "moved-away", "Snow")
@@ -437,9 +446,7 @@ def screenshots(server, folder, out):
             wait_for("tabs", lambda: tab_names(d))
             open_tab(d, "Contents")
             wait_for("the moved folder offered", lambda: d.find_elements(By.CSS_SELECTOR, "#missing button.rewrite"))
-            d.execute_script("document.activeElement.blur()")
-            time.sleep(0.3)
-            d.save_screenshot(os.path.join(out, "serve-contents.png"))
+            shoot(d, os.path.join(out, "serve-contents.png"))
         finally:
             os.rename(moved, snow)
             os.rmdir(os.path.dirname(moved))
@@ -448,13 +455,7 @@ def screenshots(server, folder, out):
     d = make_browser(folder, 412, 860)
     try:
         d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True})
-        d.get(server.url)
-        wait_for("tabs", lambda: tab_names(d))
-        open_tab(d, "Travel")
-        wait_for("thumbnails", lambda: thumbs_decoded(d))
-        d.execute_script("document.activeElement.blur()")
-        time.sleep(0.3)
-        d.save_screenshot(os.path.join(out, "serve-phone.png"))
+        shoot_tab(d, server.url, "Travel", os.path.join(out, "serve-phone.png"))
     finally:
         d.quit()
 
