@@ -18,7 +18,7 @@ std::unique_ptr<TAlbum> makeAlbum(const char* path);
 // The last save (the file is left closed), then the album is deleted and its dictionary's
 // storage handed to the diagnostics library. With mapDictionaryFailure, a dictionary that
 // has failed gives ALBUM_NO_BAG_MANAGER whatever the save said.
-int finishAlbum(std::unique_ptr<TAlbum>& album, const char* path, unsigned value,
+int finishAlbum(std::unique_ptr<TAlbum>& album, const char* path, unsigned hwnd,
                 bool mapDictionaryFailure);
 
 }  // namespace batch
