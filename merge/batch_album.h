@@ -12,7 +12,7 @@ namespace batch {
 // ALBUM_CANNOT_OPEN for one longer than the 79 characters an album path may have.
 int pathStatus(const char* path);
 
-// TAlbum(NULL, path), or NULL when it (or its file stream) could not be made.
+// A batch album of path, without a view, or NULL when it (or its file stream) could not be made.
 std::unique_ptr<TAlbum> makeAlbum(const char* path);
 
 // The last save (the file is left closed), then the album is deleted and its dictionary's
