@@ -65,7 +65,7 @@ class ALBUM_API TAlbum : public NotebookDocument {
   int addTab(TTab* tab, TItem* target, int checkDup);
   int addItem(unsigned hwnd, TItem* object, TItem* target);
   TTab* removeTab(TTab* tab);
-  int removeItem(unsigned hwnd, TItem* object, int n);
+  int removeItem(unsigned hwnd, TItem* object, int removeHow);  // removeHow goes to onRemove
   void alphabetize(unsigned hwnd);
   void shuffleObjects(unsigned hwnd, TTOCItem* a, TTOCItem* b);
   int isDupCategory(const char* name);
