@@ -21,7 +21,7 @@ void runtimeName(const char* ansi, char* oem) {
 
 }  // namespace
 
-bool replaceTarget(const char* target, const char* tmpName) {
+bool renameOverTarget(const char* target, const char* tmpName) {
   char oemTarget[ALBUM_PATH_SIZE];
   char oemTemp[ALBUM_PATH_SIZE];
   runtimeName(target, oemTarget);

@@ -4,6 +4,6 @@
 
 // Replaces target by tmpName in one atomic rename: at no moment is the target missing. False
 // when the rename failed; both files are then as they were.
-bool replaceTarget(const char* target, const char* tmpName);
+bool renameOverTarget(const char* target, const char* tmpName);
 // The runtime's delete of an ANSI name (folded and converted first). False when it failed.
 bool runtimeRemove(const char* name);
