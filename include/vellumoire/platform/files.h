@@ -98,6 +98,8 @@ struct HostFileInfo {
   long long modified = 0;  // seconds since 1970 of the last change of the content
   long long size = 0;
   bool regular = false;    // a plain file (not a folder, device or pipe)
+  bool folder = false;
+  unsigned long long device = 0, inode = 0;  // the same pair: the same file, whatever its name
 };
 // False (with the file error set) when the file cannot be looked at.
 bool hostFileInfo(const std::string& hostPath, HostFileInfo& out);
