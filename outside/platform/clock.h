@@ -4,13 +4,15 @@
 
 #include <functional>
 
+#include "vellumoire/platform/export.h"
+
 namespace platform {
 struct Date {
   int year;   // four digits
   int month;  // 1..12
   int day;    // 1..31
 };
-Date today();
+OUTSIDE_API Date today();
 using Clock = std::function<Date()>;
 Clock setClock(Clock clock);  // an empty function restores the default; returns the previous
 }  // namespace platform

@@ -1,9 +1,10 @@
 #pragma once
 // Device contexts and their capabilities.
 
+#include "vellumoire/platform/export.h"
 #include "vellumoire/platform/wintypes.h"
 
-int GetDeviceCaps(HDC dc, int index);  // LOGPIXELSX/Y, HORZRES, VERTRES; 0 for an unknown dc
+OUTSIDE_API int GetDeviceCaps(HDC dc, int index);  // LOGPIXELSX/Y, HORZRES, VERTRES; 0 for an unknown dc
 
 namespace platform {
 struct DeviceCaps {

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+#include "vellumoire/platform/export.h"
+
 namespace diagnostics {
 using Routine = void (*)();
-void report();  // the second routine whose address is handed over
-void handOver(std::uint32_t storageHandle, Routine routine);
+OUTSIDE_API void report();  // the second routine whose address is handed over
+OUTSIDE_API void handOver(std::uint32_t storageHandle, Routine routine);
 int handOvers();                   // for tests: how many hand-overs were made
 std::uint32_t lastHandedHandle();  // for tests
 }  // namespace diagnostics

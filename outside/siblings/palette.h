@@ -1,9 +1,11 @@
 #pragma once
 // The palette library's two calls around a batch merge.
 
+#include "vellumoire/platform/export.h"
+
 namespace palette {
-void open();
-int close();  // its result is what the batch merge returns
+OUTSIDE_API void open();
+OUTSIDE_API int close();  // its result is what the batch merge returns
 int openCalls();  // for tests
 int closeCalls();
 }  // namespace palette

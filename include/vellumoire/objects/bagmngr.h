@@ -5,12 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vellumoire/platform/export.h"
+
 class IStream;
 class TStrDict;
 
 constexpr std::uint32_t NO_DIR = 0xFFFFFFFFu;
 
-class TBagMngr {
+class OUTSIDE_API TBagMngr {
  public:
   // TBagMngr(album, dict): a new empty manager. NULL when it cannot be made.
   static TBagMngr* create(void* album, TStrDict* dict);

@@ -2,9 +2,10 @@
 // TTOCItem: a table-of-contents entry. It stands for one tab: `tab` is read directly, and
 // owner() returns the same tab. Its text is the tab's name.
 
+#include "vellumoire/platform/export.h"
 #include "vellumoire/objects/item.h"
 
-class TTOCItem : public TItem {
+class OUTSIDE_API TTOCItem : public TItem {
  public:
   // TTOCItem(hWnd, name, count, tab, dict, bag). NULL when it cannot be made.
   static TTOCItem* create(unsigned hWnd, const char* name, int count, TTab* tab, TStrDict* dict,

@@ -4,12 +4,13 @@
 
 #include <functional>
 
+#include "vellumoire/platform/export.h"
 #include "vellumoire/platform/wintypes.h"
 
-int MessageBox(HWND owner, const char* text, const char* caption, unsigned style);
+OUTSIDE_API int MessageBox(HWND owner, const char* text, const char* caption, unsigned style);
 
 namespace platform {
 using MessageSink = std::function<int(const char* text, const char* caption, unsigned style)>;
 // Installs a sink; an empty function restores the default. Returns the previous sink.
-MessageSink setMessageSink(MessageSink sink);
+OUTSIDE_API MessageSink setMessageSink(MessageSink sink);
 }  // namespace platform

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "vellumoire/platform/export.h"
+
 enum class ImageFormat { Unknown, Jpeg, Png, Bmp, Gif };
 
 // The format a file's first bytes show (at least 12 bytes should be given).
-ImageFormat sniffImageFormat(const unsigned char* data, std::size_t length);
-const char* imageFormatName(ImageFormat format);  // "JPEG", "PNG", "BMP", "GIF", "unknown"
+OUTSIDE_API ImageFormat sniffImageFormat(const unsigned char* data, std::size_t length);
+OUTSIDE_API const char* imageFormatName(ImageFormat format);  // "JPEG", "PNG", "BMP", "GIF", "unknown"
 
 struct Image {
   int width = 0;
@@ -24,7 +26,7 @@ struct Image {
 // Decodes a picture so that it fits within maxWidth x maxHeight pixels (keeping its aspect
 // ratio, upright after the EXIF orientation). False with `why` set when the data is not a
 // picture that can be decoded; never reads past `length`.
-bool decodeImage(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
+OUTSIDE_API bool decodeImage(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
                  Image& out, std::string& why);
 // The same from a file (ANSI path, through the platform's file door).
-bool decodeImageFile(const char* path, int maxWidth, int maxHeight, Image& out, std::string& why);
+OUTSIDE_API bool decodeImageFile(const char* path, int maxWidth, int maxHeight, Image& out, std::string& why);
