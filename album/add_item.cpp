@@ -10,6 +10,10 @@
 #include "vellumoire/platform/strings.h"
 #include "resources/texts.h"
 
+using platform::MessageBox;
+using platform::lstrcmp;
+using platform::wsprintf;
+
 namespace {
 
 constexpr int MESSAGE_FORMAT_SIZE = 128;

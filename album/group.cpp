@@ -11,6 +11,11 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/strings.h"
 
+using platform::AnsiLower;
+using platform::lstrcmp;
+using platform::lstrcpy;
+using platform::lstrlen;
+
 namespace {
 
 constexpr int CANDIDATE_SIZE = 128;  // 127 characters and the terminator

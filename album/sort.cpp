@@ -10,6 +10,8 @@
 #include "vellumoire/objects/tocitem.h"
 #include "vellumoire/platform/strings.h"
 
+using platform::lstrcmp;
+
 namespace {
 
 constexpr int ENTRY_TEXT_SIZE = 80;

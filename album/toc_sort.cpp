@@ -11,6 +11,8 @@
 #include "vellumoire/objects/tocitem.h"
 #include "vellumoire/platform/strings.h"
 
+using platform::lstrcmp;
+
 namespace {
 
 constexpr int kTextSize = 80;  // entries' texts are read as alphabetize reads them

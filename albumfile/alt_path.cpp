@@ -7,6 +7,10 @@
 #include "vellumoire/platform/strings.h"
 #include "resources/texts.h"
 
+using platform::AnsiUpper;
+using platform::GetPrivateProfileString;
+using platform::lstrlen;
+
 bool onAlternatePicturePath(const char* name) {
   char file[80] = {};
   char section[40] = {};

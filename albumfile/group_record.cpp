@@ -12,6 +12,8 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/strings.h"
 
+using platform::lstrlen;
+
 namespace {
 
 // Writes an empty container record, for a group that has no container of its own.

@@ -13,6 +13,8 @@
 #include "vellumoire/platform/strings.h"
 #include "resources/texts.h"
 
+using platform::lstrcpy;
+
 int TAlbum::initialize(unsigned window, unsigned p2, unsigned p3) {
   return guarded(static_cast<int>(ALBUM_NO_GROUP), [&]() -> int {
     hWnd = window;

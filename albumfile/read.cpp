@@ -22,6 +22,8 @@
 #include "vellumoire/platform/strings.h"
 #include "resources/texts.h"
 
+using platform::lstrcpy;
+
 namespace {
 
 // Opens for reading and writing, else for reading only; both deny writing to others.

@@ -6,6 +6,10 @@
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/strings.h"
 
+using platform::AnsiToOem;
+using platform::AnsiUpper;
+using platform::lstrcpy;
+
 namespace {
 
 // Names reaching this point are at most 79 characters (the save checked them).

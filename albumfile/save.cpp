@@ -18,6 +18,9 @@
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/strings.h"
 
+using platform::lstrcmp;
+using platform::lstrcpy;
+
 int TAlbum::save(unsigned, const char* name, int deleteOnFailure) {
   return guarded(static_cast<int>(ALBUM_NOT_SAVED), [&]() -> int {
     // Admission.

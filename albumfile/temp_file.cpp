@@ -12,6 +12,12 @@
 #include "vellumoire/platform/strings.h"
 #include "albumfile/dir_part.h"
 
+using platform::AnsiUpper;
+using platform::lstrcat;
+using platform::lstrcmp;
+using platform::lstrcpy;
+using platform::lstrlen;
+
 namespace {
 
 // The last component of a path: after the last '\', '/' or drive colon.

@@ -11,7 +11,7 @@ namespace bench {
 
 struct Case {
   std::string op = {};
-  std::string side = {};                // "ours", "peer", "limit", "literal"
+  std::string side = {};                // "ours", "peer", "fts", "limit", "literal"
   int size = 0;                         // pictures (tabs for the sorting cases)
   std::function<bool()> setup = {};     // once before the first run; may be empty
   std::function<bool()> run = {};       // the timed operation; false = it failed
@@ -37,6 +37,7 @@ void addSearchCases(const Config& config);
 void addMergeCases(const Config& config);
 void addBatchCases(const Config& config);
 void addSortCases(const Config& config);
+void addDurableCases(const Config& config);
 void addPrintCases(const Config& config);
 
 }  // namespace bench

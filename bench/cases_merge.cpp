@@ -35,6 +35,20 @@ void addMergeCases(const Config& config) {
              .run = [=] { return peer->merge(otherDb); },
              .reset = fresh,
              .teardown = [=] { peer->close(); }});
+    // The peer keeping its trigram index: the pictures the merge added are indexed in the
+    // same transaction.
+    std::string ftsDb = dataFile(config, "ftsalbum", size, "db");
+    std::string targetFts = scratchFile(config, "merge-fts.db");
+    auto indexed = std::make_shared<PeerAlbum>();
+    auto freshIndexed = [=] {
+      indexed->close();
+      return copyFile(ftsDb, targetFts) && indexed->open(targetFts, false);
+    };
+    addCase({.op = "merge", .side = "fts", .size = size,
+             .setup = freshIndexed,
+             .run = [=] { return indexed->merge(otherDb); },
+             .reset = freshIndexed,
+             .teardown = [=] { indexed->close(); }});
   }
 }
 

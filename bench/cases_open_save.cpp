@@ -45,6 +45,14 @@ void addOpenSaveCases(const Config& config) {
              .setup = [=] { return copyFile(db, savedDb) && peer->open(savedDb); },
              .run = [=] { return peer->save(); },
              .teardown = [=] { peer->close(); }});
+    // The peer keeping its trigram index: the whole save rebuilds it.
+    auto indexed = std::make_shared<PeerAlbum>();
+    std::string ftsDb = dataFile(config, "ftsalbum", size, "db");
+    std::string savedFts = scratchFile(config, "save-fts.db");
+    addCase({.op = "save", .side = "fts", .size = size,
+             .setup = [=] { return copyFile(ftsDb, savedFts) && indexed->open(savedFts); },
+             .run = [=] { return indexed->save(); },
+             .teardown = [=] { indexed->close(); }});
     addCase({.op = "save", .side = "limit", .size = size,
              .setup = [=] { return rawRead(alb, *bytes); },
              .run = [=] { return rawWrite(written, *bytes); },

@@ -87,6 +87,15 @@ bool prepareData(const Config& config) {
         !make(config, "partner", size, makePartner(album, 7), true))
       return false;
   }
+  // The peer at its best for substring search: the same album with a trigram index.
+  for (int size : config.sizes) {
+    std::string fts = dataFile(config, "ftsalbum", size, "db");
+    if (exists(fts)) continue;
+    if (!copyFile(dataFile(config, "album", size, "db"), fts) || !PeerAlbum::addTextIndex(fts)) {
+      std::fprintf(stderr, "cannot write %s\n", fts.c_str());
+      return false;
+    }
+  }
   for (int size : config.batchSizes) {
     if (have(config, "source4", size, true)) continue;
     ModelParams params;

@@ -25,7 +25,7 @@ inline void literalAlphabetize(TAlbum& album, unsigned hwnd) {
       auto* y = static_cast<TTOCItem*>(toc->at(i + 1));
       x->getText(a, 80);
       y->getText(b, 80);
-      if (lstrcmp(a, b) > 0) {
+      if (platform::lstrcmp(a, b) > 0) {
         toc->exchange(hwnd, x, y, 0);
         tabs->exchange(hwnd, x->tab, y->tab, 0);
       }

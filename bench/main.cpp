@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
   addSearchCases(config);
   addMergeCases(config);
   addBatchCases(config);
+  addDurableCases(config);
   addSortCases(config);
   addPrintCases(config);
   if (!child.empty()) return childMain(child);

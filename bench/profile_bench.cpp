@@ -10,6 +10,9 @@
 
 #include "outside/platform/profile.h"
 
+using platform::GetProfileInt;
+using platform::GetProfileString;
+
 namespace {
 
 class LargeProfile {

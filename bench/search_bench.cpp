@@ -6,6 +6,8 @@
 #include "bench/bench_album.h"
 #include "vellumoire/platform/strings.h"
 
+using platform::lstrcmp;
+
 namespace {
 
 void fill(BenchAlbum& b, int pictures) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -22,6 +23,27 @@ const char* const kSchema =
 // The match of both searches: the path or the caption holds the text, ASCII letters folded.
 const char* const kMatch =
     "(p.dir || p.name) LIKE '%' || ?1 || '%' OR p.caption LIKE '%' || ?1 || '%'";
+
+// The trigram index: an external-content FTS5 table over a view of the pictures' paths and
+// captions, so that the texts are not stored twice.
+const char* const kTextIndex =
+    "CREATE VIEW IF NOT EXISTS picture_texts AS"
+    " SELECT id, dir || name AS path, caption FROM pictures;"
+    "CREATE VIRTUAL TABLE IF NOT EXISTS pictures_fts USING fts5(path, caption,"
+    " content='picture_texts', content_rowid='id', tokenize='trigram');";
+
+// The same match through the index: the text as one phrase (a substring, without regard to
+// case), quotes doubled.
+const char* const kIndexedMatch = "p.id IN (SELECT rowid FROM pictures_fts WHERE pictures_fts MATCH ?2)";
+
+std::string phrase(const char* text) {
+  std::string out = "\"";
+  for (const char* c = text; *c; ++c) {
+    if (*c == '"') out += '"';
+    out += *c;
+  }
+  return out + "\"";
+}
 
 class Statement {
  public:
@@ -92,8 +114,22 @@ bool PeerAlbum::connect(const std::string& path, bool fresh) {
   const char* journal = std::getenv("BENCH_SQLITE_JOURNAL");
   std::string pragmas = std::string("PRAGMA synchronous=FULL; PRAGMA journal_mode=") +
                         (journal && *journal ? journal : "WAL") + ";";
-  return exec(pragmas.c_str()) &&
-         (!fresh || exec(kSchema));
+  if (!exec(pragmas.c_str()) || (fresh && !exec(kSchema))) return false;
+  Statement index(db_, "SELECT 1 FROM sqlite_master WHERE name = 'pictures_fts'");
+  textIndex_ = index && index.step() == SQLITE_ROW;
+  return true;
+}
+
+bool PeerAlbum::addTextIndex(const std::string& path) {
+  PeerAlbum album;
+  if (!album.connect(path, false)) return false;
+  return album.exec("BEGIN") && album.exec(kTextIndex) &&
+         album.exec("INSERT INTO pictures_fts(pictures_fts) VALUES('rebuild'); COMMIT;") &&
+         album.exec("PRAGMA wal_checkpoint(TRUNCATE);");
+}
+
+bool PeerAlbum::useIndexFor(const char* text) const {
+  return textIndex_ && std::strlen(text) >= 3;
 }
 
 bool PeerAlbum::create(const std::string& path, const AlbumModel& model) {
@@ -174,6 +210,7 @@ bool PeerAlbum::save() {
       ok = picture.run();
     }
   }
+  if (ok && textIndex_) ok = exec("INSERT INTO pictures_fts(pictures_fts) VALUES('rebuild')");
   return exec(ok ? "COMMIT" : "ROLLBACK") && ok;
 }
 
@@ -181,9 +218,11 @@ int PeerAlbum::findAll(const char* text, std::vector<PeerPicture>& found) {
   found.clear();
   Statement query(db_, std::string("SELECT p.id, p.dir, p.name, p.caption, p.key FROM pictures p"
                                    " JOIN tabs t ON t.id = p.tab WHERE ") +
-                           kMatch + " ORDER BY t.pos, p.id");
+                           (useIndexFor(text) ? kIndexedMatch : kMatch) + " ORDER BY t.pos, p.id");
   if (!query) return 0;
-  query.text(1, text);
+  std::string words = phrase(text);
+  if (useIndexFor(text)) query.text(2, words);
+  else query.text(1, text);
   std::unordered_set<std::string> seen;
   while (query.step() == SQLITE_ROW) {
     PeerPicture p;
@@ -201,9 +240,12 @@ int PeerAlbum::findAll(const char* text, std::vector<PeerPicture>& found) {
 std::int64_t PeerAlbum::findNext(const char* text) {
   Statement query(db_, std::string("SELECT p.id FROM pictures p JOIN tabs t ON t.id = p.tab"
                                    " WHERE ") +
-                           kMatch + " ORDER BY t.pos, p.id LIMIT 1");
+                           (useIndexFor(text) ? kIndexedMatch : kMatch) +
+                           " ORDER BY t.pos, p.id LIMIT 1");
   if (!query) return 0;
-  query.text(1, text);
+  std::string words = phrase(text);
+  if (useIndexFor(text)) query.text(2, words);
+  else query.text(1, text);
   return query.step() == SQLITE_ROW ? query.number(0) : 0;
 }
 
@@ -211,6 +253,11 @@ bool PeerAlbum::merge(const std::string& otherPath) {
   Statement attach(db_, "ATTACH DATABASE ?1 AS other");
   attach.text(1, otherPath);
   if (!attach.run()) return false;
+  std::int64_t before = 0;
+  {
+    Statement last(db_, "SELECT coalesce(max(id), 0) FROM pictures");
+    if (last && last.step() == SQLITE_ROW) before = last.number(0);
+  }
   bool ok = exec(
       "BEGIN;"
       // Tabs without a match come after the album's own, in the other album's order.
@@ -228,8 +275,14 @@ bool PeerAlbum::merge(const std::string& otherPath) {
       " FROM other.pictures p JOIN temp.pairs r ON r.other = p.tab"
       " WHERE NOT EXISTS (SELECT 1 FROM main.pictures q WHERE q.tab = r.mine AND q.key = p.key)"
       " ORDER BY r.pos, p.id;"
-      "DROP TABLE temp.pairs;"
-      "COMMIT;");
+      "DROP TABLE temp.pairs;");
+  if (ok && textIndex_) {
+    Statement index(db_, "INSERT INTO pictures_fts(rowid, path, caption)"
+                         " SELECT id, dir || name, caption FROM pictures WHERE id > ?1");
+    index.integer(1, before);
+    ok = index && index.run();
+  }
+  ok = ok && exec("COMMIT");
   if (!ok) exec("ROLLBACK");
   return exec("DETACH DATABASE other") && ok;
 }
@@ -242,6 +295,51 @@ bool PeerAlbum::changePaths(const char* from, const char* to) {
   update.text(1, from);
   update.text(2, to);
   bool ok = update && update.run();
+  if (ok && textIndex_) ok = exec("INSERT INTO pictures_fts(pictures_fts) VALUES('rebuild')");
+  return exec(ok ? "COMMIT" : "ROLLBACK") && ok;
+}
+
+bool PeerAlbum::setCaption(std::int64_t pictureId, const std::string& caption) {
+  if (!exec("BEGIN")) return false;
+  bool ok = true;
+  if (textIndex_) {
+    // The old entry leaves the index with the texts it was made from.
+    Statement forget(db_, "INSERT INTO pictures_fts(pictures_fts, rowid, path, caption)"
+                          " SELECT 'delete', id, dir || name, caption FROM pictures WHERE id = ?1");
+    forget.integer(1, pictureId);
+    ok = forget && forget.run();
+  }
+  Statement update(db_, "UPDATE pictures SET caption = ?2 WHERE id = ?1");
+  update.integer(1, pictureId);
+  update.text(2, caption);
+  ok = ok && update && update.run() && sqlite3_changes(db_) == 1;
+  if (ok && textIndex_) {
+    Statement index(db_, "INSERT INTO pictures_fts(rowid, path, caption)"
+                         " SELECT id, dir || name, caption FROM pictures WHERE id = ?1");
+    index.integer(1, pictureId);
+    ok = index && index.run();
+  }
+  return exec(ok ? "COMMIT" : "ROLLBACK") && ok;
+}
+
+bool PeerAlbum::addPicture(std::int64_t tabId, const PeerPicture& picture) {
+  if (!exec("BEGIN")) return false;
+  Statement insert(db_, "INSERT INTO pictures(tab, dir, name, caption, key)"
+                        " VALUES(?1, ?2, ?3, ?4, ?5)");
+  insert.integer(1, tabId);
+  insert.text(2, picture.dir);
+  insert.text(3, picture.name);
+  insert.text(4, picture.caption);
+  insert.integer(5, picture.key);
+  bool ok = insert && insert.run();
+  if (ok && textIndex_) {
+    Statement index(db_, "INSERT INTO pictures_fts(rowid, path, caption)"
+                         " VALUES(last_insert_rowid(), ?1 || ?2, ?3)");
+    index.text(1, picture.dir);
+    index.text(2, picture.name);
+    index.text(3, picture.caption);
+    ok = index && index.run();
+  }
   return exec(ok ? "COMMIT" : "ROLLBACK") && ok;
 }
 

@@ -79,12 +79,13 @@ std::string machineDescription() {
 
 void printTable(std::FILE* out, const std::vector<Result>& results) {
   std::fprintf(out, "\nMachine: %s\n\n", machineDescription().c_str());
-  std::fprintf(out, "%-17s %7s %10s %10s %10s %10s %9s %9s %9s %9s %9s\n", "operation", "size",
-               "ours ms", "peer ms", "limit ms", "ref ms", "ours/peer", "ours/lim", "ours MiB",
-               "peer MiB", "file MiB");
+  std::fprintf(out, "%-17s %7s %10s %10s %10s %10s %10s %9s %9s %9s %9s %9s %9s\n",
+               "operation", "size", "ours ms", "peer ms", "fts ms", "limit ms", "ref ms",
+               "ours/peer", "ours/fts", "ours/lim", "ours MiB", "peer MiB", "file MiB");
   for (const auto& [op, size] : rows(results)) {
     const Result* ours = find(results, op, "ours", size);
     const Result* peer = find(results, op, "peer", size);
+    const Result* fts = find(results, op, "fts", size);
     const Result* limit = find(results, op, "limit", size);
     const Result* literal = find(results, op, "literal", size);
     std::string file = "-";
@@ -93,9 +94,10 @@ void printTable(std::FILE* out, const std::vector<Result>& results) {
       std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(ours->fileBytes) / 1048576.0);
       file = buf;
     }
-    std::fprintf(out, "%-17s %7d %10s %10s %10s %10s %9s %9s %9s %9s %9s\n", op.c_str(), size,
-                 ms(ours).c_str(), ms(peer).c_str(), ms(limit).c_str(), ms(literal).c_str(),
-                 ratio(ours, peer).c_str(), ratio(ours, limit).c_str(), mib(ours).c_str(),
+    std::fprintf(out, "%-17s %7d %10s %10s %10s %10s %10s %9s %9s %9s %9s %9s %9s\n",
+                 op.c_str(), size, ms(ours).c_str(), ms(peer).c_str(), ms(fts).c_str(),
+                 ms(limit).c_str(), ms(literal).c_str(), ratio(ours, peer).c_str(),
+                 ratio(ours, fts).c_str(), ratio(ours, limit).c_str(), mib(ours).c_str(),
                  mib(peer).c_str(), file.c_str());
   }
   std::fprintf(out, "\nScaling (time at 10x the size / time at 1x):\n");
@@ -130,12 +132,14 @@ bool writeJson(const std::string& path, const std::vector<Result>& results) {
   for (std::size_t i = 0; i < results.size(); ++i) {
     const Result& r = results[i];
     const Result* peer = find(results, r.op, "peer", r.size);
+    const Result* fts = find(results, r.op, "fts", r.size);
     const Result* limit = find(results, r.op, "limit", r.size);
     out << "    {\"op\": \"" << r.op << "\", \"side\": \"" << r.side << "\", \"size\": " << r.size
         << ", \"ms\": " << r.ms << ", \"peak_kib\": " << (r.peak.ok ? r.peak.peakKiB : -1)
         << ", \"growth_kib\": " << (r.peak.ok ? r.peak.growthKiB : -1)
         << ", \"file_bytes\": " << r.fileBytes;
     if (r.side == "ours" && peer && r.ms >= 0) out << ", \"ours_per_peer\": " << r.ms / peer->ms;
+    if (r.side == "ours" && fts && r.ms >= 0) out << ", \"ours_per_fts\": " << r.ms / fts->ms;
     if (r.side == "ours" && limit && r.ms >= 0) out << ", \"ours_per_limit\": " << r.ms / limit->ms;
     out << "}" << (i + 1 < results.size() ? "," : "") << "\n";
   }

@@ -26,6 +26,8 @@
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/strings.h"
 
+using platform::AnsiUpper;
+
 namespace cli {
 
 namespace {

@@ -18,6 +18,8 @@
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/strings.h"
 
+using platform::ansiUpperChar;
+
 namespace cli {
 
 namespace {

@@ -9,6 +9,7 @@
 #include "cli/manual.h"
 #include "cli/tab_lookup.h"
 #include "cli/version.h"
+#include "vellumoire/platform/env.h"
 #include "vellumoire/platform/codepage.h"
 #include "vellumoire/platform/msgbox.h"
 #include "vellumoire/platform/signals.h"
@@ -26,18 +27,24 @@ std::string footer() {
   return text;
 }
 
-// The library's message boxes go to the command's error stream while it runs; the previous
-// sink comes back however the command ends.
-class MessageSinkScope {
+// The library's message boxes go to the command's error stream while it runs, as
+// "Caption: text" lines; every other call goes to the Env that was in force, which is put back
+// however the command ends.
+class MessagesToStream final : public platform::EnvWrapper {
  public:
-  explicit MessageSinkScope(platform::MessageSink sink)
-      : previous_(platform::setMessageSink(std::move(sink))) {}
-  ~MessageSinkScope() { platform::setMessageSink(std::move(previous_)); }
-  MessageSinkScope(const MessageSinkScope&) = delete;
-  MessageSinkScope& operator=(const MessageSinkScope&) = delete;
+  explicit MessagesToStream(std::ostream& err)
+      : EnvWrapper(platform::env()), err_(err), previous_(platform::setEnv(this)) {}
+  ~MessagesToStream() override { platform::setEnv(previous_); }
+
+  int messageBox(const char* text, const char* caption, unsigned) override {
+    err_ << platform::utf8FromAnsi(caption ? caption : "") << ": "
+         << platform::utf8FromAnsi(text ? text : "") << "\n";
+    return IDOK;
+  }
 
  private:
-  platform::MessageSink previous_;
+  std::ostream& err_;
+  platform::Env* previous_;
 };
 
 }  // namespace
@@ -83,13 +90,7 @@ int parseAndRun(Program& program, int argc, char** argv, std::ostream& out, std:
     return 0;
   }
   Context context{out, err, platform::stderrIsTerminal()};
-  // The library's message boxes are shown as "Caption: text" lines on the command's error
-  // stream.
-  MessageSinkScope sink([&err](const char* text, const char* caption, unsigned) {
-    err << platform::utf8FromAnsi(caption ? caption : "") << ": "
-        << platform::utf8FromAnsi(text ? text : "") << "\n";
-    return IDOK;
-  });
+  MessagesToStream messages(err);
   return program.chosen->run(context);
 }
 

@@ -11,6 +11,9 @@
 #include "vellumoire/objects/tocitem.h"
 #include "vellumoire/platform/strings.h"
 
+using platform::AnsiLower;
+using platform::lstrcmp;
+
 namespace cli {
 
 namespace {

@@ -11,6 +11,15 @@
 #include "vellumoire/platform/strings.h"
 #include "resources/texts.h"
 
+using platform::GetModuleHandle;
+using platform::GlobalAlloc;
+using platform::GlobalFree;
+using platform::GlobalLock;
+using platform::GlobalUnlock;
+using platform::LoadString;
+using platform::lstrcpy;
+using platform::lstrlen;
+
 TModule* libModule = nullptr;
 char textBuffer[TEXT_BUFFER_SIZE];
 

@@ -1,16 +1,15 @@
 #include "fuzz/album_exercise.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <new>
+#include <string>
 
 #include "vellumoire/album.h"
 #include "vellumoire/group.h"
 #include "frame/library.h"
+#include "vellumoire/platform/env.h"
 #include "vellumoire/notebook/notebook.h"
 #include "vellumoire/objects/container.h"
 #include "vellumoire/objects/item.h"
@@ -18,6 +17,9 @@
 #include "vellumoire/objects/tocitem.h"
 #include "vellumoire/platform/files.h"
 #include "outside/platform/module.h"
+#include "tests/support/memory_env.h"
+
+using platform::GetModuleHandle;
 
 namespace fuzzing {
 namespace {
@@ -28,13 +30,29 @@ void check(bool promise, const char* what) {
   std::abort();
 }
 
-std::string inDir(const char* name) { return scratchDirectory() + "/" + name; }
+// The duplicate picture's message box is answered without a word.
+class Quiet final : public platform::EnvWrapper {
+ public:
+  using EnvWrapper::EnvWrapper;
+  int messageBox(const char*, const char*, unsigned) override { return IDOK; }
+};
+
+// The files in memory, set once for the process.
+testing_support::MemoryEnv& memory() {
+  static testing_support::MemoryEnv* const files = [] {
+    auto* made = new testing_support::MemoryEnv(platform::defaultEnv());
+    platform::setEnv(new Quiet(*made));
+    return made;
+  }();
+  return *files;
+}
+
+constexpr char IN[] = "C:\\FUZZ\\IN.ALB";
+constexpr char OUT[] = "C:\\FUZZ\\OUT.ALB";
+constexpr char MERGED[] = "C:\\FUZZ\\MERGED.ALB";
 
 void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  check(f != nullptr, "the scratch file can be written");
-  if (size > 0) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  memory().put(path, std::string(reinterpret_cast<const char*>(data), size));
 }
 
 struct Shape {
@@ -171,34 +189,14 @@ void changePaths(const std::string& in, const std::uint8_t* data, std::size_t si
 
 }  // namespace
 
-const std::string& scratchDirectory() {
-  static const std::string dir = [] {
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = std::string(base) + "/album-fuzz-XXXXXX";
-    check(mkdtemp(pattern.data()) != nullptr, "a scratch directory can be made");
-    return pattern;
-  }();
-  // Registered after the name was made, so the files go before the name does.
-  static const bool cleanup = std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(scratchDirectory(), ec);
-  }) == 0;
-  (void)cleanup;
-  return dir;
-}
-
 void exerciseAlbumBytes(const std::uint8_t* data, std::size_t size) {
   if (libModule == nullptr) LIBMAIN(GetModuleHandle(ALBUM_MODULE_NAME), 0, 4096, nullptr);
-  platform::resetFaults();
-  const std::string in = inDir("IN.ALB");
-  const std::string out = inDir("OUT.ALB");
-  const std::string merged = inDir("MERGED.ALB");
-  std::remove(out.c_str());
-  std::remove(merged.c_str());
-  writeFile(in, data, size);
-  normalMode(in, out);
-  mergeMode(in, merged);
-  changePaths(in, data, size);
+  writeFile(IN, data, size);
+  normalMode(IN, OUT);
+  mergeMode(IN, MERGED);
+  changePaths(IN, data, size);
+  check(memory().openHandles() == 0, "every file opened is closed again");
+  memory().clear();  // the run gives back all it took, so the fuzzer sees no leak to look for
 }
 
 }  // namespace fuzzing

@@ -16,6 +16,9 @@
 #include "outside/platform/profile.h"
 #include "outside/platform/profile_scan.h"
 
+using platform::GetPrivateProfileInt;
+using platform::GetPrivateProfileString;
+
 namespace {
 
 struct Found {

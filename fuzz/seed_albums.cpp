@@ -22,6 +22,8 @@
 #include "outside/platform/module.h"
 #include "albumfile/header_layout.h"
 
+using platform::GetModuleHandle;
+
 namespace seeds {
 
 namespace {

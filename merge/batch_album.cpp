@@ -14,6 +14,8 @@
 #include "outside/siblings/diagnostics.h"
 #include "merge/file_title.h"
 
+using platform::lstrlen;
+
 namespace batch {
 
 int pathStatus(const char* path) {

@@ -8,6 +8,10 @@
 #include "outside/platform/cursor.h"
 #include "vellumoire/platform/strings.h"
 
+using platform::AnsiUpper;
+using platform::LoadCursor;
+using platform::SetCursor;
+
 namespace {
 
 int changePaths(const char* oldPath, const char* newPath, const char* albumPath,

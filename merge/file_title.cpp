@@ -5,6 +5,9 @@
 #include "vellumoire/platform/strings.h"
 #include "merge/file_title.h"
 
+using platform::lstrcat;
+using platform::lstrcpy;
+
 void fileTitle(char* path) {
   if (path == nullptr) return;
 

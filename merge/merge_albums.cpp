@@ -18,6 +18,13 @@
 #include "outside/siblings/palette.h"
 #include "resources/texts.h"
 
+using platform::AnsiUpper;
+using platform::LoadCursor;
+using platform::SetCursor;
+using platform::lstrcat;
+using platform::lstrcmp;
+using platform::lstrlen;
+
 namespace {
 
 // A source of this name keeps its picture paths when a new picture path is given.

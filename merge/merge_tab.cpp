@@ -11,6 +11,9 @@
 #include "vellumoire/objects/tab.h"
 #include "outside/platform/cursor.h"
 
+using platform::LoadCursor;
+using platform::SetCursor;
+
 namespace {
 
 // Without a KeySet (its memory ran out): the first n pictures of the target, one by one.

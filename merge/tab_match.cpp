@@ -6,6 +6,9 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/strings.h"
 
+using platform::AnsiUpper;
+using platform::lstrcmp;
+
 namespace {
 constexpr int NAME_BUFFER = 80;
 }

@@ -10,6 +10,11 @@
 #include "resources/texts.h"
 #include "print/format_date.h"
 
+using platform::GetProfileInt;
+using platform::GetProfileString;
+using platform::lstrcat;
+using platform::lstrcpy;
+
 namespace {
 
 constexpr int SETTING_NAME_MAX = 40;

@@ -16,6 +16,10 @@
 #include "merge/file_title.h"
 #include "print/format_date.h"
 
+using platform::GetDeviceCaps;
+using platform::lstrcat;
+using platform::lstrcpy;
+
 namespace {
 
 constexpr int DATE_SIZE = 13;             // the longest date has 12 characters

@@ -10,8 +10,11 @@
 #include "vellumoire/objects/item.h"
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/strings.h"
+#include "outside/objects/picture_search.h"
 #include "resources/texts.h"
 #include "search/gathered_paths.h"
+
+using platform::lstrcmp;
 
 namespace {
 
@@ -22,23 +25,30 @@ constexpr int FOUND_NAME_SIZE = 31;  // the previous "Found" tab's name: at most
 void gather(TAlbum& album, CAN& tabs, TTab& found, const char* text) {
   CAN& copies = *found.getCan();
   GatheredPaths gathered(copies);
+  PictureSearch search(album.strDict, album.bagMngr, text, PictureSearch::When::Now);
   char path[PATH_TEXT_SIZE];
   for (WNDTHING* t = tabs.first(); t != nullptr; t = tabs.next()) {
     CAN* pictures = static_cast<TTab*>(t)->getCan();
     if (pictures == nullptr) continue;
     for (WNDTHING* p = pictures->first(); p != nullptr; p = pictures->next()) {
       auto* picture = static_cast<TItem*>(p);
-      if (picture->matches(text) == 0) continue;
-      picture->getPath(path, sizeof path);
-      if (gathered.contains(path)) continue;
+      if (!search.matches(*picture)) continue;
+      std::size_t length = static_cast<std::size_t>(picture->getPath(path, sizeof path));
+      GatheredPaths::Probe probe;
+      if (gathered.contains(path, length, &probe)) continue;
       TItem* copy = TItem::copy(album.hWnd, *picture, album.strDict, album.bagMngr, &found);
       if (copy == nullptr) continue;  // left out of the result; the search goes on
       if (copies.append(copy) == 0) {
         delete copy;
         continue;
       }
-      copy->getPath(path, sizeof path);
-      gathered.add(path);
+      // A copy bound to the album's own dictionary and manager has the picture's path text;
+      // one made from another album's texts is read again.
+      if (copy->dict() != picture->dict() || copy->bag() != picture->bag()) {
+        length = static_cast<std::size_t>(copy->getPath(path, sizeof path));
+        gathered.contains(path, length, &probe);
+      }
+      gathered.add(probe);
     }
   }
 }

@@ -5,9 +5,10 @@
 
 #include <cstring>
 
+#include "vellumoire/platform/env.h"
+
 namespace {
 
-int gFailNext = 0;
 HWND gNextWindow = 1;
 
 }  // namespace
@@ -20,10 +21,7 @@ TModule::TModule(const char* name, HINSTANCE instance, const char* /*commandLine
     name_[sizeof name_ - 1] = '\0';
   }
   if (name_[0] == '\0') status = -1;
-  if (gFailNext != 0) {
-    status = gFailNext;
-    gFailNext = 0;
-  }
+  if (int refused = platform::env().moduleCreation(name_); refused != 0) status = refused;
 }
 
 TModule::~TModule() = default;
@@ -41,9 +39,3 @@ TWindow::TWindow(TWindow* parent_, const char* /*title*/, TModule* module_)
     : HWindow(0), parent(parent_), module(module_) {}
 
 TWindow::~TWindow() = default;
-
-namespace framework {
-
-void failNextModule(int status) { gFailNext = status; }
-
-}  // namespace framework

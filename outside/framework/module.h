@@ -9,7 +9,7 @@ class TWindow;
 class OUTSIDE_API TModule {
  public:
   // `status` is 0 when the object is usable, non-zero when construction failed (an empty
-  // name, or a failure that framework::failNextModule asked for).
+  // name, or the Env refused the module's creation).
   TModule(const char* name, HINSTANCE instance, const char* commandLine);
   virtual ~TModule();
   TModule(const TModule&) = delete;
@@ -40,8 +40,3 @@ class OUTSIDE_API TWindow {
   TWindow* parent;
   TModule* module;
 };
-
-namespace framework {
-// Stands in for a failing framework in tests: the next TModule constructed reports `status`.
-void failNextModule(int status);
-}  // namespace framework

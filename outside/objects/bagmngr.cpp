@@ -11,9 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "outside/objects/folding.h"
 #include "outside/objects/records.h"
 #include "vellumoire/objects/stream.h"
 #include "vellumoire/platform/strings.h"
+
+using platform::ansiUpperChar;
 
 struct TBagMngr::Table {
   // Looked up by string_view, so that asking for a directory allocates nothing.
@@ -28,6 +31,7 @@ struct TBagMngr::Table {
   std::vector<std::string> dirs;
   std::vector<int> uses;
   Index index;
+  std::vector<std::string> folded;  // the first folded.size() entries, folded
 
   // Rebuilds the index from the entries (after they were rewritten). Throws std::bad_alloc.
   void reindex() {
@@ -119,6 +123,7 @@ int TBagMngr::resetPaths(const char* from, const char* to) {
   std::size_t toLength = std::strlen(to);
   std::size_t fromLength = from == nullptr ? 0 : std::strlen(from);
   int changed = 0;
+  table_->folded.clear();
   try {
     for (std::string& dir : table_->dirs) {
       std::string rewritten;
@@ -193,4 +198,21 @@ void TBagMngr::addUse(std::uint32_t index, int delta) {
 int TBagMngr::uses(std::uint32_t index) const {
   if (index >= table_->uses.size()) return 0;
   return table_->uses[index];
+}
+
+bool TBagMngr::foldedDirectories(const std::string** out) {
+  *out = nullptr;
+  Table* t = table_;
+  try {
+    while (t->folded.size() < t->dirs.size()) {
+      const std::string& dir = t->dirs[t->folded.size()];
+      std::string up(dir.size(), '\0');
+      foldUpper(up.data(), dir.data(), dir.size());
+      t->folded.push_back(std::move(up));
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  *out = t->folded.data();
+  return true;
 }

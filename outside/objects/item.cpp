@@ -3,12 +3,13 @@
 
 #include "vellumoire/objects/item.h"
 
-#include <array>
 #include <cstring>
 #include <new>
 
 #include "vellumoire/objects/bagmngr.h"
 #include "vellumoire/objects/container.h"
+#include "outside/objects/folding.h"
+#include "outside/objects/path_join.h"
 #include "outside/objects/little_endian.h"
 #include "outside/objects/picture_key.h"
 #include "outside/objects/picture_record.h"
@@ -17,6 +18,8 @@
 #include "outside/objects/strdict.h"
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/strings.h"
+
+using platform::ansiUpperChar;
 
 TItem::TItem(unsigned, TStrDict* dict, TBagMngr* bag, TTab* parent)
     : parent_(parent), dict_(dict), bag_(bag) {}
@@ -171,23 +174,12 @@ TTab* TItem::owner() const { return parent_; }
 
 void TItem::setOwner(TTab* tab) { parent_ = tab; }
 
-// The platform's upper-case folding of every Windows-1252 character, taken once: a search
-// folds every character of every picture it tests.
-static const unsigned char* upperTable() {
-  static const std::array<unsigned char, 256> table = [] {
-    std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = ansiUpperChar(static_cast<unsigned char>(c));
-    return t;
-  }();
-  return table.data();
-}
-
 // A substring test without regard to case over Windows-1252. An empty needle is found.
 static bool containsFolded(const char* haystack, std::size_t length, const char* needle,
                            std::size_t needleLength) {
   if (needleLength > length) return false;
   if (needleLength == 0) return true;
-  const unsigned char* up = upperTable();
+  const unsigned char* up = ansiUpperTable();
   const auto* h = reinterpret_cast<const unsigned char*>(haystack);
   const auto* n = reinterpret_cast<const unsigned char*>(needle);
   const unsigned char first = up[n[0]];
@@ -232,10 +224,7 @@ int TItem::getPath(char* buf, int size) const {
   const char* dir = bag_ == nullptr ? "" : bag_->directory(dir_);
   std::size_t dirLength = std::strlen(dir);
   int length = copyCut(buf, size, dir, dirLength);
-  if (dirLength > 0) {
-    char last = dir[dirLength - 1];
-    if (last != '\\' && last != '/' && last != ':') length += copyCut(buf + length, size - length, "\\");
-  }
+  if (separatorAfter(dir, dirLength)) length += copyCut(buf + length, size - length, "\\");
   length += copyCut(buf + length, size - length, nameText());
   return length;
 }

@@ -13,6 +13,8 @@
 #include "vellumoire/platform/strings.h"
 #include "vellumoire/platform/wintypes.h"
 
+using platform::ansiUpperChar;
+
 namespace {
 
 constexpr std::size_t KEY_BLOCK = 256 * 1024;

@@ -8,9 +8,12 @@
 #include <new>
 #include <vector>
 
+#include "outside/objects/folding.h"
 #include "outside/objects/records.h"
 #include "vellumoire/objects/stream.h"
 #include "outside/platform/memory.h"
+
+using platform::GlobalFree;
 
 struct TStrDict::Storage {
   std::vector<char> block;              // the texts, each with its terminator
@@ -18,6 +21,9 @@ struct TStrDict::Storage {
   std::vector<std::uint32_t> slots;     // hash index: text indexes, NO_TEXT = empty slot
   long boundPosition = -1;              // where the section lies in the album file
   std::uint32_t highestExpected = NO_TEXT;  // the highest index a picture read refers to
+  std::vector<char> folded;             // the texts folded, a prefix of block's texts
+  std::uint32_t foldedCount = 0;        // how many texts `folded` holds
+  std::size_t longest = 0;              // the longest of them
 
   static std::uint32_t hash(const char* text, std::size_t length) {
     std::uint32_t h = 2166136261u;
@@ -132,6 +138,9 @@ int TStrDict::read(IStream& stream) {
     s->block.clear();
     s->offsets.clear();
     s->slots.clear();
+    s->folded.clear();
+    s->foldedCount = 0;
+    s->longest = 0;
     s->offsets.reserve(count);
     // The section comes in one transfer and is turned into the texts in place: each length
     // word becomes, after its text, that text's terminator.
@@ -283,4 +292,29 @@ void TStrDict::expectIndex(std::uint32_t index) {
   if (storage_ == nullptr || index == NO_TEXT) return;
   if (storage_->highestExpected == NO_TEXT || index > storage_->highestExpected)
     storage_->highestExpected = index;
+}
+
+bool TStrDict::folded(Folded& out) {
+  out = Folded{};
+  if (storage_ == nullptr) return false;
+  Storage* s = storage_;
+  std::uint32_t count = static_cast<std::uint32_t>(s->offsets.size());
+  if (s->foldedCount < count) {
+    std::size_t from = s->folded.size();
+    try {
+      s->folded.resize(s->block.size());
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    foldUpper(s->folded.data() + from, s->block.data() + from, s->block.size() - from);
+    for (std::uint32_t i = s->foldedCount; i < count; ++i)
+      if (s->length(i) > s->longest) s->longest = s->length(i);
+    s->foldedCount = count;
+  }
+  out.bytes = s->folded.data();
+  out.size = s->folded.size();
+  out.offsets = s->offsets.data();
+  out.count = count;
+  out.longest = s->longest;
+  return true;
 }

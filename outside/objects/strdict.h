@@ -43,6 +43,18 @@ class OUTSIDE_API TStrDict {
   // hold it, else that read fails the stream (the file is damaged).
   void expectIndex(std::uint32_t index);
 
+  // The texts folded to upper case for the pictures' match test: one block at the offsets of
+  // the texts, each followed by its terminator. Each text is folded once, the first time it is
+  // asked for after it was added or read. False when memory ran out.
+  struct Folded {
+    const char* bytes = nullptr;
+    std::size_t size = 0;                  // bytes of the block, terminators included
+    const std::uint32_t* offsets = nullptr;  // where each text begins
+    std::uint32_t count = 0;               // number of texts
+    std::size_t longest = 0;               // the length of the longest text
+  };
+  bool folded(Folded& out);
+
  private:
   TStrDict() = default;
   struct Storage;

@@ -14,6 +14,8 @@
 #include "vellumoire/platform/strings.h"
 #include "vellumoire/meter/meter.h"
 
+using platform::lstrcmp;
+
 TTab::TTab(unsigned hWnd, TStrDict* dict, TBagMngr* bag) : hWnd_(hWnd), dict_(dict), bag_(bag) {}
 
 static void copyName(char* field, const char* name) {

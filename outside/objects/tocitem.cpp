@@ -7,7 +7,9 @@
 #include <new>
 
 TTOCItem::TTOCItem(unsigned hWnd, TTab* t, TStrDict* dict, TBagMngr* bag)
-    : TItem(hWnd, dict, bag, nullptr), tab(t) {}
+    : TItem(hWnd, dict, bag, nullptr), tab(t) {
+  searchedAsPicture_ = false;
+}
 
 TTOCItem* TTOCItem::create(unsigned hWnd, const char* name, int count, TTab* tab, TStrDict* dict,
                            TBagMngr* bag) {

@@ -41,10 +41,10 @@ char* foldInPlace(char* s, const unsigned char (&table)[256]) {
 
 }  // namespace
 
-unsigned char ansiUpperChar(unsigned char c) { return kCase.upper[c]; }
+unsigned char platform::ansiUpperChar(unsigned char c) { return kCase.upper[c]; }
 
-unsigned char ansiLowerChar(unsigned char c) { return kCase.lower[c]; }
+unsigned char platform::ansiLowerChar(unsigned char c) { return kCase.lower[c]; }
 
-char* AnsiUpper(char* s) { return foldInPlace(s, kCase.upper); }
+char* platform::AnsiUpper(char* s) { return foldInPlace(s, kCase.upper); }
 
-char* AnsiLower(char* s) { return foldInPlace(s, kCase.lower); }
+char* platform::AnsiLower(char* s) { return foldInPlace(s, kCase.lower); }

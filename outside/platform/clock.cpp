@@ -1,17 +1,13 @@
-// Today's date from a replaceable clock. The default clock reads ALBUM_TODAY=YYYY-MM-DD at each
-// call, so that a run can fix the date; a value that is not a real date in that form (four
-// digits, two, two, a calendar date of the years 1000-9999) is ignored and the host's local
-// date is taken.
+// Today's date. The POSIX Env reads ALBUM_TODAY=YYYY-MM-DD at each call, so that a run can
+// fix the date; a value that is not a real date in that form (four digits, two, two, a
+// calendar date of the years 1000-9999) is ignored and the host's local date is taken.
 
 #include <cstdlib>
 #include <ctime>
-#include <utility>
 
-#include "outside/platform/clock.h"
+#include "outside/platform/env_posix.h"
 
 namespace {
-
-platform::Clock gClock;  // empty = the default clock
 
 bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -39,7 +35,15 @@ bool parseDate(const char* s, platform::Date& d) {
          d.day <= daysIn(d.year, d.month);
 }
 
-platform::Date defaultToday() {
+}  // namespace
+
+namespace platform {
+
+Date today() { return env().today(); }
+
+namespace posix {
+
+Date today() {
   platform::Date d{};
   if (parseDate(std::getenv("ALBUM_TODAY"), d)) return d;
   std::time_t now = std::time(nullptr);
@@ -49,16 +53,5 @@ platform::Date defaultToday() {
   return platform::Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-}  // namespace
-
-namespace platform {
-
-Date today() { return gClock ? gClock() : defaultToday(); }
-
-Clock setClock(Clock clock) {
-  Clock before = std::move(gClock);
-  gClock = std::move(clock);
-  return before;
-}
-
+}  // namespace posix
 }  // namespace platform

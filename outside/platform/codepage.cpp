@@ -160,9 +160,9 @@ void appendUtf8(std::string& out, char32_t u) {
 
 }  // namespace
 
-void AnsiToOem(const char* src, char* dest) { mapBytes(src, dest, kOem.toOem); }
+void platform::AnsiToOem(const char* src, char* dest) { mapBytes(src, dest, kOem.toOem); }
 
-void OemToAnsi(const char* src, char* dest) { mapBytes(src, dest, kOem.toAnsi); }
+void platform::OemToAnsi(const char* src, char* dest) { mapBytes(src, dest, kOem.toAnsi); }
 
 namespace platform {
 

@@ -1,39 +1,36 @@
-// The cursor: which cursor is shown, as state that tests read. The system cursors have fixed
+// The cursor: which cursor is shown, as state of the POSIX Env. The system cursors have fixed
 // handles; the library's modules hold no cursor resources, so LoadCursor with a module gives 0.
 
 #include "outside/platform/cursor.h"
 
+#include "outside/platform/env_posix.h"
+
 namespace {
 
-constexpr HCURSOR ARROW = 1;
-constexpr HCURSOR WAIT = 2;
-
-HCURSOR gCurrent = ARROW;
+HCURSOR gCurrent = platform::ARROW_CURSOR;
 
 }  // namespace
 
-HCURSOR LoadCursor(HINSTANCE module, unsigned id) {
+HCURSOR platform::LoadCursor(HINSTANCE module, unsigned id) {
   if (module != 0) return 0;
   switch (id) {
     case IDC_ARROW:
-      return ARROW;
+      return platform::ARROW_CURSOR;
     case IDC_WAIT:
-      return WAIT;
+      return platform::WAIT_CURSOR;
     default:
       return 0;
   }
 }
 
-HCURSOR SetCursor(HCURSOR cursor) {
+HCURSOR platform::SetCursor(HCURSOR cursor) { return platform::env().setCursor(cursor); }
+
+namespace platform::posix {
+
+HCURSOR setCursor(HCURSOR cursor) {
   HCURSOR before = gCurrent;
   gCurrent = cursor;  // 0 hides the cursor
   return before;
 }
 
-namespace platform {
-
-HCURSOR currentCursor() { return gCurrent; }
-
-void resetCursor() { gCurrent = ARROW; }
-
-}  // namespace platform
+}  // namespace platform::posix

@@ -1,13 +1,15 @@
 #pragma once
-// The cursor: a current-cursor state that tests read.
+// The cursor: LoadCursor gives the system cursors' handles; SetCursor shows one through the
+// Env in force (the POSIX Env keeps which one is shown).
 
 #include "vellumoire/platform/export.h"
 #include "vellumoire/platform/wintypes.h"
 
+namespace platform {
+
 OUTSIDE_API HCURSOR LoadCursor(HINSTANCE module, unsigned id);  // with module 0: the system cursor id
 OUTSIDE_API HCURSOR SetCursor(HCURSOR cursor);                  // returns the cursor shown before
 
-namespace platform {
-HCURSOR currentCursor();
-void resetCursor();  // back to the arrow
+constexpr HCURSOR ARROW_CURSOR = 1;  // LoadCursor(0, IDC_ARROW), shown at the start
+constexpr HCURSOR WAIT_CURSOR = 2;   // LoadCursor(0, IDC_WAIT)
 }  // namespace platform

@@ -25,7 +25,7 @@ Device* find(HDC dc) {
 
 }  // namespace
 
-int GetDeviceCaps(HDC dc, int index) {
+int platform::GetDeviceCaps(HDC dc, int index) {
   const Device* d = find(dc);
   if (d == nullptr) return 0;
   switch (index) {

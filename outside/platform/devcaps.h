@@ -4,9 +4,10 @@
 #include "vellumoire/platform/export.h"
 #include "vellumoire/platform/wintypes.h"
 
+namespace platform {
+
 OUTSIDE_API int GetDeviceCaps(HDC dc, int index);  // LOGPIXELSX/Y, HORZRES, VERTRES; 0 for an unknown dc
 
-namespace platform {
 struct DeviceCaps {
   int dpiX;
   int dpiY;

@@ -10,15 +10,14 @@
 // spelling (TRIP.ALB onto trip.alb) is that file and keeps its spelling; a target that does
 // not exist yet is created with the spelling that OemToAnsi gives back (upper case).
 
-#include "outside/platform/faults.h"
 #include "outside/platform/files_internal.h"
+#include "outside/platform/env_posix.h"
 #include "outside/platform/names.h"
 
-namespace platform {
+namespace platform::posix {
 
 int dosRemove(const char* oemName) {
   return detail::withoutExceptions(-1, [&] {
-    if (detail::enterFileCall(CALL_REMOVE) != 0) return -1;
     std::string host;
     int error = detail::resolveOemName(oemName, host);
     if (error == 0) error = detail::removeHostFile(host);
@@ -29,7 +28,6 @@ int dosRemove(const char* oemName) {
 
 int dosRename(const char* oemFrom, const char* oemTo) {
   return detail::withoutExceptions(-1, [&] {
-    if (detail::enterFileCall(CALL_RENAME) != 0) return -1;
     std::string hostFrom, hostTo;
     int error = detail::resolveOemName(oemFrom, hostFrom);
     if (error == 0) error = detail::resolveOemName(oemTo, hostTo);
@@ -39,4 +37,4 @@ int dosRename(const char* oemFrom, const char* oemTo) {
   });
 }
 
-}  // namespace platform
+}  // namespace platform::posix

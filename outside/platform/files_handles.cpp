@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "outside/platform/files_internal.h"
+#include "outside/platform/env_posix.h"
 
 namespace platform {
 namespace {
@@ -37,7 +38,11 @@ bool makeRoomFor(int fd) {
 
 }  // namespace
 
+namespace posix {
+
 int lastFileError() { return lastError; }
+
+}  // namespace posix
 
 namespace detail {
 

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "outside/platform/faults.h"
 #include "outside/platform/files_internal.h"
+#include "outside/platform/env_posix.h"
 
 namespace platform {
 namespace {
@@ -40,6 +40,8 @@ struct FdCloser {
 
 }  // namespace
 
+namespace posix {
+
 bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& out) {
   return detail::withoutExceptions(false, [&] {
     out.clear();
@@ -63,7 +65,6 @@ bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& out) {
 bool readHostFile(const std::string& hostPath, std::string& out, std::size_t limit) {
   return detail::withoutExceptions(false, [&] {
     out.clear();
-    if (detail::enterFileCall(CALL_READ) != 0) return false;
     int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return failed(errno);
     FdCloser closer{fd};
@@ -90,4 +91,5 @@ bool readHostFile(const std::string& hostPath, std::string& out, std::size_t lim
   });
 }
 
+}  // namespace posix
 }  // namespace platform

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <climits>
 
-#include "outside/platform/faults.h"
+#include "outside/platform/env_posix.h"
 #include "outside/platform/files_internal.h"
 #include "outside/platform/locks.h"
 #include "outside/platform/names.h"
@@ -100,9 +100,10 @@ constexpr std::size_t MOST_PER_CALL = LONG_MAX;
 
 }  // namespace
 
+namespace posix {
+
 FileHandle fileOpen(const char* name, unsigned mode) {
   return detail::withoutExceptions(NO_FILE, [&]() -> FileHandle {
-    if (detail::enterFileCall(CALL_OPEN) != 0) return NO_FILE;
     OpenMode m{};
     if (!decode(mode, m)) return fail(-1, EINVAL);
     std::string host;
@@ -120,7 +121,6 @@ FileHandle fileOpen(const char* name, unsigned mode) {
 }
 
 long fileRead(FileHandle f, void* buf, std::size_t n) {
-  if (detail::enterFileCall(CALL_READ) != 0) return -1;
   detail::HandleAccess access;
   if (!usable(f, access)) return -1;
   if (!access.canRead) {
@@ -148,7 +148,6 @@ long fileRead(FileHandle f, void* buf, std::size_t n) {
 }
 
 long fileWrite(FileHandle f, const void* buf, std::size_t n) {
-  if (detail::enterFileCall(CALL_WRITE) != 0) return -1;
   detail::HandleAccess access;
   if (!usable(f, access)) return -1;
   if (!access.canWrite) {
@@ -174,7 +173,6 @@ long fileWrite(FileHandle f, const void* buf, std::size_t n) {
 }
 
 int fileSync(FileHandle f) {
-  if (detail::enterFileCall(CALL_SYNC) != 0) return -1;
   detail::HandleAccess access;
   if (!usable(f, access)) return -1;
   int result = fsync(f) == 0 ? 0 : errno;
@@ -183,17 +181,7 @@ int fileSync(FileHandle f) {
 }
 
 int fileClose(FileHandle f) {
-  detail::HandleAccess access = detail::handleAccess(f);
-  if (int injected = detail::enterFileCall(CALL_CLOSE); injected != 0) {
-    // A failed close still ends the open, as a host close does: a handle that stayed open
-    // would hold its share locks for the rest of the process.
-    if (access.open) {
-      detail::forgetHandle(f);
-      close(f);
-    }
-    setFileError(injected);
-    return -1;
-  }
+  detail::HandleAccess access;
   if (!usable(f, access)) return -1;
   detail::forgetHandle(f);
   // The descriptor is gone whatever close reports (no retry: the number may be reused).
@@ -203,7 +191,6 @@ int fileClose(FileHandle f) {
 }
 
 long fileSeek(FileHandle f, long offset) {
-  if (detail::enterFileCall(CALL_SEEK) != 0) return -1;
   detail::HandleAccess access;
   if (!usable(f, access)) return -1;
   if (offset < 0) {
@@ -220,7 +207,6 @@ long fileSeek(FileHandle f, long offset) {
 }
 
 long fileSize(FileHandle f) {
-  if (detail::enterFileCall(CALL_SEEK) != 0) return -1;
   detail::HandleAccess access;
   if (!usable(f, access)) return -1;
   struct stat st {};
@@ -232,4 +218,5 @@ long fileSize(FileHandle f) {
   return static_cast<long>(st.st_size);
 }
 
+}  // namespace posix
 }  // namespace platform

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "outside/platform/faults.h"
 #include "outside/platform/files_internal.h"
+#include "outside/platform/env_posix.h"
 #include "outside/platform/locks.h"
 #include "outside/platform/names.h"
 
@@ -69,6 +69,7 @@ int renameHostFile(const std::string& from, const std::string& to) {
 
 }  // namespace detail
 
+namespace posix {
 namespace {
 
 int failed(int error) {
@@ -80,7 +81,6 @@ int failed(int error) {
 
 int fileRemove(const char* name) {
   return detail::withoutExceptions(-1, [&] {
-    if (detail::enterFileCall(CALL_REMOVE) != 0) return -1;
     std::string host;
     int error = detail::resolveAnsiName(name, host);
     if (error != 0) return failed(error);
@@ -90,7 +90,6 @@ int fileRemove(const char* name) {
 
 int fileRename(const char* from, const char* to) {
   return detail::withoutExceptions(-1, [&] {
-    if (detail::enterFileCall(CALL_RENAME) != 0) return -1;
     std::string hostFrom, hostTo;
     int error = detail::resolveAnsiName(from, hostFrom);
     if (error == 0) error = detail::resolveAnsiName(to, hostTo);
@@ -125,7 +124,6 @@ bool sameFile(const char* a, const char* b) {
 
 int syncDirectoryOf(const char* name) {
   return detail::withoutExceptions(-1, [&] {
-    if (detail::enterFileCall(CALL_SYNC) != 0) return -1;
     std::string host;
     int error = detail::resolveAnsiName(name, host);
     if (error != 0) return failed(error);
@@ -160,15 +158,12 @@ std::string hostPath(const char* name) {
   });
 }
 
-}  // namespace platform
-
-namespace platform {
-
-DirectoryHold::DirectoryHold(const char* name) : fd_(-1) {
+int holdDirectory(const char* name) {
   std::string host = hostPath(name);
-  if (!host.empty()) fd_ = detail::holdDirectory(host);
+  return host.empty() ? -1 : detail::holdDirectory(host);
 }
 
-DirectoryHold::~DirectoryHold() { detail::releaseDirectory(fd_); }
+void releaseDirectory(int token) { detail::releaseDirectory(token); }
 
+}  // namespace posix
 }  // namespace platform

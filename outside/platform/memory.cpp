@@ -66,7 +66,7 @@ Block* find(HGLOBAL handle) {
 
 }  // namespace
 
-HGLOBAL GlobalAlloc(unsigned flags, DWORD bytes) {
+HGLOBAL platform::GlobalAlloc(unsigned flags, DWORD bytes) {
   unsigned char* data = new (std::nothrow) unsigned char[bytes != 0 ? bytes : 1];
   if (data == nullptr) return 0;
   if ((flags & GMEM_ZEROINIT) != 0) std::memset(data, 0, bytes != 0 ? bytes : 1);
@@ -75,21 +75,21 @@ HGLOBAL GlobalAlloc(unsigned flags, DWORD bytes) {
   return handle;
 }
 
-void* GlobalLock(HGLOBAL block) {
+void* platform::GlobalLock(HGLOBAL block) {
   Block* b = find(block);
   if (b == nullptr) return nullptr;
   ++b->locks;
   return b->data;
 }
 
-BOOL GlobalUnlock(HGLOBAL block) {
+BOOL platform::GlobalUnlock(HGLOBAL block) {
   Block* b = find(block);
   if (b == nullptr || b->locks == 0) return 0;
   --b->locks;
   return b->locks != 0;
 }
 
-HGLOBAL GlobalFree(HGLOBAL block) {
+HGLOBAL platform::GlobalFree(HGLOBAL block) {
   Block* b = find(block);
   if (b == nullptr) return block;
   if (b->release != nullptr) {
@@ -103,7 +103,7 @@ HGLOBAL GlobalFree(HGLOBAL block) {
   return 0;
 }
 
-DWORD GlobalSize(HGLOBAL block) {
+DWORD platform::GlobalSize(HGLOBAL block) {
   Block* b = find(block);
   return b != nullptr ? b->size : 0;
 }

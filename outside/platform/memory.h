@@ -6,15 +6,16 @@
 #include "vellumoire/platform/export.h"
 #include "vellumoire/platform/wintypes.h"
 
+namespace platform {
+
 OUTSIDE_API HGLOBAL GlobalAlloc(unsigned flags, DWORD bytes);  // 0 on failure; GMEM_ZEROINIT zero-fills
 OUTSIDE_API void* GlobalLock(HGLOBAL block);                   // NULL for an unknown handle
 OUTSIDE_API BOOL GlobalUnlock(HGLOBAL block);
 OUTSIDE_API HGLOBAL GlobalFree(HGLOBAL block);  // 0 on success, the handle when it is unknown
 OUTSIDE_API DWORD GlobalSize(HGLOBAL block);
 
-namespace platform {
 // Gives an object of the caller's a global handle: GlobalFree of that handle calls
 // release(object). 0 on failure (the object is then not adopted).
 OUTSIDE_API HGLOBAL globalAdopt(void* object, void (*release)(void*));
-int liveGlobalBlocks();  // for tests: handles allocated and not yet freed
+int liveGlobalBlocks();  // handles allocated and not yet freed (a walk of the global heap)
 }  // namespace platform

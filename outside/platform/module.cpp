@@ -10,6 +10,9 @@
 #include "outside/platform/module.h"
 #include "vellumoire/platform/strings.h"
 
+using platform::GetModuleHandle;
+using platform::ansiUpperChar;
+
 namespace {
 
 constexpr int MAX_MODULES = 32;
@@ -41,14 +44,14 @@ Module* byHandle(HINSTANCE handle) {
 
 }  // namespace
 
-HINSTANCE GetModuleHandle(const char* moduleName) {
+HINSTANCE platform::GetModuleHandle(const char* moduleName) {
   if (moduleName == nullptr) return 0;
   for (const Module& m : gModules)
     if (m.handle != 0 && sameName(m.name, moduleName)) return m.handle;
   return 0;
 }
 
-int LoadString(HINSTANCE module, unsigned id, char* buf, int size) {
+int platform::LoadString(HINSTANCE module, unsigned id, char* buf, int size) {
   if (buf == nullptr || size <= 0) return 0;
   buf[0] = '\0';
   const Module* m = byHandle(module);

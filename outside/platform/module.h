@@ -6,12 +6,13 @@
 #include "vellumoire/platform/export.h"
 #include "vellumoire/platform/wintypes.h"
 
+namespace platform {
+
 OUTSIDE_API HINSTANCE GetModuleHandle(const char* moduleName);  // 0 when no such module is registered
 // Copies text id of the module's table into buf (at most size - 1 characters, terminated);
 // returns the number of characters copied, 0 when the id is not in the table.
 OUTSIDE_API int LoadString(HINSTANCE module, unsigned id, char* buf, int size);
 
-namespace platform {
 struct StringEntry {
   unsigned id;
   const char* text;

@@ -1,19 +1,21 @@
-// Message boxes go to a replaceable sink. The default one prints "Caption: text" as one line
+// Message boxes go to the Env in force. The POSIX Env prints "Caption: text" as one line
 // of UTF-8 on standard error and answers IDOK; a NULL text or caption reads as empty.
 
 #include <cstdio>
 #include <new>
 #include <string>
-#include <utility>
 
+#include "outside/platform/env_posix.h"
 #include "vellumoire/platform/codepage.h"
 #include "vellumoire/platform/msgbox.h"
 
-namespace {
+int platform::MessageBox(HWND, const char* text, const char* caption, unsigned style) {
+  return platform::env().messageBox(text, caption, style);
+}
 
-platform::MessageSink gSink;  // empty = the default sink
+namespace platform::posix {
 
-int printOnStandardError(const char* text, const char* caption) {
+int messageBox(const char* text, const char* caption, unsigned) {
   try {
     std::string line = platform::utf8FromAnsi(caption != nullptr ? caption : "");
     line += ": ";
@@ -28,19 +30,4 @@ int printOnStandardError(const char* text, const char* caption) {
   return IDOK;
 }
 
-}  // namespace
-
-int MessageBox(HWND, const char* text, const char* caption, unsigned style) {
-  if (gSink) return gSink(text, caption, style);
-  return printOnStandardError(text, caption);
-}
-
-namespace platform {
-
-MessageSink setMessageSink(MessageSink sink) {
-  MessageSink before = std::move(gSink);
-  gSink = std::move(sink);
-  return before;
-}
-
-}  // namespace platform
+}  // namespace platform::posix

@@ -8,6 +8,10 @@
 #include "vellumoire/platform/codepage.h"
 #include "vellumoire/platform/strings.h"
 
+using platform::AnsiToOem;
+using platform::OemToAnsi;
+using platform::ansiUpperChar;
+
 namespace platform::detail {
 namespace {
 

@@ -14,53 +14,45 @@
 #include <new>
 #include <string>
 
+#include "outside/platform/env_posix.h"
 #include "outside/platform/profile.h"
 #include "outside/platform/profile_scan.h"
+
+using platform::GetPrivateProfileInt;
+using platform::GetPrivateProfileString;
 
 namespace {
 
 constexpr char WIN_INI[] = "WIN.INI";
 constexpr std::size_t READ_PIECE = 16384;
 
-// Looks the key up in the file at path; true when it was found, its value then in out (at
-// most capacity characters, terminated) and its length in length.
-bool lookUp(const std::string& path, const char* section, const char* key, char* out,
-            std::size_t capacity, std::size_t& length) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  platform::detail::ProfileScanner scanner(section, key, out, capacity);
-  char piece[READ_PIECE];
-  bool firstPiece = true;
-  bool readable = true;
-  for (;;) {
-    ssize_t n = ::read(fd, piece, sizeof piece);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      readable = false;  // a read error: the file counts as missing
-      break;
-    }
-    if (n == 0) break;
-    const char* p = piece;
-    std::size_t len = static_cast<std::size_t>(n);
-    // A byte order mark that an editor put before the text is no part of it.
-    if (firstPiece && len >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3, len -= 3;
-    firstPiece = false;
-    if (!scanner.feed(p, len)) break;
+// Feeds the file's pieces to the scanner; a byte order mark that an editor put before the
+// text is no part of it.
+class ScannerFeed final : public platform::PieceSink {
+ public:
+  explicit ScannerFeed(platform::detail::ProfileScanner& scanner) : scanner_(scanner) {}
+  bool piece(const char* text, std::size_t length) override {
+    if (first_ && length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3, length -= 3;
+    first_ = false;
+    return length == 0 || scanner_.feed(text, length);
   }
-  ::close(fd);
-  if (!readable || !scanner.finish()) return false;
+
+ private:
+  platform::detail::ProfileScanner& scanner_;
+  bool first_ = true;
+};
+
+// Looks the key up in the profile named file; true when it was found, its value then in out
+// (at most capacity characters, terminated) and its length in length.
+bool lookUp(const char* file, const char* section, const char* key, char* out,
+            std::size_t capacity, std::size_t& length) {
+  if (file == nullptr || file[0] == '\0') return false;
+  platform::detail::ProfileScanner scanner(section, key, out, capacity);
+  ScannerFeed feed(scanner);
+  if (!platform::env().readProfileFile(file, feed) || !scanner.finish()) return false;
   length = scanner.length();
   return true;
 }
-
-std::string pathOf(const char* file) {
-  try {
-    return platform::profilePath(file);
-  } catch (const std::bad_alloc&) {
-    return "";  // without memory for the name, the file cannot be found
-  }
-}
-
 int copyDefault(const char* def, char* out, int size) {
   if (def == nullptr) def = "";
   std::size_t n = std::strlen(def);
@@ -87,34 +79,60 @@ int leadingNumber(const char* s) {
 
 }  // namespace
 
-int GetPrivateProfileString(const char* section, const char* key, const char* def, char* out,
+int platform::GetPrivateProfileString(const char* section, const char* key, const char* def, char* out,
                             int size, const char* file) {
   if (out == nullptr || size <= 0) return 0;
   if (section != nullptr && key != nullptr) {
-    std::string path = pathOf(file);
     std::size_t length = 0;
-    if (!path.empty() &&
-        lookUp(path, section, key, out, static_cast<std::size_t>(size - 1), length))
+    if (lookUp(file, section, key, out, static_cast<std::size_t>(size - 1), length))
       return static_cast<int>(length);
   }
   return copyDefault(def, out, size);
 }
 
-int GetProfileString(const char* section, const char* key, const char* def, char* out, int size) {
+int platform::GetProfileString(const char* section, const char* key, const char* def, char* out, int size) {
   return GetPrivateProfileString(section, key, def, out, size, WIN_INI);
 }
 
-int GetPrivateProfileInt(const char* section, const char* key, int def, const char* file) {
+int platform::GetPrivateProfileInt(const char* section, const char* key, int def, const char* file) {
   if (section == nullptr || key == nullptr) return def;
-  std::string path = pathOf(file);
   // A number's text beyond 255 characters is not read; such a number is past the limits anyway
   // unless it is padded with zeros.
   char value[256];
   std::size_t length = 0;
-  if (path.empty() || !lookUp(path, section, key, value, sizeof value - 1, length)) return def;
+  if (!lookUp(file, section, key, value, sizeof value - 1, length)) return def;
   return leadingNumber(value);
 }
 
-int GetProfileInt(const char* section, const char* key, int def) {
+int platform::GetProfileInt(const char* section, const char* key, int def) {
   return GetPrivateProfileInt(section, key, def, WIN_INI);
 }
+
+namespace platform::posix {
+
+bool readProfileFile(const char* profileName, PieceSink& sink) {
+  std::string hostPath;
+  try {
+    hostPath = profilePath(profileName);
+  } catch (const std::bad_alloc&) {
+    return false;  // without memory for the name, the file cannot be found
+  }
+  if (hostPath.empty()) return false;
+  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char piece[READ_PIECE];
+  bool readable = true;
+  for (;;) {
+    ssize_t n = ::read(fd, piece, sizeof piece);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      readable = false;  // a read error: the file counts as missing
+      break;
+    }
+    if (n == 0 || !sink.piece(piece, static_cast<std::size_t>(n))) break;
+  }
+  ::close(fd);
+  return readable;
+}
+
+}  // namespace platform::posix

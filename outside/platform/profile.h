@@ -7,6 +7,8 @@
 
 #include "vellumoire/platform/export.h"
 
+namespace platform {
+
 // Copies the value (or the default, trailing blanks dropped) into out, cut to size - 1
 // characters and terminated; returns the number of characters copied. size 0: out untouched.
 OUTSIDE_API int GetPrivateProfileString(const char* section, const char* key, const char* def, char* out,
@@ -17,7 +19,6 @@ OUTSIDE_API int GetProfileString(const char* section, const char* key, const cha
 OUTSIDE_API int GetProfileInt(const char* section, const char* key, int def);
 OUTSIDE_API int GetPrivateProfileInt(const char* section, const char* key, int def, const char* file);
 
-namespace platform {
 std::string windowsDirectory();  // host path, UTF-8, without a trailing slash
 std::string profilePath(const char* file);  // where a profile name is looked for (host path)
 }  // namespace platform

@@ -25,6 +25,8 @@
 #include "outside/platform/profile.h"
 #include "vellumoire/platform/strings.h"
 
+using platform::ansiUpperChar;
+
 namespace {
 
 const char* nonEmptyEnv(const char* name) {

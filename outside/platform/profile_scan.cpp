@@ -6,6 +6,8 @@
 
 #include "vellumoire/platform/strings.h"
 
+using platform::ansiUpperChar;
+
 namespace platform::detail {
 
 namespace {

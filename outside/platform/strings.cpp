@@ -153,14 +153,14 @@ const unsigned char* bytes(const char* s) {
 
 }  // namespace
 
-char* lstrcpy(char* dest, const char* src) {
+char* platform::lstrcpy(char* dest, const char* src) {
   if (dest == nullptr) return nullptr;
   if (src == nullptr) src = "";
   std::memmove(dest, src, std::strlen(src) + 1);
   return dest;
 }
 
-char* lstrcat(char* dest, const char* src) {
+char* platform::lstrcat(char* dest, const char* src) {
   if (dest == nullptr) return nullptr;
   if (src == nullptr) return dest;
   std::size_t n = std::strlen(dest);
@@ -168,9 +168,9 @@ char* lstrcat(char* dest, const char* src) {
   return dest;
 }
 
-int lstrlen(const char* s) { return s != nullptr ? static_cast<int>(std::strlen(s)) : 0; }
+int platform::lstrlen(const char* s) { return s != nullptr ? static_cast<int>(std::strlen(s)) : 0; }
 
-int lstrcmp(const char* a, const char* b) {
+int platform::lstrcmp(const char* a, const char* b) {
   const unsigned char* x = bytes(a);
   const unsigned char* y = bytes(b);
   if (int r = compareBase(x, y)) return r;

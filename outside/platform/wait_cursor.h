@@ -6,8 +6,8 @@
 
 class WaitCursor {
  public:
-  WaitCursor() : previous_(SetCursor(LoadCursor(0, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(previous_); }
+  WaitCursor() : previous_(platform::SetCursor(platform::LoadCursor(0, IDC_WAIT))) {}
+  ~WaitCursor() { platform::SetCursor(previous_); }
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
 

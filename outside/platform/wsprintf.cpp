@@ -14,6 +14,8 @@
 
 #include "vellumoire/platform/strings.h"
 
+using platform::WSPRINTF_MAX;
+
 namespace {
 
 class Output {
@@ -83,7 +85,7 @@ unsigned long magnitudeOf(long v) {
 
 }  // namespace
 
-int wsprintf(char* out, const char* format, ...) {
+int platform::wsprintf(char* out, const char* format, ...) {
   if (out == nullptr) return 0;
   Output o(out);
   if (format == nullptr) return o.finish();

@@ -7,6 +7,8 @@
 
 #include "outside/platform/devcaps.h"
 
+using platform::GetDeviceCaps;
+
 namespace page {
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include "outside/platform/devcaps.h"
 
+using platform::GetDeviceCaps;
+
 TPrinter::TPrinter() = default;
 TPrinter::~TPrinter() = default;
 

@@ -1,6 +1,6 @@
 #pragma once
 // The diagnostics library's hand-over: it receives a storage handle and the address of a
-// second routine of its own, and releases the storage.
+// second routine of its own, and releases the storage (through the Env in force).
 
 #include <cstdint>
 
@@ -10,6 +10,4 @@ namespace diagnostics {
 using Routine = void (*)();
 OUTSIDE_API void report();  // the second routine whose address is handed over
 OUTSIDE_API void handOver(std::uint32_t storageHandle, Routine routine);
-int handOvers();                   // for tests: how many hand-overs were made
-std::uint32_t lastHandedHandle();  // for tests
 }  // namespace diagnostics

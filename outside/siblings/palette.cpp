@@ -1,21 +1,11 @@
 #include "outside/siblings/palette.h"
 
+#include "vellumoire/platform/env.h"
+
 namespace palette {
 
-namespace {
-int opened = 0;
-int closed = 0;
-}  // namespace
+void open() { platform::env().paletteOpen(); }
 
-void open() { ++opened; }
-
-int close() {
-  ++closed;
-  return 1;
-}
-
-int openCalls() { return opened; }
-
-int closeCalls() { return closed; }
+int close() { return platform::env().paletteClose(); }
 
 }  // namespace palette

@@ -21,6 +21,7 @@
 #include "vellumoire/objects/tocitem.h"
 #include "vellumoire/platform/msgbox.h"
 #include "tests/album/recording_view.h"
+#include "tests/support/watch_env.h"
 
 constexpr unsigned FIXTURE_HWND = 7;
 
@@ -117,12 +118,12 @@ class MessageBoxes {
  public:
   MessageBoxes() {
     previous_ =
-        platform::setMessageSink([this](const char* text, const char* caption, unsigned style) {
+        testing_support::setMessageSink([this](const char* text, const char* caption, unsigned style) {
           shown.push_back({text, caption, style});
           return IDOK;
         });
   }
-  ~MessageBoxes() { platform::setMessageSink(previous_); }
+  ~MessageBoxes() { testing_support::setMessageSink(previous_); }
   MessageBoxes(const MessageBoxes&) = delete;
   MessageBoxes& operator=(const MessageBoxes&) = delete;
 
@@ -133,5 +134,5 @@ class MessageBoxes {
   std::vector<Box> shown;
 
  private:
-  platform::MessageSink previous_;
+  testing_support::MessageSink previous_;
 };

@@ -4,6 +4,10 @@
 
 #include "outside/platform/cursor.h"
 #include "tests/album/album_fixture.h"
+#include "tests/support/watch_env.h"
+
+using platform::LoadCursor;
+using platform::SetCursor;
 
 using Names = std::vector<std::string>;
 
@@ -22,7 +26,7 @@ TEST_P(Alphabetize, SortsEntriesAndTabsAlikeAndRestoresTheCursor) {
   TTab* current = a->curTab;
   SetCursor(LoadCursor(0, IDC_ARROW));
   a->alphabetize(0);
-  EXPECT_EQ(platform::currentCursor(), LoadCursor(0, IDC_ARROW));
+  EXPECT_EQ(testing_support::shownCursor(), LoadCursor(0, IDC_ARROW));
   EXPECT_EQ(a.tocNames(), GetParam().sorted);
   EXPECT_EQ(a.tabNames(), GetParam().sorted);
   EXPECT_EQ(a->isModified(), 0);

@@ -17,6 +17,8 @@
 #include "vellumoire/platform/files.h"
 #include "tests/albumfile/fixture.h"
 #include "tests/support/alloc_fail.h"
+#include "tests/support/fault_env.h"
+#include "tests/support/watch_env.h"
 
 namespace {
 
@@ -203,10 +205,10 @@ TEST(Read, AFileThatOnlyAllowsReadingOpensReadOnly) {
   TempDir dir;
   albumtest::writeAlbum(dir, "trip.alb", kTrip);
   // The open for reading and writing is refused as for a read-only file.
-  platform::resetFaults();
-  platform::failFileCallAt(1, EACCES, platform::CALL_OPEN);
+  testing_support::resetFaults();
+  testing_support::failFileCallAt(1, EACCES, testing_support::CALL_OPEN);
   Opened opened(dir.lib("trip.alb"));
-  platform::resetFaults();
+  testing_support::resetFaults();
   EXPECT_EQ(opened.status, ALBUM_OK);
   EXPECT_EQ(opened.album->writable, 0);
   EXPECT_EQ(opened.album->save(0, nullptr, 0), ALBUM_NOT_SAVEABLE);
@@ -278,8 +280,8 @@ TEST(Read, EveryAllocationFailureWhileOpeningIsAStatusAndLeaksNothing) {
     TAlbum* album = nullptr;
     int status = -1;
     bool hit = false;
-    platform::resetCursor();
-    HCURSOR shown = platform::currentCursor();
+    testing_support::resetCursor();
+    HCURSOR shown = testing_support::shownCursor();
     {
       testing_support::AllocationFailure fail(n);
       album = new (std::nothrow) TAlbum(&view, name.c_str());
@@ -287,7 +289,7 @@ TEST(Read, EveryAllocationFailureWhileOpeningIsAStatusAndLeaksNothing) {
       hit = testing_support::allocationFailureHit();
     }
     // The wait cursor goes away on every way out.
-    EXPECT_EQ(platform::currentCursor(), shown) << n;
+    EXPECT_EQ(testing_support::shownCursor(), shown) << n;
     if (album != nullptr) {
       // Whatever failed, the album is either the file's or a new empty one, or says which
       // object could not be made.

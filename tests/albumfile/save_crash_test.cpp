@@ -12,6 +12,7 @@
 #include "vellumoire/album.h"
 #include "vellumoire/platform/files.h"
 #include "tests/albumfile/fixture.h"
+#include "tests/support/fault_env.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ TEST(SaveCrash, AfterAStopAtAnyFileCallTheTargetHoldsTheOldOrTheNewAlbum) {
         {
           Opened opened(dir.lib("trip.alb"));
           albumtest::addTabs(dir, *opened.album, {{"Snow", {{"s.jpg", "Ski"}}}});
-          platform::resetFaults();
-          platform::crashAtFileCall(n);
+          testing_support::resetFaults();
+          testing_support::crashAtFileCall(n);
           status = kind.merge ? opened.album->saveMerge(opened.album->fileName, 0, 1)
                               : opened.album->save(0, opened.album->fileName, 0);
         }

@@ -10,6 +10,7 @@
 #include "vellumoire/album.h"
 #include "vellumoire/platform/files.h"
 #include "tests/albumfile/fixture.h"
+#include "tests/support/fault_env.h"
 
 namespace {
 
@@ -65,12 +66,12 @@ TEST(SaveFaults, EveryFailingFileCallLeavesTheOldAlbumOrTheNewOneAndNoTemporaryF
       ASSERT_EQ(opened.status, ALBUM_OK);
       albumtest::addTabs(dir, *opened.album, {{"Snow", {{"s1.jpg", "Ski"}}}});
 
-      platform::resetFaults();
-      platform::failFileCallAt(n, EIO);
+      testing_support::resetFaults();
+      testing_support::failFileCallAt(n, EIO);
       int status = kind.save(*opened.album, target);
-      bool hit = platform::faultHit();
-      calls = platform::fileCallCount();
-      platform::resetFaults();
+      bool hit = testing_support::faultHit();
+      calls = testing_support::fileCallCount();
+      testing_support::resetFaults();
       if (!hit) {
         EXPECT_EQ(status, ALBUM_OK) << kind.what;
         break;

@@ -16,6 +16,8 @@
 #include "outside/platform/cursor.h"
 #include "vellumoire/platform/files.h"
 #include "tests/albumfile/fixture.h"
+#include "tests/support/fault_env.h"
+#include "tests/support/watch_env.h"
 
 namespace {
 
@@ -62,10 +64,10 @@ TEST_F(Save, InPlaceReplacesTheFileThroughTheTemporaryFileAndReopensIt) {
   Opened opened(dir.lib("trip.alb"));
   ASSERT_EQ(opened.status, ALBUM_OK);
   edit(dir, *opened.album);
-  platform::resetCursor();
-  HCURSOR shown = platform::currentCursor();
+  testing_support::resetCursor();
+  HCURSOR shown = testing_support::shownCursor();
   ASSERT_EQ(opened.album->save(0, opened.album->fileName, 0), ALBUM_OK);
-  EXPECT_EQ(platform::currentCursor(), shown);
+  EXPECT_EQ(testing_support::shownCursor(), shown);
   EXPECT_EQ(opened.album->dirty, 0);
   EXPECT_EQ(opened.album->writable, 1);
   EXPECT_TRUE(opened.album->stream->isOpen());
@@ -138,9 +140,9 @@ TEST_F(Save, NamesThatCannotHoldTheTemporaryFileFailBeforeAnythingIsWritten) {
     std::string name;
   } cases[] = {{deep}, {dir.lib("QKVER10.TMP")}, {dir.lib("qkver10.tmp")}, {std::string(90, 'x')}};
   for (const Case& c : cases) {
-    platform::resetFaults();
+    testing_support::resetFaults();
     EXPECT_EQ(opened.album->save(0, c.name.c_str(), 1), ALBUM_NOT_SAVED) << c.name;
-    EXPECT_EQ(platform::fileCallCount(), 0) << c.name;  // nothing was even opened
+    EXPECT_EQ(testing_support::fileCallCount(), 0) << c.name;  // nothing was even opened
   }
   EXPECT_EQ(readBytes(dir.host("QKVER10.TMP")), "someone's file");
   EXPECT_EQ(readBytes(dir.host("trip.alb")), before);
@@ -165,10 +167,10 @@ TEST_F(Save, AnEmptyNameIsRefusedBeforeAnyFileCall) {
   for (const Case& c : cases) {
     Opened opened(c.album);
     edit(dir, *opened.album);
-    platform::resetFaults();
+    testing_support::resetFaults();
     int status = c.merge ? opened.album->saveMerge("", 0, 1) : opened.album->save(0, "", 1);
     EXPECT_EQ(status, c.status) << c.what;
-    EXPECT_EQ(platform::fileCallCount(), 0) << c.what;
+    EXPECT_EQ(testing_support::fileCallCount(), 0) << c.what;
     EXPECT_FALSE(hostExists(dir.host("QKVER10.TMP"))) << c.what;
     EXPECT_STREQ(opened.album->fileName, c.album) << c.what;
   }
@@ -201,10 +203,10 @@ TEST_F(Save, AFailedSaveDeletesOnlyTheEmptyTargetItsAdmissionMade) {
     ASSERT_EQ(opened.status, ALBUM_OK);
     std::string content = c.existedBefore ? readBytes(dir.host("other.txt")) : "";
     // The first write fails: the first write of the temporary file.
-    platform::resetFaults();
-    platform::failFileCallAt(1, EIO, platform::CALL_WRITE);
+    testing_support::resetFaults();
+    testing_support::failFileCallAt(1, EIO, testing_support::CALL_WRITE);
     EXPECT_EQ(opened.album->save(0, c.target.c_str(), 1), ALBUM_NOT_SAVED) << c.what;
-    platform::resetFaults();
+    testing_support::resetFaults();
     std::string host = dir.host(c.target.substr(dir.lib("").size()));
     EXPECT_EQ(hostExists(host), c.existedBefore) << c.what;
     if (c.existedBefore) {
@@ -218,22 +220,22 @@ TEST_F(Save, AFailedSaveDeletesOnlyTheEmptyTargetItsAdmissionMade) {
   Opened opened(dir.lib("trip.alb"));
   opened.album->closeFile();
   std::string own = dir.lib(".\\trip.alb");
-  platform::resetFaults();
-  platform::failFileCallAt(1, EIO, platform::CALL_WRITE);
+  testing_support::resetFaults();
+  testing_support::failFileCallAt(1, EIO, testing_support::CALL_WRITE);
   EXPECT_EQ(opened.album->save(0, own.c_str(), 1), ALBUM_NOT_SAVED);
-  platform::resetFaults();
+  testing_support::resetFaults();
   EXPECT_EQ(readBytes(dir.host("trip.alb")), before);
 }
 
 TEST_F(Save, AFailedSaveOfAReadOnlyAlbumLeavesItReadOnly) {
-  platform::resetFaults();
-  platform::failFileCallAt(1, EACCES, platform::CALL_OPEN);
+  testing_support::resetFaults();
+  testing_support::failFileCallAt(1, EACCES, testing_support::CALL_OPEN);
   Opened opened(dir.lib("trip.alb"));
-  platform::resetFaults();
+  testing_support::resetFaults();
   ASSERT_EQ(opened.album->writable, 0);
-  platform::failFileCallAt(1, EIO, platform::CALL_WRITE);
+  testing_support::failFileCallAt(1, EIO, testing_support::CALL_WRITE);
   EXPECT_EQ(opened.album->save(0, dir.lib("copy.alb").c_str(), 0), ALBUM_NOT_SAVED);
-  platform::resetFaults();
+  testing_support::resetFaults();
   EXPECT_EQ(opened.album->writable, 0);
   EXPECT_EQ(opened.album->save(0, opened.album->fileName, 0), ALBUM_NOT_SAVEABLE);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "outside/framework/module.h"
+#include "tests/support/fault_env.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ TEST(FrameworkModule, StatusTellsWhetherTheObjectIsUsable) {
   TModule null(nullptr, 0x1000, nullptr);
   EXPECT_NE(null.status, 0);
 
-  framework::failNextModule(7);
+  testing_support::failNextModule(7);
   TModule refused("ALBUM_VX", 0x1000, nullptr);
   EXPECT_EQ(refused.status, 7);
   TModule after("ALBUM_VX", 0x1000, nullptr);  // the failure was for one object only

@@ -7,6 +7,9 @@
 #include "outside/platform/memory.h"
 #include "outside/platform/module.h"
 #include "tests/support/alloc_fail.h"
+#include "tests/support/fault_env.h"
+
+using platform::GetModuleHandle;
 
 namespace {
 
@@ -28,7 +31,7 @@ TEST_F(LibraryLoad, MadeTheModuleObjectUnderItsName) {
 
 TEST_F(LibraryLoad, AFrameworkThatReportsAFailureRefusesTheLoad) {
   int live = platform::liveGlobalBlocks();
-  framework::failNextModule(3);
+  testing_support::failNextModule(3);
   EXPECT_EQ(LIBMAIN(GetModuleHandle("ALBUM_VX"), 0, 4096, nullptr), 0);
   EXPECT_EQ(libModule, nullptr);
   EXPECT_EQ(platform::liveGlobalBlocks(), live);  // the object's block is given back

@@ -15,6 +15,10 @@
 #include "outside/siblings/diagnostics.h"
 #include "tests/merge/album_fixture.h"
 #include "tests/support/alloc_fail.h"
+#include "tests/support/watch_env.h"
+
+using platform::AnsiUpper;
+using platform::LoadCursor;
 
 namespace {
 
@@ -42,7 +46,7 @@ TEST(ChangeAlbumPaths, RewritesTheDirectoriesThatBeginWithTheOldPath) {
   ASSERT_EQ(fixture::writeAlbum(ALBUM, path), ALBUM_OK);
   int status;
   const std::vector<std::string> before = pathsOf(path, status);
-  int handOvers = diagnostics::handOvers();
+  int handOvers = testing_support::diagnosticsHandOvers();
   int blocks = platform::liveGlobalBlocks();
 
   std::string from = "\\nowhere\\trip\\", to = "\\elsewhere\\Trip\\", album = path;
@@ -53,7 +57,7 @@ TEST(ChangeAlbumPaths, RewritesTheDirectoriesThatBeginWithTheOldPath) {
   std::string upper = path;
   AnsiUpper(upper.data());
   EXPECT_EQ(album, upper);
-  EXPECT_EQ(diagnostics::handOvers(), handOvers + 1);
+  EXPECT_EQ(testing_support::diagnosticsHandOvers(), handOvers + 1);
   EXPECT_EQ(platform::liveGlobalBlocks(), blocks);
 
   // The trailing separator keeps the exact directory and \nowhere\tripping out; the one
@@ -105,13 +109,13 @@ TEST(ChangeAlbumPaths, NothingWrittenWhenThereIsNothingToDo) {
   };
   for (const Case& c : cases) {
     const std::string before = contentOf(fixture::hostOf(c.album));
-    int handOvers = diagnostics::handOvers();
+    int handOvers = testing_support::diagnosticsHandOvers();
     std::string from = "\\nowhere", to = "\\else", album = c.album;
     int status = -1;
     CHANGEALBUMPATHS(from.data(), c.newPath ? to.data() : nullptr, album.data(), 0, &status);
     EXPECT_EQ(status, c.status) << c.what;
     EXPECT_EQ(contentOf(fixture::hostOf(c.album)), before) << c.what;
-    EXPECT_EQ(diagnostics::handOvers(), handOvers) << c.what;
+    EXPECT_EQ(testing_support::diagnosticsHandOvers(), handOvers) << c.what;
     EXPECT_EQ(from, "\\NOWHERE") << c.what << ": upper-cased also when nothing is done";
     EXPECT_EQ(to, c.newPath ? "\\ELSE" : "\\else") << c.what;
   }
@@ -120,12 +124,12 @@ TEST(ChangeAlbumPaths, NothingWrittenWhenThereIsNothingToDo) {
 TEST(ChangeAlbumPaths, NoAlbumPath) {
   std::string from = "\\a", to = "\\b";
   int status = -1;
-  HCURSOR cursor = platform::currentCursor();
+  HCURSOR cursor = testing_support::shownCursor();
   EXPECT_EQ(CHANGEALBUMPATHS(from.data(), to.data(), nullptr, 0, &status), LoadCursor(0, IDC_WAIT));
   EXPECT_EQ(status, ALBUM_NO_NAME);
   EXPECT_EQ(from, "\\A");
   EXPECT_EQ(to, "\\B");
-  EXPECT_EQ(platform::currentCursor(), cursor);
+  EXPECT_EQ(testing_support::shownCursor(), cursor);
   CHANGEALBUMPATHS(nullptr, nullptr, nullptr, 0, nullptr);
 }
 

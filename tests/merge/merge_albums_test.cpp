@@ -18,6 +18,8 @@
 #include "tests/merge/batch_meter.h"
 #include "tests/merge/album_fixture.h"
 #include "tests/support/alloc_fail.h"
+#include "tests/support/fault_env.h"
+#include "tests/support/watch_env.h"
 
 namespace {
 
@@ -89,10 +91,10 @@ class MergeAlbums : public ::testing::Test {
 
 TEST_F(MergeAlbums, MergesEverySourceIntoTheTarget) {
   batchtest::RecordingMeters meters;
-  int opened = palette::openCalls(), closed = palette::closeCalls();
-  int handOvers = diagnostics::handOvers();
+  int opened = testing_support::paletteOpens(), closed = testing_support::paletteCloses();
+  int handOvers = testing_support::diagnosticsHandOvers();
   int blocks = platform::liveGlobalBlocks();
-  HCURSOR cursor = platform::currentCursor();
+  HCURSOR cursor = testing_support::shownCursor();
   int result = 0;
 
   EXPECT_EQ(run(sources, nullptr, &result), ALBUM_OK);
@@ -101,11 +103,11 @@ TEST_F(MergeAlbums, MergesEverySourceIntoTheTarget) {
   EXPECT_EQ(keysOfFile(target, status), AFTER_THIRD);
   EXPECT_EQ(status, ALBUM_OK);
   EXPECT_EQ(result, 1) << "the palette library's closing result";
-  EXPECT_EQ(palette::openCalls(), opened + 1);
-  EXPECT_EQ(palette::closeCalls(), closed + 1);
-  EXPECT_EQ(diagnostics::handOvers(), handOvers + 1);
+  EXPECT_EQ(testing_support::paletteOpens(), opened + 1);
+  EXPECT_EQ(testing_support::paletteCloses(), closed + 1);
+  EXPECT_EQ(testing_support::diagnosticsHandOvers(), handOvers + 1);
   EXPECT_EQ(platform::liveGlobalBlocks(), blocks) << "the handed-over storage was released";
-  EXPECT_EQ(platform::currentCursor(), cursor);
+  EXPECT_EQ(testing_support::shownCursor(), cursor);
   const batchtest::MeterLog& log = batchtest::meterLog();
   EXPECT_EQ(log.made, 1);
   EXPECT_EQ(log.text, sources[0]);
@@ -161,27 +163,27 @@ TEST_F(MergeAlbums, SavesAfterEachSourceButTheLastAndAtTheEnd) {
   for (size_t count : {1u, 3u}) {
     std::vector<std::string> list(sources.begin(), sources.begin() + static_cast<long>(count));
     ASSERT_EQ(fixture::writeAlbum(TARGET, target), ALBUM_OK);
-    platform::resetFaults();
-    platform::failFileCallAt(static_cast<long>(count) + 1, EIO, platform::CALL_RENAME);
+    testing_support::resetFaults();
+    testing_support::failFileCallAt(static_cast<long>(count) + 1, EIO, testing_support::CALL_RENAME);
     EXPECT_EQ(run(list), ALBUM_OK) << count;
-    EXPECT_FALSE(platform::faultHit()) << count << " sources: more saves than sources";
-    platform::resetFaults();
+    EXPECT_FALSE(testing_support::faultHit()) << count << " sources: more saves than sources";
+    testing_support::resetFaults();
     ASSERT_EQ(fixture::writeAlbum(TARGET, target), ALBUM_OK);
-    platform::resetFaults();
-    platform::failFileCallAt(static_cast<long>(count), EIO, platform::CALL_RENAME);
+    testing_support::resetFaults();
+    testing_support::failFileCallAt(static_cast<long>(count), EIO, testing_support::CALL_RENAME);
     EXPECT_NE(run(list), ALBUM_OK) << count;
-    EXPECT_TRUE(platform::faultHit()) << count << " sources: fewer saves than sources";
-    platform::resetFaults();
+    EXPECT_TRUE(testing_support::faultHit()) << count << " sources: fewer saves than sources";
+    testing_support::resetFaults();
   }
 }
 
 TEST_F(MergeAlbums, FailedIntermediateSaveEndsTheMerge) {
   batchtest::RecordingMeters meters;
   const std::string before = contentOf(fixture::hostOf(target));
-  platform::resetFaults();
-  platform::failFileCallAt(1, ENOSPC, platform::CALL_WRITE);  // the first save's first write
+  testing_support::resetFaults();
+  testing_support::failFileCallAt(1, ENOSPC, testing_support::CALL_WRITE);  // the first save's first write
   EXPECT_EQ(run(sources), ALBUM_NOT_SAVED);
-  platform::resetFaults();
+  testing_support::resetFaults();
   EXPECT_EQ(contentOf(fixture::hostOf(target)), before);
   EXPECT_EQ(batchtest::meterLog().messages.size(), 1u) << "no further source is merged";
 }
@@ -263,13 +265,13 @@ TEST_F(MergeAlbums, PathArgumentsThatCannotBeUsed) {
     std::vector<char*> list;
     for (size_t i = 0; i < c.list.size(); ++i) list.push_back(c.list[i] != nullptr ? copies[i].data() : nullptr);
     std::string t = c.target;
-    int opened = palette::openCalls(), closed = palette::closeCalls();
+    int opened = testing_support::paletteOpens(), closed = testing_support::paletteCloses();
     int status = -1;
     MERGEALBUMS(c.nullTarget ? nullptr : t.data(), list.data(), static_cast<int>(list.size()), nullptr, 0,
                 0, &status);
     EXPECT_EQ(status, c.status) << c.what;
-    EXPECT_EQ(palette::openCalls(), opened + 1) << c.what;
-    EXPECT_EQ(palette::closeCalls(), closed + 1) << c.what;
+    EXPECT_EQ(testing_support::paletteOpens(), opened + 1) << c.what;
+    EXPECT_EQ(testing_support::paletteCloses(), closed + 1) << c.what;
     if (c.onDisk != nullptr) {
       int read;
       EXPECT_EQ(keysOfFile(target, read), *c.onDisk) << c.what;

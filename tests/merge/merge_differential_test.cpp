@@ -17,6 +17,12 @@
 #include "tests/merge/album_fixture.h"
 #include "tests/support/alloc_fail.h"
 
+using platform::AnsiUpper;
+using platform::LoadCursor;
+using platform::SetCursor;
+using platform::ansiUpperChar;
+using platform::lstrcmp;
+
 namespace {
 
 using fixture::RecordingMeter;

@@ -6,6 +6,7 @@
 
 #include "tests/objects/sample_set.h"
 #include "tests/objects/scratch.h"
+#include "tests/support/fault_env.h"
 
 namespace {
 
@@ -15,11 +16,11 @@ TEST_F(FileFailure, EveryFailedCallWhileWritingIsReported) {
   auto set = TabSet::sample();
   for (long n = 1;; ++n) {
     SCOPED_TRACE(n);
-    platform::resetFaults();
-    platform::failFileCallAt(n, EIO);
+    testing_support::resetFaults();
+    testing_support::failFileCallAt(n, EIO);
     bool wrote = set->write(path("out").c_str());
-    bool hit = platform::faultHit();
-    platform::resetFaults();
+    bool hit = testing_support::faultHit();
+    testing_support::resetFaults();
     if (!hit) {
       EXPECT_TRUE(wrote);
       break;
@@ -35,12 +36,12 @@ TEST_F(FileFailure, EveryFailedCallWhileReadingIsReported) {
   std::string expected = set->describe();
   for (long n = 1;; ++n) {
     SCOPED_TRACE(n);
-    platform::resetFaults();
-    platform::failFileCallAt(n, EIO);
+    testing_support::resetFaults();
+    testing_support::failFileCallAt(n, EIO);
     TabSet back;
     bool failed = TabSet::read(path("set").c_str(), &back);
-    bool hit = platform::faultHit();
-    platform::resetFaults();
+    bool hit = testing_support::faultHit();
+    testing_support::resetFaults();
     if (!failed) {
       EXPECT_EQ(back.describe(), expected);
     }

@@ -14,6 +14,7 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/strings.h"
 #include "tests/objects/scratch.h"
+#include "tests/support/fault_env.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST_F(Picture, KeyIsTheContentChecksumElseThePathChecksum) {
   EXPECT_EQ(missing->key(), pictureKeyOfPath("\\gone\\caf\xE9.jpg"));
 
   // A read failure falls back to the path.
-  platform::failFileCallAt(1, EIO, platform::CALL_READ);
+  testing_support::failFileCallAt(1, EIO, testing_support::CALL_READ);
   std::unique_ptr<TItem> unreadable(a.make(path("photo.jpg").c_str()));
   EXPECT_EQ(unreadable->key(), pictureKeyOfPath(path("photo.jpg").c_str()));
 }

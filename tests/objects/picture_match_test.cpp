@@ -14,6 +14,8 @@
 #include "outside/objects/strdict.h"
 #include "vellumoire/platform/strings.h"
 
+using platform::ansiUpperChar;
+
 namespace {
 
 bool literalContains(const char* haystack, const char* needle) {

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/fault_env.h"
 #include "vellumoire/platform/files.h"
 
 class ScratchDir : public ::testing::Test {
@@ -19,10 +20,10 @@ class ScratchDir : public ::testing::Test {
     char* made = mkdtemp(pattern.data());
     ASSERT_NE(made, nullptr);
     dir_ = made;
-    platform::resetFaults();
+    testing_support::resetFaults();
   }
   void TearDown() override {
-    platform::resetFaults();
+    testing_support::resetFaults();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }

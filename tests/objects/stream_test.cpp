@@ -8,6 +8,7 @@
 
 #include "vellumoire/platform/wintypes.h"
 #include "tests/objects/scratch.h"
+#include "tests/support/fault_env.h"
 
 namespace {
 
@@ -122,25 +123,25 @@ TEST_F(StreamTest, InjectedFileFailuresFailTheStream) {
     unsigned kinds;
     std::size_t bytes;  // written before close
   } cases[] = {
-      {"open", platform::CALL_OPEN, 10},
-      {"write of the buffer at close", platform::CALL_WRITE, 10},
-      {"write of a full block", platform::CALL_WRITE, 200000},
-      {"close", platform::CALL_CLOSE, 10},
+      {"open", testing_support::CALL_OPEN, 10},
+      {"write of the buffer at close", testing_support::CALL_WRITE, 10},
+      {"write of a full block", testing_support::CALL_WRITE, 200000},
+      {"close", testing_support::CALL_CLOSE, 10},
   };
   std::vector<unsigned char> data(200000, 0x5A);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    platform::resetFaults();
-    platform::failFileCallAt(1, EIO, c.kinds);
+    testing_support::resetFaults();
+    testing_support::failFileCallAt(1, EIO, c.kinds);
     IStream s;
     s.open(path("faulty").c_str(), MODE_ALBUM_CREATE);
     s.write(data.data(), c.bytes);
     s.close();
-    EXPECT_TRUE(platform::faultHit());
+    EXPECT_TRUE(testing_support::faultHit());
     EXPECT_TRUE(s.openFailed());
     EXPECT_TRUE(s.bad());
     EXPECT_NE(s.error(), 0);
-    platform::resetFaults();
+    testing_support::resetFaults();
   }
 }
 
@@ -148,7 +149,7 @@ TEST_F(StreamTest, InjectedReadFailureFailsTheStream) {
   ScratchDir::spit(path("data"), std::string(100, 'a'));
   IStream s;
   s.open(path("data").c_str(), MODE_ALBUM_READ);
-  platform::failFileCallAt(1, EIO, platform::CALL_READ);
+  testing_support::failFileCallAt(1, EIO, testing_support::CALL_READ);
   EXPECT_EQ(s.getU8(), 0);
   EXPECT_TRUE(s.bad());
   EXPECT_EQ(s.error(), EIO);
@@ -160,7 +161,7 @@ TEST_F(StreamTest, SyncWritesOutAndReportsFailure) {
   s.putU32(42);
   EXPECT_EQ(s.sync(), 0);
   EXPECT_EQ(slurp(path("synced")).size(), 4u);
-  platform::failFileCallAt(1, EIO, platform::CALL_SYNC);
+  testing_support::failFileCallAt(1, EIO, testing_support::CALL_SYNC);
   EXPECT_NE(s.sync(), 0);
   EXPECT_TRUE(s.bad());
 }

@@ -10,6 +10,11 @@
 #include "vellumoire/platform/strings.h"
 #include "tests/platform/iconv_oracle.h"
 
+using platform::AnsiLower;
+using platform::AnsiUpper;
+using platform::ansiLowerChar;
+using platform::ansiUpperChar;
+
 namespace {
 
 // What glibc makes of byte b folded by fold: the folded byte, or b when Windows-1252 has no

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "outside/platform/clock.h"
+#include "tests/support/watch_env.h"
 
 namespace {
 
@@ -43,10 +44,10 @@ TEST(Clock, AlbumTodayFixesTheDateWhenItIsARealDate) {
 
 TEST(Clock, AReplacedClockGivesTheDateUntilTheDefaultIsBack) {
   ::setenv("ALBUM_TODAY", "1992-12-21", 1);
-  platform::Clock before = platform::setClock([] { return platform::Date{1993, 3, 5}; });
+  testing_support::Clock before = testing_support::setClock([] { return platform::Date{1993, 3, 5}; });
   EXPECT_FALSE(before);
   EXPECT_TRUE(sameDate(platform::today(), {1993, 3, 5}));
-  EXPECT_TRUE(platform::setClock(nullptr));
+  EXPECT_TRUE(testing_support::setClock(nullptr));
   EXPECT_TRUE(sameDate(platform::today(), {1992, 12, 21}));
 }
 

@@ -10,6 +10,9 @@
 #include "vellumoire/platform/strings.h"
 #include "tests/platform/iconv_oracle.h"
 
+using platform::AnsiToOem;
+using platform::OemToAnsi;
+
 namespace {
 
 unsigned char toOem(int b) {

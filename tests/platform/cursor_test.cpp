@@ -1,26 +1,25 @@
-// The cursor state.
+// The cursor: the system cursors' handles, and the POSIX Env's cursor state.
 
 #include <gtest/gtest.h>
 
 #include "outside/platform/cursor.h"
+#include "vellumoire/platform/env.h"
+
+using platform::LoadCursor;
 
 namespace {
 
 TEST(Cursor, SetCursorShowsTheNewCursorAndGivesTheOneBefore) {
-  platform::resetCursor();
+  platform::Env& posix = platform::defaultEnv();
   HCURSOR arrow = LoadCursor(0, IDC_ARROW);
   HCURSOR wait = LoadCursor(0, IDC_WAIT);
   ASSERT_NE(arrow, 0u);
   ASSERT_NE(wait, 0u);
   ASSERT_NE(arrow, wait);
-  EXPECT_EQ(platform::currentCursor(), arrow);
-  EXPECT_EQ(SetCursor(wait), arrow);
-  EXPECT_EQ(platform::currentCursor(), wait);
-  EXPECT_EQ(SetCursor(arrow), wait);
-  EXPECT_EQ(SetCursor(0), arrow);  // hidden
-  EXPECT_EQ(platform::currentCursor(), 0u);
-  platform::resetCursor();
-  EXPECT_EQ(platform::currentCursor(), arrow);
+  EXPECT_EQ(posix.setCursor(wait), arrow);  // the arrow is shown at the start
+  EXPECT_EQ(posix.setCursor(arrow), wait);
+  EXPECT_EQ(posix.setCursor(0), arrow);  // hidden
+  EXPECT_EQ(posix.setCursor(arrow), 0u);
 }
 
 TEST(Cursor, OnlyTheSystemCursorsExist) {

@@ -6,6 +6,8 @@
 
 #include "outside/platform/devcaps.h"
 
+using platform::GetDeviceCaps;
+
 namespace {
 
 TEST(DeviceCaps, ARegisteredDeviceAnswersUntilItIsReleased) {

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "tests/platform/files_fixture.h"
+#include "tests/support/fault_env.h"
 
 namespace {
 
@@ -12,33 +13,33 @@ using FaultsTest = FilesTest;
 // One call of each kind, on a disk prepared with a.alb ("a"), open as *f when the call needs
 // a handle. Each returns true when the call succeeded.
 struct KindCase {
-  platform::FileCall kind;
+  testing_support::FileCall kind;
   const char* what;
   bool (*call)(platform::FileHandle f);
 };
 
 const KindCase kKinds[] = {
-    {platform::CALL_OPEN, "open",
+    {testing_support::CALL_OPEN, "open",
      [](platform::FileHandle) {
        platform::FileHandle g = platform::fileOpen("C:\\NEW.ALB", 0x1021);
        if (g != platform::NO_FILE) platform::fileClose(g);
        return g != platform::NO_FILE;
      }},
-    {platform::CALL_READ, "read",
+    {testing_support::CALL_READ, "read",
      [](platform::FileHandle f) {
        char c;
        return platform::fileRead(f, &c, 1) == 1;
      }},
-    {platform::CALL_WRITE, "write", [](platform::FileHandle f) { return platform::fileWrite(f, "W", 1) == 1; }},
-    {platform::CALL_SYNC, "sync", [](platform::FileHandle f) { return platform::fileSync(f) == 0; }},
-    {platform::CALL_SYNC, "directory sync", [](platform::FileHandle) { return platform::syncDirectoryOf("C:\\A.ALB") == 0; }},
-    {platform::CALL_SEEK, "seek", [](platform::FileHandle f) { return platform::fileSeek(f, 1) == 1; }},
-    {platform::CALL_SEEK, "size", [](platform::FileHandle f) { return platform::fileSize(f) == 1; }},
-    {platform::CALL_REMOVE, "remove", [](platform::FileHandle) { return platform::fileRemove("C:\\B.ALB") == 0; }},
-    {platform::CALL_REMOVE, "dos remove", [](platform::FileHandle) { return platform::dosRemove("C:\\B.ALB") == 0; }},
-    {platform::CALL_RENAME, "rename", [](platform::FileHandle) { return platform::fileRename("C:\\B.ALB", "C:\\C.ALB") == 0; }},
-    {platform::CALL_RENAME, "dos rename", [](platform::FileHandle) { return platform::dosRename("C:\\B.ALB", "C:\\C.ALB") == 0; }},
-    {platform::CALL_CLOSE, "close", [](platform::FileHandle f) { return platform::fileClose(f) == 0; }},
+    {testing_support::CALL_WRITE, "write", [](platform::FileHandle f) { return platform::fileWrite(f, "W", 1) == 1; }},
+    {testing_support::CALL_SYNC, "sync", [](platform::FileHandle f) { return platform::fileSync(f) == 0; }},
+    {testing_support::CALL_SYNC, "directory sync", [](platform::FileHandle) { return platform::syncDirectoryOf("C:\\A.ALB") == 0; }},
+    {testing_support::CALL_SEEK, "seek", [](platform::FileHandle f) { return platform::fileSeek(f, 1) == 1; }},
+    {testing_support::CALL_SEEK, "size", [](platform::FileHandle f) { return platform::fileSize(f) == 1; }},
+    {testing_support::CALL_REMOVE, "remove", [](platform::FileHandle) { return platform::fileRemove("C:\\B.ALB") == 0; }},
+    {testing_support::CALL_REMOVE, "dos remove", [](platform::FileHandle) { return platform::dosRemove("C:\\B.ALB") == 0; }},
+    {testing_support::CALL_RENAME, "rename", [](platform::FileHandle) { return platform::fileRename("C:\\B.ALB", "C:\\C.ALB") == 0; }},
+    {testing_support::CALL_RENAME, "dos rename", [](platform::FileHandle) { return platform::dosRename("C:\\B.ALB", "C:\\C.ALB") == 0; }},
+    {testing_support::CALL_CLOSE, "close", [](platform::FileHandle f) { return platform::fileClose(f) == 0; }},
 };
 
 TEST_F(FaultsTest, EachKindFailsWithTheChosenErrorAndDoesNothing) {
@@ -48,20 +49,20 @@ TEST_F(FaultsTest, EachKindFailsWithTheChosenErrorAndDoesNothing) {
     put("b.alb", "b");
     platform::FileHandle f = platform::fileOpen("C:\\A.ALB", 0x22);
     ASSERT_NE(f, platform::NO_FILE);
-    platform::resetFaults();
-    platform::failFileCallAt(1, ENOSPC, k.kind);
-    EXPECT_FALSE(platform::faultHit());
+    testing_support::resetFaults();
+    testing_support::failFileCallAt(1, ENOSPC, k.kind);
+    EXPECT_FALSE(testing_support::faultHit());
     EXPECT_FALSE(k.call(f));
     EXPECT_EQ(platform::lastFileError(), ENOSPC);
-    EXPECT_TRUE(platform::faultHit());
-    EXPECT_EQ(platform::fileCallCount(), 1);
+    EXPECT_TRUE(testing_support::faultHit());
+    EXPECT_EQ(testing_support::fileCallCount(), 1);
     // Nothing happened on the disk.
     EXPECT_EQ(contentOf("a.alb"), "a");
     EXPECT_EQ(contentOf("b.alb"), "b");
     EXPECT_FALSE(onDisk("c.alb"));
     EXPECT_FALSE(onDisk("NEW.ALB"));
     // Only the Nth call fails: the next one of the kind goes through.
-    if (k.kind != platform::CALL_CLOSE) {
+    if (k.kind != testing_support::CALL_CLOSE) {
       EXPECT_EQ(platform::fileSeek(f, 0), 0);
       EXPECT_TRUE(k.call(f));
       platform::fileClose(f);
@@ -71,14 +72,14 @@ TEST_F(FaultsTest, EachKindFailsWithTheChosenErrorAndDoesNothing) {
       EXPECT_NE(g, platform::NO_FILE);
       platform::fileClose(g);
     }
-    platform::resetFaults();
+    testing_support::resetFaults();
     platform::fileRemove("C:\\C.ALB");
     platform::fileRemove("C:\\NEW.ALB");
   }
 }
 
 TEST_F(FaultsTest, TheNthCallCountsOnlyTheChosenKinds) {
-  platform::failFileCallAt(2, EIO, platform::CALL_WRITE | platform::CALL_SYNC);
+  testing_support::failFileCallAt(2, EIO, testing_support::CALL_WRITE | testing_support::CALL_SYNC);
   platform::FileHandle f = platform::fileOpen("C:\\A.ALB", 0x1021);
   ASSERT_NE(f, platform::NO_FILE);
   EXPECT_EQ(platform::fileWrite(f, "1", 1), 1);  // write 1
@@ -86,21 +87,21 @@ TEST_F(FaultsTest, TheNthCallCountsOnlyTheChosenKinds) {
   EXPECT_EQ(platform::fileSync(f), -1);          // chosen call 2
   EXPECT_EQ(platform::lastFileError(), EIO);
   EXPECT_EQ(platform::fileWrite(f, "2", 1), 1);
-  EXPECT_EQ(platform::fileCallCount(), 5);
+  EXPECT_EQ(testing_support::fileCallCount(), 5);
   EXPECT_EQ(platform::fileClose(f), 0);
   EXPECT_EQ(contentOf("A.ALB"), "12");
 
-  platform::resetFaults();
-  EXPECT_EQ(platform::fileCallCount(), 0);
-  EXPECT_FALSE(platform::faultHit());
+  testing_support::resetFaults();
+  EXPECT_EQ(testing_support::fileCallCount(), 0);
+  EXPECT_FALSE(testing_support::faultHit());
   EXPECT_FALSE(platform::fileExists("C:\\NONE"));  // queries are not counted
-  EXPECT_EQ(platform::fileCallCount(), 0);
+  EXPECT_EQ(testing_support::fileCallCount(), 0);
 }
 
 TEST_F(FaultsTest, ACrashEndsTheProcessBeforeTheCallDoesAnything) {
   int status = inChild([] {
-    platform::resetFaults();
-    platform::crashAtFileCall(2, platform::CALL_WRITE);
+    testing_support::resetFaults();
+    testing_support::crashAtFileCall(2, testing_support::CALL_WRITE);
     platform::FileHandle f = platform::fileOpen("C:\\A.ALB", 0x1021);
     platform::fileWrite(f, "first", 5);
     platform::fileWrite(f, "second", 6);
@@ -122,8 +123,8 @@ TEST_F(FaultsTest, ACrashLoopOverEveryCall) {
   for (long n = 1;; n++) {
     SCOPED_TRACE(n);
     int status = inChild([n] {
-      platform::resetFaults();
-      platform::crashAtFileCall(n);
+      testing_support::resetFaults();
+      testing_support::crashAtFileCall(n);
       platform::FileHandle f = platform::fileOpen("C:\\QKVER10.TMP", 0x1021);
       if (f == platform::NO_FILE || platform::fileWrite(f, "new", 3) != 3 ||
           platform::fileSync(f) != 0 || platform::fileClose(f) != 0 ||

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/fault_env.h"
 #include "vellumoire/platform/files.h"
 
 class FilesTest : public ::testing::Test {
@@ -21,10 +22,10 @@ class FilesTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = pattern;
     setenv("ALBUM_DRIVE_C", root_.c_str(), 1);
-    platform::resetFaults();
+    testing_support::resetFaults();
   }
   void TearDown() override {
-    platform::resetFaults();
+    testing_support::resetFaults();
     unsetenv("ALBUM_DRIVE_C");
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);

@@ -7,6 +7,12 @@
 #include "outside/platform/memory.h"
 #include "tests/support/alloc_fail.h"
 
+using platform::GlobalAlloc;
+using platform::GlobalFree;
+using platform::GlobalLock;
+using platform::GlobalSize;
+using platform::GlobalUnlock;
+
 namespace {
 
 TEST(GlobalMemory, ABlockIsZeroFilledLockedAtOneAddressAndFreedOnce) {

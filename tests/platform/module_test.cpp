@@ -7,6 +7,9 @@
 
 #include "outside/platform/module.h"
 
+using platform::GetModuleHandle;
+using platform::LoadString;
+
 namespace {
 
 const platform::StringEntry kTable[] = {{5, "Found"}, {7, "Zenvoll Album v1.02   "}, {9, ""}};

@@ -4,14 +4,17 @@
 
 #include <string>
 
+#include "tests/support/watch_env.h"
 #include "vellumoire/platform/msgbox.h"
+
+using platform::MessageBox;
 
 namespace {
 
 TEST(MessageBox, GoesToTheInstalledSinkAndBackToTheDefault) {
   std::string seen;
   unsigned seenStyle = 0;
-  platform::MessageSink before = platform::setMessageSink(
+  testing_support::MessageSink before = testing_support::setMessageSink(
       [&](const char* text, const char* caption, unsigned style) {
         seen = std::string(caption) + "|" + text;
         seenStyle = style;
@@ -21,7 +24,7 @@ TEST(MessageBox, GoesToTheInstalledSinkAndBackToTheDefault) {
   EXPECT_EQ(MessageBox(0, "text", "Caption", MB_SYSTEMMODAL | MB_ICONEXCLAMATION), 42);
   EXPECT_EQ(seen, "Caption|text");
   EXPECT_EQ(seenStyle, 0x1030u);
-  EXPECT_TRUE(platform::setMessageSink(nullptr));
+  EXPECT_TRUE(testing_support::setMessageSink(nullptr));
 
   testing::internal::CaptureStderr();
   EXPECT_EQ(MessageBox(0, "#800 - Picture C:\\\xC9T\xC9.BMP exists.", "Vellumoire", 0x1030), IDOK);

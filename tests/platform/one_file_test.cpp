@@ -8,6 +8,9 @@
 #include "vellumoire/platform/strings.h"
 #include "tests/platform/files_fixture.h"
 
+using platform::AnsiToOem;
+using platform::AnsiUpper;
+
 namespace {
 
 using OneFileTest = FilesTest;

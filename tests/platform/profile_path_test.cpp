@@ -11,6 +11,10 @@
 #include "outside/platform/profile.h"
 #include "tests/platform/profile_fixture.h"
 
+using platform::GetPrivateProfileInt;
+using platform::GetPrivateProfileString;
+using platform::GetProfileInt;
+
 namespace {
 
 using ProfilePath = profile_testing::WindowsDirectory;

@@ -9,6 +9,11 @@
 #include "outside/platform/profile.h"
 #include "tests/platform/profile_fixture.h"
 
+using platform::GetPrivateProfileInt;
+using platform::GetPrivateProfileString;
+using platform::GetProfileInt;
+using platform::GetProfileString;
+
 namespace {
 
 using Profile = profile_testing::WindowsDirectory;

@@ -7,6 +7,11 @@
 
 #include "vellumoire/platform/strings.h"
 
+using platform::lstrcat;
+using platform::lstrcmp;
+using platform::lstrcpy;
+using platform::lstrlen;
+
 namespace {
 
 TEST(Strings, CopyAppendAndLengthTreatNullAsEmpty) {

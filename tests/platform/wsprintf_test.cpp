@@ -8,6 +8,9 @@
 
 #include "vellumoire/platform/strings.h"
 
+using platform::WSPRINTF_MAX;
+using platform::wsprintf;
+
 namespace {
 
 struct FormatCase {

@@ -14,6 +14,7 @@
 #include "vellumoire/platform/signals.h"
 #include "tests/printer/pdf_test_util.h"
 #include "tests/printer/pictures.h"
+#include "tests/support/watch_env.h"
 
 namespace {
 
@@ -24,11 +25,11 @@ struct Ran {
 
 struct PrintCommand : ::testing::Test {
   pdftest::TempDir dir;
-  platform::Clock previousClock;
+  testing_support::Clock previousClock;
   std::string album;
 
   void SetUp() override {
-    previousClock = platform::setClock([] { return platform::Date{1992, 12, 21}; });
+    previousClock = testing_support::setClock([] { return platform::Date{1992, 12, 21}; });
     setenv("ALBUM_WINDIR", dir.path().c_str(), 1);
     unsetenv("ALBUM_PAPER");
     pdftest::writeFile(dir.file("WIN.INI"), "[intl]\r\niDate=1\r\nsDate=.\r\n");
@@ -48,7 +49,7 @@ struct PrintCommand : ::testing::Test {
     ASSERT_EQ(imported.code, 0) << imported.err;
   }
   void TearDown() override {
-    platform::setClock(previousClock);
+    testing_support::setClock(previousClock);
     unsetenv("ALBUM_PAPER");
   }
 

@@ -9,6 +9,7 @@
 #include "outside/platform/clock.h"
 #include "tests/printer/pdf_test_util.h"
 #include "print/format_date.h"
+#include "tests/support/watch_env.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(FormatDate, FollowsTheIntlSettingsOfWinIni) {
       {"[intl]\niDate=-1\n", {1992, 12, 21}, "12/21/92"},
       {"[intl]\niDate=dmy\n", {1992, 12, 21}, "12/21/92"},
   };
-  platform::Clock previous = platform::setClock(nullptr);
+  testing_support::Clock previous = testing_support::setClock(nullptr);
   const char* windir = std::getenv("ALBUM_WINDIR");
   std::string previousWindir = windir != nullptr ? windir : "";
   for (const Case& c : cases) {
@@ -41,13 +42,13 @@ TEST(FormatDate, FollowsTheIntlSettingsOfWinIni) {
     setenv("ALBUM_WINDIR", dir.path().c_str(), 1);
     if (c.winIni != nullptr) pdftest::writeFile(dir.file("WIN.INI"), c.winIni);
     platform::Date date = c.date;
-    platform::setClock([date] { return date; });
+    testing_support::setClock([date] { return date; });
     char out[13];
     std::memset(out, 'x', sizeof out);
     formatDate(out);
     EXPECT_STREQ(out, c.text);
   }
-  platform::setClock(previous);
+  testing_support::setClock(previous);
   if (previousWindir.empty()) unsetenv("ALBUM_WINDIR");
   else setenv("ALBUM_WINDIR", previousWindir.c_str(), 1);
 }

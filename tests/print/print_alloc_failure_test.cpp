@@ -20,13 +20,14 @@
 #include "tests/printer/pdf_test_util.h"
 #include "tests/printer/pictures.h"
 #include "tests/support/alloc_fail.h"
+#include "tests/support/watch_env.h"
 
 namespace {
 
 TEST(PrintAllocationFailure, EveryAllocationFailingInTurn) {
   pdftest::TempDir dir;
   setenv("ALBUM_WINDIR", dir.path().c_str(), 1);
-  platform::Clock previous = platform::setClock([] { return platform::Date{1992, 12, 21}; });
+  testing_support::Clock previous = testing_support::setClock([] { return platform::Date{1992, 12, 21}; });
   using namespace pictures;
   auto write = [&](const std::string& name, const std::vector<unsigned char>& data) {
     pdftest::writeFile(dir.file(name), std::string(data.begin(), data.end()));
@@ -79,7 +80,7 @@ TEST(PrintAllocationFailure, EveryAllocationFailingInTurn) {
     }
   }
   EXPECT_GT(n, 20);
-  platform::setClock(previous);
+  testing_support::setClock(previous);
 }
 
 }  // namespace

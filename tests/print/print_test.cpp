@@ -15,6 +15,7 @@
 #include "outside/platform/clock.h"
 #include "tests/printer/pdf_test_util.h"
 #include "tests/printer/recording.h"
+#include "tests/support/watch_env.h"
 
 namespace {
 
@@ -53,11 +54,11 @@ struct Print : ::testing::Test {
   recording::Printer printer{log};
   recording::Meter meter{log};
   std::unique_ptr<TAlbum> album;
-  platform::Clock previousClock;
+  testing_support::Clock previousClock;
   std::string previousWindir;
 
   void SetUp() override {
-    previousClock = platform::setClock([] { return platform::Date{1992, 12, 21}; });
+    previousClock = testing_support::setClock([] { return platform::Date{1992, 12, 21}; });
     const char* windir = std::getenv("ALBUM_WINDIR");
     previousWindir = windir != nullptr ? windir : "";
     setenv("ALBUM_WINDIR", dir.path().c_str(), 1);  // no WIN.INI: month/day/year with '/'
@@ -69,7 +70,7 @@ struct Print : ::testing::Test {
   }
   void TearDown() override {
     album.reset();
-    platform::setClock(previousClock);
+    testing_support::setClock(previousClock);
     if (previousWindir.empty()) unsetenv("ALBUM_WINDIR");
     else setenv("ALBUM_WINDIR", previousWindir.c_str(), 1);
   }

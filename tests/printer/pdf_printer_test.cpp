@@ -12,6 +12,9 @@
 #include "vellumoire/printer/image.h"
 #include "vellumoire/printer/pdf_printer.h"
 #include "tests/printer/pdf_test_util.h"
+#include "tests/support/fault_env.h"
+
+using platform::GetDeviceCaps;
 
 namespace {
 
@@ -156,14 +159,14 @@ TEST(PdfPrinter, TheTargetChangesOnlyWhenThePdfIsComplete) {
   auto printFailing = [&](long nth, unsigned kinds) {
     PdfPrinter printer;
     EXPECT_EQ(printer.open(pdf.c_str()), 0);
-    platform::resetFaults();
-    platform::failFileCallAt(nth, ENOSPC, kinds);
+    testing_support::resetFaults();
+    testing_support::failFileCallAt(nth, ENOSPC, kinds);
     printer.startPage();
     printer.textLine("a line", 12);
     printer.endPage();
     int finished = printer.finish();
-    bool hit = platform::faultHit();
-    platform::resetFaults();
+    bool hit = testing_support::faultHit();
+    testing_support::resetFaults();
     if (!hit) return false;
     if (finished == 0) {
       // Only the sync of the directory comes after the rename: the PDF is in place then.
@@ -178,8 +181,8 @@ TEST(PdfPrinter, TheTargetChangesOnlyWhenThePdfIsComplete) {
     EXPECT_FALSE(std::filesystem::exists(pdf + ".tmp"));
     return true;
   };
-  const unsigned all = platform::CALL_WRITE | platform::CALL_SYNC | platform::CALL_RENAME |
-                       platform::CALL_CLOSE;
+  const unsigned all = testing_support::CALL_WRITE | testing_support::CALL_SYNC | testing_support::CALL_RENAME |
+                       testing_support::CALL_CLOSE;
   long nth = 1;
   while (true) {
     SCOPED_TRACE("call " + std::to_string(nth));
@@ -187,8 +190,8 @@ TEST(PdfPrinter, TheTargetChangesOnlyWhenThePdfIsComplete) {
     nth += nth < 10 ? 1 : 7;
   }
   EXPECT_GT(nth, 10);
-  EXPECT_TRUE(printFailing(1, platform::CALL_SYNC));
-  EXPECT_TRUE(printFailing(1, platform::CALL_RENAME));
+  EXPECT_TRUE(printFailing(1, testing_support::CALL_SYNC));
+  EXPECT_TRUE(printFailing(1, testing_support::CALL_RENAME));
 }
 
 TEST(PdfPrinter, AFileThatCannotBeMadeIsReported) {

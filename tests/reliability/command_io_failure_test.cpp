@@ -7,6 +7,7 @@
 
 #include "tests/reliability/command_walk.h"
 #include "tests/reliability/quiet_meter.h"
+#include "tests/support/fault_env.h"
 
 namespace reliability {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 class CommandFileCallLoop : public ::testing::TestWithParam<CommandLine> {
  protected:
   void SetUp() override { ASSERT_TRUE(CommandTemplates::get().ok()); }
-  void TearDown() override { platform::resetFaults(); }
+  void TearDown() override { testing_support::resetFaults(); }
 };
 
 TEST_P(CommandFileCallLoop, FailsCleanlyOrGivesTheCorrectResult) {

@@ -19,6 +19,7 @@
 #include "tests/reliability/command_lines.h"
 #include "vellumoire/objects/item.h"
 #include "tests/reliability/fault_walk.h"
+#include "tests/support/fault_env.h"
 
 namespace reliability {
 
@@ -174,8 +175,8 @@ inline long walkCommandCrashes(const CommandLine& line) {
     pid_t child = fork();
     if (child == 0) {
       FixedOutput out, err;
-      platform::resetFaults();
-      platform::crashAtFileCall(n);
+      testing_support::resetFaults();
+      testing_support::crashAtFileCall(n);
       int code = cli::runProgram(arguments.argc(), arguments.argv(), out.stream(), err.stream());
       _exit(code == 0 ? 0 : 1);  // the command completed: nothing more to kill
     }

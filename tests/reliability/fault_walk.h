@@ -18,6 +18,7 @@
 
 #include "tests/reliability/operations.h"
 #include "tests/support/alloc_fail.h"
+#include "tests/support/fault_env.h"
 
 namespace reliability {
 
@@ -40,11 +41,11 @@ class FileCallFault : public Fault {
  public:
   explicit FileCallFault(int error) : error_(error) {}
   void arm(long nth) override {
-    platform::resetFaults();
-    platform::failFileCallAt(nth, error_, platform::CALL_ALL);
+    testing_support::resetFaults();
+    testing_support::failFileCallAt(nth, error_, testing_support::CALL_ALL);
   }
-  bool hit() override { return platform::faultHit(); }
-  void disarm() override { platform::resetFaults(); }
+  bool hit() override { return testing_support::faultHit(); }
+  void disarm() override { testing_support::resetFaults(); }
 
  private:
   int error_;
@@ -140,8 +141,8 @@ inline long walkCrashes(const Operation& op) {
     if (child == 0) {
       World w(dir);
       if (!w.prepare(op.needs)) _exit(3);
-      platform::resetFaults();
-      platform::crashAtFileCall(n);
+      testing_support::resetFaults();
+      testing_support::crashAtFileCall(n);
       op.act(w);
       _exit(0);  // the operation completed: nothing more to kill
     }

@@ -7,6 +7,7 @@
 #include "tests/reliability/fault_walk.h"
 #include "tests/reliability/merge_operations.h"
 #include "tests/reliability/quiet_meter.h"
+#include "tests/support/fault_env.h"
 
 namespace reliability {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 class FileCallLoop : public ::testing::TestWithParam<Operation> {
  protected:
   void SetUp() override { ASSERT_TRUE(Templates::get().ok()); }
-  void TearDown() override { platform::resetFaults(); }
+  void TearDown() override { testing_support::resetFaults(); }
   QuietMeter meter_;
 };
 

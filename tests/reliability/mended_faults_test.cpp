@@ -37,6 +37,7 @@ TEST(MendedFaults, TheTemporaryFileLiesBesideATargetNamedWithSlashes) {
 
 #include "tests/reliability/quiet_meter.h"
 #include "tests/reliability/world.h"
+#include "tests/support/fault_env.h"
 
 namespace {
 
@@ -54,10 +55,10 @@ TEST(MendedFaults, AReadErrorOnTheTargetKeepsTheTarget) {
   std::snprintf(source, sizeof source, "%s", w.b.c_str());
   char* sources[] = {source};
   int status = -1;
-  platform::resetFaults();
-  platform::failFileCallAt(1, EIO, platform::CALL_READ);  // the target's header
+  testing_support::resetFaults();
+  testing_support::failFileCallAt(1, EIO, testing_support::CALL_READ);  // the target's header
   MERGEALBUMS(target, sources, 1, nullptr, 0, 0, &status);
-  platform::resetFaults();
+  testing_support::resetFaults();
   EXPECT_NE(status, ALBUM_OK);
   EXPECT_EQ(slurp(w.a), before);
 }

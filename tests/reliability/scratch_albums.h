@@ -60,7 +60,7 @@ inline std::string makeScratchDirectory(const char* stem) {
 }
 
 inline void loadLibrary() {
-  if (libModule == nullptr) LIBMAIN(GetModuleHandle(ALBUM_MODULE_NAME), 0, 4096, nullptr);
+  if (libModule == nullptr) LIBMAIN(platform::GetModuleHandle(ALBUM_MODULE_NAME), 0, 4096, nullptr);
 }
 
 // The album as text: its tabs in order, each with its pictures' paths, captions and keys.

@@ -15,6 +15,8 @@
 #include "resources/texts.h"
 #include "tests/album/album_fixture.h"
 
+using platform::lstrcmp;
+
 namespace {
 
 // Find-all step by step: the duplicate test walks the copies gathered so far. The tabs that

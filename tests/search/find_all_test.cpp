@@ -5,6 +5,7 @@
 #include "outside/platform/cursor.h"
 #include "tests/album/album_fixture.h"
 #include "tests/support/alloc_fail.h"
+#include "tests/support/watch_env.h"
 
 using Calls = std::vector<std::string>;
 using Names = std::vector<std::string>;
@@ -132,15 +133,15 @@ TEST(FindAll, DeselectsThePreviousCurrentTabAndPutsTheCursorBack) {
     seaside(a);
     TTab* previous = a->curTab;
     previous->select(1);
-    platform::resetCursor();
-    HCURSOR shown = platform::currentCursor();
+    testing_support::resetCursor();
+    HCURSOR shown = testing_support::shownCursor();
     int result;
     {
       testing_support::AllocationFailure failing(c.failFirstAllocation ? 1 : 0);
       result = a->findAll(0, c.text);
     }
     EXPECT_EQ(result, c.result);
-    EXPECT_EQ(platform::currentCursor(), shown);
+    EXPECT_EQ(testing_support::shownCursor(), shown);
     EXPECT_EQ((previous->flags & WF_SELECTED) == 0, c.result > 0);
     EXPECT_EQ(a->curTab == previous, c.result == 0);
   }

@@ -5,6 +5,7 @@
 
 #include "outside/platform/cursor.h"
 #include "tests/album/album_fixture.h"
+#include "tests/support/watch_env.h"
 
 namespace {
 
@@ -46,10 +47,10 @@ TEST_P(FindNext, FindsTheNextMatch) {
   a->curTab = curTab;
   a->curItem = nullptr;
   a.view().calls.clear();
-  platform::resetCursor();
-  HCURSOR shown = platform::currentCursor();
+  testing_support::resetCursor();
+  HCURSOR shown = testing_support::shownCursor();
   int result = a->findNext(a.tabAt(1), a.pictureAt(a.tabAt(1), 0), start, startTab, c.text);
-  EXPECT_EQ(platform::currentCursor(), shown);
+  EXPECT_EQ(testing_support::shownCursor(), shown);
   EXPECT_TRUE(a.view().calls.empty());
   EXPECT_EQ(a->isModified(), 0);
   if (c.expected.tab < 0) {

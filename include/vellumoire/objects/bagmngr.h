@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "vellumoire/platform/export.h"
 
@@ -39,6 +40,9 @@ class OUTSIDE_API TBagMngr {
   // The number of pictures whose directory entry `index` is (kept by the pictures).
   void addUse(std::uint32_t index, int delta);
   int uses(std::uint32_t index) const;
+  // The entries folded to upper case for the pictures' match test, count() of them; each is
+  // folded once (and again after resetPaths). False when memory ran out.
+  bool foldedDirectories(const std::string** out);
 
  private:
   TBagMngr() = default;

@@ -51,10 +51,13 @@ class OUTSIDE_API TItem : public WNDTHING {
   std::uint32_t captionIndex() const { return caption_; }
   TStrDict* dict() const { return dict_; }
   TBagMngr* bag() const { return bag_; }
+  // Whether matches() is the picture's own test (table-of-contents entries match nothing).
+  bool searchedAsPicture() const { return searchedAsPicture_; }
 
  protected:
   TItem(unsigned hWnd, TStrDict* dict, TBagMngr* bag, TTab* parent);
   const char* nameText() const override;
+  bool searchedAsPicture_ = true;
 
  private:
   TTab* parent_;

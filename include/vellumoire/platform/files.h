@@ -1,6 +1,7 @@
 #pragma once
-// The one door to the file system. Every file call of the library goes through here, so that
-// a test can make the Nth call fail with a chosen error, or stop the process at it.
+// The one door to the file system. Every file call of the library goes through here, to the
+// Env in force (env.h): the host's files by default, or a test's Env that fails a chosen call
+// or keeps the files in memory.
 //
 // Names are ANSI (Windows-1252) as the library holds them: '\' and '/' both separate; a drive
 // letter "X:" maps to the host directory of ALBUM_DRIVE_X; a name that does not exist as
@@ -70,7 +71,7 @@ class OUTSIDE_API DirectoryHold {
   DirectoryHold& operator=(const DirectoryHold&) = delete;
 
  private:
-  int fd_;
+  int token_;
 };
 
 // The runtime library's DOS delete and rename. They take OEM (code page 850) names, as the
@@ -93,33 +94,6 @@ OUTSIDE_API bool listDirectory(const std::string& hostDir, std::vector<DirEntry>
 // Reads a whole host file (UTF-8 path) through the same door. False on failure; a file longer
 // than limit is refused (EFBIG), not cut.
 OUTSIDE_API bool readHostFile(const std::string& hostPath, std::string& out, std::size_t limit = SIZE_MAX);
-
-// Fault injection, for tests. File calls are counted from the last resetFaults(); the kinds
-// are those of FileCall. failAt: the Nth counted call of a kind in `kinds` fails with error.
-// crashAt: the process ends at once (_exit(77), nothing flushed) at the Nth counted call.
-// Each call counts once, as: fileOpen OPEN; fileRead and readHostFile READ; fileWrite WRITE;
-// fileSync and syncDirectoryOf SYNC; fileClose CLOSE; fileRemove and dosRemove REMOVE;
-// fileRename and dosRename RENAME; fileSeek and fileSize SEEK. The questions (fileExists,
-// sameFile, hostPath, listDirectory, lastFileError) are not counted. Only the Nth call fails,
-// without doing anything, except that a failed close still ends the open (as a host close
-// does), so that no share lock outlives it. The plan is process state: a forked child
-// inherits it and may make its own.
-enum FileCall : unsigned {
-  CALL_OPEN = 1u << 0,
-  CALL_READ = 1u << 1,
-  CALL_WRITE = 1u << 2,
-  CALL_SYNC = 1u << 3,
-  CALL_CLOSE = 1u << 4,
-  CALL_REMOVE = 1u << 5,
-  CALL_RENAME = 1u << 6,
-  CALL_SEEK = 1u << 7,
-  CALL_ALL = 0xFFu,
-};
-void resetFaults();
-void failFileCallAt(long nth, int error, unsigned kinds = CALL_ALL);
-void crashAtFileCall(long nth, unsigned kinds = CALL_ALL);
-long fileCallCount();  // counted calls since resetFaults()
-bool faultHit();       // the planned failure has happened
 
 // The runtime's path splitter with the DOS limits: drive 2 characters, directory 65, file name
 // 8, extension 4 including its dot, each cut to its limit and terminated. Buffers: 3, 66, 9, 5.

@@ -7,6 +7,8 @@
 
 #include "vellumoire/platform/export.h"
 
+namespace platform {
+
 OUTSIDE_API char* lstrcpy(char* dest, const char* src);
 OUTSIDE_API char* lstrcat(char* dest, const char* src);
 OUTSIDE_API int lstrlen(const char* s);  // a NULL text has length 0
@@ -32,3 +34,5 @@ OUTSIDE_API void OemToAnsi(const char* src, char* dest);
 // the number of characters written, without the terminator.
 constexpr int WSPRINTF_MAX = 1024;
 OUTSIDE_API int wsprintf(char* out, const char* format, ...);
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+#pragma once
+// The in-memory Env: files that live in the process's memory, for a test or a fuzz target
+// that runs the album without the disk. Every other call (clock, message box, cursor, modules,
+// the sibling libraries) goes on to the Env beneath.
+//
+// Names: '\' and '/' both separate and a run of them is one; names are equal without regard
+// to case (the library's AnsiUpper), and an ANSI name reaches the file that its OEM form (as
+// the library hands it to the DOS delete and rename) reaches, so two names that only the OEM
+// conversion tells apart are one file here. There are no directories: a name is its text,
+// and the directory sync does nothing. hostPath gives the name with '/' separators in UTF-8,
+// which readHostFile and listDirectory take back. A profile is the file of its name as the
+// library gives it ("ZENVOLL.INI": the Windows directory is the names without a directory).
+//
+// Sharing as on the disk: an open that denies writing is refused (EBUSY) while another open
+// writes the file, an open with write access while another denies writing; an open file
+// cannot be removed, renamed, or replaced by a rename (EBUSY). A refused open changes nothing.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "vellumoire/platform/env.h"
+
+namespace testing_support {
+
+class MemoryEnv final : public platform::EnvWrapper {
+ public:
+  explicit MemoryEnv(platform::Env& beneath);
+  ~MemoryEnv() override;
+
+  // The test's own access, by library (ANSI) name; not file calls.
+  void put(const std::string& name, const std::string& bytes);
+  bool get(const std::string& name, std::string& bytes) const;  // false when there is none
+  void clear();            // every file gone (open handles keep their files until closed)
+  int openHandles() const;  // handles opened and not yet closed
+
+  platform::FileHandle fileOpen(const char* name, unsigned mode) override;
+  long fileRead(platform::FileHandle f, void* buf, std::size_t n) override;
+  long fileWrite(platform::FileHandle f, const void* buf, std::size_t n) override;
+  int fileSync(platform::FileHandle f) override;
+  int fileClose(platform::FileHandle f) override;
+  long fileSeek(platform::FileHandle f, long offset) override;
+  long fileSize(platform::FileHandle f) override;
+  int fileRemove(const char* name) override;
+  int fileRename(const char* from, const char* to) override;
+  int dosRemove(const char* oemName) override;
+  int dosRename(const char* oemFrom, const char* oemTo) override;
+  bool fileExists(const char* name) override;
+  bool sameFile(const char* a, const char* b) override;
+  int syncDirectoryOf(const char* name) override;
+  int lastFileError() override;
+  bool refusedForAnotherOpen(const char* name) override;
+  std::string hostPath(const char* name) override;
+  bool listDirectory(const std::string& hostDir, std::vector<platform::DirEntry>& out) override;
+  bool readHostFile(const std::string& hostPath, std::string& out, std::size_t limit) override;
+  int holdDirectory(const char* name) override;
+  void releaseDirectory(int token) override;
+  bool readProfileFile(const char* profileName, platform::PieceSink& sink) override;
+
+ private:
+  struct File {
+    std::string bytes;
+  };
+  struct Open {
+    std::shared_ptr<File> file;  // NULL: a free slot
+    std::size_t at = 0;
+    bool reads = false, writes = false, deniesWrite = false;
+  };
+
+  Open* handle(platform::FileHandle f);  // NULL (EBADF set) for a handle that is not open
+  bool heldByAnOpen(const std::shared_ptr<File>& file) const;
+  int removeKey(const std::string& key);
+  int renameKeys(const std::string& from, const std::string& to);
+  int done(int error);
+
+  std::unordered_map<std::string, std::shared_ptr<File>> files_;  // by key (see keyOf)
+  std::vector<Open> opens_;
+  std::string refused_;  // the key of the last file refused for another open
+  int error_ = 0;
+};
+
+}  // namespace testing_support
