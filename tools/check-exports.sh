@@ -33,15 +33,15 @@ album)
   must_export MERGEALBUMS CHANGEALBUMPATHS LIBMAIN WEP 'TAlbum::initialize' 'TGroup::isDupCategory'
   ;;
 outside)
-  classes='CAN|IStream|TStrDict|WNDTHING|TTab|TBagMngr|TItem|TTOCItem|TModule|TWindow|TMetrDlg|TerminalMeter|NOTEBOOK|NotebookDocument|TPrinter|PdfPrinter'
+  classes='CAN|IStream|TStrDict|PictureSearch|WNDTHING|TTab|TBagMngr|TItem|TTOCItem|TModule|TWindow|TMetrDlg|TerminalMeter|NOTEBOOK|NotebookDocument|TPrinter|PdfPrinter'
   # Members of its classes and namespaces, their type information, and free functions.
-  unexpected=$(grep -vE "^((${classes}|platform|palette|diagnostics)::|(typeinfo( name)?|vtable) for (${classes})\$|[A-Za-z_][A-Za-z0-9_]*(\[abi:[a-z0-9]+\])?\()" <<< "$exported" || true)
+  unexpected=$(grep -vE "^((${classes}|platform|palette|diagnostics)::|(typeinfo( name)?|vtable) for (${classes}|platform::[A-Za-z]+)\$|[A-Za-z_][A-Za-z0-9_]*(\[abi:[a-z0-9]+\])?\()" <<< "$exported" || true)
   [[ -z "$unexpected" ]] || fail "the outside library exports what is none of its API:" "$unexpected"
   # Switches and counters that tests use to steer or watch the library stay inside it.
   hooks=$(grep -E '(^|::)(resetFaults|failFileCallAt|crashAtFileCall|fileCallCount|faultHit|failNextModule|openCalls|closeCalls|handOvers|lastHandedHandle|liveGlobalBlocks|clearInterrupted|currentCursor|resetCursor|setClock)\(' <<< "$exported" || true)
   [[ -z "$hooks" ]] || fail "the outside library exports test hooks:" "$hooks"
   must_export 'TTab::create' 'TItem::fromFile' 'CAN::create' 'NOTEBOOK::setDocument' \
-    'PdfPrinter::open' 'TMetrDlg::make' 'platform::fileOpen' 'platform::setMessageSink'
+    'PdfPrinter::open' 'TMetrDlg::make' 'platform::fileOpen' 'platform::setEnv' 'platform::EnvWrapper::fileOpen'
   ;;
 names)
   global=$(grep -E '^(lstr[a-z]+|wsprintf|[A-Z][A-Za-z0-9]*)\(' <<< "$exported" || true)
