@@ -7,7 +7,7 @@
 // fixed: the tab of the entry at place j of the contents always lies where the tab of the
 // entry first at place j lay. So when every entry names its own tab of the group, the tabs end
 // with the tab of sorted entry j in the place of the tab of original entry j; the other tabs
-// stay where they are. That is what this computes, in O(n log n) with each text read once.
+// stay where they are. That is what this computes, with each text read once and turned into its sort key, the keys sorted by their bytes.
 
 class CAN;
 

@@ -28,6 +28,10 @@ struct Config {
   int printPictures = 200;
 };
 
+// The peer's whole save and merge with its trigram index to keep are measured up to this size
+// (at a million pictures one such save takes minutes).
+constexpr int kIndexUpkeepMaxSize = 300000;
+
 std::vector<Case>& cases();
 void addCase(Case c);
 

@@ -44,7 +44,8 @@ void addMergeCases(const Config& config) {
       indexed->close();
       return copyFile(ftsDb, targetFts) && indexed->open(targetFts, false);
     };
-    addCase({.op = "merge", .side = "fts", .size = size,
+    if (size <= kIndexUpkeepMaxSize)
+      addCase({.op = "merge", .side = "fts", .size = size,
              .setup = freshIndexed,
              .run = [=] { return indexed->merge(otherDb); },
              .reset = freshIndexed,

@@ -49,10 +49,11 @@ void addOpenSaveCases(const Config& config) {
     auto indexed = std::make_shared<PeerAlbum>();
     std::string ftsDb = dataFile(config, "ftsalbum", size, "db");
     std::string savedFts = scratchFile(config, "save-fts.db");
-    addCase({.op = "save", .side = "fts", .size = size,
-             .setup = [=] { return copyFile(ftsDb, savedFts) && indexed->open(savedFts); },
-             .run = [=] { return indexed->save(); },
-             .teardown = [=] { indexed->close(); }});
+    if (size <= kIndexUpkeepMaxSize)
+      addCase({.op = "save", .side = "fts", .size = size,
+               .setup = [=] { return copyFile(ftsDb, savedFts) && indexed->open(savedFts); },
+               .run = [=] { return indexed->save(); },
+               .teardown = [=] { indexed->close(); }});
     addCase({.op = "save", .side = "limit", .size = size,
              .setup = [=] { return rawRead(alb, *bytes); },
              .run = [=] { return rawWrite(written, *bytes); },

@@ -90,6 +90,8 @@ class Recorder : public benchmark::ConsoleReporter {
   std::map<std::string, double> times;  // milliseconds
 };
 
+constexpr int kOneRunSize = 1000000;
+
 int childMain(const std::string& name) {
   for (std::size_t i = 0; i < cases().size(); ++i) {
     const Case& c = cases()[i];
@@ -121,9 +123,9 @@ int main(int argc, char** argv) {
   using namespace bench;
   Config config;
   config.dataDir = "bench-data";
-  config.sizes = {1000, 10000, 100000, 300000};
-  config.batchSizes = {1000, 10000, 100000};
-  config.tabCounts = {1000, 10000};
+  config.sizes = {1000, 10000, 100000, 300000, 1000000};
+  config.batchSizes = {1000, 10000, 100000, 1000000};
+  config.tabCounts = {1000, 10000, 100000};
   std::string summary = "bench-summary.json";
   std::string child;
   bool memory = true;
@@ -170,7 +172,10 @@ int main(int argc, char** argv) {
     // The literal loops are slow by nature: one run tells enough.
     // Everything else: three repetitions of at least 0.2 s, of which the table takes the
     // median (the disk is shared, and a sync can take ten times as long as the one before).
+    // The million-picture cases: one run each (three would triple the run's length for one
+    // row; their figures vary the most between runs).
     if (cases()[i].side == "literal") b->Iterations(1);
+    else if (cases()[i].size >= kOneRunSize && cases()[i].op != "alphabetize") b->Iterations(1);
     else b->MinTime(0.2)->Repetitions(3)->ReportAggregatesOnly(true);
   }
   int n = static_cast<int>(rest.size());

@@ -159,3 +159,21 @@ void CAN::reorder(const std::vector<WNDTHING*>& order) {
     hint_ = 0;
   });
 }
+
+int CAN::permute(const std::vector<std::uint32_t>& places) {
+  if (places.size() != elems_.size()) return 0;
+  return guarded(0, [&] {
+    std::vector<char> seen(elems_.size(), 0);
+    std::vector<WNDTHING*> order(elems_.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      std::uint32_t from = places[i];
+      if (from >= elems_.size() || seen[from]) return 0;
+      seen[from] = 1;
+      order[i] = elems_[from];
+    }
+    elems_.swap(order);
+    cursor_ = 0;
+    hint_ = 0;
+    return 1;
+  });
+}

@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "vellumoire/platform/strings.h"
+#include "outside/platform/word_order_key.h"
 
 namespace {
 
@@ -178,4 +179,49 @@ int platform::lstrcmp(const char* a, const char* b) {
   if (int r = compareKeys(x, y, [](const Weight& w) { return w.upper; })) return r;
   int r = std::strcmp(reinterpret_cast<const char*>(x), reinterpret_cast<const char*>(y));
   return (r > 0) - (r < 0);
+}
+
+namespace {
+
+// The base weights that occur, each given its rank (from 1): fewer than 255 of them, so that a
+// base weight fits one byte of a sort key and keeps its order.
+struct BaseRanks {
+  std::uint8_t rank[LETTER_BASE + 26] = {};
+};
+
+constexpr BaseRanks makeBaseRanks() {
+  bool used[LETTER_BASE + 26] = {};
+  for (int c = 1; c < 256; ++c)
+    for (std::uint16_t base : kCollation.w[c].base)
+      if (base != 0) used[base] = true;
+  BaseRanks r{};
+  int next = 1;
+  for (int w = 0; w < LETTER_BASE + 26; ++w)
+    if (used[w]) r.rank[w] = static_cast<std::uint8_t>(next++);
+  return r;
+}
+
+constexpr bool ranksFitOneByte() {
+  int used = 0;
+  constexpr BaseRanks r = makeBaseRanks();
+  for (std::uint8_t rank : r.rank) used += rank != 0;
+  return used < 255;
+}
+static_assert(ranksFitOneByte(), "every base weight takes one byte of a sort key");
+
+constexpr BaseRanks kBaseRanks = makeBaseRanks();
+
+}  // namespace
+
+// Base weights by rank, the ligatures expanded: the order of the first step, byte by byte.
+std::size_t wordOrderHead(const char* text, unsigned char* out) {
+  const unsigned char* s = bytes(text);
+  std::size_t n = 0;
+  for (std::size_t i = 0; s[i] != 0; ++i) {
+    const Weight& w = kCollation.w[s[i]];
+    out[n++] = kBaseRanks.rank[w.base[0]];
+    if (w.base[1] != 0) out[n++] = kBaseRanks.rank[w.base[1]];
+  }
+  out[n++] = 0;
+  return n;
 }

@@ -128,6 +128,20 @@ std::vector<std::string> randomNames(unsigned seed, int count) {
   return names;
 }
 
+// Many names of one shape, as albums name their tabs, and symbols, digits and ligatures whose
+// sort keys share long beginnings: the sort of the keys goes many bytes deep.
+std::vector<std::string> shapedNames(unsigned seed, int count) {
+  const char* const pieces[] = {"Summer ", "summer ", "\xC6", "AE", "0!", "0", "!", "\xB9", "1", "\xDF", "ss"};
+  std::mt19937 random(seed);
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    std::string n = "Harbour ";
+    for (int k = 0; k < 3; ++k) n += pieces[random() % 11];
+    names.push_back(n);
+  }
+  return names;
+}
+
 class AlphabetizeAgainstExchangeSort : public ::testing::TestWithParam<Recipe> {
  protected:
   void SetUp() override {
@@ -170,6 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         Recipe{.names = {"Same", "Other", "Same", "Same", "Other"}},
         Recipe{.names = randomNames(1, 200)},
         Recipe{.names = randomNames(2, 57)},
+        Recipe{.names = shapedNames(7, 300)},
         // The group's order no longer follows the contents (tabs exchanged by themselves).
         Recipe{.names = randomNames(3, 40), .swaps = {{0, 39}, {5, 6}, {12, 30}}},
         // Tabs without an entry keep their places.

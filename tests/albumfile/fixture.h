@@ -23,40 +23,19 @@
 #include "vellumoire/objects/item.h"
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace albumtest {
 
-// A fresh directory for one test, removed with everything in it at the end. It is also the
-// Windows directory (ALBUM_WINDIR), so that a test's profiles are its own.
-class TempDir {
+// A fresh directory for one test (testing_support::TempFolder). It is also the Windows
+// directory (ALBUM_WINDIR), so that a test's profiles are its own.
+class TempDir : public testing_support::TempFolder {
  public:
-  TempDir() {
-    char pattern[] = "/tmp/album-test-XXXXXX";
-    char* made = mkdtemp(pattern);
-    if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-    host_ = made;
-    setenv("ALBUM_WINDIR", host_.c_str(), 1);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(host_, ec);
-    unsetenv("ALBUM_WINDIR");
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& host() const { return host_; }
-  std::string host(const std::string& name) const { return host_ + "/" + name; }
-  // The library's form of the host path of name: backslashes.
-  std::string lib(const std::string& name) const {
-    std::string p = host(name);
-    for (char& c : p)
-      if (c == '/') c = '\\';
-    return p;
-  }
+  TempDir() : TempFolder("album-test-"), windows_("ALBUM_WINDIR", host()) {}
+  using TempFolder::host;
 
  private:
-  std::string host_;
+  testing_support::ScopedEnvironment windows_;
 };
 
 inline std::string readBytes(const std::string& hostPath) {

@@ -11,6 +11,7 @@
 
 #include "cli/command.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -22,21 +23,15 @@ constexpr auto album = testing_support::runAlbum;
 class Check : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Short: an album path and its temporary file's path hold at most 79 characters.
-    static int serial = 0;
-    dir_ = fs::temp_directory_path() /
-           ("alc-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     fs::copy(fs::path(ALBUM_SOURCE_DIR) / "samples/pictures/summer", dir_ / "pictures",
              fs::copy_options::recursive);
     albumFile_ = (dir_ / "trip.alb").string();
     ASSERT_EQ(album({"new", albumFile_}).code, 0);
     ASSERT_EQ(album({"import", albumFile_, (dir_ / "pictures").string()}).code, 0);
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path dir_;
+  // Short: an album path and its temporary file's path hold at most 79 characters.
+  testing_support::TempFolder folder_{"alc-"};
+  fs::path dir_{folder_.host()};
   std::string albumFile_;
 };
 

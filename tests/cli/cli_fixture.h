@@ -23,6 +23,7 @@
 #include "vellumoire/objects/container.h"
 #include "vellumoire/objects/item.h"
 #include "vellumoire/objects/tab.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -33,16 +34,6 @@ struct Ran {
 
 class CliTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "album-cli-edit-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    setenv("ALBUM_WINDIR", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
 
   std::string at(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -121,5 +112,7 @@ class CliTest : public testing::Test {
     return lines;
   }
 
-  fs::path dir_;
+  testing_support::TempFolder folder_{"album-cli-edit-"};
+  testing_support::ScopedEnvironment windows_{"ALBUM_WINDIR", folder_.host()};
+  fs::path dir_{folder_.host()};
 };

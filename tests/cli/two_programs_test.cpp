@@ -25,6 +25,7 @@
 #include "vellumoire/objects/container.h"
 #include "vellumoire/objects/item.h"
 #include "vellumoire/objects/tab.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -50,18 +51,10 @@ std::string slurp(const std::string& path) {
 class TwoPrograms : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "album-two-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    setenv("ALBUM_WINDIR", dir_.c_str(), 1);
     refusals = 0;
     sample_ = (fs::path(ALBUM_SOURCE_DIR) / "samples/pictures/summer/Beach/IMG_0101.JPG").string();
     album_ = at("A.ALB");
     ASSERT_EQ(runOne({"new", album_}).code, 0);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   std::string at(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -143,7 +136,9 @@ class TwoPrograms : public testing::Test {
     return all;
   }
 
-  fs::path dir_;
+  testing_support::TempFolder folder_{"album-two-"};
+  testing_support::ScopedEnvironment windows_{"ALBUM_WINDIR", folder_.host()};
+  fs::path dir_{folder_.host()};
   std::string sample_, album_;
   static inline int refusals = 0;
 };

@@ -22,6 +22,8 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/meter/meter.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/meters.h"
 
 namespace fixture {
 
@@ -159,80 +161,13 @@ inline std::string hostOf(const std::string& library) { return platform::hostPat
 
 // A directory of the test's own, removed at the end. Its path stays short, so that album
 // paths in it keep within 79 characters.
-class TempDir {
+class TempDir : public testing_support::TempFolder {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mrg-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    char* made = mkdtemp(buf.data());
-    EXPECT_NE(made, nullptr);
-    host_ = made != nullptr ? made : "";
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(host_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& host() const { return host_; }
-  std::string host(const std::string& name) const { return host_ + "/" + name; }
+  TempDir() : TempFolder("mrg-") {}
   // An album path in the directory, in the library's form.
   std::string album(const std::string& name) const { return libraryPath(host(name)); }
-
- private:
-  std::string host_;
 };
 
-// A meter that records what it is told without allocating (so that it can stand in while
-// the allocation-failure switch is armed), and answers cancelled() from its k-th poll on
-// (0: never).
-class RecordingMeter : public TMetrDlg {
- public:
-  enum Kind { SHOW, TOTAL, TEXT, MESSAGE, STEP, FINISH, POLL, CLOSE };
-  struct Event {
-    Kind kind;
-    long value;
-    bool operator==(const Event&) const = default;
-  };
-
-  // With record false it keeps no events at all (nothing is allocated once it is made).
-  explicit RecordingMeter(long cancelAt = 0, bool record = true)
-      : TMetrDlg(nullptr, 0, "", "", 1), cancelAt_(cancelAt), record_(record) {
-    if (record_) events_.reserve(CAPACITY);
-  }
-  void show() override { record(SHOW, 0); }
-  void setTotal(int n) override { record(TOTAL, n); }
-  void setText(const char* text) override { record(TEXT, textCode(text)); }
-  void setMessage(const char* text) override { record(MESSAGE, textCode(text)); }
-  void step(int n) override { record(STEP, n); }
-  void finish() override { record(FINISH, 0); }
-  int cancelled() override {
-    ++polls_;
-    record(POLL, 0);
-    return cancelAt_ > 0 && polls_ >= cancelAt_ ? 1 : 0;
-  }
-  void close() override { record(CLOSE, 0); }
-
-  const std::vector<Event>& events() const { return events_; }
-  long polls() const { return polls_; }
-
-  static long textCode(const char* text) {
-    std::uint32_t h = 2166136261u;
-    for (const char* p = text; p != nullptr && *p != '\0'; ++p)
-      h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
-    return static_cast<long>(h);
-  }
-
- private:
-  static constexpr std::size_t CAPACITY = 4096;
-  void record(Kind kind, long value) {
-    if (record_ && events_.size() < CAPACITY) events_.push_back({kind, value});
-  }
-  long cancelAt_;
-  bool record_;
-  long polls_ = 0;
-  std::vector<Event> events_;
-};
+using RecordingMeter = testing_support::RecordingMeter;
 
 }  // namespace fixture

@@ -54,14 +54,12 @@ class RecordingMeters {
   explicit RecordingMeters(long cancelAt = 0) {
     meterLog() = MeterLog{};
     meterLog().cancelAt = cancelAt;
-    previous_ = TMetrDlg::setFactory(makeLoggedMeter);
   }
-  ~RecordingMeters() { TMetrDlg::setFactory(previous_); }
   RecordingMeters(const RecordingMeters&) = delete;
   RecordingMeters& operator=(const RecordingMeters&) = delete;
 
  private:
-  TMetrDlg::Factory previous_;
+  testing_support::MeterFactoryScope scope_{makeLoggedMeter};
 };
 
 }  // namespace batchtest

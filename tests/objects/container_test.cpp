@@ -157,6 +157,18 @@ TEST(Container, ReorderAcceptsOnlyAPermutation) {
   EXPECT_EQ(f.order(), reversed);
 }
 
+TEST(Container, PermuteAcceptsOnlyAPermutationOfThePlaces) {
+  Filled f(3);
+  ASSERT_EQ(f.can->permute({2, 0, 1}), 1);
+  std::vector<WNDTHING*> moved{f.e[2], f.e[0], f.e[1]};
+  EXPECT_EQ(f.order(), moved);
+  for (const std::vector<std::uint32_t>& wrong :
+       {std::vector<std::uint32_t>{0, 0, 1}, {0, 1, 3}, {0, 1}, {0, 1, 2, 3}}) {
+    EXPECT_EQ(f.can->permute(wrong), 0);
+    EXPECT_EQ(f.order(), moved);
+  }
+}
+
 TEST(Container, AppendRefusesNull) {
   std::unique_ptr<CAN> can(CAN::create(48));
   EXPECT_EQ(can->append(nullptr), 0);

@@ -12,21 +12,12 @@
 
 #include "tests/support/fault_env.h"
 #include "vellumoire/platform/files.h"
+#include "tests/support/temp_folder.h"
 
 class ScratchDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "objects-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    ASSERT_NE(made, nullptr);
-    dir_ = made;
-    testing_support::resetFaults();
-  }
-  void TearDown() override {
-    testing_support::resetFaults();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  void SetUp() override { testing_support::resetFaults(); }
+  void TearDown() override { testing_support::resetFaults(); }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
   static std::string slurp(const std::string& p) {
@@ -38,5 +29,6 @@ class ScratchDir : public ::testing::Test {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 
-  std::filesystem::path dir_;
+  testing_support::TempFolder folder_{"objects-"};
+  std::filesystem::path dir_{folder_.host()};
 };

@@ -14,22 +14,12 @@
 
 #include "tests/support/fault_env.h"
 #include "vellumoire/platform/files.h"
+#include "tests/support/temp_folder.h"
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/album-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    setenv("ALBUM_DRIVE_C", root_.c_str(), 1);
-    testing_support::resetFaults();
-  }
-  void TearDown() override {
-    testing_support::resetFaults();
-    unsetenv("ALBUM_DRIVE_C");
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
+  void SetUp() override { testing_support::resetFaults(); }
+  void TearDown() override { testing_support::resetFaults(); }
 
   // Host path of a path relative to the test's directory (UTF-8).
   std::string host(const std::string& rel) const { return root_ + "/" + rel; }
@@ -47,7 +37,9 @@ class FilesTest : public ::testing::Test {
   bool onDisk(const std::string& rel) const { return std::filesystem::exists(host(rel)); }
   void mkdir(const std::string& rel) const { std::filesystem::create_directories(host(rel)); }
 
-  std::string root_;
+  testing_support::TempFolder folder_{"album-files-"};
+  testing_support::ScopedEnvironment driveC_{"ALBUM_DRIVE_C", folder_.host()};
+  std::string root_{folder_.host()};
 };
 
 // Runs body in a forked child and gives its wait status. The child never returns into the

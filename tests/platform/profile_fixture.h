@@ -10,27 +10,20 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/temp_folder.h"
+
 namespace profile_testing {
 
 class WindowsDirectory : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/album-profile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    ::setenv("ALBUM_WINDIR", dir.c_str(), 1);
-  }
-  void TearDown() override {
-    ::unsetenv("ALBUM_WINDIR");
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
   void write(const std::string& name, const std::string& bytes) {
     std::ofstream f(dir + "/" + name, std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(f.good()) << name;
   }
-  std::string dir;
+  testing_support::TempFolder folder_{"album-profile-"};
+  testing_support::ScopedEnvironment windows_{"ALBUM_WINDIR", folder_.host()};
+  std::string dir{folder_.host()};
 };
 
 }  // namespace profile_testing

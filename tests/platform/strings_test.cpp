@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "vellumoire/platform/strings.h"
+#include "outside/platform/word_order_key.h"
 
 using platform::lstrcat;
 using platform::lstrcmp;
@@ -113,3 +115,36 @@ TEST(Lstrcmp, IsZeroOnlyForIdenticalTexts) {
 }
 
 }  // namespace
+
+// The head of the word order as a sort key: where two heads differ, their byte order is
+// lstrcmp's order of the texts; identical texts have equal heads. Over random texts of
+// characters that meet every step of the order (ligatures against their letters,
+// superscripts against digits, accents, case, symbols, the lowest byte).
+TEST(WordOrderHead, OrdersAsLstrcmpDoesWhereHeadsDiffer) {
+  const char alphabet[] = "aAeE\xE6\xC6" "ss\xDF" "th\xFE\xDE" "1\xB9" "0!\x01 -\xE9\xC9\xE8\x9C\x8C\xFF\x9F\x83" "f";
+  std::mt19937 random(11);
+  auto text = [&] {
+    std::string s;
+    for (int n = static_cast<int>(random() % 6); n > 0; --n) s += alphabet[random() % (sizeof alphabet - 1)];
+    return s;
+  };
+  auto headOf = [](const std::string& s) {
+    std::vector<unsigned char> head(wordOrderHeadSize(s.size()));
+    head.resize(wordOrderHead(s.c_str(), head.data()));
+    return head;
+  };
+  int decided = 0;
+  for (int round = 0; round < 200000; ++round) {
+    std::string a = text(), b = text();
+    std::vector<unsigned char> ha = headOf(a), hb = headOf(b);
+    int expected = lstrcmp(a.c_str(), b.c_str());
+    if (expected == 0) {
+      ASSERT_EQ(ha, hb) << "'" << a << "'";
+    }
+    if (ha == hb) continue;
+    ++decided;
+    int got = ha < hb ? -1 : 1;  // byte order, the shorter first
+    ASSERT_EQ(got, expected) << "'" << a << "' against '" << b << "'";
+  }
+  EXPECT_GT(decided, 100000);  // the heads decided most pairs
+}

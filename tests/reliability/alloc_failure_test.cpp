@@ -3,7 +3,8 @@
 
 #include "tests/reliability/fault_walk.h"
 #include "tests/reliability/merge_operations.h"
-#include "tests/reliability/quiet_meter.h"
+#include "tests/reliability/test_names.h"
+#include "tests/support/meters.h"
 
 namespace reliability {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 class AllocationLoop : public ::testing::TestWithParam<Operation> {
  protected:
   void SetUp() override { ASSERT_TRUE(Templates::get().ok()); }
-  QuietMeter meter_;
+  testing_support::SilentMeters meter_;
 };
 
 TEST_P(AllocationLoop, FailsCleanlyOrGivesTheCorrectResult) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/reliability/command_walk.h"
-#include "tests/reliability/quiet_meter.h"
+#include "tests/reliability/test_names.h"
 
 namespace reliability {
 namespace {

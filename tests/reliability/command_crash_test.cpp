@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/reliability/command_walk.h"
-#include "tests/reliability/quiet_meter.h"
+#include "tests/reliability/test_names.h"
 
 namespace reliability {
 namespace {

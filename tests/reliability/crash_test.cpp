@@ -5,7 +5,8 @@
 
 #include "tests/reliability/fault_walk.h"
 #include "tests/reliability/merge_operations.h"
-#include "tests/reliability/quiet_meter.h"
+#include "tests/reliability/test_names.h"
+#include "tests/support/meters.h"
 
 namespace reliability {
 namespace {
@@ -21,7 +22,7 @@ std::vector<Operation> writingOperations() {
 class CrashLoop : public ::testing::TestWithParam<Operation> {
  protected:
   void SetUp() override { ASSERT_TRUE(Templates::get().ok()); }
-  QuietMeter meter_;
+  testing_support::SilentMeters meter_;
 };
 
 TEST_P(CrashLoop, LeavesTheOldOrTheNewAlbum) {

@@ -6,8 +6,9 @@
 
 #include "tests/reliability/fault_walk.h"
 #include "tests/reliability/merge_operations.h"
-#include "tests/reliability/quiet_meter.h"
+#include "tests/reliability/test_names.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/meters.h"
 
 namespace reliability {
 namespace {
@@ -16,7 +17,7 @@ class FileCallLoop : public ::testing::TestWithParam<Operation> {
  protected:
   void SetUp() override { ASSERT_TRUE(Templates::get().ok()); }
   void TearDown() override { testing_support::resetFaults(); }
-  QuietMeter meter_;
+  testing_support::SilentMeters meter_;
 };
 
 TEST_P(FileCallLoop, FailsCleanlyOrGivesTheCorrectResult) {

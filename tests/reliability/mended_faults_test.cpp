@@ -35,9 +35,10 @@ TEST(MendedFaults, TheTemporaryFileLiesBesideATargetNamedWithSlashes) {
 
 #include <cerrno>
 
-#include "tests/reliability/quiet_meter.h"
+#include "tests/reliability/test_names.h"
 #include "tests/reliability/world.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/meters.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ namespace {
 TEST(MendedFaults, AReadErrorOnTheTargetKeepsTheTarget) {
   using namespace reliability;
   ASSERT_TRUE(Templates::get().ok());
-  QuietMeter meter;
+  testing_support::SilentMeters meter;
   World w(Templates::get().freshCopy());
   const std::string before = slurp(w.a);
   char target[ALBUM_PATH_SIZE], source[ALBUM_PATH_SIZE];

@@ -24,6 +24,7 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/files.h"
 #include "outside/platform/module.h"
+#include "tests/support/temp_folder.h"
 
 namespace reliability {
 
@@ -51,12 +52,14 @@ inline std::string tinyPicture(int shade) {
   return s;
 }
 
+// A folder in memory where there is one; the caller removes it.
 inline std::string makeScratchDirectory(const char* stem) {
-  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : nullptr;
-  std::string root = base ? base : fs::temp_directory_path().string();
-  std::string pattern = root + "/" + stem + "XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) return "";
-  return pattern;
+  try {
+    return testing_support::TempFolder(stem, testing_support::TempFolder::IN_MEMORY_WHEN_POSSIBLE)
+        .release();
+  } catch (const std::runtime_error&) {
+    return "";
+  }
 }
 
 inline void loadLibrary() {

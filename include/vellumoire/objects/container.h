@@ -54,6 +54,10 @@ class OUTSIDE_API CAN {
   // Replaces the order of the elements (for sorting): `order` must be a permutation of the
   // elements held. The cursor is reset.
   void reorder(const std::vector<WNDTHING*>& order);
+  // The same by places: element i of the new order is the one now at places[i]. Returns 0
+  // and changes nothing when places is not a permutation of 0 .. count() - 1 or memory runs
+  // out. The cursor is reset.
+  int permute(const std::vector<std::uint32_t>& places);
 
  private:
   CAN() = default;
