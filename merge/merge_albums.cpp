@@ -8,6 +8,7 @@
 #include "vellumoire/album.h"
 #include "outside/platform/guard.h"
 #include "frame/library.h"
+#include "albumfile/dir_part.h"
 #include "merge/batch_album.h"
 #include "merge/dictionary_state.h"
 #include "outside/framework/module.h"
@@ -23,27 +24,30 @@ using platform::LoadCursor;
 using platform::SetCursor;
 using platform::lstrcat;
 using platform::lstrcmp;
+using platform::lstrcpy;
 using platform::lstrlen;
 
 namespace {
 
-// A source of this name keeps its picture paths when a new picture path is given.
+// A source of this name keeps its picture paths when a new picture path is given: the file's
+// own name, in any letter case, and only that name (~qmwin.album is another file).
 constexpr const char* KEEPS_ITS_PATHS = "~QMWIN.ALB";
 
 bool keepsItsPaths(const char* source) {
-  char title[ALBUM_PATH_SIZE];
-  batch::titleOf(source, title);
-  AnsiUpper(title);
-  return lstrcmp(title, KEEPS_ITS_PATHS) == 0;
+  const char* name = namePart(source);
+  if (lstrlen(name) != lstrlen(KEEPS_ITS_PATHS)) return false;
+  char upper[ALBUM_PATH_SIZE];
+  lstrcpy(upper, name);
+  AnsiUpper(upper);
+  return lstrcmp(upper, KEEPS_ITS_PATHS) == 0;
 }
 
-// "Merging album TRIP.ALB" on the meter's second line. The meter copies the text.
+// "Merging album summer_holidays.alb" on the meter's second line: the source's own name
+// (a path holds at most 79 characters, so the text fits). The meter copies the text.
 void showSource(TMetrDlg& meter, const char* source) {
-  char title[ALBUM_PATH_SIZE];
-  batch::titleOf(source, title);
-  char text[ALBUM_PATH_SIZE] = "";
-  loadTextInto(text, TXT_MERGING_ALBUM, ALBUM_PATH_SIZE - 1);
-  if (lstrlen(text) + lstrlen(title) < ALBUM_PATH_SIZE) lstrcat(text, title);
+  char text[TEXT_BUFFER_SIZE + ALBUM_PATH_SIZE] = "";
+  loadTextInto(text, TXT_MERGING_ALBUM, TEXT_BUFFER_SIZE - 1);
+  lstrcat(text, namePart(source));
   meter.setMessage(text);
 }
 
@@ -91,12 +95,25 @@ int mergeAlbums(const char* target, char** sources, int count, const char* pictu
     }
     status = other->read(source, 0, hwnd, 1);
     if (status != ALBUM_OK) break;
-    if (picturePath != nullptr && !keepsItsPaths(source)) other->resetPaths(nullptr, picturePath);
+    if (picturePath != nullptr && !keepsItsPaths(source)) {
+      // A rewrite that could not be made (memory ran out, a directory text too long) shows
+      // in the source's dictionary: a half-moved source is never merged.
+      other->resetPaths(nullptr, picturePath);
+      if (dictionaryFailed(other->getPStrDict())) {
+        status = ALBUM_NO_BAG_MANAGER;
+        break;
+      }
+    }
     if (album->merge(other.get(), 0, meter.get(), 1) == 0) break;
     other->closeFile();
     other.reset();
 
-    if (i + 1 < count) status = album->saveMerge(target, hwnd, 0);
+    if (i + 1 < count) {
+      status = album->saveMerge(target, hwnd, 0);
+      // Saved, but the target could not be held open again: another program may write it
+      // now, and the next save would write over that blind. The target keeps this save.
+      if (status == ALBUM_OK && album->writable == 0) status = ALBUM_NOT_SAVED;
+    }
     if (meter != nullptr && meter->cancelled() != 0) break;
   }
 

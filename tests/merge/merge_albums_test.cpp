@@ -188,23 +188,51 @@ TEST_F(MergeAlbums, FailedIntermediateSaveEndsTheMerge) {
   EXPECT_EQ(batchtest::meterLog().messages.size(), 1u) << "no further source is merged";
 }
 
+// The special source is the file named ~qmwin.alb, in any letter case; a longer name whose
+// 8.3 title would read the same is another album, and its paths are rewritten. The meter
+// names each source by its own name.
 TEST_F(MergeAlbums, SpecialAlbumKeepsItsPicturePaths) {
-  std::filesystem::remove(fixture::hostOf(target));
-  std::string special = dir.album("~qmwin.alb");
-  ASSERT_EQ(fixture::writeAlbum({{"Kept", {{"\\nowhere\\kept\\k.jpg", ""}}}}, special), ALBUM_OK);
-  EXPECT_EQ(run({special, sources[0]}, "\\NEW\\PLACE\\"), ALBUM_OK);
-  int status;
-  for (const fixture::TabView& tab : fixture::readBack(target, status)) {
-    for (const fixture::PictureView& p : tab.pictures) {
-      std::string upper = p.path;
-      for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      if (tab.name == "Kept") {
-        EXPECT_EQ(upper, "\\NOWHERE\\KEPT\\K.JPG");
-      } else {
-        EXPECT_EQ(upper.rfind("\\NEW\\PLACE\\", 0), 0u) << p.path;
+  struct Case {
+    const char* name;
+    bool keeps;
+  } cases[] = {{"~qmwin.alb", true},    {"~QMWIN.ALB", true},      {"~QmWin.aLb", true},
+               {"~qmwin.album", false}, {"~qmwin_old.alb", false}, {"x~qmwin.alb", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(fixture::hostOf(target));
+    std::string special = dir.album(c.name);
+    ASSERT_EQ(fixture::writeAlbum({{"Kept", {{"\\nowhere\\kept\\k.jpg", ""}}}}, special), ALBUM_OK);
+    batchtest::RecordingMeters meters;
+    EXPECT_EQ(run({special, sources[0]}, "\\NEW\\PLACE\\"), ALBUM_OK);
+    EXPECT_EQ(batchtest::meterLog().messages,
+              (std::vector<std::string>{std::string("Merging album ") + c.name,
+                                        "Merging album first.alb"}));
+    int status;
+    for (const fixture::TabView& tab : fixture::readBack(target, status)) {
+      for (const fixture::PictureView& p : tab.pictures) {
+        std::string upper = p.path;
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (tab.name == "Kept" && c.keeps) {
+          EXPECT_EQ(upper, "\\NOWHERE\\KEPT\\K.JPG");
+        } else {
+          EXPECT_EQ(upper.rfind("\\NEW\\PLACE\\", 0), 0u) << p.path;
+        }
       }
     }
+    std::filesystem::remove(fixture::hostOf(special));
   }
+}
+
+// A source whose picture paths cannot be pointed to the new picture path (here the new
+// directory text would be longer than 255 characters) is not merged with its old paths: the
+// merge ends with the failure, and the target keeps its last save.
+TEST_F(MergeAlbums, ASourceWhosePathsCannotBeRewrittenEndsTheMerge) {
+  batchtest::RecordingMeters meters;
+  const std::string before = contentOf(fixture::hostOf(target));
+  const std::string tooLong = "\\" + std::string(255, 'p');
+  EXPECT_EQ(run(sources, tooLong.c_str()), ALBUM_NO_BAG_MANAGER);
+  EXPECT_EQ(contentOf(fixture::hostOf(target)), before);
+  EXPECT_EQ(batchtest::meterLog().messages.size(), 1u) << "no further source is merged";
 }
 
 // A cancel at every poll of the meter: the merge stops there, and the target on disk opens
@@ -340,8 +368,7 @@ TEST_F(MergeAlbums, AllocationFailureAtEveryAllocation) {
     if (result == ALBUM_OK) {
       EXPECT_EQ(onDisk, AFTER_THIRD) << "allocation " << n;
     } else {
-      // A save that failed after its rename (the album could not go on with its file) leaves
-      // the whole merge on disk.
+      // The dictionary failing in the final save gives 10 with the whole merge on disk.
       EXPECT_TRUE(onDisk == original || onDisk == AFTER_FIRST || onDisk == AFTER_SECOND ||
                   onDisk == AFTER_THIRD)
           << "allocation " << n << ", status " << result << ", " << ::testing::PrintToString(onDisk);
