@@ -20,7 +20,7 @@
 #include "vellumoire/printer/image.h"
 #include "vellumoire/printer/pdf_printer.h"
 #include "tests/printer/pdf_test_util.h"
-#include "tests/printer/pictures.h"
+#include "testkit/pictures.h"
 
 namespace {
 
