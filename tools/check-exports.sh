@@ -7,12 +7,13 @@
 #                                      (MessageBox, GlobalAlloc, lstrcmp...): those live in a
 #                                      namespace, so that they cannot collide with other code
 # The standard library's template code that a library instantiates keeps the standard
-# library's visibility, and is allowed everywhere.
+# library's visibility, and is allowed everywhere, as are the sanitizer's markers of exported
+# variables.
 set -euo pipefail
 what=$1
 library=$2
 exported=$(nm -DC --defined-only "$library" | sed -E 's/^[0-9a-f]+ [A-Za-z] //' |
-  grep -vE '^(([A-Za-z_][A-Za-z0-9_ *&]* )?(__gnu_cxx|std)::|_init$|_fini$|_edata$|_end$|__bss_start$)' || true)
+  grep -vE '^(([A-Za-z_][A-Za-z0-9_ *&]* )?(__gnu_cxx|std)::|__odr_asan\.|_init$|_fini$|_edata$|_end$|__bss_start$)' || true)
 
 fail() {
   echo "$library: $1" >&2
@@ -34,8 +35,9 @@ album)
   ;;
 outside)
   classes='CAN|IStream|TStrDict|PictureSearch|WNDTHING|TTab|TBagMngr|TItem|TTOCItem|TModule|TWindow|TMetrDlg|TerminalMeter|NOTEBOOK|NotebookDocument|TPrinter|PdfPrinter'
-  # Members of its classes and namespaces, their type information, and free functions.
-  unexpected=$(grep -vE "^((${classes}|platform|palette|diagnostics)::|(typeinfo( name)?|vtable) for (${classes}|platform::[A-Za-z]+)\$|[A-Za-z_][A-Za-z0-9_]*(\[abi:[a-z0-9]+\])?\()" <<< "$exported" || true)
+  # Members of its classes and namespaces, their type information, free functions and
+  # constants.
+  unexpected=$(grep -vE "^((${classes}|platform|palette|diagnostics|thumbnails)::|(typeinfo( name)?|vtable) for (${classes}|platform::[A-Za-z]+)\$|[A-Za-z_][A-Za-z0-9_]*(\[abi:[a-z0-9]+\])?\(|[A-Z][A-Z0-9_]*$)" <<< "$exported" || true)
   [[ -z "$unexpected" ]] || fail "the outside library exports what is none of its API:" "$unexpected"
   # Switches and counters that tests use to steer or watch the library stay inside it.
   hooks=$(grep -E '(^|::)(resetFaults|failFileCallAt|crashAtFileCall|fileCallCount|faultHit|failNextModule|openCalls|closeCalls|handOvers|lastHandedHandle|liveGlobalBlocks|clearInterrupted|currentCursor|resetCursor|setClock)\(' <<< "$exported" || true)

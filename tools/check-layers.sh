@@ -20,6 +20,7 @@ layers=(
   "library"
   "web"
   "cli"
+  "testkit"
   "tests bench fuzz docs"
 )
 declare -A rank
@@ -27,18 +28,34 @@ for i in "${!layers[@]}"; do
   for unit in ${layers[$i]}; do rank[$unit]=$i; done
 done
 public_only=" cli web docs "
+# Uses across one layer that are meant: the fuzz targets run on the tests' in-memory Env.
+allowed=("fuzz tests/support/")
 
-# The layer of a file of the repository (its folder), or "" when it is in none.
+# The layer of a file of the repository (its folder) into `unit`, "" when it is in none.
 unit_of() {
-  local path=$1
+  local path=$1 rest
+  unit=""
   case $path in
-    include/vellumoire/*/*) echo "outside/$(cut -d/ -f3 <<< "$path")" ;;
-    include/vellumoire/*) echo library ;;
-    outside/*/*) echo "outside/$(cut -d/ -f2 <<< "$path")" ;;
-    resources/* | frame/* | album/* | albumfile/* | search/* | merge/* | print/*) echo library ;;
-    cli/* | web/* | tests/* | bench/* | fuzz/* | docs/*) echo "${path%%/*}" ;;
-    *) echo "" ;;
+    include/vellumoire/*/*)
+      rest=${path#include/vellumoire/}
+      unit=outside/${rest%%/*}
+      ;;
+    include/vellumoire/*) unit=library ;;
+    outside/*/*)
+      rest=${path#outside/}
+      unit=outside/${rest%%/*}
+      ;;
+    resources/* | frame/* | album/* | albumfile/* | search/* | merge/* | print/*) unit=library ;;
+    cli/* | web/* | testkit/* | tests/* | bench/* | fuzz/* | docs/*) unit=${path%%/*} ;;
   esac
+}
+
+meant() {
+  local pair
+  for pair in "${allowed[@]}"; do
+    [[ $1 == "${pair%% *}" && $2 == "${pair#* }"* ]] && return 0
+  done
+  return 1
 }
 
 failures=0
@@ -47,38 +64,44 @@ report() {
   failures=$((failures + 1))
 }
 
+include_line='^[[:space:]]*#[[:space:]]*include[[:space:]]*(["<])([^">]+)[">]'
 while IFS= read -r file; do
-  from=$(unit_of "$file")
+  unit_of "$file"
+  from=$unit
   [[ -n $from ]] || continue
   [[ -n ${rank[$from]:-} ]] || { report "$file: its folder $from is in no layer"; continue; }
-  while IFS=: read -r line text; do
-    name=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([^">]+)[">].*/\1/' <<< "$text")
-    quoted=0
-    [[ $text =~ \#[[:space:]]*include[[:space:]]*\" ]] && quoted=1
+  number=0
+  while IFS= read -r text; do
+    number=$((number + 1))
+    [[ $text =~ $include_line ]] || continue
+    name=${BASH_REMATCH[2]}
     if [[ $name == vellumoire/* ]]; then
       target=include/$name
-    elif [[ $quoted == 1 ]]; then
+    elif [[ ${BASH_REMATCH[1]} == '"' ]]; then
       target=$name
     else
       continue  # a system header
     fi
     if [[ ! -f $target ]]; then
-      report "$file:$line: includes $name, which is no file of the project"
+      report "$file:$number: includes $name, which is no file of the project"
       continue
     fi
-    to=$(unit_of "$target")
+    unit_of "$target"
+    to=$unit
     [[ -n $to && $to != "$from" ]] || continue
     if [[ -z ${rank[$to]:-} ]]; then
-      report "$file:$line: includes $name, whose folder $to is in no layer"
+      report "$file:$number: includes $name, whose folder $to is in no layer"
     elif ((rank[$to] > rank[$from])); then
-      report "$file:$line: includes $name: $from may not use $to, which lies above it"
-    elif ((rank[$to] == rank[$from])); then
-      report "$file:$line: includes $name: $from and $to lie side by side"
+      report "$file:$number: includes $name: $from may not use $to, which lies above it"
+    elif ((rank[$to] == rank[$from])) && ! meant "$from" "$target"; then
+      report "$file:$number: includes $name: $from and $to lie side by side"
     elif [[ $public_only == *" $from "* && $target != include/vellumoire/* ]]; then
-      report "$file:$line: includes $name: $from uses only the public headers of $to"
+      report "$file:$number: includes $name: $from uses only the public headers of $to"
     fi
-  done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "$file" || true)
-done < <(git ls-files -- '*.h' '*.cpp' '*.c' '*.cc' 2>/dev/null || find . -name '*.h' -o -name '*.cpp')
+  done < "$file"
+done < <(git ls-files -- '*.h' '*.cpp' '*.c' '*.cc' 2>/dev/null ||
+  find . \( -name '*.h' -o -name '*.cpp' -o -name '*.c' -o -name '*.cc' \) -not -path './build/*' |
+  sed 's|^\./||')
 
 if ((failures > 0)); then
   echo "$failures include(s) run against the layers" >&2

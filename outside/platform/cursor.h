@@ -7,7 +7,8 @@
 
 namespace platform {
 
-OUTSIDE_API HCURSOR LoadCursor(HINSTANCE module, unsigned id);  // with module 0: the system cursor id
+// with module 0: the system cursor id
+OUTSIDE_API HCURSOR LoadCursor(HINSTANCE module, unsigned id);
 OUTSIDE_API HCURSOR SetCursor(HCURSOR cursor);                  // returns the cursor shown before
 
 constexpr HCURSOR ARROW_CURSOR = 1;  // LoadCursor(0, IDC_ARROW), shown at the start

@@ -6,7 +6,8 @@
 
 namespace platform {
 
-OUTSIDE_API int GetDeviceCaps(HDC dc, int index);  // LOGPIXELSX/Y, HORZRES, VERTRES; 0 for an unknown dc
+// LOGPIXELSX/Y, HORZRES, VERTRES; 0 for an unknown dc
+OUTSIDE_API int GetDeviceCaps(HDC dc, int index);
 
 struct DeviceCaps {
   int dpiX;

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-OUTSIDE_API HGLOBAL GlobalAlloc(unsigned flags, DWORD bytes);  // 0 on failure; GMEM_ZEROINIT zero-fills
+// 0 on failure; GMEM_ZEROINIT zero-fills
+OUTSIDE_API HGLOBAL GlobalAlloc(unsigned flags, DWORD bytes);
 OUTSIDE_API void* GlobalLock(HGLOBAL block);                   // NULL for an unknown handle
 OUTSIDE_API BOOL GlobalUnlock(HGLOBAL block);
 OUTSIDE_API HGLOBAL GlobalFree(HGLOBAL block);  // 0 on success, the handle when it is unknown

@@ -27,12 +27,14 @@ using FileHandle = int;  // -1 = none
 constexpr FileHandle NO_FILE = -1;
 
 // Every call sets the error (an errno value, 0 on success) that lastFileError() reports.
-OUTSIDE_API FileHandle fileOpen(const char* name, unsigned mode);  // OpenFile modes 0x20, 0x22, 0x1021
-OUTSIDE_API long fileRead(FileHandle f, void* buf, std::size_t n);        // bytes read (0 at end), -1 on error
+// OpenFile modes 0x20, 0x22, 0x1021
+OUTSIDE_API FileHandle fileOpen(const char* name, unsigned mode);
+// bytes read (0 at end), -1 on error
+OUTSIDE_API long fileRead(FileHandle f, void* buf, std::size_t n);
 OUTSIDE_API long fileWrite(FileHandle f, const void* buf, std::size_t n);  // n, or -1 on error
 OUTSIDE_API int fileSync(FileHandle f);                                    // 0 on success
 OUTSIDE_API int fileClose(FileHandle f);                                   // 0 on success
-OUTSIDE_API long fileSeek(FileHandle f, long offset);                      // absolute; the offset or -1
+OUTSIDE_API long fileSeek(FileHandle f, long offset);  // absolute; the offset or -1
 OUTSIDE_API long fileSize(FileHandle f);                                   // -1 on error
 OUTSIDE_API int fileRemove(const char* name);                              // 0 on success
 // An existing target (found without regard to case, keeping its spelling) is replaced in one
@@ -41,7 +43,8 @@ OUTSIDE_API int fileRename(const char* from, const char* to);              // 0 
 OUTSIDE_API bool fileExists(const char* name);
 // True when both names reach the same host file (device and inode), whatever their spelling.
 OUTSIDE_API bool sameFile(const char* a, const char* b);
-OUTSIDE_API int syncDirectoryOf(const char* name);  // fsync of the directory that holds name; 0 on success
+// fsync of the directory that holds name; 0 on success
+OUTSIDE_API int syncDirectoryOf(const char* name);
 OUTSIDE_API int lastFileError();
 
 // Whether the last call refused on this file was refused because another open held it (an
@@ -93,7 +96,8 @@ struct DirEntry {
 OUTSIDE_API bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& out);
 // Reads a whole host file (UTF-8 path) through the same door. False on failure; a file longer
 // than limit is refused (EFBIG), not cut.
-OUTSIDE_API bool readHostFile(const std::string& hostPath, std::string& out, std::size_t limit = SIZE_MAX);
+OUTSIDE_API bool readHostFile(const std::string& hostPath, std::string& out,
+                              std::size_t limit = SIZE_MAX);
 
 // Caches shared with other programs (the thumbnail cache), by host (UTF-8) path.
 struct HostFileInfo {
