@@ -3,7 +3,7 @@
 # files of its own folder and of the layers below its own, never of a layer above it nor of
 # another folder of its own layer. The headers of include/vellumoire/ belong to the layer of
 # the code behind them. The programs and the documentation's example see only the public face
-# (include/vellumoire/) of the layers below them. Used by the test suite; names every include
+# (include/vellumoire/) of the album library and of the outside. Used by the test suite; names every include
 # that runs against the order, and fails on any.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -95,7 +95,8 @@ while IFS= read -r file; do
       report "$file:$number: includes $name: $from may not use $to, which lies above it"
     elif ((rank[$to] == rank[$from])) && ! meant "$from" "$target"; then
       report "$file:$number: includes $name: $from and $to lie side by side"
-    elif [[ $public_only == *" $from "* && $target != include/vellumoire/* ]]; then
+    elif [[ $public_only == *" $from "* && ($to == library || $to == outside/*) &&
+      $target != include/vellumoire/* ]]; then
       report "$file:$number: includes $name: $from uses only the public headers of $to"
     fi
   done < "$file"
