@@ -15,7 +15,7 @@
 
 #include "bench/case_registry.h"
 #include "bench/data_set.h"
-#include "tests/printer/pictures.h"
+#include "testkit/pictures.h"
 #include "vellumoire/printer/thumbnail.h"
 
 namespace bench {

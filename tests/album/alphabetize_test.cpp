@@ -16,7 +16,7 @@
 
 #include "vellumoire/album.h"
 #include "vellumoire/group.h"
-#include "bench/literal_sort.h"
+#include "testkit/literal_sort.h"
 #include "vellumoire/notebook/notebook.h"
 #include "vellumoire/objects/container.h"
 #include "vellumoire/objects/tab.h"

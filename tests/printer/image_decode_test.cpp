@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "vellumoire/printer/image.h"
-#include "tests/printer/pictures.h"
+#include "testkit/pictures.h"
 #include "tests/printer/quarter_colours.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/printer/pictures.h"
+#include "testkit/pictures.h"
 #include "vellumoire/printer/image.h"
 
 namespace quarters {

@@ -8,7 +8,7 @@
 
 #include "outside/printer/page_layout.h"
 #include "tests/printer/pdf_test_util.h"
-#include "tests/printer/pictures.h"
+#include "testkit/pictures.h"
 #include "vellumoire/printer/image.h"
 
 namespace rendered {

@@ -11,7 +11,7 @@
 #include "outside/objects/strdict.h"
 #include "vellumoire/objects/tab.h"
 #include "tests/printer/pdf_test_util.h"
-#include "tests/printer/pictures.h"
+#include "testkit/pictures.h"
 
 struct PictureTab {
   pdftest::TempDir dir;
