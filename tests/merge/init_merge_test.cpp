@@ -14,6 +14,7 @@
 #include "tests/support/alloc_fail.h"
 #include "vellumoire/platform/files.h"
 #include "albumfile/header_layout.h"
+#include "tests/support/fail_each.h"
 
 namespace {
 
@@ -115,20 +116,17 @@ TEST(InitMerge, MemoryFailureWhileReadingIsReported) {
   ASSERT_EQ(fixture::writeAlbum(GOOD, path), ALBUM_OK);
   int status;
   const auto expected = fixture::readBack(path, status);
-  for (long n = 1;; ++n) {
+  testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {
     auto album = std::make_unique<TAlbum>(nullptr, path.c_str());
     int result;
-    bool hit;
     {
-      testing_support::AllocationFailure armed(n);
+      auto failing = run.fail();
       result = album->initMerge(0, 0);
-      hit = testing_support::allocationFailureHit();
     }
     if (result == ALBUM_OK) {
-      EXPECT_EQ(fixture::snapshot(*album), expected) << "allocation " << n;
+      EXPECT_EQ(fixture::snapshot(*album), expected);
     }
-    if (!hit || HasFailure()) break;
-  }
+  });
 }
 
 }  // namespace
