@@ -19,9 +19,7 @@ inline bool liesIn(const TItem* picture, const TTab* tab) {
   return picture != nullptr && tab != nullptr && picture->owner() == tab;
 }
 
-// The view's selected picture must not outlive the tab (or the container) that holds it.
-inline void forgetSelectionIn(NOTEBOOK* view, const TTab& tab) {
-  if (view == nullptr || view->selected() == nullptr) return;
-  CAN* pictures = tab.getCan();
-  if (pictures != nullptr && pictures->indexOf(view->selected()) >= 0) view->select(nullptr);
+// Before a tab and its pictures are destroyed, the view lets go of every reference to them.
+inline void viewForgetsTab(NOTEBOOK* view, TTab& tab) {
+  if (view != nullptr) view->forgetTab(&tab);
 }

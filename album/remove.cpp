@@ -1,7 +1,7 @@
 // Removing a tab, a tab through its table-of-contents entry, or a picture. What is destroyed
 // here is first taken out of every place that refers to it: the group, the table of contents,
-// the tab's container, the album's current picture and "Found" reference, and the view's
-// selection.
+// the tab's container, the album's current picture and "Found" reference, and whatever the
+// view holds of it.
 
 #include "vellumoire/album.h"
 #include "vellumoire/group.h"
@@ -54,7 +54,7 @@ TTab* TAlbum::removeTab(TTab* tab) {
   if (foundTab == tab) foundTab = nullptr;
   if (foundCan != nullptr && foundCan == tab->getCan()) foundCan = nullptr;
   dropEntriesOf(tocCan, tab);
-  forgetSelectionIn(notebook, *tab);
+  viewForgetsTab(notebook, *tab);
   delete tab;
   return curTab;
 }
@@ -77,7 +77,7 @@ int TAlbum::removeItem(unsigned hwnd, TItem* object, int n) {
     // taken out and destroyed here.
     if (notebook != nullptr) notebook->removeObject(tocCan, 0, ownerTab->getCan());
     dropEntriesOf(tocCan, ownerTab);
-    forgetSelectionIn(notebook, *ownerTab);
+    viewForgetsTab(notebook, *ownerTab);
     delete ownerTab;
     return 1;
   }
@@ -93,6 +93,7 @@ int TAlbum::removeItem(unsigned hwnd, TItem* object, int n) {
   if (pictures != nullptr && pictures->indexOf(object) >= 0) pictures->detach(object);
   if (ownerTab != nullptr && ownerTab->getSelItem() == object) ownerTab->setSelItem(nullptr);
   object->onRemove(n);
+  if (notebook != nullptr) notebook->forgetItem(object);
   delete object;
   return 0;
 }

@@ -18,23 +18,11 @@ using platform::lstrcmp;
 using platform::lstrcpy;
 using platform::lstrlen;
 
-namespace {
-
-// The last component of a path: after the last '\', '/' or drive colon.
-const char* titleOf(const char* path) {
-  const char* title = path;
-  for (const char* p = path; *p != '\0'; ++p)
-    if (*p == '\\' || *p == '/' || *p == ':') title = p + 1;
-  return title;
-}
-
-}  // namespace
-
 bool makeTempName(const TAlbum& album, const char* target, char* tmpName) {
   if (target == nullptr || target[0] == '\0' || lstrlen(target) > ALBUM_PATH_SIZE - 1)
     return false;
   char title[ALBUM_PATH_SIZE];
-  lstrcpy(title, titleOf(target));
+  lstrcpy(title, namePart(target));
   AnsiUpper(title);
   if (lstrcmp(title, TEMP_FILE_NAME) == 0) return false;
   char dir[ALBUM_PATH_SIZE];

@@ -7,6 +7,7 @@
 #include <new>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "vellumoire/album.h"
@@ -38,14 +39,11 @@ TMetrDlg* makeQuietMeter(TWindow* parent, unsigned handle, const char* text, con
   return new (std::nothrow) QuietMeter(parent, handle, text, title, flag);
 }
 
-// The status of reading an album file as the merge reads it; sectionsFailed tells a file
-// whose header is an album's but whose contents cannot be read.
-int probe(const std::string& path, bool* sectionsFailed = nullptr) {
+// The status of reading an album file as the merge reads it.
+int probe(const std::string& path) {
   std::unique_ptr<TAlbum> album(new (std::nothrow) TAlbum(nullptr, path.c_str()));
   if (album == nullptr) return ALBUM_NO_GROUP;
-  int status = album->read(path.c_str(), 0, 0, 1);
-  if (sectionsFailed != nullptr) *sectionsFailed = status == ALBUM_READ_ERROR && album->strDict != nullptr;
-  return status;
+  return album->read(path.c_str(), 0, 0, 1);
 }
 
 struct Counts {
@@ -108,15 +106,30 @@ class MergeCommand : public Command {
       return EXIT_USAGE;
 
     bool made = false;
-    int status = admitTarget(context, target, made);
+    std::string replaced;  // words for a target that --force replaces: its own failure
+    int status = admitTarget(context, target, made, replaced);
     if (status != ALBUM_OK) return status;
     // The empty file made for the new album's name is not left behind on any failure, also
     // when memory runs out while the failure is told.
     NewTargetCleanup cleanup{target, made};
 
+    // A target that --force replaces stays as it is until the merge has succeeded: the merge
+    // goes into a new album beside it, which then takes its place in one rename.
+    std::string into = target;
+    if (!replaced.empty()) {
+      into = temporaryTarget(target);
+      if (into.empty()) {
+        reportError(context, COMMAND,
+                    target_ + ": its folder's path is too long for the merged album made beside "
+                              "it; it is left as it was");
+        return ALBUM_NOT_SAVED;
+      }
+    }
+    TemporaryCleanup temporary{into, !replaced.empty()};
+
     std::vector<char*> list;
     for (std::string& s : sources) list.push_back(s.data());
-    std::string targetText = target;  // the entry point may not keep the caller's text
+    std::string targetText = into;  // the entry point may not keep the caller's text
     platform::watchInterrupts();
     TMetrDlg::Factory previous = context.terminal ? nullptr : TMetrDlg::setFactory(makeQuietMeter);
     MERGEALBUMS(targetText.data(), list.data(), static_cast<int>(list.size()),
@@ -124,8 +137,29 @@ class MergeCommand : public Command {
     if (!context.terminal) TMetrDlg::setFactory(previous);
 
     if (status != ALBUM_OK) {
-      reportFailure(context, status, target, sources, made);
+      if (replaced.empty()) {
+        reportFailure(context, status, into, sources, made);
+      } else {
+        reportFailure(context, status, into, sources, false, true);
+        context.err << "album merge: " << target_ << " is left as it was (" << replaced
+                    << "); the merge was not made\n";
+      }
       return status;
+    }
+    if (!replaced.empty()) {
+      if (platform::fileRename(into.c_str(), target.c_str()) != 0) {
+        int error = platform::lastFileError();
+        reportError(context, COMMAND,
+                    target_ + ": the merged album cannot take its place (" +
+                        (platform::refusedForAnotherOpen(target.c_str())
+                             ? std::string("another program has it open")
+                             : std::string(std::strerror(error ? error : EIO))) +
+                        "); it is left as it was (" + replaced + ")");
+        return ALBUM_NOT_SAVED;
+      }
+      temporary.active = false;  // it is the target now
+      platform::syncDirectoryOf(target.c_str());
+      context.err << "album merge: " << target_ << ": " << replaced << "; replaced by the merge\n";
     }
     cleanup.made = false;  // the merge is saved there
     Counts counts = countsOf(target);
@@ -150,11 +184,13 @@ class MergeCommand : public Command {
   }
 
  private:
-  // A target that exists must be an album, unless --force lets the merge replace it. A new
-  // target is made here, empty, so that the album file keeps the name as it was typed (the
-  // library's save gives a file it creates an upper-case name).
-  int admitTarget(Context& context, const std::string& target, bool& made) {
+  // A target that exists must be an album, unless --force lets the merge replace it; then
+  // `replaced` says why it is replaced. A new target is made here, empty, so that the album
+  // file keeps the name as it was typed (the library's save gives a file it creates an
+  // upper-case name).
+  int admitTarget(Context& context, const std::string& target, bool& made, std::string& replaced) {
     made = false;
+    replaced.clear();
     if (!platform::fileExists(target.c_str())) {
       // Only a name that truly does not exist is made here: a look-up that failed for another
       // reason (out of memory) must not empty an album that is there.
@@ -169,8 +205,7 @@ class MergeCommand : public Command {
       }
       return ALBUM_OK;
     }
-    bool sectionsFailed = false;
-    int status = probe(target, &sectionsFailed);
+    int status = probe(target);
     if (status == ALBUM_OK) return ALBUM_OK;
     bool unreadable = status == ALBUM_READ_ERROR || status == ALBUM_OLD_FORMAT ||
                       status == ALBUM_BAD_SIGNATURE;
@@ -184,20 +219,32 @@ class MergeCommand : public Command {
                       "; the merge would replace it (add --force to replace it)");
       return status;
     }
-    // The merge replaces a file that is no album itself; one that has an album's header but
-    // cannot be read it keeps, so it is emptied here.
-    if (sectionsFailed) {
-      platform::FileHandle f = platform::fileOpen(target.c_str(), MODE_ALBUM_CREATE);
-      if (f == platform::NO_FILE) {
-        reportError(context, COMMAND, target_ + ": cannot be replaced");
-        return ALBUM_NOT_SAVED;
-      }
-      platform::fileClose(f);
-    }
-    context.err << "album merge: " << target_ << ": " << statusWords(status, target)
-                << "; replaced by the merge\n";
+    replaced = statusWords(status, target);
     return ALBUM_OK;
   }
+
+  // A name beside the target for the merged album that is to replace it: one that names no
+  // file, within the 79 characters of an album path. "" when there is none.
+  static std::string temporaryTarget(const std::string& target) {
+    std::size_t cut = target.find_last_of("\\/");
+    std::string folder = target.substr(0, cut == std::string::npos ? 0 : cut + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string name = folder + "~M" + std::to_string(::getpid() % 100000) +
+                         (attempt > 0 ? "-" + std::to_string(attempt) : "") + ".TMP";
+      if (name.size() > ALBUM_PATH_SIZE - 1) return "";
+      if (!platform::fileExists(name.c_str()) && platform::lastFileError() == ENOENT) return name;
+    }
+    return "";
+  }
+
+  // Removes the merged album made beside a target it did not replace.
+  struct TemporaryCleanup {
+    const std::string& path;
+    bool active;
+    ~TemporaryCleanup() {
+      if (active && platform::fileExists(path.c_str())) platform::fileRemove(path.c_str());
+    }
+  };
 
   // Removes the target made empty by admitTarget when it is still empty as it goes.
   struct NewTargetCleanup {
@@ -219,10 +266,18 @@ class MergeCommand : public Command {
   // Which file the failure is about, and what the target holds now. A source that cannot be
   // read is the first one that reads with that status; the saves before it hold the merge of
   // the sources before it.
+  // With intoTemporary the merge went into a new album beside the target, which is left as
+  // it was: only the cause is told.
   void reportFailure(Context& context, int status, const std::string& target,
-                     const std::vector<std::string>& sources, bool made) {
+                     const std::vector<std::string>& sources, bool made,
+                     bool intoTemporary = false) {
     if (status == ALBUM_NO_BAG_MANAGER) {
       reportError(context, COMMAND, target_ + ": memory ran out during the merge");
+      if (intoTemporary) return;
+    } else if (intoTemporary && status == ALBUM_NOT_SAVED) {
+      reportError(context, COMMAND, "the merged album " + toUtf8(target) + ": " +
+                                        statusWords(status, target));
+      return;
     } else if (status == ALBUM_NOT_SAVED) {
       // One line: the cause (another program's open, say) and what the target holds now.
       std::string holds = sources.size() > 1
@@ -235,6 +290,7 @@ class MergeCommand : public Command {
       for (std::size_t i = 0; i < sources.size(); ++i) {
         if (probe(sources[i]) != status) continue;
         reportError(context, COMMAND, sources_[i] + ": " + statusWords(status, sources[i]));
+        if (intoTemporary) return;
         if (i == 0)
           context.err << "album merge: " << target_
                       << (made ? " was not made\n" : " is unchanged\n");

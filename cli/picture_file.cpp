@@ -9,10 +9,6 @@
 
 namespace cli {
 
-namespace {
-constexpr std::size_t SNIFF_BYTES = 32;  // a bitmap shows its kind at byte 14 to 17
-}
-
 PictureCheck checkPictureFile(const std::string& ansiPath, std::string& why) {
   unsigned char head[SNIFF_BYTES];
   long got = -1;
@@ -30,7 +26,7 @@ PictureCheck checkPictureFile(const std::string& ansiPath, std::string& why) {
     return PictureCheck::Unreadable;
   }
   if (sniffImageFormat(head, static_cast<std::size_t>(got)) == ImageFormat::Unknown) {
-    why = "not a picture (JPEG, PNG, BMP or GIF)";
+    why = std::string("not a picture (") + IMAGE_FORMAT_LIST + ")";
     return PictureCheck::NotPicture;
   }
   return PictureCheck::Picture;

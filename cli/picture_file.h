@@ -7,7 +7,8 @@ namespace cli {
 
 enum class PictureCheck { Picture, NotPicture, Unreadable };
 
-// Looks at the first bytes of the file (the library's ANSI path) for JPEG, PNG, BMP or GIF.
+// Looks at the first bytes of the file (the library's ANSI path) for one of the picture
+// formats the album reads (IMAGE_FORMAT_LIST), whatever the file's name says.
 // `why` says what is wrong when it is not a picture or cannot be read.
 PictureCheck checkPictureFile(const std::string& ansiPath, std::string& why);
 

@@ -1,10 +1,14 @@
 // The album program: a table of sub-commands, --help and --version, and exit code 64 with one
-// line for a usage error.
+// line for a usage error (the usage itself when no command is given, and the nearest command
+// for one mistyped).
 
 #include "cli/program.h"
 
+#include <algorithm>
 #include <new>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "cli/manual.h"
 #include "cli/tab_lookup.h"
@@ -47,6 +51,51 @@ class MessagesToStream final : public platform::EnvWrapper {
   platform::Env* previous_;
 };
 
+// How many letters must be added, dropped, changed or exchanged with a neighbour to turn one
+// word into the other.
+std::size_t editDistance(const std::string& a, const std::string& b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// The command a mistyped name most likely meant; "" when none is near enough (at most two
+// changes, and fewer than the name has letters).
+std::string nearestCommand(const CommandList& commands, const std::string& typed) {
+  std::string best;
+  std::size_t bestDistance = 3;
+  for (const auto& command : commands) {
+    std::size_t distance = editDistance(typed, command->name());
+    if (distance < bestDistance && distance < typed.size()) {
+      best = command->name();
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+// The command word of the arguments: the first that is not an option ("" when there is none).
+std::string commandWord(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (argv[i] != nullptr && argv[i][0] != '-') return argv[i];
+  return "";
+}
+
+bool isCommand(const CommandList& commands, const std::string& word) {
+  for (const auto& command : commands)
+    if (word == command->name()) return true;
+  return false;
+}
+
 }  // namespace
 
 Program::Program()
@@ -68,6 +117,14 @@ Program::Program()
 namespace {
 
 int parseAndRun(Program& program, int argc, char** argv, std::ostream& out, std::ostream& err) {
+  if (std::string word = commandWord(argc, argv);
+      !word.empty() && !isCommand(program.commands, word)) {
+    std::string nearest = nearestCommand(program.commands, word);
+    err << "album: unknown command '" << word << "'";
+    if (!nearest.empty()) err << "; did you mean '" << nearest << "'?";
+    err << " (try 'album --help')\n";
+    return EXIT_USAGE;
+  }
   try {
     program.app.parse(argc, argv);
   } catch (const CLI::Success& e) {  // --help and --version
@@ -85,9 +142,9 @@ int parseAndRun(Program& program, int argc, char** argv, std::ostream& out, std:
     out << manualPage(program);
     return 0;
   }
-  if (program.chosen == nullptr) {
-    out << program.app.help();
-    return 0;
+  if (program.chosen == nullptr) {  // no command: the usage, as a usage error
+    err << program.app.help();
+    return EXIT_USAGE;
   }
   Context context{out, err, platform::stderrIsTerminal()};
   MessagesToStream messages(err);

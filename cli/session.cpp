@@ -52,6 +52,25 @@ std::string refusalByAnotherProgram(const std::string& ansiPath) {
   return "";
 }
 
+// Whether the file begins with one of the album signatures the library reads (their first 21
+// characters; docs/album-file.md). The library puts a format level below 14 before a wrong
+// signature, so a file of any bytes can come back as "too old": such a file is no album at
+// all. A file that cannot be looked at is taken at the status's word.
+bool beginsAsAnAlbum(const std::string& ansiPath) {
+  constexpr std::size_t COMPARED = 21;
+  platform::FileHandle f = platform::fileOpen(ansiPath.c_str(), MODE_ALBUM_READ);
+  if (f == platform::NO_FILE) return true;
+  char head[COMPARED];
+  long got = platform::fileRead(f, head, sizeof head);
+  platform::fileClose(f);
+  if (got < 0) return true;
+  for (const char* signature : {"Zenvoll Album v1.02  ", "Zenvoll Album v1.01  ",
+                                "Zenvoll Album v1.00  "})
+    if (got == static_cast<long>(COMPARED) && std::memcmp(head, signature, COMPARED) == 0)
+      return true;
+  return false;
+}
+
 bool tableOfContentsComplete(TAlbum& album) {
   CAN* tabs = album.getCurrentTabCan();
   CAN* toc = album.getTOCCan();
@@ -144,7 +163,9 @@ std::string statusWords(int status, const std::string& ansiPath) {
       return cause.empty() ? "was not saved" : "was not saved: " + cause;
     }
     case ALBUM_NO_NAME: return "no file name";
-    case ALBUM_OLD_FORMAT: return "written by a format level older than 14";
+    case ALBUM_OLD_FORMAT:
+      return beginsAsAnAlbum(ansiPath) ? "written by a format level older than 14"
+                                       : "not an album file";
     case ALBUM_BAD_SIGNATURE: return "not an album file";
     case ALBUM_NO_DICTIONARY: return "the string dictionary cannot be made (out of memory)";
     case ALBUM_NO_BAG_MANAGER: return "the picture-file manager cannot be made (out of memory)";
@@ -211,6 +232,10 @@ int OpenAlbum::open(const std::string& ansiPath) {
   // The read leaves out a table-of-contents entry it had no memory for; the commands that
   // order or find tabs by the contents would then work on a part of the album.
   if (status_ == ALBUM_OK && !tableOfContentsComplete(*album_)) status_ = ALBUM_NO_GROUP;
+  // A file judged too old may be no album at all: its words look at its first bytes, which
+  // the album's own open (denying others write access) would keep them from. Nothing is
+  // saved over a file that could not be read, so the album lets go of it.
+  if (status_ == ALBUM_OLD_FORMAT) album_->closeFile();
   if (status_ == ALBUM_CANNOT_OPEN) {
     lastOpenFailure.path = ansiPath;
     lastOpenFailure.error = album_->stream != nullptr ? album_->stream->error() : 0;

@@ -12,7 +12,6 @@
 #include "outside/objects/strdict.h"
 #include "vellumoire/platform/strings.h"
 #include "outside/siblings/diagnostics.h"
-#include "merge/file_title.h"
 
 using platform::lstrlen;
 
@@ -48,18 +47,6 @@ int finishAlbum(std::unique_ptr<TAlbum>& album, const char* path, unsigned value
   album.reset();  // the dictionary goes with it; its storage does not
   diagnostics::handOver(storage, diagnostics::report);
   return status;
-}
-
-void titleOf(const char* path, char* title) {
-  int n = 0;
-  if (path != nullptr) {
-    while (n < ALBUM_PATH_SIZE - 1 && path[n] != '\0') {
-      title[n] = path[n];
-      ++n;
-    }
-  }
-  title[n] = '\0';
-  fileTitle(title);
 }
 
 }  // namespace batch

@@ -21,7 +21,4 @@ std::unique_ptr<TAlbum> makeAlbum(const char* path);
 int finishAlbum(std::unique_ptr<TAlbum>& album, const char* path, unsigned value,
                 bool mapDictionaryFailure);
 
-// Copies path into title (80 bytes), cut to 79 characters, and reduces it with fileTitle.
-void titleOf(const char* path, char* title);
-
 }  // namespace batch

@@ -4,6 +4,7 @@
 // adding the pictures that tab lacks, or, without a match, is handed to the group whole.
 // Copied tabs that are not handed over are released here.
 
+#include "album/references.h"
 #include "vellumoire/album.h"
 #include "vellumoire/group.h"
 #include "frame/library.h"
@@ -112,7 +113,10 @@ int TAlbum::merge(TAlbum* other, unsigned hwnd, TMetrDlg* meter, int insertFlag)
     }
     TItem* selected = tab->getSelItem();
     if (selected != nullptr) selected->deselect();
-    if (!handedOver) delete tab;
+    if (!handedOver) {
+      if (insertFlag == 0) viewForgetsTab(notebook, *tab);  // addNewTab may have shown it
+      delete tab;
+    }
   }
 
   // The tabs the loop did not reach (a cancel or a failure ended it) go with the copy.

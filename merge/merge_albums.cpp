@@ -8,6 +8,7 @@
 #include "vellumoire/album.h"
 #include "outside/platform/guard.h"
 #include "frame/library.h"
+#include "albumfile/dir_part.h"
 #include "merge/batch_album.h"
 #include "merge/dictionary_state.h"
 #include "outside/framework/module.h"
@@ -23,27 +24,30 @@ using platform::LoadCursor;
 using platform::SetCursor;
 using platform::lstrcat;
 using platform::lstrcmp;
+using platform::lstrcpy;
 using platform::lstrlen;
 
 namespace {
 
-// A source of this name keeps its picture paths when a new picture path is given.
+// A source of this name keeps its picture paths when a new picture path is given: the file's
+// own name, in any letter case, and only that name (~qmwin.album is another file).
 constexpr const char* KEEPS_ITS_PATHS = "~QMWIN.ALB";
 
 bool keepsItsPaths(const char* source) {
-  char title[ALBUM_PATH_SIZE];
-  batch::titleOf(source, title);
-  AnsiUpper(title);
-  return lstrcmp(title, KEEPS_ITS_PATHS) == 0;
+  const char* name = namePart(source);
+  if (lstrlen(name) != lstrlen(KEEPS_ITS_PATHS)) return false;
+  char upper[ALBUM_PATH_SIZE];
+  lstrcpy(upper, name);
+  AnsiUpper(upper);
+  return lstrcmp(upper, KEEPS_ITS_PATHS) == 0;
 }
 
-// "Merging album TRIP.ALB" on the meter's second line. The meter copies the text.
+// "Merging album summer_holidays.alb" on the meter's second line: the source's own name
+// (a path holds at most 79 characters, so the text fits). The meter copies the text.
 void showSource(TMetrDlg& meter, const char* source) {
-  char title[ALBUM_PATH_SIZE];
-  batch::titleOf(source, title);
-  char text[ALBUM_PATH_SIZE] = "";
-  loadTextInto(text, TXT_MERGING_ALBUM, ALBUM_PATH_SIZE - 1);
-  if (lstrlen(text) + lstrlen(title) < ALBUM_PATH_SIZE) lstrcat(text, title);
+  char text[TEXT_BUFFER_SIZE + ALBUM_PATH_SIZE] = "";
+  loadTextInto(text, TXT_MERGING_ALBUM, TEXT_BUFFER_SIZE - 1);
+  lstrcat(text, namePart(source));
   meter.setMessage(text);
 }
 

@@ -13,7 +13,7 @@
 #include "vellumoire/meter/meter.h"
 #include "vellumoire/printer/printer.h"
 #include "resources/texts.h"
-#include "merge/file_title.h"
+#include "albumfile/dir_part.h"
 #include "print/format_date.h"
 
 using platform::GetDeviceCaps;
@@ -38,12 +38,12 @@ int printContents(TAlbum& album, TPrinter* printer, CAN* tabs, int contentsOptio
   meter->setText(loadText(TXT_TABLE_OF_CONTENTS));  // the meter copies the shared buffer
   printer->beginText();
 
-  char title[ALBUM_PATH_SIZE];
-  lstrcpy(title, album.fileName);
-  fileTitle(title);
+  // The album's own name, without its directory: on a host of long names the 8.3 title
+  // would show another name (summer_holidays.alb as summer_h.alb). "Album " and a name of
+  // at most 79 characters fit the heading.
   char heading[HEADING_SIZE];
   lstrcpy(heading, loadText(TXT_ALBUM_HEADING));
-  lstrcat(heading, title);
+  lstrcat(heading, namePart(album.fileName));
   printer->put(0x8002);
   printer->printText(heading);
   TPrinter* next = printer->put(0x8002);

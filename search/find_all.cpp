@@ -82,7 +82,7 @@ int TAlbum::findAll(unsigned hwnd, const char* text) {
     foundTab->getName(name, sizeof name);
     if (lstrcmp(name, loadText(TXT_FOUND)) == 0) {
       if (liesIn(curItem, foundTab)) curItem = nullptr;
-      forgetSelectionIn(notebook, *foundTab);
+      viewForgetsTab(notebook, *foundTab);  // its copies go now, the tab below
       if (CAN* old = foundTab->getCan()) old->flush();
       group->remove(foundTab);
       replaced = foundTab;

@@ -1,7 +1,8 @@
 // The headless NOTEBOOK: it draws nothing, but keeps what it shows and does the model work the
 // album relies on: placing new pictures and table-of-contents entries, taking removed ones
-// out. It never outlives what it shows: the application calls reset() or setDocument(NULL)
-// before it destroys an album the view shows.
+// out. It never keeps what the album destroys: the album calls forgetTab or forgetItem first,
+// and the application calls reset() or setDocument(NULL) before it destroys an album the view
+// shows. What it holds it only compares, never reads.
 
 #include "vellumoire/notebook/notebook.h"
 
@@ -100,15 +101,25 @@ void NOTEBOOK::addObject(TItem* object) {
   keep(unplaced_, object);
 }
 
-// Nothing the view keeps may point into a tab whose pictures `goneCan` held.
+// Nothing the view keeps may point into a tab whose pictures `goneCan` held. The pictures the
+// view holds are only looked for in goneCan (still whole), never read: one may be gone.
 void NOTEBOOK::forget(CAN* goneCan) {
   if (goneCan == nullptr) return;
   if (shownTab_ != nullptr && shownTab_->getCan() == goneCan) shownTab_ = nullptr;
-  if (item_ != nullptr && item_->owner() != nullptr && item_->owner()->getCan() == goneCan)
-    item_ = nullptr;
-  if (selected_ != nullptr && selected_->owner() != nullptr &&
-      selected_->owner()->getCan() == goneCan)
-    selected_ = nullptr;
+  if (item_ != nullptr && goneCan->indexOf(item_) >= 0) item_ = nullptr;
+  if (selected_ != nullptr && goneCan->indexOf(selected_) >= 0) selected_ = nullptr;
+}
+
+void NOTEBOOK::forgetTab(TTab* tab) {
+  if (tab == nullptr) return;
+  if (shownTab_ == tab) shownTab_ = nullptr;
+  forget(tab->getCan());
+}
+
+void NOTEBOOK::forgetItem(TItem* item) {
+  if (item == nullptr) return;
+  if (item_ == item) item_ = nullptr;
+  if (selected_ == item) selected_ = nullptr;
 }
 
 void NOTEBOOK::removeObject(CAN* can, int flag, CAN* goneCan) {

@@ -14,6 +14,7 @@
 #include "vellumoire/meter/meter.h"
 #include "outside/printer/page_layout.h"
 #include "vellumoire/printer/printer.h"
+#include "vellumoire/printer/thumbnail.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void printPicture(TPrinter& printer, const TItem& item, const page::Cell& cell, 
 
   Image image;
   std::string why;
-  if (decodeImageFile(path, cell.boxWidth, cell.boxHeight, image, why)) {
+  if (thumbnails::thumbnailOf(path, cell.boxWidth, cell.boxHeight, image, why)) {
     page::Rect r = page::fitInto(cell.boxX, cell.boxY, cell.boxWidth, cell.boxHeight, image.width,
                                  image.height);
     printer.drawImage(r.x, r.y, r.width, r.height, image);

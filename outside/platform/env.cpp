@@ -43,6 +43,11 @@ bool refusedForAnotherOpen(const char* name) { return env().refusedForAnotherOpe
 std::string hostPath(const char* name) { return env().hostPath(name); }
 bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& out) { return env().listDirectory(hostDir, out); }
 bool readHostFile(const std::string& hostPath, std::string& out, std::size_t limit) { return env().readHostFile(hostPath, out, limit); }
+bool hostFileInfo(const std::string& hostPath, HostFileInfo& out) { return env().hostFileInfo(hostPath, out); }
+bool makeHostFolders(const std::string& hostPath, unsigned mode) { return env().makeHostFolders(hostPath, mode); }
+bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t size, unsigned mode) {
+  return env().replaceHostFile(hostPath, data, size, mode);
+}
 
 DirectoryHold::DirectoryHold(const char* name) : token_(env().holdDirectory(name)) {}
 
@@ -69,6 +74,11 @@ bool EnvWrapper::refusedForAnotherOpen(const char* name) { return target_->refus
 std::string EnvWrapper::hostPath(const char* name) { return target_->hostPath(name); }
 bool EnvWrapper::listDirectory(const std::string& hostDir, std::vector<DirEntry>& out) { return target_->listDirectory(hostDir, out); }
 bool EnvWrapper::readHostFile(const std::string& hostPath, std::string& out, std::size_t limit) { return target_->readHostFile(hostPath, out, limit); }
+bool EnvWrapper::hostFileInfo(const std::string& hostPath, HostFileInfo& out) { return target_->hostFileInfo(hostPath, out); }
+bool EnvWrapper::makeHostFolders(const std::string& hostPath, unsigned mode) { return target_->makeHostFolders(hostPath, mode); }
+bool EnvWrapper::replaceHostFile(const std::string& hostPath, const void* data, std::size_t size, unsigned mode) {
+  return target_->replaceHostFile(hostPath, data, size, mode);
+}
 int EnvWrapper::holdDirectory(const char* name) { return target_->holdDirectory(name); }
 void EnvWrapper::releaseDirectory(int token) { target_->releaseDirectory(token); }
 bool EnvWrapper::readProfileFile(const char* profileName, PieceSink& sink) { return target_->readProfileFile(profileName, sink); }

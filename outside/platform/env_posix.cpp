@@ -43,6 +43,15 @@ class PosixEnv final : public Env {
   bool readHostFile(const std::string& hostPath, std::string& out, std::size_t limit) override {
     return posix::readHostFile(hostPath, out, limit);
   }
+  bool hostFileInfo(const std::string& hostPath, HostFileInfo& out) override {
+    return posix::hostFileInfo(hostPath, out);
+  }
+  bool makeHostFolders(const std::string& hostPath, unsigned mode) override {
+    return posix::makeHostFolders(hostPath, mode);
+  }
+  bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t size, unsigned mode) override {
+    return posix::replaceHostFile(hostPath, data, size, mode);
+  }
   int holdDirectory(const char* name) override { return posix::holdDirectory(name); }
   void releaseDirectory(int token) override { posix::releaseDirectory(token); }
   bool readProfileFile(const char* profileName, PieceSink& sink) override {

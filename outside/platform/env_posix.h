@@ -33,6 +33,9 @@ bool refusedForAnotherOpen(const char* name);
 std::string hostPath(const char* name);
 bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& out);
 bool readHostFile(const std::string& hostPath, std::string& out, std::size_t limit);
+bool hostFileInfo(const std::string& hostPath, HostFileInfo& out);
+bool makeHostFolders(const std::string& hostPath, unsigned mode);
+bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t size, unsigned mode);
 int holdDirectory(const char* name);  // -1 when nothing is held
 void releaseDirectory(int token);
 

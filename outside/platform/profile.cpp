@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -63,18 +63,16 @@ int copyDefault(const char* def, char* out, int size) {
   return static_cast<int>(n);
 }
 
-// A leading signed decimal number; 0 when the text does not begin with one; the int's limits
-// when it is larger.
+// A leading signed decimal number; 0 when the text does not begin with one. As on the
+// platform, the number is taken modulo 2^32 and read as a signed 32-bit value, so
+// "4294967297" gives 1 and "-4294967297" gives -1.
 int leadingNumber(const char* s) {
   bool negative = false;
   if (*s == '+' || *s == '-') negative = *s++ == '-';
-  long long value = 0;
-  for (; *s >= '0' && *s <= '9'; ++s) {
-    value = value * 10 + (*s - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
-  }
-  if (negative) return value > INT_MAX ? INT_MIN : -static_cast<int>(value);
-  return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+  std::uint32_t value = 0;  // unsigned arithmetic wraps, as the platform's does
+  for (; *s >= '0' && *s <= '9'; ++s) value = value * 10u + static_cast<std::uint32_t>(*s - '0');
+  if (negative) value = 0u - value;
+  return static_cast<std::int32_t>(value);
 }
 
 }  // namespace
@@ -96,8 +94,7 @@ int platform::GetProfileString(const char* section, const char* key, const char*
 
 int platform::GetPrivateProfileInt(const char* section, const char* key, int def, const char* file) {
   if (section == nullptr || key == nullptr) return def;
-  // A number's text beyond 255 characters is not read; such a number is past the limits anyway
-  // unless it is padded with zeros.
+  // A number's text beyond 255 characters is not read.
   char value[256];
   std::size_t length = 0;
   if (!lookUp(file, section, key, value, sizeof value - 1, length)) return def;

@@ -12,7 +12,8 @@ namespace platform {
 int GetPrivateProfileString(const char* section, const char* key, const char* def, char* out,
                             int size, const char* file);
 int GetProfileString(const char* section, const char* key, const char* def, char* out, int size);
-// A leading signed decimal number of the value; 0 for a value that does not start with one;
+// A leading signed decimal number of the value, taken modulo 2^32 as a signed 32-bit value
+// as the platform does ("4294967297" gives 1); 0 for a value that does not start with one;
 // def when the file, section or key is missing.
 int GetProfileInt(const char* section, const char* key, int def);
 int GetPrivateProfileInt(const char* section, const char* key, int def, const char* file);

@@ -12,7 +12,6 @@
 // the five bytes that Windows-1252 leaves undefined names no file.
 
 #include <dirent.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include "vellumoire/platform/files.h"
 #include "outside/platform/profile.h"
 #include "vellumoire/platform/strings.h"
+#include "outside/platform/user_files.h"
 
 using platform::ansiUpperChar;
 
@@ -32,17 +32,6 @@ namespace {
 const char* nonEmptyEnv(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && value[0] != '\0' ? value : nullptr;
-}
-
-std::string homeDirectory() {
-  if (const char* home = nonEmptyEnv("HOME")) return home;
-  struct passwd entry;
-  struct passwd* found = nullptr;
-  char buf[4096];
-  if (getpwuid_r(getuid(), &entry, buf, sizeof buf, &found) == 0 && found != nullptr &&
-      found->pw_dir != nullptr && found->pw_dir[0] != '\0')
-    return found->pw_dir;
-  return "";
 }
 
 bool hasDirectory(const char* name) {
@@ -95,7 +84,7 @@ std::string windowsDirectory() {
   if (const char* windir = nonEmptyEnv("ALBUM_WINDIR")) return withoutTrailingSlashes(windir);
   if (const char* xdg = nonEmptyEnv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
     return joined(xdg, "vellumoire");
-  std::string home = homeDirectory();
+  std::string home = platform::homeDirectory();
   if (home.empty()) return "";
   return joined(home, ".config/vellumoire");
 }

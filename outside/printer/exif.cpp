@@ -1,4 +1,4 @@
-// The EXIF orientation of a JPEG picture, and turning a decoded picture upright.
+// The EXIF orientation of a picture, and turning a decoded picture upright.
 
 #include <cstring>
 #include <utility>
@@ -34,7 +34,18 @@ struct Tiff {
 int exifOrientation(const unsigned char* data, std::size_t length) {
   static const unsigned char kExif[6] = {'E', 'x', 'i', 'f', 0, 0};
   if (data == nullptr || length < 6 + 8 || std::memcmp(data, kExif, 6) != 0) return 1;
-  Tiff tiff{data + 6, length - 6, false};
+  return tiffBlockOrientation(data + 6, length - 6);
+}
+
+int exifPayloadOrientation(const unsigned char* data, std::size_t length) {
+  static const unsigned char kExif[6] = {'E', 'x', 'i', 'f', 0, 0};
+  if (data != nullptr && length >= 6 && std::memcmp(data, kExif, 6) == 0) return exifOrientation(data, length);
+  return tiffBlockOrientation(data, length);
+}
+
+int tiffBlockOrientation(const unsigned char* data, std::size_t length) {
+  if (data == nullptr || length < 8) return 1;
+  Tiff tiff{data, length, false};
   if (tiff.data[0] == 'I' && tiff.data[1] == 'I') tiff.little = true;
   else if (!(tiff.data[0] == 'M' && tiff.data[1] == 'M')) return 1;
   unsigned magic = 0;

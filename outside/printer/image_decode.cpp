@@ -1,6 +1,7 @@
 // Decoding a picture: the format is told from its first bytes, never from its name.
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -21,22 +22,33 @@ std::string fileWhy(const char* doing) {
 
 }  // namespace
 
-bool decodeImage(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
-                 Image& out, std::string& why) {
+namespace {
+
+// Decodes into maxWidth x maxHeight; a HEIF file's embedded thumbnail is taken when it is at
+// least thumbnailWidth x thumbnailHeight.
+bool decodeInto(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
+                int thumbnailWidth, int thumbnailHeight, Image& out, std::string& why) {
   try {
     out = Image();
     if (maxWidth <= 0 || maxHeight <= 0) {
       why = "no room to draw the picture";
       return false;
     }
-    switch (sniffImageFormat(data, length)) {
+    ImageFormat format = sniffImageFormat(data, length);
+    switch (format) {
       case ImageFormat::Jpeg: return imaging::decodeJpeg(data, length, maxWidth, maxHeight, out, why);
       case ImageFormat::Png: return imaging::decodePng(data, length, maxWidth, maxHeight, out, why);
       case ImageFormat::Bmp: return imaging::decodeBmp(data, length, maxWidth, maxHeight, out, why);
       case ImageFormat::Gif: return imaging::decodeGif(data, length, maxWidth, maxHeight, out, why);
+      case ImageFormat::Heif:
+      case ImageFormat::Avif:
+        return imaging::decodeHeif(data, length, maxWidth, maxHeight, thumbnailWidth, thumbnailHeight, out, why,
+                                   format);
+      case ImageFormat::Webp: return imaging::decodeWebp(data, length, maxWidth, maxHeight, out, why);
+      case ImageFormat::Tiff: return imaging::decodeTiff(data, length, maxWidth, maxHeight, out, why);
       case ImageFormat::Unknown: break;
     }
-    why = "not a picture in a format we read (JPEG, PNG, BMP or GIF)";
+    why = std::string("not a picture in a format we read (") + IMAGE_FORMAT_LIST + ")";
     return false;
   } catch (const std::bad_alloc&) {
     out = Image();
@@ -45,9 +57,18 @@ bool decodeImage(const unsigned char* data, std::size_t length, int maxWidth, in
   }
 }
 
-bool decodeImageFile(const char* path, int maxWidth, int maxHeight, Image& out, std::string& why) {
+int twice(int side) { return side > INT_MAX / 2 ? INT_MAX : side * 2; }
+
+}  // namespace
+
+bool decodeImage(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
+                 Image& out, std::string& why) {
+  return decodeInto(data, length, maxWidth, maxHeight, maxWidth, maxHeight, out, why);
+}
+
+bool readPictureFile(const char* path, std::vector<unsigned char>& data, std::string& why) {
   try {
-    out = Image();
+    data.clear();
     if (path == nullptr || path[0] == '\0') {
       why = "the picture has no path";
       return false;
@@ -57,7 +78,6 @@ bool decodeImageFile(const char* path, int maxWidth, int maxHeight, Image& out, 
       why = fileWhy("opened");
       return false;
     }
-    std::vector<unsigned char> data;
     long size = platform::fileSize(file);
     bool ok = size >= 0;
     if (!ok) why = fileWhy("read");
@@ -81,11 +101,27 @@ bool decodeImageFile(const char* path, int maxWidth, int maxHeight, Image& out, 
       data.resize(got);
     }
     platform::fileClose(file);
-    if (!ok) return false;
-    return decodeImage(data.data(), data.size(), maxWidth, maxHeight, out, why);
+    if (!ok) data.clear();
+    return ok;
   } catch (const std::bad_alloc&) {
-    out = Image();
+    data.clear();
     why = "out of memory";
     return false;
   }
 }
+
+bool decodeImageFile(const char* path, int maxWidth, int maxHeight, Image& out, std::string& why) {
+  out = Image();
+  std::vector<unsigned char> data;
+  if (!readPictureFile(path, data, why)) return false;
+  return decodeImage(data.data(), data.size(), maxWidth, maxHeight, out, why);
+}
+
+namespace imaging {
+
+bool decodeForScaling(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
+                      Image& out, std::string& why) {
+  return decodeInto(data, length, twice(maxWidth), twice(maxHeight), maxWidth, maxHeight, out, why);
+}
+
+}  // namespace imaging

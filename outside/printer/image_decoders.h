@@ -1,7 +1,7 @@
 #pragma once
 // What the picture decoders share: the size limits, the fitting of a picture into the size
 // asked for, the row-by-row box filter that scales a picture down while it is decoded, and
-// the EXIF orientation. Internal to outside/printer.
+// the orientations. Internal to outside/printer.
 
 #include <cstddef>
 #include <cstdint>
@@ -56,9 +56,19 @@ class RowScaler {
   Image* out_ = nullptr;
 };
 
+// `source` scaled to width x height with cairo's good filter into `out` (which may be
+// `source`). False when memory runs out or the picture has no size.
+bool resizeImage(const Image& source, int width, int height, Image& out);
+// Scales `image` down, in place, to fit maxWidth x maxHeight (fitSize); false as resizeImage.
+bool resizeToFit(Image& image, int maxWidth, int maxHeight);
+
 // The EXIF orientation (1 to 8) of an APP1 segment's data ("Exif\0\0" and a TIFF block); 1
 // when it holds none or cannot be read.
 int exifOrientation(const unsigned char* data, std::size_t length);
+// The same of an EXIF block with or without its "Exif\0\0" mark (as WebP and HEIF keep it).
+int exifPayloadOrientation(const unsigned char* data, std::size_t length);
+// The orientation tag in the first directory of a TIFF block; 1 when there is none.
+int tiffBlockOrientation(const unsigned char* data, std::size_t length);
 // Turns a picture upright for an EXIF orientation (2 to 8; others leave it as it is).
 void applyOrientation(Image& image, int orientation);
 inline bool swapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
@@ -71,5 +81,20 @@ bool decodeBmp(const unsigned char* data, std::size_t length, int maxWidth, int 
                Image& out, std::string& why);
 bool decodeGif(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
                Image& out, std::string& why);
+// HEIF/HEIC and AVIF; `format` names the kind in messages. The file's embedded thumbnail is
+// decoded instead of the picture when it is at least as large as the picture fitted into
+// thumbnailWidth x thumbnailHeight.
+bool decodeHeif(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
+                int thumbnailWidth, int thumbnailHeight, Image& out, std::string& why, ImageFormat format);
+
+// Decodes for a last scaling step to fit maxWidth x maxHeight: as far down as each format
+// scales cheaply while it decodes, to at most twice that size, so that the last step (with
+// resizeImage) has enough pixels for a good filter.
+bool decodeForScaling(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
+                      Image& out, std::string& why);
+bool decodeWebp(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
+                Image& out, std::string& why);
+bool decodeTiff(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
+                Image& out, std::string& why);
 
 }  // namespace imaging

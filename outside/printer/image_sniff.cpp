@@ -4,6 +4,42 @@
 
 #include "vellumoire/printer/image.h"
 
+const char* const IMAGE_FORMAT_LIST = "JPEG, PNG, BMP, GIF, HEIF/HEIC, AVIF, WebP or TIFF";
+
+namespace {
+
+bool isBrand(const unsigned char* b, const char* const* brands) {
+  for (; *brands != nullptr; ++brands)
+    if (std::memcmp(b, *brands, 4) == 0) return true;
+  return false;
+}
+
+// An ISO media file's first box, "ftyp": its size, then the major brand at 8 and the
+// compatible brands from 16 to the box's end. HEIF and AVIF are told apart by their brands.
+ImageFormat sniffHeif(const unsigned char* data, std::size_t length) {
+  if (length < 16 || std::memcmp(data + 4, "ftyp", 4) != 0) return ImageFormat::Unknown;
+  std::size_t boxSize = (static_cast<std::size_t>(data[0]) << 24) | (static_cast<std::size_t>(data[1]) << 16) |
+                        (static_cast<std::size_t>(data[2]) << 8) | data[3];
+  if (boxSize < 16) return ImageFormat::Unknown;
+  static const char* const kHevc[] = {"heic", "heix", "hevc", "hevx", "heim", "heis", "hevm", "hevs", nullptr};
+  static const char* const kAv1[] = {"avif", "avis", nullptr};
+  static const char* const kGeneric[] = {"mif1", "msf1", "miaf", nullptr};
+  if (isBrand(data + 8, kAv1)) return ImageFormat::Avif;
+  if (isBrand(data + 8, kHevc)) return ImageFormat::Heif;
+  std::size_t end = boxSize < length ? boxSize : length;
+  bool hevc = false, av1 = false, generic = isBrand(data + 8, kGeneric);
+  for (std::size_t at = 16; at + 4 <= end; at += 4) {
+    hevc = hevc || isBrand(data + at, kHevc);
+    av1 = av1 || isBrand(data + at, kAv1);
+    generic = generic || isBrand(data + at, kGeneric);
+  }
+  if (hevc) return ImageFormat::Heif;
+  if (av1) return ImageFormat::Avif;
+  return generic ? ImageFormat::Heif : ImageFormat::Unknown;
+}
+
+}  // namespace
+
 ImageFormat sniffImageFormat(const unsigned char* data, std::size_t length) {
   if (data == nullptr) return ImageFormat::Unknown;
   if (length >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return ImageFormat::Jpeg;
@@ -20,7 +56,14 @@ ImageFormat sniffImageFormat(const unsigned char* data, std::size_t length) {
         infoSize == 108 || infoSize == 124)
       return ImageFormat::Bmp;
   }
-  return ImageFormat::Unknown;
+  // RIFF, a 32-bit size, then the form type.
+  if (length >= 16 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBPVP8", 7) == 0)
+    return ImageFormat::Webp;
+  // TIFF's byte order, then 42 (or 43 for a big TIFF) in that order.
+  if (length >= 8 && ((data[0] == 'I' && data[1] == 'I' && (data[2] == 42 || data[2] == 43) && data[3] == 0) ||
+                      (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && (data[3] == 42 || data[3] == 43))))
+    return ImageFormat::Tiff;
+  return sniffHeif(data, length);
 }
 
 const char* imageFormatName(ImageFormat format) {
@@ -29,6 +72,10 @@ const char* imageFormatName(ImageFormat format) {
     case ImageFormat::Png: return "PNG";
     case ImageFormat::Bmp: return "BMP";
     case ImageFormat::Gif: return "GIF";
+    case ImageFormat::Heif: return "HEIF";
+    case ImageFormat::Avif: return "AVIF";
+    case ImageFormat::Webp: return "WebP";
+    case ImageFormat::Tiff: return "TIFF";
     case ImageFormat::Unknown: break;
   }
   return "unknown";

@@ -104,9 +104,44 @@ TEST_F(CliMerge, DamagedAlbumIsReplacedOnlyWithForce) {
   EXPECT_EQ(contentOf(target), bytes.substr(0, bytes.size() / 2));
   Result forced = album({"merge", "--force", target, winter});
   EXPECT_EQ(forced.code, 0) << forced.err;
+  EXPECT_NE(forced.err.find("replaced by the merge"), std::string::npos) << forced.err;
   int status;
-  contents(target, status);
+  EXPECT_EQ(contents(target, status), contents(winter, status));
   EXPECT_EQ(status, ALBUM_OK);
+}
+
+// A target that --force replaces is kept, byte for byte, until the merge has succeeded; a
+// merge that fails leaves it as it was, says so, and leaves no file of its own behind.
+TEST_F(CliMerge, ForcedTargetIsKeptWhenTheMergeFails) {
+  std::string bytes = contentOf(summer);
+  struct Case {
+    const char* what;
+    std::string content;
+  } targets[] = {
+      {"a damaged album", bytes.substr(0, bytes.size() / 2)},
+      {"no album at all", "my notes, which are no album at all, but more than seventy bytes of text"},
+  };
+  for (const Case& c : targets) {
+    for (const std::vector<std::string>& sources :
+         {std::vector<std::string>{dir.host("missing.alb")},
+          std::vector<std::string>{winter, dir.host("missing.alb")}}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(sources.size()) + " sources");
+      std::string target = dir.host("target.alb");
+      std::ofstream(target, std::ios::binary) << c.content;
+      std::vector<std::string> args = {"merge", "--force", target};
+      args.insert(args.end(), sources.begin(), sources.end());
+      std::vector<fs::path> before(fs::directory_iterator(dir.host("")), fs::directory_iterator{});
+      Result r = album(args);
+      EXPECT_EQ(r.code, ALBUM_CANNOT_OPEN) << r.err;
+      EXPECT_EQ(contentOf(target), c.content);
+      EXPECT_NE(r.err.find(dir.host("missing.alb")), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(target + " is left as it was"), std::string::npos) << r.err;
+      std::vector<fs::path> after(fs::directory_iterator(dir.host("")), fs::directory_iterator{});
+      std::sort(before.begin(), before.end());
+      std::sort(after.begin(), after.end());
+      EXPECT_EQ(after, before) << "a file of the merge was left behind";
+    }
+  }
 }
 
 TEST_F(CliMerge, ErrorsNameTheirFile) {

@@ -142,6 +142,11 @@ TEST(NewAndShow, AFileThatCannotBeReadGivesItsStatusAndMessageAndStaysAsItWas) {
   const std::string good = readBytes(dir.host("good.alb"));
   std::string level13 = good;
   level13[56] = 13;
+  // Bytes that are no album, whose format level field happens to read below 14: the level
+  // is judged first (status 7), but the words say what the file is.
+  std::string noise(300, '\0');
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 151 + 7) % 251);
+  noise[57] = static_cast<char>(0x80);
   struct Case {
     const char* name;
     std::string bytes;  // empty: no file
@@ -153,6 +158,7 @@ TEST(NewAndShow, AFileThatCannotBeReadGivesItsStatusAndMessageAndStaysAsItWas) {
       {"cut.alb", good.substr(0, good.size() - 2), 3, "damaged"},
       {"photo.jpg", std::string(200, 'J'), 8, "not an album file"},
       {"old.alb", level13, 7, "written by a format level older than 14"},
+      {"noise.bin", noise, 7, "not an album file"},
   };
   for (const Case& c : cases) {
     if (!c.bytes.empty()) writeBytes(dir.host(c.name), c.bytes);

@@ -189,22 +189,38 @@ TEST_F(MergeAlbums, FailedIntermediateSaveEndsTheMerge) {
   EXPECT_EQ(batchtest::meterLog().messages.size(), 1u) << "no further source is merged";
 }
 
+// The special source is the file named ~qmwin.alb, in any letter case; a longer name whose
+// 8.3 title would read the same is another album, and its paths are rewritten. The meter
+// names each source by its own name.
 TEST_F(MergeAlbums, SpecialAlbumKeepsItsPicturePaths) {
-  std::filesystem::remove(fixture::hostOf(target));
-  std::string special = dir.album("~qmwin.alb");
-  ASSERT_EQ(fixture::writeAlbum({{"Kept", {{"\\nowhere\\kept\\k.jpg", ""}}}}, special), ALBUM_OK);
-  EXPECT_EQ(run({special, sources[0]}, "\\NEW\\PLACE\\"), ALBUM_OK);
-  int status;
-  for (const fixture::TabView& tab : fixture::readBack(target, status)) {
-    for (const fixture::PictureView& p : tab.pictures) {
-      std::string upper = p.path;
-      for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      if (tab.name == "Kept") {
-        EXPECT_EQ(upper, "\\NOWHERE\\KEPT\\K.JPG");
-      } else {
-        EXPECT_EQ(upper.rfind("\\NEW\\PLACE\\", 0), 0u) << p.path;
+  struct Case {
+    const char* name;
+    bool keeps;
+  } cases[] = {{"~qmwin.alb", true},    {"~QMWIN.ALB", true},      {"~QmWin.aLb", true},
+               {"~qmwin.album", false}, {"~qmwin_old.alb", false}, {"x~qmwin.alb", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(fixture::hostOf(target));
+    std::string special = dir.album(c.name);
+    ASSERT_EQ(fixture::writeAlbum({{"Kept", {{"\\nowhere\\kept\\k.jpg", ""}}}}, special), ALBUM_OK);
+    batchtest::RecordingMeters meters;
+    EXPECT_EQ(run({special, sources[0]}, "\\NEW\\PLACE\\"), ALBUM_OK);
+    EXPECT_EQ(batchtest::meterLog().messages,
+              (std::vector<std::string>{std::string("Merging album ") + c.name,
+                                        "Merging album first.alb"}));
+    int status;
+    for (const fixture::TabView& tab : fixture::readBack(target, status)) {
+      for (const fixture::PictureView& p : tab.pictures) {
+        std::string upper = p.path;
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (tab.name == "Kept" && c.keeps) {
+          EXPECT_EQ(upper, "\\NOWHERE\\KEPT\\K.JPG");
+        } else {
+          EXPECT_EQ(upper.rfind("\\NEW\\PLACE\\", 0), 0u) << p.path;
+        }
       }
     }
+    std::filesystem::remove(fixture::hostOf(special));
   }
 }
 

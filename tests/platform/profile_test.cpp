@@ -119,15 +119,19 @@ TEST_F(Profile, ABufferOfZeroIsLeftUntouched) {
 TEST_F(Profile, GetProfileIntReadsALeadingNumber) {
   write("WIN.INI",
         "[n]\nplain=12\ntrailing=12abc\nletters=abc\nempty=\nneg=-5\nplus=+7\nblanks=  42  \n"
-        "quoted=\"12\"\nbig=99999999999\nsmall=-99999999999\nsign=-\nzeros=007\n");
+        "quoted=\"12\"\nbig=99999999999\nsmall=-99999999999\nsign=-\nzeros=007\n"
+        // Past 32 bits the number wraps as on the platform.
+        "two32=4294967296\ntwo32plus1=4294967297\nminus2to32plus1=-4294967297\n"
+        "two31=2147483648\ntwo32minus1=4294967295\n");
   struct Case {
     const char* key;
     int want;
   } cases[] = {
       {"plain", 12},      {"trailing", 12},       {"letters", 0}, {"empty", 0},
       {"neg", -5},        {"plus", 7},            {"blanks", 42}, {"quoted", 12},
-      {"big", INT_MAX},   {"small", INT_MIN},     {"sign", 0},    {"zeros", 7},
-      {"missing", -1234},
+      {"big", 1215752191}, {"small", -1215752191}, {"sign", 0},   {"zeros", 7},
+      {"two32", 0},       {"two32plus1", 1},      {"minus2to32plus1", -1},
+      {"two31", INT_MIN}, {"two32minus1", -1},    {"missing", -1234},
   };
   for (const Case& c : cases) EXPECT_EQ(GetProfileInt("n", c.key, -1234), c.want) << c.key;
   EXPECT_EQ(GetProfileInt("nosection", "plain", 77), 77);

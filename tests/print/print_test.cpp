@@ -313,4 +313,27 @@ TEST_F(Print, AnAlbumWithoutTabsPrintsItsContentsPageOnly) {
   EXPECT_EQ(count("startPage"), 0);
 }
 
+// The heading names the album file as it is called, long name and all, without its folder.
+TEST_F(Print, ContentsHeadingShowsTheAlbumsOwnName) {
+  struct Case {
+    const char* fileName;
+    const char* heading;
+  } cases[] = {
+      {"D:\\ALBUMS\\TRIP.ALB", "printText Album TRIP.ALB"},
+      {"\\nowhere\\albums\\summer_holidays.alb", "printText Album summer_holidays.alb"},
+      {"\\nowhere\\Trip to the sea.album", "printText Album Trip to the sea.album"},
+      {"/nowhere/albums/winter.alb", "printText Album winter.alb"},
+      {"D:trip.alb", "printText Album trip.alb"},
+      {"trip.alb", "printText Album trip.alb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fileName);
+    album.reset(new TAlbum(&view, c.fileName));
+    album->initialize(1, 0, 0);  // no such file: a new, empty album
+    ASSERT_NE(album->group, nullptr);
+    EXPECT_EQ(print(album->getCurrentTabCan(), 1, 0), 1);
+    EXPECT_EQ(count(c.heading), 1);
+  }
+}
+
 }  // namespace

@@ -7,6 +7,18 @@
 
 namespace {
 
+// The first box of an ISO media file: its size, "ftyp", the major brand, a minor version and
+// the compatible brands.
+std::vector<unsigned char> ftyp(const char* major, std::initializer_list<const char*> compatible) {
+  std::size_t size = 16 + 4 * compatible.size();
+  std::vector<unsigned char> d = {0, 0, 0, static_cast<unsigned char>(size), 'f', 't', 'y', 'p'};
+  d.insert(d.end(), major, major + 4);
+  d.insert(d.end(), {0, 0, 0, 0});
+  for (const char* b : compatible) d.insert(d.end(), b, b + 4);
+  d.insert(d.end(), {0, 0, 0, 8, 'm', 'e', 't', 'a'});  // the next box
+  return d;
+}
+
 TEST(SniffImageFormat, KnowsEachFormatByItsFirstBytes) {
   auto q = pictures::quarters(8, 8);
   struct Case {
@@ -20,6 +32,17 @@ TEST(SniffImageFormat, KnowsEachFormatByItsFirstBytes) {
       {"BMP", pictures::bmpOf(q, 8, 8), ImageFormat::Bmp, "BMP"},
       {"GIF", pictures::gifOf(q, 8, 8), ImageFormat::Gif, "GIF"},
       {"GIF87a", {'G', 'I', 'F', '8', '7', 'a', 0, 0, 0, 0, 0, 0}, ImageFormat::Gif, "GIF"},
+      // ISO media files: told by their brands, the major one or any compatible one.
+      {"HEIC", ftyp("heic", {"mif1", "heic"}), ImageFormat::Heif, "HEIF"},
+      {"HEIF by its compatible brand", ftyp("mif1", {"miaf", "heix"}), ImageFormat::Heif, "HEIF"},
+      {"AVIF", ftyp("avif", {"mif1", "miaf"}), ImageFormat::Avif, "AVIF"},
+      {"AVIF by its compatible brand", ftyp("mif1", {"miaf", "avif"}), ImageFormat::Avif, "AVIF"},
+      {"an MP4 film", ftyp("isom", {"iso2", "avc1", "mp41"}), ImageFormat::Unknown, "unknown"},
+      {"WebP", {'R', 'I', 'F', 'F', 9, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'L'}, ImageFormat::Webp, "WebP"},
+      {"a WAVE sound", {'R', 'I', 'F', 'F', 9, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}, ImageFormat::Unknown, "unknown"},
+      {"TIFF, Intel order", {'I', 'I', 42, 0, 8, 0, 0, 0}, ImageFormat::Tiff, "TIFF"},
+      {"TIFF, Motorola order", {'M', 'M', 0, 42, 0, 0, 0, 8}, ImageFormat::Tiff, "TIFF"},
+      {"big TIFF", {'I', 'I', 43, 0, 8, 0, 0, 0}, ImageFormat::Tiff, "TIFF"},
       {"text starting BM", {'B', 'M', 'W', ' ', 'c', 'a', 'r', 's', ' ', 'a', 'r', 'e', ' ', 'f', 'a', 's', 't', '!'},
        ImageFormat::Unknown, "unknown"},
       {"a PDF", {'%', 'P', 'D', 'F', '-', '1', '.', '5', '\n', '%', 0xE2, 0xE3}, ImageFormat::Unknown, "unknown"},

@@ -43,6 +43,31 @@ inline std::vector<Rgb> storedOnItsSide(const std::vector<Rgb>& upright, int wid
   return stored;
 }
 
+// How a picture of orientation `orientation` (1 to 8, EXIF's and TIFF's tag) stores the upright
+// width x height picture, from the tag's meaning: which side of the picture row 0 and column 0
+// of the stored pixels lie on. Orientations 5 to 8 store it height wide and width high.
+inline std::vector<Rgb> storedFor(const std::vector<Rgb>& upright, int width, int height, int orientation) {
+  std::vector<Rgb> stored(upright.size());
+  bool turned = orientation >= 5;
+  int sw = turned ? height : width, sh = turned ? width : height;
+  for (int sy = 0; sy < sh; ++sy)
+    for (int sx = 0; sx < sw; ++sx) {
+      int x = 0, y = 0;
+      switch (orientation) {
+        case 2: x = width - 1 - sx, y = sy; break;                // row 0 top, column 0 right
+        case 3: x = width - 1 - sx, y = height - 1 - sy; break;   // bottom, right
+        case 4: x = sx, y = height - 1 - sy; break;               // bottom, left
+        case 5: x = sy, y = sx; break;                            // row 0 left, column 0 top
+        case 6: x = width - 1 - sy, y = sx; break;                // right, top
+        case 7: x = width - 1 - sy, y = height - 1 - sx; break;   // right, bottom
+        case 8: x = sy, y = height - 1 - sx; break;               // left, bottom
+        default: x = sx, y = sy; break;                           // top, left
+      }
+      stored[static_cast<std::size_t>(sy) * sw + sx] = upright[static_cast<std::size_t>(y) * width + x];
+    }
+  return stored;
+}
+
 // An APP1 segment's data with an EXIF orientation in a little- or big-endian TIFF block.
 inline std::vector<unsigned char> exifWithOrientation(int orientation, bool bigEndian = false) {
   std::vector<unsigned char> d = {'E', 'x', 'i', 'f', 0, 0};

@@ -139,6 +139,11 @@ bool FaultEnv::readHostFile(const std::string& hostPath, std::string& out, std::
   return target().readHostFile(hostPath, out, limit);
 }
 
+bool FaultEnv::replaceHostFile(const std::string& hostPath, const void* data, std::size_t size, unsigned mode) {
+  if (enter(CALL_WRITE) != 0) return false;
+  return target().replaceHostFile(hostPath, data, size, mode);
+}
+
 // The questions are not counted, but they set the file error as any call does.
 bool FaultEnv::fileExists(const char* name) {
   forwarded();

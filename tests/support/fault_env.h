@@ -6,10 +6,10 @@
 // nothing, except that a failed close still ends the open (as a host close does), so that no
 // share lock outlives it. crashAtFileCall: the process ends at once (_exit(77), nothing
 // flushed) at the Nth counted call. Each call counts once, as: fileOpen OPEN; fileRead and
-// readHostFile READ; fileWrite WRITE; fileSync and syncDirectoryOf SYNC; fileClose CLOSE;
+// readHostFile READ; fileWrite and replaceHostFile WRITE; fileSync and syncDirectoryOf SYNC; fileClose CLOSE;
 // fileRemove and dosRemove REMOVE; fileRename and dosRename RENAME; fileSeek and fileSize
-// SEEK. The questions (fileExists, sameFile, hostPath, listDirectory, lastFileError) are not
-// counted. The plan is process state: a forked child inherits it and may make its own.
+// SEEK. The questions (fileExists, sameFile, hostPath, listDirectory, hostFileInfo,
+// lastFileError) and makeHostFolders are not counted. The plan is process state: a forked child inherits it and may make its own.
 
 #include "vellumoire/platform/env.h"
 
@@ -57,6 +57,7 @@ class FaultEnv final : public platform::EnvWrapper {
   std::string hostPath(const char* name) override;
   bool listDirectory(const std::string& hostDir, std::vector<platform::DirEntry>& out) override;
   bool readHostFile(const std::string& hostPath, std::string& out, std::size_t limit) override;
+  bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t size, unsigned mode) override;
   int holdDirectory(const char* name) override;
   int moduleCreation(const char* name) override;
 

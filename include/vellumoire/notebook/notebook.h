@@ -2,7 +2,18 @@
 // NOTEBOOK: the view that shows an album. This one is headless: it draws nothing, but it does
 // the model work the album relies on (addObject puts a picture into the container of the tab
 // it shows, or an entry into the table of contents; removeObject takes them out) and tracks
-// what it shows. Every operation is virtual, so that tests can record the calls.
+// what it shows. Every operation is virtual, so that tests can record the calls and other
+// views (the browser's) can show the album; a view that overrides an operation calls this
+// class's too, so that the model work and the tracking stay done.
+//
+// The rule every view follows: a tab, picture or container the album hands the view is valid
+// only until the album destroys it. On every path that destroys a tab (with its pictures) or
+// a picture the view may have been given, the album first calls forgetTab or forgetItem,
+// while the object is still whole; from that call on the view holds no pointer to it, nor to
+// a picture of that tab. A view never reads through a pointer it holds to learn whether the
+// object is gone: it compares pointers (the pointer itself, or its place in the container of
+// the tab being destroyed). The whole album going (deleted, or read anew) is announced by
+// reset() or setDocument(NULL), which the application calls before it deletes the album.
 
 #include <vector>
 
@@ -45,6 +56,10 @@ class NOTEBOOK {
   // flag 0: a tab is being removed through its entry: can is the table of contents, goneCan
   // the removed tab's pictures; the entry is taken out of `can` and destroyed.
   virtual void removeObject(CAN* can, int flag, CAN* goneCan);
+  // The album is about to destroy this tab with its pictures, or this picture: the view drops
+  // every reference it holds to them (see the rule above).
+  virtual void forgetTab(TTab* tab);
+  virtual void forgetItem(TItem* item);
   // Pictures per printed page for that container at the printer's resolution (at least 1).
   virtual int perPage(CAN* can, int dpiX, int dpiY, HDC dc);
   // Lays out and prints the heading and footer of one picture page.

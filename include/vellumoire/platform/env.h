@@ -65,6 +65,10 @@ class Env {
   virtual std::string hostPath(const char* name) = 0;
   virtual bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& out) = 0;
   virtual bool readHostFile(const std::string& hostPath, std::string& out, std::size_t limit) = 0;
+  virtual bool hostFileInfo(const std::string& hostPath, HostFileInfo& out) = 0;
+  virtual bool makeHostFolders(const std::string& hostPath, unsigned mode) = 0;
+  virtual bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t size,
+                               unsigned mode) = 0;
 
   // The directory hold of a save (DirectoryHold in files.h): a token for releaseDirectory,
   // or -1 when nothing is held.
@@ -123,6 +127,9 @@ class EnvWrapper : public Env {
   std::string hostPath(const char* name) override;
   bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& out) override;
   bool readHostFile(const std::string& hostPath, std::string& out, std::size_t limit) override;
+  bool hostFileInfo(const std::string& hostPath, HostFileInfo& out) override;
+  bool makeHostFolders(const std::string& hostPath, unsigned mode) override;
+  bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t size, unsigned mode) override;
   int holdDirectory(const char* name) override;
   void releaseDirectory(int token) override;
   bool readProfileFile(const char* profileName, PieceSink& sink) override;

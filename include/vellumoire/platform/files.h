@@ -93,6 +93,23 @@ bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& out);
 // than limit is refused (EFBIG), not cut.
 bool readHostFile(const std::string& hostPath, std::string& out, std::size_t limit = SIZE_MAX);
 
+// Caches shared with other programs (the thumbnail cache), by host (UTF-8) path.
+struct HostFileInfo {
+  long long modified = 0;  // seconds since 1970 of the last change of the content
+  long long size = 0;
+  bool regular = false;    // a plain file (not a folder, device or pipe)
+};
+// False (with the file error set) when the file cannot be looked at.
+bool hostFileInfo(const std::string& hostPath, HostFileInfo& out);
+// Makes the folder and those above it that are missing, each with `mode`. True when it
+// exists as a folder afterwards.
+bool makeHostFolders(const std::string& hostPath, unsigned mode);
+// Writes data to a new file beside hostPath (made with `mode`) and renames it over hostPath,
+// so that a reader sees the old file or the new one, never a part. It is not synced: after a
+// power cut an entry may be empty, and a cache then makes it again. False on failure, with
+// the new file removed.
+bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t size, unsigned mode);
+
 // The runtime's path splitter with the DOS limits: drive 2 characters, directory 65, file name
 // 8, extension 4 including its dot, each cut to its limit and terminated. Buffers: 3, 66, 9, 5.
 void splitPath(const char* path, char* drive, char* dir, char* fname, char* ext);

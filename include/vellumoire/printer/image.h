@@ -1,17 +1,24 @@
 #pragma once
-// Pictures decoded for printing: JPEG (with its EXIF orientation applied), PNG, BMP and GIF.
-// Large pictures are scaled down while they are decoded, so that memory stays bounded.
+// Pictures decoded for printing and thumbnails: JPEG, PNG, BMP, GIF, HEIF/HEIC, AVIF, WebP
+// and TIFF, each turned upright after its orientation (EXIF in JPEG, HEIF, AVIF and WebP; the
+// transformations of a HEIF file; TIFF's orientation tag). Large pictures are scaled down
+// while they are decoded, so that memory stays bounded.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-enum class ImageFormat { Unknown, Jpeg, Png, Bmp, Gif };
+enum class ImageFormat { Unknown, Jpeg, Png, Bmp, Gif, Heif, Avif, Webp, Tiff };
 
-// The format a file's first bytes show (at least 12 bytes should be given).
+// The format a file's first bytes show. SNIFF_BYTES of them are enough for every format (a
+// HEIF file lists its brands in its first box).
+constexpr std::size_t SNIFF_BYTES = 64;
 ImageFormat sniffImageFormat(const unsigned char* data, std::size_t length);
-const char* imageFormatName(ImageFormat format);  // "JPEG", "PNG", "BMP", "GIF", "unknown"
+// "JPEG", "PNG", "BMP", "GIF", "HEIF", "AVIF", "WebP", "TIFF", "unknown"
+const char* imageFormatName(ImageFormat format);
+// The formats read, for messages and help: "JPEG, PNG, ..., WebP or TIFF".
+extern const char* const IMAGE_FORMAT_LIST;
 
 struct Image {
   int width = 0;
@@ -26,5 +33,8 @@ struct Image {
 // picture that can be decoded; never reads past `length`.
 bool decodeImage(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
                  Image& out, std::string& why);
-// The same from a file (ANSI path, through the platform's file door).
+// The bytes of a picture file (ANSI path, through the platform's file door), at most 256 MB.
+// False with `why` set when it cannot be read.
+bool readPictureFile(const char* path, std::vector<unsigned char>& data, std::string& why);
+// Decoding from a file (ANSI path, through the platform's file door).
 bool decodeImageFile(const char* path, int maxWidth, int maxHeight, Image& out, std::string& why);

@@ -1,0 +1,200 @@
+// HEIF/HEIC (HEVC through libde265) and AVIF pictures through libheif. The primary picture is
+// shown, or its embedded thumbnail when that is large enough for the size asked for, so that
+// a small picture of a large photograph needs no full decode. Orientation: libheif applies the
+// file's own rotation and mirroring; a file without them is turned after its EXIF orientation.
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include <libheif/heif.h>
+
+#include "outside/printer/image_decoders.h"
+
+namespace imaging {
+
+namespace {
+
+// Decoded whole: HEIF has no scaled decode. Phones write up to about 50 megapixels.
+constexpr long long MAX_HEIF_PIXELS = 64'000'000;
+constexpr std::size_t MAX_EXIF_BYTES = 1 << 20;
+constexpr int MAX_THUMBNAILS = 8;
+
+struct ContextFree {
+  void operator()(heif_context* c) const { heif_context_free(c); }
+};
+struct HandleFree {
+  void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
+};
+struct ImageFree {
+  void operator()(heif_image* i) const { heif_image_release(i); }
+};
+struct OptionsFree {
+  void operator()(heif_decoding_options* o) const { heif_decoding_options_free(o); }
+};
+using Context = std::unique_ptr<heif_context, ContextFree>;
+using Handle = std::unique_ptr<heif_image_handle, HandleFree>;
+using Picture = std::unique_ptr<heif_image, ImageFree>;
+
+void initialiseOnce() {
+  static const bool done = [] {
+    heif_init(nullptr);
+    return true;
+  }();
+  (void)done;
+}
+
+std::uint64_t beU32(const unsigned char* p) {
+  return (std::uint64_t{p[0]} << 24) | (std::uint64_t{p[1]} << 16) | (std::uint64_t{p[2]} << 8) | p[3];
+}
+
+// Finds the child box `type` in data[from, to); false when there is none. The box's content
+// (after its header) is [contentFrom, contentTo).
+bool findBox(const unsigned char* data, std::size_t from, std::size_t to, const char* type,
+             std::size_t& contentFrom, std::size_t& contentTo) {
+  std::size_t at = from;
+  while (to - at >= 8) {
+    std::uint64_t size = beU32(data + at);
+    std::size_t header = 8;
+    if (size == 1) {
+      if (to - at < 16) return false;
+      size = (beU32(data + at + 8) << 32) | beU32(data + at + 12);
+      header = 16;
+    } else if (size == 0) {
+      size = to - at;
+    }
+    if (size < header || size > to - at) return false;
+    if (std::memcmp(data + at + 4, type, 4) == 0) {
+      contentFrom = at + header;
+      contentTo = at + static_cast<std::size_t>(size);
+      return true;
+    }
+    at += static_cast<std::size_t>(size);
+  }
+  return false;
+}
+
+// Whether the file's item properties hold a rotation or a mirroring (meta > iprp > ipco).
+bool hasTransformations(const unsigned char* data, std::size_t length) {
+  std::size_t a = 0, b = 0, c = 0, d = 0, e = 0, f = 0, g = 0, h = 0;
+  if (!findBox(data, 0, length, "meta", a, b) || b - a < 4) return false;
+  if (!findBox(data, a + 4, b, "iprp", c, d)) return false;  // meta is a full box
+  if (!findBox(data, c, d, "ipco", e, f)) return false;
+  return findBox(data, e, f, "irot", g, h) || findBox(data, e, f, "imir", g, h);
+}
+
+// The EXIF orientation of the picture: its "Exif" block starts with the offset of the TIFF
+// header within the rest of the block.
+int exifOrientationOf(heif_image_handle* handle) {
+  heif_item_id id = 0;
+  if (heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) != 1) return 1;
+  std::size_t size = heif_image_handle_get_metadata_size(handle, id);
+  if (size < 4 + 8 || size > MAX_EXIF_BYTES) return 1;
+  std::vector<unsigned char> block(size);
+  if (heif_image_handle_get_metadata(handle, id, block.data()).code != heif_error_Ok) return 1;
+  std::uint64_t offset = beU32(block.data());
+  if (offset > size - 4) return 1;
+  return exifPayloadOrientation(block.data() + 4 + offset, size - 4 - static_cast<std::size_t>(offset));
+}
+
+// The smallest embedded thumbnail at least wantW x wantH, or none.
+Handle thumbnailFor(heif_image_handle* primary, int wantW, int wantH) {
+  heif_item_id ids[MAX_THUMBNAILS];
+  int n = heif_image_handle_get_list_of_thumbnail_IDs(primary, ids, MAX_THUMBNAILS);
+  Handle best;
+  long long bestPixels = 0;
+  for (int i = 0; i < n; ++i) {
+    heif_image_handle* t = nullptr;
+    if (heif_image_handle_get_thumbnail(primary, ids[i], &t).code != heif_error_Ok) continue;
+    Handle thumb(t);
+    long long tw = heif_image_handle_get_width(t), th = heif_image_handle_get_height(t);
+    if (tw < wantW || th < wantH || tw > MAX_SIDE || th > MAX_SIDE) continue;
+    if (best == nullptr || tw * th < bestPixels) {
+      bestPixels = tw * th;
+      best = std::move(thumb);
+    }
+  }
+  return best;
+}
+
+bool fail(std::string& why, const char* kind, const heif_error& error) {
+  why = std::string("the ") + kind + " picture cannot be decoded: " +
+        (error.message != nullptr && error.message[0] != '\0' ? error.message : "damaged data");
+  return false;
+}
+
+}  // namespace
+
+bool decodeHeif(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
+                int thumbnailWidth, int thumbnailHeight, Image& out, std::string& why, ImageFormat format) {
+  const char* kind = format == ImageFormat::Avif ? "AVIF" : "HEIF";
+  initialiseOnce();
+  Context context(heif_context_alloc());
+  if (context == nullptr) {
+    why = "out of memory";
+    return false;
+  }
+  heif_context_set_maximum_image_size_limit(context.get(), MAX_SIDE);
+  heif_error error = heif_context_read_from_memory_without_copy(context.get(), data, length, nullptr);
+  if (error.code != heif_error_Ok) return fail(why, kind, error);
+  heif_image_handle* p = nullptr;
+  error = heif_context_get_primary_image_handle(context.get(), &p);
+  if (error.code != heif_error_Ok) return fail(why, kind, error);
+  Handle primary(p);
+  int width = heif_image_handle_get_width(p), height = heif_image_handle_get_height(p);
+  if (!checkSize(width, height, MAX_HEIF_PIXELS, why)) return false;
+  int orientation = hasTransformations(data, length) ? 1 : exifOrientationOf(p);
+
+  // The size wanted, in the picture's decoded (not yet EXIF-turned) orientation.
+  int wantW = 0, wantH = 0, thumbW = 0, thumbH = 0;
+  if (swapsSides(orientation)) {
+    fitSize(height, width, maxWidth, maxHeight, wantH, wantW);
+    fitSize(height, width, thumbnailWidth, thumbnailHeight, thumbH, thumbW);
+  } else {
+    fitSize(width, height, maxWidth, maxHeight, wantW, wantH);
+    fitSize(width, height, thumbnailWidth, thumbnailHeight, thumbW, thumbH);
+  }
+  Handle thumbnail = thumbnailFor(p, thumbW, thumbH);
+  heif_image_handle* source = thumbnail != nullptr ? thumbnail.get() : p;
+
+  std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
+  if (options == nullptr) {
+    why = "out of memory";
+    return false;
+  }
+  options->convert_hdr_to_8bit = 1;
+  heif_image* decoded = nullptr;
+  error = heif_decode_image(source, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
+                            options.get());
+  if (error.code != heif_error_Ok) return fail(why, kind, error);
+  Picture picture(decoded);
+  int stride = 0;
+  const std::uint8_t* plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+  int dw = heif_image_get_width(decoded, heif_channel_interleaved);
+  int dh = heif_image_get_height(decoded, heif_channel_interleaved);
+  if (plane == nullptr || dw <= 0 || dh <= 0 || dw > MAX_SIDE || dh > MAX_SIDE || stride < dw * 4) {
+    why = std::string("the ") + kind + " picture has an unexpected layout";
+    return false;
+  }
+  bool premultiplied = heif_image_handle_is_premultiplied_alpha(source) != 0;
+  RowScaler scaler;
+  scaler.start(dw, dh, std::min(wantW, dw), std::min(wantH, dh), out);
+  std::vector<std::uint32_t> row(static_cast<std::size_t>(dw));
+  for (int y = 0; y < dh; ++y) {
+    const std::uint8_t* s = plane + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+    for (int x = 0; x < dw; ++x, s += 4) {
+      unsigned a = s[3];
+      row[static_cast<std::size_t>(x)] =
+          premultiplied ? (std::uint32_t{a} << 24) | (std::uint32_t{std::min<unsigned>(s[0], a)} << 16) |
+                              (std::uint32_t{std::min<unsigned>(s[1], a)} << 8) | std::min<unsigned>(s[2], a)
+                        : argb(s[0], s[1], s[2], a);
+    }
+    scaler.addRow(row.data());
+  }
+  scaler.end();
+  applyOrientation(out, orientation);
+  return true;
+}
+
+}  // namespace imaging

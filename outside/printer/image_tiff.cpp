@@ -1,0 +1,157 @@
+// TIFF pictures through libtiff: the first page, in any layout libtiff turns into RGBA (8 and
+// 16 bits a sample, RGB, grey, palette, CMYK, YCbCr; strips or tiles). The picture is read in
+// bands of rows in the order it is stored, scaled down as the bands come, and then turned
+// after its orientation tag.
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include <tiffio.h>
+
+#include "outside/printer/image_decoders.h"
+
+namespace imaging {
+
+namespace {
+
+constexpr tmsize_t MAX_TIFF_ALLOCATION = 256 << 20;
+constexpr long long BAND_PIXELS = 4'000'000;  // one band of rows holds at most this many
+
+struct Source {
+  const unsigned char* data;
+  std::size_t length;
+  std::size_t at = 0;
+  std::string error;  // libtiff's first error message
+};
+
+tmsize_t readProc(thandle_t h, void* buf, tmsize_t n) {
+  Source* s = static_cast<Source*>(h);
+  if (n < 0 || s->at >= s->length) return 0;
+  std::size_t take = std::min(static_cast<std::size_t>(n), s->length - s->at);
+  std::memcpy(buf, s->data + s->at, take);
+  s->at += take;
+  return static_cast<tmsize_t>(take);
+}
+tmsize_t writeProc(thandle_t, void*, tmsize_t) { return -1; }
+toff_t seekProc(thandle_t h, toff_t offset, int whence) {
+  Source* s = static_cast<Source*>(h);
+  std::uint64_t base = whence == SEEK_CUR ? s->at : whence == SEEK_END ? s->length : 0;
+  // Seeking past the end is allowed (a read there gives nothing); wrapping is not.
+  if (offset > UINT64_MAX - base) return static_cast<toff_t>(-1);
+  std::uint64_t to = base + offset;
+  if (to > SIZE_MAX) return static_cast<toff_t>(-1);
+  s->at = static_cast<std::size_t>(to);
+  return to;
+}
+int closeProc(thandle_t) { return 0; }
+toff_t sizeProc(thandle_t h) { return static_cast<Source*>(h)->length; }
+// The data is in memory already: libtiff reads it in place, as it would a mapped file (and
+// only a mapped file's uncompressed tiles are read without a rounded-up buffer).
+int mapProc(thandle_t h, void** base, toff_t* size) {
+  Source* s = static_cast<Source*>(h);
+  *base = const_cast<unsigned char*>(s->data);  // read only: the file is opened for reading
+  *size = s->length;
+  return 1;
+}
+void unmapProc(thandle_t, void*, toff_t) {}
+
+int onError(TIFF*, void* user, const char*, const char* format, va_list args) {
+  Source* s = static_cast<Source*>(user);
+  if (s->error.empty()) {
+    char message[256];
+    std::vsnprintf(message, sizeof message, format, args);
+    s->error = message;
+  }
+  return 1;  // handled: nothing is printed
+}
+int onWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+struct OptionsFree {
+  void operator()(TIFFOpenOptions* o) const { TIFFOpenOptionsFree(o); }
+};
+struct TiffClose {
+  void operator()(TIFF* t) const { TIFFClose(t); }
+};
+struct RgbaEnd {
+  TIFFRGBAImage* image;
+  ~RgbaEnd() { TIFFRGBAImageEnd(image); }
+};
+
+bool fail(std::string& why, const std::string& what) {
+  why = "the TIFF picture cannot be decoded: " + (what.empty() ? std::string("damaged data") : what);
+  return false;
+}
+
+}  // namespace
+
+bool decodeTiff(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
+                Image& out, std::string& why) {
+  Source source{data, length, 0, {}};
+  std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+  if (options == nullptr) {
+    why = "out of memory";
+    return false;
+  }
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), MAX_TIFF_ALLOCATION);
+  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, &source);
+  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onWarning, &source);
+  std::unique_ptr<TIFF, TiffClose> tiff(TIFFClientOpenExt("picture", "r", &source, readProc, writeProc,
+                                                          seekProc, closeProc, sizeProc, mapProc,
+                                                          unmapProc, options.get()));
+  if (tiff == nullptr) return fail(why, source.error);
+  std::uint32_t width = 0, height = 0;
+  if (TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
+      TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 1)
+    return fail(why, "it has no size");
+  if (!checkSize(width, height, MAX_PIXELS, why)) return false;
+  char message[1024] = "";
+  if (!TIFFRGBAImageOK(tiff.get(), message)) return fail(why, message);
+  TIFFRGBAImage rgba;
+  std::memset(&rgba, 0, sizeof rgba);
+  if (!TIFFRGBAImageBegin(&rgba, tiff.get(), 1, message)) return fail(why, message);
+  RgbaEnd end{&rgba};
+  int orientation = rgba.orientation >= 1 && rgba.orientation <= 8 ? rgba.orientation : 1;
+  rgba.req_orientation = rgba.orientation;  // rows as they are stored: turned afterwards
+
+  int w = static_cast<int>(width), h = static_cast<int>(height);
+  int wantW = 0, wantH = 0;
+  if (swapsSides(orientation)) fitSize(h, w, maxWidth, maxHeight, wantH, wantW);
+  else fitSize(w, h, maxWidth, maxHeight, wantW, wantH);
+
+  // Bands as high as the strips or tiles, so that each is decoded once.
+  std::uint32_t unit = 0;
+  if (TIFFIsTiled(tiff.get())) TIFFGetField(tiff.get(), TIFFTAG_TILELENGTH, &unit);
+  else TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ROWSPERSTRIP, &unit);
+  long long band = std::clamp<long long>(unit, 16, std::max<long long>(1, BAND_PIXELS / w));
+  band = std::min<long long>(band, h);
+  std::vector<std::uint32_t> raster(static_cast<std::size_t>(band) * static_cast<std::size_t>(w));
+  std::vector<std::uint32_t> row(static_cast<std::size_t>(w));
+  RowScaler scaler;
+  scaler.start(w, h, wantW, wantH, out);
+  for (int top = 0; top < h; top += static_cast<int>(band)) {
+    int rows = static_cast<int>(std::min<long long>(band, h - top));
+    rgba.row_offset = top;
+    rgba.col_offset = 0;
+    if (!TIFFRGBAImageGet(&rgba, raster.data(), width, static_cast<std::uint32_t>(rows))) {
+      out = Image();
+      return fail(why, source.error);
+    }
+    for (int y = 0; y < rows; ++y) {
+      const std::uint32_t* s = &raster[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)];
+      for (int x = 0; x < w; ++x) {
+        std::uint32_t p = s[x];  // associated alpha already
+        row[static_cast<std::size_t>(x)] = (TIFFGetA(p) << 24) | (TIFFGetR(p) << 16) | (TIFFGetG(p) << 8) | TIFFGetB(p);
+      }
+      scaler.addRow(row.data());
+    }
+  }
+  scaler.end();
+  applyOrientation(out, orientation);
+  return true;
+}
+
+}  // namespace imaging

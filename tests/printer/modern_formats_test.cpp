@@ -1,0 +1,205 @@
+// HEIF/HEIC, AVIF, WebP and TIFF pictures made by their encoders: upright in every orientation,
+// the layouts TIFF files come in, HEIF's embedded thumbnails, and damaged or cut files.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "vellumoire/printer/image.h"
+#include "tests/printer/encoded_pictures.h"
+
+namespace {
+
+using pictures::Rgb;
+
+Rgb pixelAt(const Image& image, int x, int y) {
+  std::uint32_t p = image.pixels[static_cast<std::size_t>(y) * (image.stride / 4) + x];
+  return Rgb{static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8), static_cast<unsigned char>(p)};
+}
+
+bool near(const Rgb& a, const Rgb& b) {
+  return std::abs(a.r - b.r) < 40 && std::abs(a.g - b.g) < 40 && std::abs(a.b - b.b) < 40;
+}
+
+std::string name(const Rgb& c) {
+  if (near(c, pictures::RED)) return "red";
+  if (near(c, pictures::GREEN)) return "green";
+  if (near(c, pictures::BLUE)) return "blue";
+  if (near(c, pictures::YELLOW)) return "yellow";
+  if (near(c, Rgb{128, 128, 128})) return "grey";
+  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
+std::string quarterColours(const Image& image) {
+  int w = image.width, h = image.height;
+  return name(pixelAt(image, w / 4, h / 4)) + " " + name(pixelAt(image, 3 * w / 4, h / 4)) + " " +
+         name(pixelAt(image, w / 4, 3 * h / 4)) + " " + name(pixelAt(image, 3 * w / 4, 3 * h / 4));
+}
+
+const char* const UPRIGHT = "red green blue yellow";
+
+// The data in a heap block of exactly its size, so that a read past it is caught.
+bool decodeExact(const std::vector<unsigned char>& data, int maxWidth, int maxHeight, Image& out,
+                 std::string& why) {
+  std::unique_ptr<unsigned char[]> copy(new unsigned char[data.empty() ? 1 : data.size()]);
+  if (!data.empty()) std::memcpy(copy.get(), data.data(), data.size());
+  return decodeImage(copy.get(), data.size(), maxWidth, maxHeight, out, why);
+}
+
+struct Maker {
+  const char* what;
+  ImageFormat format;
+  std::vector<unsigned char> (*make)(int width, int height, int orientation);
+};
+
+const Maker MAKERS[] = {
+    {"HEIC by heif-enc (EXIF orientation)", ImageFormat::Heif, [](int w, int h, int o) { return encoded::heic(w, h, o); }},
+    {"AVIF by heif-enc (EXIF orientation)", ImageFormat::Avif, [](int w, int h, int o) { return encoded::avif(w, h, o); }},
+    {"HEIC turned by its rotation and mirroring", ImageFormat::Heif,
+     [](int w, int h, int o) { return encoded::heicTurnedByFile(w, h, o); }},
+    {"WebP by cwebp (EXIF orientation)", ImageFormat::Webp, [](int w, int h, int o) { return encoded::webp(w, h, o); }},
+    {"lossless WebP", ImageFormat::Webp, [](int w, int h, int o) { return encoded::webp(w, h, o, true); }},
+    {"TIFF (orientation tag)", ImageFormat::Tiff,
+     [](int w, int h, int o) { return encoded::tiff(w, h, encoded::TiffLayout::Rgb8, o); }},
+};
+
+TEST(ModernFormats, EveryFormatInEveryOrientationDecodesUpright) {
+  for (const Maker& m : MAKERS) {
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+      SCOPED_TRACE(std::string(m.what) + ", orientation " + std::to_string(orientation));
+      std::vector<unsigned char> data = m.make(48, 32, orientation);
+      ASSERT_FALSE(data.empty()) << "the encoder failed";
+      EXPECT_EQ(sniffImageFormat(data.data(), data.size()), m.format);
+      Image image;
+      std::string why;
+      ASSERT_TRUE(decodeExact(data, 1000, 1000, image, why)) << why;
+      EXPECT_EQ(image.width, 48);
+      EXPECT_EQ(image.height, 32);
+      EXPECT_EQ(quarterColours(image), UPRIGHT);
+      ASSERT_TRUE(decodeExact(data, 24, 24, image, why)) << why;
+      EXPECT_EQ(image.width, 24);
+      EXPECT_EQ(image.height, 16);
+      EXPECT_EQ(quarterColours(image), UPRIGHT);
+    }
+  }
+}
+
+TEST(ModernFormats, TiffInEveryLayoutShowsItsFirstPage) {
+  using encoded::TiffLayout;
+  for (TiffLayout layout : {TiffLayout::Rgb8, TiffLayout::Rgb16, TiffLayout::Rgba8, TiffLayout::Grey8,
+                            TiffLayout::Grey16, TiffLayout::Palette8, TiffLayout::Cmyk8, TiffLayout::TiledRgb8}) {
+    for (int orientation : {1, 6}) {
+      SCOPED_TRACE(std::string(encoded::tiffLayoutName(layout)) + ", orientation " + std::to_string(orientation));
+      bool grey = layout == TiffLayout::Grey8 || layout == TiffLayout::Grey16;
+      std::vector<unsigned char> data = encoded::tiff(40, 24, layout, orientation, true);
+      Image image;
+      std::string why;
+      ASSERT_TRUE(decodeExact(data, 1000, 1000, image, why)) << why;
+      ASSERT_EQ(image.width, 40);
+      ASSERT_EQ(image.height, 24);
+      if (grey) {
+        // Grey levels of the quarters, top left to bottom right: each distinct, none black
+        // (the second page is black).
+        unsigned levels[4] = {pixelAt(image, 10, 6).r, pixelAt(image, 30, 6).r, pixelAt(image, 10, 18).r,
+                              pixelAt(image, 30, 18).r};
+        EXPECT_NEAR(levels[0], (220 + 30 + 30) / 3, 3);
+        EXPECT_NEAR(levels[1], (30 + 200 + 40) / 3, 3);
+        EXPECT_NEAR(levels[2], (30 + 40 + 220) / 3, 3);
+        EXPECT_NEAR(levels[3], (230 + 200 + 20) / 3, 3);
+      } else {
+        EXPECT_EQ(quarterColours(image), UPRIGHT);
+      }
+    }
+  }
+}
+
+TEST(ModernFormats, APhoneHeicWithRotationAndExifIsTurnedOnce) {
+  // Phones write the rotation into the file and keep the camera's EXIF orientation as well;
+  // the file's rotation is the one that counts.
+  for (int orientation : {3, 6, 8}) {
+    SCOPED_TRACE(orientation);
+    auto data = encoded::heicTurnedByFile(48, 32, orientation, orientation);
+    Image image;
+    std::string why;
+    ASSERT_TRUE(decodeExact(data, 1000, 1000, image, why)) << why;
+    EXPECT_EQ(image.width, 48);
+    EXPECT_EQ(quarterColours(image), UPRIGHT);
+  }
+}
+
+TEST(ModernFormats, HeifEmbeddedThumbnailServesSmallSizesOnly) {
+  // The embedded thumbnail (64 x 40, all grey) stands in for the picture (256 x 160) where it
+  // is large enough; a larger size decodes the picture itself.
+  for (int orientation : {1, 6}) {
+    SCOPED_TRACE(orientation);
+    auto data = encoded::heicTurnedByFile(256, 160, orientation, 0, 64);
+    Image image;
+    std::string why;
+    ASSERT_TRUE(decodeExact(data, 64, 64, image, why)) << why;
+    EXPECT_EQ(image.width, 64);
+    EXPECT_EQ(image.height, 40);
+    EXPECT_EQ(quarterColours(image), "grey grey grey grey");
+    ASSERT_TRUE(decodeExact(data, 100, 100, image, why)) << why;
+    EXPECT_EQ(image.width, 100);
+    EXPECT_EQ(quarterColours(image), UPRIGHT);
+  }
+}
+
+TEST(ModernFormats, DamagedAndCutFilesAreRefusedWithAReason) {
+  std::vector<std::pair<std::string, std::vector<unsigned char>>> samples = {
+      {"HEIC", encoded::heic(48, 32)},
+      {"AVIF", encoded::avif(48, 32)},
+      {"WebP", encoded::webp(48, 32)},
+      {"lossless WebP", encoded::webp(48, 32, 1, true)},
+      {"TIFF", encoded::tiff(48, 32, encoded::TiffLayout::Rgb8)},
+      {"tiled TIFF", encoded::tiff(48, 32, encoded::TiffLayout::TiledRgb8)},
+  };
+  for (const auto& [what, data] : samples) {
+    SCOPED_TRACE(what);
+    ASSERT_GT(data.size(), 40u);
+    Image image;
+    std::string why;
+    // Only the first bytes: recognised, then refused with a reason.
+    std::vector<unsigned char> head(data.begin(), data.begin() + 24);
+    EXPECT_FALSE(decodeExact(head, 100, 100, image, why));
+    EXPECT_NE(why, "");
+    // Cut anywhere, or with bytes overwritten: decoded or refused with a reason, never a
+    // read past the data (ASan) nor a picture larger than the box.
+    for (std::size_t cut = 1; cut < data.size(); cut += 1 + data.size() / 97) {
+      std::vector<unsigned char> shorter(data.begin(), data.begin() + static_cast<long>(cut));
+      why.clear();
+      if (decodeExact(shorter, 100, 100, image, why)) {
+        EXPECT_LE(image.width, 100);
+      } else {
+        EXPECT_NE(why, "") << "cut at " << cut;
+      }
+      std::vector<unsigned char> spoilt = data;
+      for (std::size_t i = cut; i < spoilt.size() && i < cut + 8; ++i) spoilt[i] ^= 0xA5;
+      why.clear();
+      if (!decodeExact(spoilt, 100, 100, image, why)) {
+        EXPECT_NE(why, "") << "spoilt at " << cut;
+      }
+    }
+  }
+}
+
+TEST(ModernFormats, PicturesClaimingHugeSizesAreRefusedBeforeDecoding) {
+  // A TIFF that claims 60000 x 60000 pixels: refused by size, not by running out of memory.
+  auto data = encoded::tiff(8, 8, encoded::TiffLayout::Rgb8);
+  pdftest::TempDir dir;
+  std::string path = dir.file("huge.tif");
+  pdftest::writeFile(path, std::string(data.begin(), data.end()));
+  TIFF* t = TIFFOpen(path.c_str(), "r+");
+  ASSERT_NE(t, nullptr);
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 60000);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, 60000);
+  TIFFRewriteDirectory(t);
+  TIFFClose(t);
+  Image image;
+  std::string why;
+  EXPECT_FALSE(decodeExact(encoded::bytesOf(pdftest::readFile(path)), 100, 100, image, why));
+  EXPECT_NE(why.find("too large"), std::string::npos) << why;
+}
+
+}  // namespace
