@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "albumfile/made_anew.h"
 #include "albumfile/replace.h"
 #include "vellumoire/objects/stream.h"
 #include "vellumoire/platform/files.h"
@@ -13,7 +14,9 @@ bool admitTarget(const char* name, bool* created) {
   *created = false;
   IStream* test = new (std::nothrow) IStream();
   if (test == nullptr) return false;
-  bool existed = platform::fileExists(name);
+  // A look-up that fails for another cause than "no such file" counts as an existing file:
+  // the create mode would empty it.
+  bool existed = !surelyMissing(name);
   test->open(name, existed ? MODE_ALBUM_READWRITE : MODE_ALBUM_CREATE);
   bool admitted = !test->openFailed();
   test->close();

@@ -10,6 +10,7 @@
 #include "album/content.h"
 #include "vellumoire/group.h"
 #include "albumfile/alt_path.h"
+#include "albumfile/made_anew.h"
 #include "outside/platform/wait_cursor.h"
 #include "outside/platform/guard.h"
 #include "frame/library.h"
@@ -84,8 +85,16 @@ int TAlbum::read(const char* name, unsigned tabArgument, unsigned headerArgument
     }
     if (stream == nullptr || stream->openFailed()) return ALBUM_CANNOT_OPEN;
 
+    // A file that fails to read may still hold an album (one I/O error, memory running out
+    // while its objects are made): until it has been read whole, the album may not be saved
+    // over it. Only a file too short for a header holds none and keeps writable as tested.
+    const int mayWrite = writable;
+    writable = 0;
     int status = readHeader(*stream, headerArgument);
-    if (status != ALBUM_OK) return status;
+    if (status != ALBUM_OK) {
+      if (tooShortForAnAlbum(*stream)) writable = mayWrite;
+      return status;
+    }
 
     WaitCursor cursor;
     int ok = 0;
@@ -101,6 +110,7 @@ int TAlbum::read(const char* name, unsigned tabArgument, unsigned headerArgument
 
     if (!stream->bad()) strDict->read(*stream);
     if (stream->bad()) return ALBUM_READ_ERROR;
+    writable = mayWrite;
 
     if (merge != 0) {
       if (group->getSelTab() != nullptr) group->getSelTab()->deselect();

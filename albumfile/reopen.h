@@ -9,11 +9,13 @@ class TAlbum;
 bool releaseAlbumFile(TAlbum& album);
 
 // The rename failed: the album's stream, when it was open, opens its own file again (for
-// reading, writing denied to others), so that the album keeps its file as before.
+// reading, writing denied to others), so that the album keeps its file as before. When it
+// cannot, the album is left not writable in place.
 void holdAlbumFileAgain(TAlbum& album, bool wasOpen);
 
-// The rename succeeded: makes it durable (the directory is synced) and, when reopen is set,
+// The rename succeeded, so the saved file holds the album whatever follows: makes it durable
+// (the directory is synced; a failed sync does not undo the save) and, when reopen is set,
 // opens the album's stream on name for reading with writing denied to others and binds the
-// dictionary to it at position. False when the directory could not be synced or the saved
-// file could not be opened again (the saved file holds the album in either case).
+// dictionary to it at position. False only when the saved file could not be opened again:
+// the album then does not hold its file, and its stream is left closed and clear.
 bool settleOnSavedFile(TAlbum& album, const char* name, long position, bool reopen);

@@ -3,7 +3,8 @@
 // The album is written whole into QKVER10.TMP beside the target and flushed to disk; the
 // album lets go of its file and the target is replaced by one atomic rename; the album's
 // stream then opens the saved file. A failed save leaves the target byte for byte as it was
-// and the album holding its own file again.
+// and the album holding its own file again. Once the rename is made the save has succeeded;
+// when the saved file cannot be opened again the album is left not writable in place.
 
 #include <new>
 
@@ -57,11 +58,12 @@ int TAlbum::save(unsigned, const char* name, int deleteOnFailure) {
         if (platform::fileExists(name)) tmp->remove(tmpName);
         holdAlbumFileAgain(*this, wasOpen);
       } else {
-        // The album now belongs to the saved file, whatever follows.
+        // The album now belongs to the saved file, whatever follows: the save succeeded. An
+        // album that cannot hold its new file open again may not be saved in place: another
+        // program may write the file meanwhile, and a save here would write over that blind.
         committed = true;
-        writable = 1;
         if (name != fileName) lstrcpy(fileName, name);
-        if (!settleOnSavedFile(*this, fileName, position, true)) status = ALBUM_NOT_SAVED;
+        writable = settleOnSavedFile(*this, fileName, position, true) ? 1 : 0;
       }
     }
     delete tmp;

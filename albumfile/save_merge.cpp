@@ -1,6 +1,7 @@
 // TAlbum::saveMerge: the batch save of the merge and path-changing entry points. No refusal,
 // no cursor; the dictionary's failure state also fails it; with last set the album's file is
-// left closed.
+// left closed. A save whose rename is made has succeeded; when the saved file cannot be opened
+// again (last 0), writable is 0 afterwards, so that the caller knows it holds no file.
 
 #include <new>
 
@@ -39,7 +40,8 @@ int TAlbum::saveMerge(const char* name, unsigned, int last) {
         if (platform::fileExists(name)) runtimeRemove(tmpName);
         holdAlbumFileAgain(*this, wasOpen);
       } else if (!settleOnSavedFile(*this, name, position, last == 0)) {
-        status = ALBUM_NOT_SAVED;
+        // Saved, but not held: the album goes on from memory, not writable in place.
+        writable = 0;
       }
     }
     delete tmp;

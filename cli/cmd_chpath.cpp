@@ -91,6 +91,7 @@ class ChpathCommand : public Command {
         return read.status;
       }
       if (!from.empty() && !fromIsADirectory(context, *read.album, from)) return EXIT_USAGE;
+      if (!rewriteFits(context, *read.album, from, newPath)) return EXIT_USAGE;
       before = read.paths();
     }
 
@@ -145,6 +146,26 @@ class ChpathCommand : public Command {
     return true;
   }
 
+  // The rewrite is made whole or not at all; a directory that it would make longer than a
+  // directory text may be (255 characters) would fail it, so it is refused here in words.
+  static bool rewriteFits(Context& context, TAlbum& album, const std::string& from,
+                          const std::string& newPath) {
+    constexpr std::size_t DIRECTORY_LIMIT = 255;
+    TBagMngr* bag = album.getPBagMngr();
+    for (std::uint32_t i = 0; bag != nullptr && i < bag->count(); ++i) {
+      std::string dir = bag->directory(i);
+      if (!from.empty() && !beginsWithNoCase(dir, from)) continue;
+      std::size_t length = newPath.size() + (from.empty() ? 0 : dir.size() - from.size());
+      if (length > DIRECTORY_LIMIT) {
+        reportError(context, COMMAND,
+                    toUtf8(dir) + " would become " + std::to_string(length) +
+                        " characters long under " + toUtf8(newPath) +
+                        "; a picture directory holds at most 255");
+        return false;
+      }
+    }
+    return true;
+  }
 
   std::string album_, newPath_, from_;
 };

@@ -260,7 +260,10 @@ int OpenAlbum::save(Context& context, const char* command) {
     return ALBUM_NOT_SAVED;
   }
   int status = album_->save(0, path_.c_str(), 0);
-  if (status != ALBUM_OK) {
+  if (status == ALBUM_OK && album_->writable == 0) {
+    // The file holds the album; only the hold on it afterwards failed.
+    reportError(context, command, toUtf8(path_) + ": " + SAVED_BUT_NOT_HELD);
+  } else if (status != ALBUM_OK) {
     std::string words = statusWords(status, path_);
     if (status == ALBUM_NOT_SAVEABLE && !readOnlyReason_.empty())
       words = "may not be saved there: " + readOnlyReason_;

@@ -40,6 +40,12 @@ void reportError(Context& context, const char* command, const std::string& what)
 // A UTF-8 text as a JSON string, quotes included (", \ and control characters escaped).
 std::string jsonText(const std::string& utf8);
 
+// Said (after the file's name) when a save was made but the saved file could not be opened
+// again: the save stands, and the album may not be saved there again.
+constexpr const char* SAVED_BUT_NOT_HELD =
+    "the album was saved, but it could not be held open afterwards (another program may "
+    "change it now)";
+
 // An album opened as the application would: a headless view and initialize.
 class OpenAlbum {
  public:
@@ -51,7 +57,8 @@ class OpenAlbum {
   // Opens the album; returns its status. Status 0 means the file was read.
   int open(const std::string& ansiPath);
   // Saves in place. Refused (returns 4 and prints why) when the file was not read, so that an
-  // album that could not be read is never written over. Prints a failure on standard error.
+  // album that could not be read is never written over. Prints a failure on standard error,
+  // and SAVED_BUT_NOT_HELD after a save that was made but could not hold the file open again.
   int save(Context& context, const char* command);
 
   TAlbum* album() const { return album_; }

@@ -1,22 +1,23 @@
 // TAlbum::initMerge: the target album of a batch merge. Its file is read in merge mode; a
-// file that is missing or is no album (its header cannot be read, names another format or
-// too old a level) gives way to a new empty album, which the next save writes in its place.
-// Everything else is reported instead, because replacing the file could lose an album:
-// a read that ran out of memory, a file that exists but cannot be opened (another program
-// holds it, or it may not be read), and a file with a good header whose sections fail
-// (damaged, or read while memory ran out: the two cannot be told apart).
+// file that holds no album (it does not exist, or is shorter than a header) or is no album
+// of ours (another signature, too old a format level) gives way to a new empty album, which
+// the next save writes in its place. Everything else is reported instead, because replacing
+// the file could lose an album: a read that ran out of memory, a file that exists (or may
+// exist: its look-up failed) but cannot be opened, a header that met a read error, and a
+// file with a good header whose sections fail (damaged, or read while memory ran out: the
+// two cannot be told apart).
 
 #include <cerrno>
 #include <new>
 
 #include "vellumoire/album.h"
 #include "vellumoire/group.h"
+#include "albumfile/made_anew.h"
 #include "frame/library.h"
 #include "vellumoire/objects/bagmngr.h"
 #include "vellumoire/objects/container.h"
 #include "vellumoire/objects/stream.h"
 #include "outside/objects/strdict.h"
-#include "vellumoire/platform/files.h"
 #include "resources/texts.h"
 
 namespace {
@@ -27,7 +28,7 @@ bool readGivesWay(const TAlbum& album, int status) {
     case ALBUM_NO_NAME:
       return true;
     case ALBUM_CANNOT_OPEN:
-      return album.stream != nullptr && !platform::fileExists(album.fileName);
+      return album.stream != nullptr && surelyMissing(album.fileName);
     case ALBUM_OLD_FORMAT:
     case ALBUM_BAD_SIGNATURE:
       return true;
@@ -36,8 +37,7 @@ bool readGivesWay(const TAlbum& album, int status) {
       // the file is too short to hold one. A header that failed in a longer file met a
       // read error (the stream cannot tell it from a short file): that album stays.
       return album.strDict == nullptr && album.stream != nullptr &&
-             album.stream->error() != ENOMEM && album.stream->isOpen() &&
-             album.stream->tell() + album.stream->remaining() < HEADER_SIZE;
+             album.stream->error() != ENOMEM && tooShortForAnAlbum(*album.stream);
     default:  // 1, 9, 10: memory ran out while a good file was read
       return false;
   }

@@ -95,12 +95,25 @@ int mergeAlbums(const char* target, char** sources, int count, const char* pictu
     }
     status = other->read(source, 0, hwnd, 1);
     if (status != ALBUM_OK) break;
-    if (picturePath != nullptr && !keepsItsPaths(source)) other->resetPaths(nullptr, picturePath);
+    if (picturePath != nullptr && !keepsItsPaths(source)) {
+      // A rewrite that could not be made (memory ran out, a directory text too long) shows
+      // in the source's dictionary: a half-moved source is never merged.
+      other->resetPaths(nullptr, picturePath);
+      if (dictionaryFailed(other->getPStrDict())) {
+        status = ALBUM_NO_BAG_MANAGER;
+        break;
+      }
+    }
     if (album->merge(other.get(), 0, meter.get(), 1) == 0) break;
     other->closeFile();
     other.reset();
 
-    if (i + 1 < count) status = album->saveMerge(target, hwnd, 0);
+    if (i + 1 < count) {
+      status = album->saveMerge(target, hwnd, 0);
+      // Saved, but the target could not be held open again: another program may write it
+      // now, and the next save would write over that blind. The target keeps this save.
+      if (status == ALBUM_OK && album->writable == 0) status = ALBUM_NOT_SAVED;
+    }
     if (meter != nullptr && meter->cancelled() != 0) break;
   }
 

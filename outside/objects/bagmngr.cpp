@@ -33,12 +33,12 @@ struct TBagMngr::Table {
   Index index;
   std::vector<std::string> folded;  // the first folded.size() entries, folded
 
-  // Rebuilds the index from the entries (after they were rewritten). Throws std::bad_alloc.
-  void reindex() {
+  // The index of a list of entries; of equal texts the first is found. Throws std::bad_alloc.
+  static Index indexOf(const std::vector<std::string>& entries) {
     Index fresh;
-    fresh.reserve(dirs.size());
-    for (std::uint32_t i = 0; i < dirs.size(); ++i) fresh.emplace(dirs[i], i);
-    index.swap(fresh);
+    fresh.reserve(entries.size());
+    for (std::uint32_t i = 0; i < entries.size(); ++i) fresh.emplace(entries[i], i);
+    return fresh;
   }
 };
 
@@ -87,7 +87,7 @@ TBagMngr* TBagMngr::read(IStream& stream, void* album, TStrDict* dict) {
       t->dirs.emplace_back(text, length);
       t->uses.push_back(0);
     }
-    t->reindex();
+    t->index = Table::indexOf(t->dirs);
   } catch (const std::bad_alloc&) {
     stream.fail();
   }
@@ -122,30 +122,32 @@ int TBagMngr::resetPaths(const char* from, const char* to) {
   if (to == nullptr) return 0;
   std::size_t toLength = std::strlen(to);
   std::size_t fromLength = from == nullptr ? 0 : std::strlen(from);
-  int changed = 0;
-  table_->folded.clear();
   try {
-    for (std::string& dir : table_->dirs) {
-      std::string rewritten;
+    // Every new text and the index for them are made first; the entries are switched only
+    // then, with nothing left that can fail, so that a rewrite is whole or not made.
+    std::vector<std::string> rewritten(table_->dirs);
+    int changed = 0;
+    for (std::string& dir : rewritten) {
+      std::string text;
       if (from == nullptr) {
-        rewritten.assign(to, toLength);
+        text.assign(to, toLength);
       } else {
         if (!beginsWith(dir, from, fromLength)) continue;
-        rewritten.assign(to, toLength);
-        rewritten.append(dir, fromLength, std::string::npos);
+        text.assign(to, toLength);
+        text.append(dir, fromLength, std::string::npos);
       }
-      // An entry that would outgrow a directory text keeps its old text.
-      if (rewritten.size() > records::DIRECTORY_MAX) continue;
-      if (rewritten != dir) ++changed;
-      dir.swap(rewritten);
+      if (text.size() > records::DIRECTORY_MAX) return -1;
+      if (text != dir) ++changed;
+      dir.swap(text);
     }
-    table_->reindex();
+    Table::Index index = Table::indexOf(rewritten);
+    table_->dirs.swap(rewritten);
+    table_->index.swap(index);
+    table_->folded.clear();  // folded again from the new texts when asked
+    return changed;
   } catch (const std::bad_alloc&) {
-    // The entries rewritten so far stay rewritten; the index may miss some of them, so
-    // interning falls back to adding entries (which may then be duplicates).
-    table_->index.clear();
+    return -1;
   }
-  return changed;
 }
 
 void TBagMngr::setMergeMode(int on) { mergeMode_ = on != 0 ? 1 : 0; }

@@ -5,6 +5,8 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+#include <functional>
 #include <string>
 
 #include "vellumoire/album.h"
@@ -131,6 +133,8 @@ TEST(Read, AnEmptyNameIsStatus6AndTouchesNothing) {
 }
 
 // Damaged and foreign files: the status, no objects made from them, and the file untouched.
+// A file that holds no album (none, empty, shorter than a header) may be made anew; any other
+// may hold an album that could not be read, and the new empty album may not be saved over it.
 TEST(Read, AFileThatCannotBeReadGivesItsStatusAndANewEmptyAlbum) {
   TempDir dir;
   albumtest::writeAlbum(dir, "good.alb", kTrip);
@@ -148,9 +152,11 @@ TEST(Read, AFileThatCannotBeReadGivesItsStatusAndANewEmptyAlbum) {
   } cases[] = {
       {"missing", "", ALBUM_CANNOT_OPEN, false},
       {"short", good.substr(0, 40), ALBUM_READ_ERROR, true},
-      {"level 13", level13, ALBUM_OLD_FORMAT, true},
-      {"signature", foreign, ALBUM_BAD_SIGNATURE, true},
-      {"cut in the sections", cut, ALBUM_READ_ERROR, true},
+      {"one byte short of a header", good.substr(0, HEADER_SIZE - 1), ALBUM_READ_ERROR, true},
+      {"level 13", level13, ALBUM_OLD_FORMAT, false},
+      {"signature", foreign, ALBUM_BAD_SIGNATURE, false},
+      {"a header alone", good.substr(0, HEADER_SIZE), ALBUM_READ_ERROR, false},
+      {"cut in the sections", cut, ALBUM_READ_ERROR, false},
   };
   for (const Case& c : cases) {
     std::string name = std::string("case-") + std::to_string(&c - cases) + ".alb";
@@ -168,12 +174,71 @@ TEST(Read, AFileThatCannotBeReadGivesItsStatusAndANewEmptyAlbum) {
       EXPECT_EQ(std::string(opened.album->signature(), 22), "Zenvoll Album v1.02   ");
       EXPECT_EQ(opened.album->formatLevel(), 14);
       EXPECT_EQ(opened.album->curTab, nullptr);
+      EXPECT_EQ(opened.album->save(0, opened.album->fileName, 0),
+                c.writable ? ALBUM_OK : ALBUM_NOT_SAVEABLE) << c.what;
     }
-    if (!c.bytes.empty()) {
+    if (c.writable) {
+      EXPECT_EQ(Opened(dir.lib(name)).status, ALBUM_OK) << c.what << ": made anew";
+    } else if (!c.bytes.empty()) {
       EXPECT_EQ(readBytes(dir.host(name)), c.bytes) << c.what;
     } else {
       EXPECT_FALSE(albumtest::hostExists(dir.host(name)));
     }
+  }
+}
+
+// One fault of the moment while a good album is read (an allocation failing, one I/O error)
+// leaves a new empty album: it may not be saved over the album it failed on, only under
+// another name, after which it saves in place as any album.
+TEST(Read, AFaultWhileReadingNeverLetsTheNewAlbumBeSavedOverTheFile) {
+  struct Fault {
+    const char* what;
+    std::function<void(long)> arm;
+    std::function<bool()> disarm;  // whether the fault was met
+  } faults[] = {
+      {"allocation", [](long n) { testing_support::failAllocationAt(n); },
+       [] {
+         bool hit = testing_support::allocationFailureHit();
+         testing_support::disarmAllocationFailure();
+         return hit;
+       }},
+      {"file call", [](long n) { testing_support::failFileCallAt(n, EIO); },
+       [] {
+         bool hit = testing_support::faultHit();
+         testing_support::resetFaults();
+         return hit;
+       }},
+  };
+  TempDir dir;
+  albumtest::writeAlbum(dir, "trip.alb", kTrip);
+  const std::string before = readBytes(dir.host("trip.alb"));
+  for (const Fault& fault : faults) {
+    long failures = 0;
+    for (long n = 1;; ++n) {
+      SCOPED_TRACE(testing::Message() << fault.what << " " << n << " failing");
+      NOTEBOOK view;
+      TAlbum album(&view, dir.lib("trip.alb").c_str());
+      view.setDocument(&album);
+      testing_support::resetFaults();
+      fault.arm(n);
+      int status = album.initialize(1, 0, 0);
+      bool hit = fault.disarm();
+      if (status != ALBUM_OK) {
+        ++failures;
+        EXPECT_EQ(album.writable, 0);
+        EXPECT_EQ(album.save(0, nullptr, 0), ALBUM_NOT_SAVEABLE);
+        EXPECT_EQ(album.save(0, album.fileName, 0), ALBUM_NOT_SAVEABLE);
+        if (album.group != nullptr) {
+          const std::string copy = dir.lib("copy.alb");
+          EXPECT_EQ(album.save(0, copy.c_str(), 1), ALBUM_OK);
+          EXPECT_EQ(album.save(0, copy.c_str(), 0), ALBUM_OK);
+        }
+      }
+      view.setDocument(nullptr);
+      EXPECT_EQ(readBytes(dir.host("trip.alb")), before);
+      if (!hit || HasFailure()) break;
+    }
+    EXPECT_GT(failures, 0) << fault.what;
   }
 }
 

@@ -1,6 +1,8 @@
 // Every file call of a save, made to fail in turn: a save that fails before the target is
-// replaced leaves it byte for byte as it was; one that fails after has put the new album in
-// place. Either way no temporary file is left and the album saves again afterwards.
+// replaced leaves it byte for byte as it was and says so; once the target holds the new album
+// the save has succeeded, whatever failed after. Either way no temporary file is left, and the
+// album saves again afterwards, unless it could not hold its saved file open again: then it
+// may not save in place, and the file stays as the save left it.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "vellumoire/album.h"
+#include "vellumoire/objects/stream.h"
 #include "vellumoire/platform/files.h"
 #include "tests/albumfile/fixture.h"
 #include "tests/support/fault_env.h"
@@ -29,19 +32,21 @@ struct SaveKind {
   const char* what;
   const char* target;  // file name in the test directory
   bool targetExists;
+  bool inPlace;  // a save of the application (refused when the album may not save in place)
+  bool holds;    // the album keeps its saved file open afterwards
   std::function<int(TAlbum&, const std::string&)> save;
 };
 
 const SaveKind kKinds[] = {
-    {"save in place", "trip.alb", true,
+    {"save in place", "trip.alb", true, true, true,
      [](TAlbum& a, const std::string& t) { return a.save(0, t.c_str(), 0); }},
-    {"save over another album", "other.alb", true,
+    {"save over another album", "other.alb", true, true, true,
      [](TAlbum& a, const std::string& t) { return a.save(0, t.c_str(), 1); }},
-    {"save under a new name", "new.alb", false,
+    {"save under a new name", "new.alb", false, true, true,
      [](TAlbum& a, const std::string& t) { return a.save(0, t.c_str(), 1); }},
-    {"saveMerge, not the last", "trip.alb", true,
+    {"saveMerge, not the last", "trip.alb", true, false, true,
      [](TAlbum& a, const std::string& t) { return a.saveMerge(t.c_str(), 0, 0); }},
-    {"saveMerge, the last", "trip.alb", true,
+    {"saveMerge, the last", "trip.alb", true, false, false,
      [](TAlbum& a, const std::string& t) { return a.saveMerge(t.c_str(), 0, 1); }},
 };
 
@@ -88,6 +93,8 @@ TEST(SaveFaults, EveryFailingFileCallLeavesTheOldAlbumOrTheNewOneAndNoTemporaryF
           EXPECT_FALSE(hostExists(dir.host(kind.target)));
         }
       } else {
+        // The target holds the new album: the save succeeded.
+        EXPECT_EQ(status, ALBUM_OK);
         int readStatus = -1;
         EXPECT_EQ(namesIn(target, &readStatus), kNewNames);
         EXPECT_EQ(readStatus, ALBUM_OK);
@@ -96,6 +103,21 @@ TEST(SaveFaults, EveryFailingFileCallLeavesTheOldAlbumOrTheNewOneAndNoTemporaryF
         EXPECT_EQ(readBytes(dir.host("trip.alb")), original);
       }
       EXPECT_FALSE(hostExists(dir.host("QKVER10.TMP")));
+
+      // An album that did not get its saved file back is not writable in place, and a save
+      // of the application is refused until it is saved under another name.
+      bool held = opened.album->stream->isOpen();
+      if (kind.holds) {
+        EXPECT_EQ(opened.album->writable, held ? 1 : 0);
+      }
+      if (kind.inPlace && kind.holds && !held) {
+        EXPECT_TRUE(replaced) << "the album let go of its file although the save failed";
+        const std::string saved = readBytes(dir.host(kind.target));
+        EXPECT_EQ(opened.album->save(0, opened.album->fileName, 0), ALBUM_NOT_SAVEABLE);
+        EXPECT_EQ(opened.album->save(0, nullptr, 0), ALBUM_NOT_SAVEABLE);
+        EXPECT_EQ(readBytes(dir.host(kind.target)), saved);
+        return;
+      }
 
       // And the album saves again.
       EXPECT_EQ(kind.save(*opened.album, target), ALBUM_OK);

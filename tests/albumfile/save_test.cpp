@@ -16,6 +16,7 @@
 #include "outside/platform/cursor.h"
 #include "vellumoire/platform/files.h"
 #include "tests/albumfile/fixture.h"
+#include "tests/support/alloc_fail.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/watch_env.h"
 
@@ -225,6 +226,34 @@ TEST_F(Save, AFailedSaveDeletesOnlyTheEmptyTargetItsAdmissionMade) {
   EXPECT_EQ(opened.album->save(0, own.c_str(), 1), ALBUM_NOT_SAVED);
   testing_support::resetFaults();
   EXPECT_EQ(readBytes(dir.host("trip.alb")), before);
+}
+
+// The admission test asks whether the target exists; when that look-up runs out of memory,
+// the answer is no "no such file": an existing file is never taken for a new one, emptied by
+// the test, and then deleted when the save fails.
+TEST_F(Save, AFailedSaveNeverEmptiesAnExistingTargetWhateverAllocationFails) {
+  writeBytes(dir.host("other.txt"), "not an album, but someone's");
+  const std::string content = readBytes(dir.host("other.txt"));
+  const std::string target = dir.lib("other.txt");
+  for (long n = 1;; ++n) {
+    SCOPED_TRACE(testing::Message() << "allocation " << n);
+    Opened opened(dir.lib("trip.alb"));
+    ASSERT_EQ(opened.status, ALBUM_OK);
+    testing_support::resetFaults();
+    testing_support::failFileCallAt(1, ENOSPC, testing_support::CALL_WRITE);  // the save fails after admission
+    bool hit;
+    int status;
+    {
+      testing_support::AllocationFailure failing(n);
+      status = opened.album->save(0, target.c_str(), 1);
+      hit = testing_support::allocationFailureHit();
+    }
+    testing_support::resetFaults();
+    EXPECT_NE(status, ALBUM_OK);
+    EXPECT_TRUE(hostExists(dir.host("other.txt")));
+    EXPECT_EQ(readBytes(dir.host("other.txt")), content);
+    if (!hit || HasFailure()) break;
+  }
 }
 
 TEST_F(Save, AFailedSaveOfAReadOnlyAlbumLeavesItReadOnly) {

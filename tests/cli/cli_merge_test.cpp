@@ -210,6 +210,10 @@ TEST_F(CliMerge, ChpathRefusals) {
        {"chpath", summer, dir.host("elsewhere"), "--from", dir.host("pictures/summer/Trav")},
        cli::EXIT_USAGE},
       {"no album", {"chpath", dir.host("missing.alb"), dir.host("elsewhere")}, ALBUM_CANNOT_OPEN},
+      // Short enough itself, but the directories below the old one would outgrow 255.
+      {"a new path that makes a directory too long",
+       {"chpath", summer, "/" + std::string(250, 'x'), "--from", dir.host("pictures")},
+       cli::EXIT_USAGE},
   };
   for (const Case& c : cases) {
     Result r = album(c.args);

@@ -1,6 +1,7 @@
 // album rmtab, rm, rename, caption, sort and swap.
 
 #include "tests/cli/cli_fixture.h"
+#include "tests/support/fault_env.h"
 
 using Lines = std::vector<std::string>;
 
@@ -95,4 +96,33 @@ TEST_F(EditCommandTest, AnAlbumThatCannotBeReadIsNotWritten) {
     EXPECT_NE(r.err.find("junk.alb"), std::string::npos) << r.err;
   }
   EXPECT_EQ(bytes(at("junk.alb")), before);
+}
+
+// Every open of a sort failing in turn: a failed command leaves the album as it was; one whose
+// save was made but could not hold the album open again has done its work, exits 0 and says
+// that the album was saved but is not held.
+TEST_F(EditCommandTest, ASaveThatCannotHoldTheAlbumAfterwardsIsDoneAndSaysSo) {
+  const Lines sorted = {"beach: b1.jpg", "Home: h1.jpg", "Travel: t1.jpg t2.jpg t3.jpg"};
+  std::string path = album();
+  const std::string before = bytes(path);
+  int notes = 0;
+  for (long n = 1;; ++n) {
+    SCOPED_TRACE(testing::Message() << "open " << n << " failing");
+    std::ofstream(path, std::ios::binary) << before;
+    testing_support::resetFaults();
+    testing_support::failFileCallAt(n, EIO, testing_support::CALL_OPEN);
+    Ran r = run({"sort", path});
+    bool hit = testing_support::faultHit();
+    testing_support::resetFaults();
+    bool noted = r.err.find(cli::SAVED_BUT_NOT_HELD) != std::string::npos;
+    if (r.code == 0) {
+      EXPECT_EQ(contents(path), sorted);
+      notes += noted ? 1 : 0;
+    } else {
+      EXPECT_FALSE(noted) << r.err;
+      EXPECT_EQ(bytes(path), before) << r.err;
+    }
+    if (!hit || HasFailure()) break;
+  }
+  EXPECT_EQ(notes, 1) << "the open of the saved album is one of the sort's opens";
 }

@@ -161,38 +161,62 @@ TEST(ChangeAlbumPaths, UpperCasedHostPathStillReachesThePicture) {
 }
 
 // The Nth allocation fails, for every N: a failure status with the file as it was, or the
-// rewrite; never a crash or a leak.
+// rewrite; never a crash, a leak or a half-moved album. One rewrite moves a single directory,
+// the other every directory of the album to a text long enough to need memory of its own.
 TEST(ChangeAlbumPaths, AllocationFailureAtEveryAllocation) {
+  struct Rewrite {
+    const char* from;
+    const char* to;
+  } rewrites[] = {{"\\nowhere\\home", "\\else"},
+                  {"\\nowhere", "\\somewhere\\much\\farther\\away"}};
+  fixture::TempDir dir;
+  std::string path = dir.album("trip.alb");
+  for (const Rewrite& r : rewrites) {
+    SCOPED_TRACE(r.to);
+    ASSERT_EQ(fixture::writeAlbum(ALBUM, path), ALBUM_OK);
+    int status;
+    const std::vector<std::string> original = pathsOf(path, status);
+    std::vector<std::string> rewritten;
+    {
+      std::string from = r.from, to = r.to, album = path;
+      CHANGEALBUMPATHS(from.data(), to.data(), album.data(), 0, &status);
+      ASSERT_EQ(status, ALBUM_OK);
+      rewritten = pathsOf(path, status);
+    }
+    int blocks = platform::liveGlobalBlocks();
+    testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {
+      ASSERT_EQ(fixture::writeAlbum(ALBUM, path), ALBUM_OK);
+      std::string from = r.from, to = r.to, album = path;
+      int result = -1;
+      {
+        auto failing = run.fail();
+        CHANGEALBUMPATHS(from.data(), to.data(), album.data(), 0, &result);
+      }
+      std::vector<std::string> onDisk = pathsOf(path, status);
+      EXPECT_EQ(status, ALBUM_OK);
+      if (result == ALBUM_OK) {
+        EXPECT_EQ(onDisk, rewritten);
+      } else {
+        EXPECT_TRUE(onDisk == original || onDisk == rewritten) << "status " << result;
+      }
+      EXPECT_EQ(platform::liveGlobalBlocks(), blocks);
+    });
+  }
+}
+
+// A new directory text longer than a directory text may be (255 characters) fails the
+// rewrite: nothing is saved, and no directory keeps its old text while others move.
+TEST(ChangeAlbumPaths, ARewriteTooLongForADirectoryIsNotMade) {
   fixture::TempDir dir;
   std::string path = dir.album("trip.alb");
   ASSERT_EQ(fixture::writeAlbum(ALBUM, path), ALBUM_OK);
-  int status;
-  const std::vector<std::string> original = pathsOf(path, status);
-  std::vector<std::string> rewritten;
-  {
-    std::string from = "\\nowhere\\home", to = "\\else", album = path;
-    CHANGEALBUMPATHS(from.data(), to.data(), album.data(), 0, &status);
-    ASSERT_EQ(status, ALBUM_OK);
-    rewritten = pathsOf(path, status);
-  }
-  int blocks = platform::liveGlobalBlocks();
-  testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {
-    ASSERT_EQ(fixture::writeAlbum(ALBUM, path), ALBUM_OK);
-    std::string from = "\\nowhere\\home", to = "\\else", album = path;
-    int result = -1;
-    {
-      auto failing = run.fail();
-      CHANGEALBUMPATHS(from.data(), to.data(), album.data(), 0, &result);
-    }
-    std::vector<std::string> onDisk = pathsOf(path, status);
-    EXPECT_EQ(status, ALBUM_OK);
-    if (result == ALBUM_OK) {
-      EXPECT_EQ(onDisk, rewritten);
-    } else {
-      EXPECT_TRUE(onDisk == original || onDisk == rewritten) << "status " << result;
-    }
-    EXPECT_EQ(platform::liveGlobalBlocks(), blocks);
-  });
+  const std::string before = contentOf(fixture::hostOf(path));
+  // \nowhere\trip\sub becomes 256 characters long; \nowhere\trip alone would fit.
+  std::string from = "\\nowhere", to = "\\" + std::string(247, 'x'), album = path;
+  int status = -1;
+  CHANGEALBUMPATHS(from.data(), to.data(), album.data(), 0, &status);
+  EXPECT_EQ(status, ALBUM_NOT_SAVED);
+  EXPECT_EQ(contentOf(fixture::hostOf(path)), before);
 }
 
 }  // namespace

@@ -109,24 +109,35 @@ TEST(InitMerge, AlbumFileThatCannotBeReadIsNotGivenUp) {
 }
 
 // Memory that runs out while a good target is read must never pass for a file that is no
-// album: initMerge answers with the file read whole, or with a failure.
+// album: initMerge answers with the file read whole, or with a failure. A target held by
+// another program cannot be opened at all, and asking whether it exists can run out of memory
+// too: that answer is no "no such file", and the target is never given up.
 TEST(InitMerge, MemoryFailureWhileReadingIsReported) {
   fixture::TempDir dir;
   std::string path = dir.album("good.alb");
   ASSERT_EQ(fixture::writeAlbum(GOOD, path), ALBUM_OK);
   int status;
   const auto expected = fixture::readBack(path, status);
-  testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {
-    auto album = std::make_unique<TAlbum>(nullptr, path.c_str());
-    int result;
-    {
-      auto failing = run.fail();
-      result = album->initMerge(0, 0);
-    }
-    if (result == ALBUM_OK) {
-      EXPECT_EQ(fixture::snapshot(*album), expected);
-    }
-  });
+  for (bool held : {false, true}) {
+    SCOPED_TRACE(held ? "the album held by another open" : "the album free");
+    platform::FileHandle other =
+        held ? platform::fileOpen(path.c_str(), MODE_ALBUM_READWRITE) : platform::NO_FILE;
+    ASSERT_EQ(other != platform::NO_FILE, held);
+    testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {
+      auto album = std::make_unique<TAlbum>(nullptr, path.c_str());
+      int result;
+      {
+        auto failing = run.fail();
+        result = album->initMerge(0, 0);
+      }
+      if (held) {
+        EXPECT_NE(result, ALBUM_OK) << "the held album was given up";
+      } else if (result == ALBUM_OK) {
+        EXPECT_EQ(fixture::snapshot(*album), expected);
+      }
+    });
+    if (held) platform::fileClose(other);
+  }
 }
 
 }  // namespace

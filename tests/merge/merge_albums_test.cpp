@@ -224,6 +224,18 @@ TEST_F(MergeAlbums, SpecialAlbumKeepsItsPicturePaths) {
   }
 }
 
+// A source whose picture paths cannot be pointed to the new picture path (here the new
+// directory text would be longer than 255 characters) is not merged with its old paths: the
+// merge ends with the failure, and the target keeps its last save.
+TEST_F(MergeAlbums, ASourceWhosePathsCannotBeRewrittenEndsTheMerge) {
+  batchtest::RecordingMeters meters;
+  const std::string before = contentOf(fixture::hostOf(target));
+  const std::string tooLong = "\\" + std::string(255, 'p');
+  EXPECT_EQ(run(sources, tooLong.c_str()), ALBUM_NO_BAG_MANAGER);
+  EXPECT_EQ(contentOf(fixture::hostOf(target)), before);
+  EXPECT_EQ(batchtest::meterLog().messages.size(), 1u) << "no further source is merged";
+}
+
 // A cancel at every poll of the meter: the merge stops there, and the target on disk opens
 // and holds every tab merged before the cancel.
 TEST_F(MergeAlbums, CancelAtEveryPoll) {
@@ -355,8 +367,7 @@ TEST_F(MergeAlbums, AllocationFailureAtEveryAllocation) {
     if (result == ALBUM_OK) {
       EXPECT_EQ(onDisk, AFTER_THIRD);
     } else {
-      // A save that failed after its rename (the album could not go on with its file) leaves
-      // the whole merge on disk.
+      // The dictionary failing in the final save gives 10 with the whole merge on disk.
       EXPECT_TRUE(onDisk == original || onDisk == AFTER_FIRST || onDisk == AFTER_SECOND ||
                   onDisk == AFTER_THIRD)
           << "status " << result << ", " << ::testing::PrintToString(onDisk);

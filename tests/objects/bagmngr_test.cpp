@@ -8,6 +8,7 @@
 
 #include "vellumoire/objects/stream.h"
 #include "vellumoire/platform/wintypes.h"
+#include "tests/support/alloc_fail.h"
 #include "tests/objects/scratch.h"
 
 namespace {
@@ -60,8 +61,10 @@ TEST_F(Bag, ResetPathsRewritesEntries) {
        {"C:\\PICS"}, {"D:S"}, 1},
       {"no entry matches", "Z:", "Y:", {"C:\\A"}, {"C:\\A"}, 0},
       {"NULL to: nothing", "C:", nullptr, {"C:\\A"}, {"C:\\A"}, 0},
-      {"a rewrite over 255 characters keeps the old entry", "C:", xs.c_str(), {"C:\\A", "C:"},
-       {"C:\\A", xs}, 1},
+      {"a rewrite over 255 characters is not made at all", "C:", xs.c_str(), {"C:", "C:\\A"},
+       {"C:", "C:\\A"}, -1},
+      {"a rewrite of exactly 255 characters is made", "C:", xs.c_str(), {"C:\\", "D:"},
+       {xs + "\\", "D:"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -76,6 +79,37 @@ TEST_F(Bag, RewrittenEntriesAreFoundByTheirNewText) {
   bag->resetPaths("C:", "D:");
   EXPECT_EQ(bag->directoryIndex("D:\\B", 4), 1u);
   EXPECT_EQ(bag->count(), 2u);
+}
+
+// Memory that runs out anywhere in a rewrite leaves every entry as it was and says so: a
+// half-moved album is never saved.
+TEST_F(Bag, ARewriteIsWholeOrNotMadeWhenMemoryRunsOut) {
+  const std::vector<std::string> before = {"C:\\PICTURES\\SUMMER-2024", "C:\\PICTURES\\WINTER-2024",
+                                           "D:\\ELSEWHERE\\NOT-MOVED-AT-ALL", "C:\\PICTURES\\SPRING-2025"};
+  const std::vector<std::string> moved = {"E:\\ARCHIVE\\PHOTOS\\SUMMER-2024", "E:\\ARCHIVE\\PHOTOS\\WINTER-2024",
+                                          "D:\\ELSEWHERE\\NOT-MOVED-AT-ALL", "E:\\ARCHIVE\\PHOTOS\\SPRING-2025"};
+  for (long n = 1;; ++n) {
+    SCOPED_TRACE(testing::Message() << "allocation " << n);
+    auto bag = bagOf(before);
+    int changed;
+    bool hit;
+    {
+      testing_support::AllocationFailure failing(n);
+      changed = bag->resetPaths("c:\\pictures", "E:\\ARCHIVE\\PHOTOS");
+      hit = testing_support::allocationFailureHit();
+    }
+    if (changed < 0) {
+      EXPECT_EQ(changed, -1);
+      EXPECT_EQ(entries(*bag), before);
+      EXPECT_EQ(bag->directoryIndex(before[1].c_str(), before[1].size()), 1u);
+    } else {
+      EXPECT_EQ(changed, 3);
+      EXPECT_EQ(entries(*bag), moved);
+      EXPECT_EQ(bag->directoryIndex(moved[3].c_str(), moved[3].size()), 3u);
+    }
+    EXPECT_EQ(bag->count(), 4u);
+    if (!hit || HasFailure()) break;
+  }
 }
 
 TEST_F(Bag, SectionRoundTrips) {

@@ -19,9 +19,7 @@ class CommandAllocationLoop : public ::testing::TestWithParam<CommandLine> {
 // Faults this loop found that are not mended yet (docs/reliability.md lists them): the case
 // is skipped with the fault named, so that it shows in every run until it is mended.
 const char* openFault(const std::string& command) {
-  static const std::map<std::string, const char*> open = {
-      {"chpath", "out of memory while rewriting: exit 0 with fewer paths changed"},
-  };
+  static const std::map<std::string, const char*> open = {};
   auto it = open.find(command);
   return it == open.end() ? nullptr : it->second;
 }

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "cli/session.h"
 #include "tests/reliability/command_lines.h"
 #include "vellumoire/objects/item.h"
 #include "tests/reliability/fault_walk.h"
@@ -123,6 +124,16 @@ inline void expectReportedFailure(const CommandLine& line, const ProgramRun& run
   EXPECT_TRUE(!run.err.empty() && run.err.back() == '\n') << "unfinished line: " << run.err;
 }
 
+// The messages without the note that a save was made but could not hold its file open
+// again: a command that says so has done its work, and exits 0.
+inline std::string withoutHoldNotes(const std::string& err) {
+  std::istringstream lines(err);
+  std::string line, kept;
+  while (std::getline(lines, line))
+    if (line.find(cli::SAVED_BUT_NOT_HELD) == std::string::npos) kept += line + "\n";
+  return kept;
+}
+
 // Walks every failure point of the command; returns how many were walked.
 inline long walkCommandFailures(const CommandLine& line, Fault& fault) {
   SCOPED_TRACE(line.name);
@@ -135,7 +146,7 @@ inline long walkCommandFailures(const CommandLine& line, Fault& fault) {
     expectSoundFiles(line, o, reference.after);
     if (o.run.code == 0) {
       EXPECT_EQ(o.run.out, reference.run.out) << "exit 0 with another output";
-      EXPECT_EQ(o.run.err, reference.run.err) << "exit 0 with other messages";
+      EXPECT_EQ(withoutHoldNotes(o.run.err), reference.run.err) << "exit 0 with other messages";
       for (const auto& [file, bytes] : o.after)
         EXPECT_TRUE(expectedFile(file, bytes, reference.after.at(file)))
             << "exit 0 with another " << file << " (" << bytes.size() << " bytes, not "

@@ -25,7 +25,8 @@ class TBagMngr {
   int write(IStream& stream);  // non-zero on success; on failure the stream is failed
   // With a NULL from every entry becomes `to`; otherwise entries that begin with `from`,
   // compared without regard to case, have that beginning replaced by `to`. Returns the number
-  // of entries changed.
+  // of entries changed. The rewrite is whole or not made: -1, with every entry as it was, when
+  // memory runs out or a new text would be longer than a directory text may be (255).
   int resetPaths(const char* from, const char* to);
   void setMergeMode(int on);
   int mergeMode() const;
