@@ -18,11 +18,12 @@ TItem* firstMatchFrom(CAN& pictures, WNDTHING* from, PictureSearch& search) {
   return nullptr;
 }
 
-// The first picture of the tab that matches text, walked with the container's cursor.
+// The first picture of the tab that matches text, in the container's order (read straight
+// from the container: nothing changes it during a search, and its cursor is left alone).
 TItem* firstMatchIn(TTab& tab, PictureSearch& search) {
   CAN* pictures = tab.getCan();
   if (pictures == nullptr) return nullptr;
-  for (WNDTHING* p = pictures->first(); p != nullptr; p = pictures->next())
+  for (WNDTHING* p : pictures->elements())
     if (search.matches(*static_cast<TItem*>(p))) return static_cast<TItem*>(p);
   return nullptr;
 }
@@ -31,8 +32,10 @@ TItem* firstMatchIn(TTab& tab, PictureSearch& search) {
 TItem* firstMatchBefore(TTab& tab, const WNDTHING* stop, PictureSearch& search) {
   CAN* pictures = tab.getCan();
   if (pictures == nullptr) return nullptr;
-  for (WNDTHING* p = pictures->first(); p != nullptr && p != stop; p = pictures->next())
+  for (WNDTHING* p : pictures->elements()) {
+    if (p == stop) break;
     if (search.matches(*static_cast<TItem*>(p))) return static_cast<TItem*>(p);
+  }
   return nullptr;
 }
 

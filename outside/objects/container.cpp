@@ -177,3 +177,11 @@ int CAN::permute(const std::vector<std::uint32_t>& places) {
     return 1;
   });
 }
+
+int CAN::reserve(int n) {
+  if (n < 0 || static_cast<std::uint32_t>(n) > records::COUNT_MAX) return 0;
+  return guarded(0, [&] {
+    elems_.reserve(static_cast<std::size_t>(n));
+    return 1;
+  });
+}

@@ -10,6 +10,7 @@
 #include "vellumoire/objects/container.h"
 #include "outside/objects/folding.h"
 #include "outside/objects/path_join.h"
+#include "outside/objects/picture_block.h"
 #include "outside/objects/little_endian.h"
 #include "outside/objects/picture_key.h"
 #include "outside/objects/picture_record.h"
@@ -122,43 +123,64 @@ TItem* TItem::copy(unsigned hWnd, const TItem& picture, TStrDict* dict, TBagMngr
   return item;
 }
 
-TItem* TItem::read(IStream& stream, unsigned hWnd, TStrDict* dict, TBagMngr* bag,
-                   TTab* parent) {
-  TItem* item = new (std::nothrow) TItem(hWnd, dict, bag, nullptr);
-  if (item == nullptr) {
-    stream.fail();
+void* TItem::operator new(std::size_t size) { return PictureBlock::allocateAlone(size, true); }
+
+void* TItem::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return PictureBlock::allocateAlone(size, false);
+  } catch (...) {
     return nullptr;
   }
-  // The record in one transfer: pictures are the bulk of an album file.
-  unsigned char record[records::PICTURE_RECORD_SIZE];
-  stream.read(record, sizeof record);
-  if (stream.bad()) {
-    delete item;
-    return nullptr;
-  }
-  item->id = getLE16(record + 0);
-  item->flags = getLE16(record + 2);
+}
+
+void* TItem::operator new(std::size_t, void* place) noexcept { return place; }
+
+void TItem::operator delete(void* p) noexcept { PictureBlock::free(p); }
+
+void TItem::operator delete(void* p, const std::nothrow_t&) noexcept { PictureBlock::free(p); }
+
+void TItem::operator delete(void*, void*) noexcept {}
+
+TItem* TItem::decode(void* place, const unsigned char* record, unsigned hWnd, TStrDict* dict,
+                     TBagMngr* bag, TTab* parent, std::uint32_t dirs) {
   std::uint32_t dir = getLE32(record + 4);
   std::uint32_t name = getLE32(record + 8);
-  std::uint32_t caption = getLE32(record + 12);
-  item->key_ = getLE32(record + 16);
   // The directory entries are read before the tabs: an entry must exist. The texts come later
   // with the dictionary, which checks the indexes noted here.
-  std::uint32_t dirs = bag == nullptr ? 0 : bag->count();
-  if ((dir != NO_DIR && dir >= dirs) || name == NO_TEXT) {
-    stream.fail();
-    delete item;
-    return nullptr;
-  }
+  if ((dir != NO_DIR && dir >= dirs) || name == NO_TEXT) return nullptr;
+  TItem* item = new (place) TItem(hWnd, dict, bag, nullptr);
+  item->id = getLE16(record + 0);
+  item->flags = getLE16(record + 2);
   item->dir_ = dir;
   item->name_ = name;
-  item->caption_ = caption;
-  if (dict != nullptr) {
-    dict->expectIndex(name);
-    dict->expectIndex(caption);
-  }
-  if (bag != nullptr && dir != NO_DIR) bag->addUse(dir, 1);
+  item->caption_ = getLE32(record + 12);
+  item->key_ = getLE32(record + 16);
   item->parent_ = parent;
+  return item;
+}
+
+TItem* TItem::read(IStream& stream, unsigned hWnd, TStrDict* dict, TBagMngr* bag,
+                   TTab* parent) {
+  void* place = PictureBlock::allocateAlone(sizeof(TItem), false);
+  if (place == nullptr) {
+    stream.fail();
+    return nullptr;
+  }
+  unsigned char record[records::PICTURE_RECORD_SIZE];
+  stream.read(record, sizeof record);
+  TItem* item = stream.bad() ? nullptr
+                             : decode(place, record, hWnd, dict, bag, parent,
+                                      bag == nullptr ? 0 : bag->count());
+  if (item == nullptr) {
+    if (!stream.bad()) stream.fail();  // a record that fails its checks
+    PictureBlock::free(place);
+    return nullptr;
+  }
+  if (bag != nullptr && item->dir_ != NO_DIR) bag->addUse(item->dir_, 1);
+  if (dict != nullptr) {
+    dict->expectIndex(item->name_);
+    dict->expectIndex(item->caption_);
+  }
   return item;
 }
 

@@ -44,6 +44,7 @@ void PictureSearch::build() {
 
   // The texts: one scan over the folded block. A text that holds the needle is marked and
   // the scan goes on with the next text.
+  bool anyHit = false;
   textHit_.assign(folded_.count + 1, 0);
   const char* block = folded_.bytes;
   std::size_t at = 0;
@@ -64,6 +65,7 @@ void PictureSearch::build() {
       if (text + step < folded_.count && folded_.offsets[text + step] <= offset) text += step;
     }
     textHit_[text] = 1;
+    anyHit = true;
     ++text;
     if (text >= folded_.count) break;
     at = folded_.offsets[text];
@@ -87,6 +89,7 @@ void PictureSearch::build() {
     if (p > longestPrefix) longestPrefix = p;
     if (findFolded(prefix.data(), p, n, m) != nullptr) {
       dirState_[d] = DIR_HIT;
+      anyHit = true;
       continue;
     }
     std::size_t most = m - 1 < p ? m - 1 : p;
@@ -94,11 +97,15 @@ void PictureSearch::build() {
       if (prefix[p - k] == n[0] && std::memcmp(prefix.data() + p - k, n, k) == 0)
         joinAt_.push_back(static_cast<std::uint16_t>(k));
     }
-    if (joinAt_.size() > joinFrom_[d]) dirState_[d] = DIR_JOINS;
+    if (joinAt_.size() > joinFrom_[d]) {
+      dirState_[d] = DIR_JOINS;
+      anyHit = true;
+    }
   }
   joinFrom_[dirCount_] = static_cast<std::uint32_t>(joinAt_.size());
   joinFrom_[dirCount_ + 1] = joinFrom_[dirCount_];
   mayCut_ = longestPrefix + folded_.longest > static_cast<std::size_t>(PATH_TEXT_SIZE - 1);
+  none_ = !anyHit && !mayCut_;
 }
 
 bool PictureSearch::joins(std::uint32_t dir, std::uint32_t name) const noexcept {

@@ -40,6 +40,7 @@ class PictureSearch {
         !picture.searchedAsPicture())
       return picture.matches(text_) != 0;
     if (all_) return true;
+    if (none_) return false;
     return textHit_[textSlot(picture.captionIndex())] != 0 || pathMatches(picture);
   }
 
@@ -75,6 +76,7 @@ class PictureSearch {
   bool prepared_ = false;  // and succeeded
   bool all_ = false;       // the empty text: every picture matches
   bool mayCut_ = false;    // some directory and text together outgrow a path buffer
+  bool none_ = false;      // no text or directory holds the needle or can begin it
   int tested_ = 0;
   std::string needle_;     // the text folded
   TStrDict::Folded folded_;

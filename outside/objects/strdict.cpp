@@ -169,7 +169,8 @@ int TStrDict::read(IStream& stream) {
     }
     s->block.resize(out);
     if (ok && sum != total) ok = false;
-    s->reindex();
+    // The hash index for interning is made by the first add, not here: an album that is only
+    // read, shown or searched never needs it.
   } catch (const std::bad_alloc&) {
     failed_ = 1;
     ok = false;

@@ -7,6 +7,8 @@
 
 #include "vellumoire/objects/container.h"
 #include "vellumoire/objects/item.h"
+#include "outside/objects/picture_block.h"
+#include "vellumoire/objects/bagmngr.h"
 #include "outside/objects/picture_record.h"
 #include "outside/objects/records.h"
 #include "vellumoire/objects/stream.h"
@@ -71,17 +73,61 @@ TTab* TTab::read(IStream& stream, unsigned hWnd, unsigned, TStrDict* dict, TBagM
     stream.fail();
     return tab;
   }
-  for (std::uint32_t i = 0; i < count && !stream.bad(); ++i) {
-    TItem* item = TItem::read(stream, hWnd, dict, bag, nullptr);
-    if (item == nullptr) break;  // the stream has failed
-    if (!tab->pictures_->append(item)) {
-      delete item;
-      stream.fail();  // out of memory: the rest cannot be kept
-      break;
-    }
-    item->setOwner(tab);
-    if (i == selected) tab->selItem_ = item;
+  if (count == 0) return tab;
+  // All the tab's pictures in one block, their records decoded a chunk at a time. The block
+  // and the container's room are one allocation each: when either fails, the rest of the
+  // album cannot be kept.
+  PictureBlock* block = PictureBlock::make(count, sizeof(TItem));
+  if (block == nullptr || !tab->pictures_->reserve(static_cast<int>(count))) {
+    if (block != nullptr) block->release();
+    stream.fail();
+    return tab;
   }
+  constexpr std::uint32_t PER_CHUNK = 512;
+  unsigned char chunk[PER_CHUNK * records::PICTURE_RECORD_SIZE];
+  std::uint32_t dirs = bag == nullptr ? 0 : bag->count();
+  std::uint32_t highest = NO_TEXT;  // the highest text index the pictures refer to
+  auto note = [&highest](std::uint32_t index) {
+    if (index != NO_TEXT && (highest == NO_TEXT || index > highest)) highest = index;
+  };
+  // The pictures' uses of their directory entries, counted a run of equal entries at a time.
+  std::uint32_t runDir = NO_DIR;
+  int runLength = 0;
+  auto use = [&](std::uint32_t dir) {
+    if (dir == runDir) {
+      ++runLength;
+      return;
+    }
+    if (bag != nullptr && runDir != NO_DIR) bag->addUse(runDir, runLength);
+    runDir = dir;
+    runLength = 1;
+  };
+  for (std::uint32_t i = 0; i < count && !stream.bad();) {
+    std::uint32_t n = count - i < PER_CHUNK ? count - i : PER_CHUNK;
+    stream.read(chunk, static_cast<std::size_t>(n) * records::PICTURE_RECORD_SIZE);
+    if (stream.bad()) break;
+    for (std::uint32_t k = 0; k < n; ++k, ++i) {
+      TItem* item = TItem::decode(block->slot(i), chunk + k * records::PICTURE_RECORD_SIZE,
+                                  hWnd, dict, bag, tab, dirs);
+      if (item == nullptr) {
+        stream.fail();  // a record that fails its checks: the file is damaged
+        break;
+      }
+      block->hold();
+      if (!tab->pictures_->append(item)) {  // room was reserved: only a count past the limit
+        delete item;
+        stream.fail();
+        break;
+      }
+      use(item->dirIndex());
+      note(item->nameIndex());
+      note(item->captionIndex());
+      if (i == selected) tab->selItem_ = item;
+    }
+  }
+  block->release();
+  use(NO_DIR);  // the last run
+  if (dict != nullptr) dict->expectIndex(highest);
   return tab;
 }
 

@@ -144,4 +144,63 @@ TEST_F(Records, PictureTextIndexBeyondTheDictionaryFailsItsRead) {
   EXPECT_STREQ(p, "");
 }
 
+// The pictures of a tab read from a file share one block of storage; each still goes its own
+// way: one deleted alone, one taken out of its tab and kept after the tab is gone, a copy of
+// one that outlives it, and a damaged record half way leaves the pictures before it whole.
+// (Under the sanitizers any storage given back too early or never shows.)
+TEST_F(Records, PicturesReadTogetherLiveAndDieOneByOne) {
+  int ok = 0;
+  std::unique_ptr<TStrDict> dict(TStrDict::create(&ok, 0));
+  std::unique_ptr<TBagMngr> bag(TBagMngr::create(nullptr, dict.get()));
+  std::unique_ptr<TTab> written(TTab::create(0, "Cats", dict.get(), bag.get()));
+  for (const char* path : {"\\p\\a.jpg", "\\p\\b.jpg", "\\q\\c.jpg", "\\q\\d.jpg"}) {
+    TItem* item = TItem::fromFile(0, path, "cat", dict.get(), bag.get(), written.get());
+    ASSERT_NE(item, nullptr);
+    written->getCan()->append(item);
+  }
+  IStream out;
+  out.open(path("tab").c_str(), MODE_ALBUM_CREATE);
+  written->write(out);
+  out.close();
+  written.reset();
+  ASSERT_EQ(bag->uses(0) + bag->uses(1), 0);
+
+  IStream in;
+  in.open(path("tab").c_str(), MODE_ALBUM_READ);
+  std::unique_ptr<TTab> tab(TTab::read(in, 0, 0, dict.get(), bag.get()));
+  ASSERT_NE(tab, nullptr);
+  ASSERT_FALSE(in.bad());
+  ASSERT_EQ(tab->getCan()->count(), 4);
+  EXPECT_EQ(bag->uses(0), 2);  // each picture counts its directory's use
+  EXPECT_EQ(bag->uses(1), 2);
+  CAN& pictures = *tab->getCan();
+  delete pictures.at(1);  // leaves its tab
+  TItem* kept = static_cast<TItem*>(pictures.at(0));
+  pictures.detach(kept);
+  kept->setOwner(nullptr);
+  TItem* copy = TItem::copy(0, *static_cast<TItem*>(pictures.at(0)), dict.get(), bag.get(), nullptr);
+  ASSERT_NE(copy, nullptr);
+  tab.reset();
+  char text[PATH_TEXT_SIZE];
+  kept->getPath(text, sizeof text);
+  EXPECT_STREQ(text, "\\p\\a.jpg");
+  copy->getPath(text, sizeof text);
+  EXPECT_STREQ(text, "\\q\\c.jpg");
+  delete kept;
+  delete copy;
+  EXPECT_EQ(bag->uses(0) + bag->uses(1), 0);
+
+  // The third record names a directory entry the manager does not have.
+  std::string bytes = slurp(path("tab"));
+  std::size_t third = bytes.size() - 2 * 20 + 4;
+  bytes[third] = 9;
+  spit(path("bad"), bytes);
+  IStream bad;
+  bad.open(path("bad").c_str(), MODE_ALBUM_READ);
+  std::unique_ptr<TTab> partial(TTab::read(bad, 0, 0, dict.get(), bag.get()));
+  ASSERT_NE(partial, nullptr);
+  EXPECT_TRUE(bad.bad());
+  EXPECT_EQ(partial->getCan()->count(), 2);
+}
+
 }  // namespace

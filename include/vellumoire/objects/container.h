@@ -38,6 +38,8 @@ class CAN {
   WNDTHING* after(const WNDTHING* e);      // the element after e; the cursor is not moved
   WNDTHING* at(int index) const;           // 0-based; NULL out of range
   int count() const;
+  // Ours: the elements in order, for walks that change nothing (the cursor is not moved).
+  const std::vector<WNDTHING*>& elements() const { return elems_; }
   int indexOf(const WNDTHING* e) const;    // -1 when e is not held
   int append(WNDTHING* e);                 // 1, or 0 when memory ran out (e not held)
   int insert(WNDTHING* e, WNDTHING* ref);  // before ref; a NULL or unknown ref places e last
@@ -57,6 +59,9 @@ class CAN {
   // and changes nothing when places is not a permutation of 0 .. count() - 1 or memory runs
   // out. The cursor is reset.
   int permute(const std::vector<std::uint32_t>& places);
+  // Room for n elements in all, so that appending up to them needs no memory. 0 when memory
+  // ran out (the container is unchanged).
+  int reserve(int n);
 
  private:
   CAN() = default;

@@ -4,7 +4,9 @@
 // when the file can be read as the picture is made, else from its path text; it is stored,
 // so it is equal for the same picture in every album and survives a path rewrite.
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "vellumoire/objects/wndthing.h"
 
@@ -28,6 +30,20 @@ class TItem : public WNDTHING {
   // Reads one picture record. NULL when it cannot be made; a record that fails its checks
   // fails the stream.
   static TItem* read(IStream& stream, unsigned hWnd, TStrDict* dict, TBagMngr* bag, TTab* parent);
+  // Ours: the picture of one record's bytes, made in `place` (storage of a block of pictures,
+  // see outside/objects/picture_block.h); `dirs` is the number of the manager's entries. NULL
+  // (and nothing made) when the record fails its checks. The caller counts the picture's use
+  // of its directory entry (TBagMngr::addUse).
+  static TItem* decode(void* place, const unsigned char* record, unsigned hWnd, TStrDict* dict,
+                       TBagMngr* bag, TTab* parent, std::uint32_t dirs);
+
+  // Pictures are made alone or in blocks; delete gives a picture's storage back either way.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void* operator new(std::size_t size, void* place) noexcept;
+  static void operator delete(void* p) noexcept;
+  static void operator delete(void* p, const std::nothrow_t&) noexcept;
+  static void operator delete(void* p, void* place) noexcept;
   ~TItem() override;
 
   int write(IStream& stream) const;  // returns the stream's bad()
