@@ -25,6 +25,7 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/strings.h"
+#include "web/folder_search.h"
 
 using platform::AnsiUpper;
 
@@ -32,61 +33,14 @@ namespace cli {
 
 namespace {
 
-constexpr int kSearchDepth = 4;        // how deep below the album's folder to look
-constexpr std::size_t kSearchDirs = 2000;  // how many folders to look at, at most
-
-std::string upper(std::string text) {
-  std::vector<char> buf(text.begin(), text.end());
-  buf.push_back('\0');
-  AnsiUpper(buf.data());
-  return std::string(buf.data());
-}
+using web::folderHolding;
+using web::foldersBelow;
+using web::movedPrefix;
 
 struct Missing {
   std::vector<std::string> names;  // file names, ANSI
   std::vector<std::string> paths;  // whole paths, ANSI
 };
-
-// The folders at and below `root` (host paths), breadth first, bounded.
-std::vector<std::string> foldersBelow(const std::string& root) {
-  std::vector<std::string> found{root};
-  std::vector<std::pair<std::string, int>> queue{{root, 0}};
-  for (std::size_t i = 0; i < queue.size() && found.size() < kSearchDirs; ++i) {
-    auto [dir, depth] = queue[i];
-    if (depth >= kSearchDepth) continue;
-    std::vector<platform::DirEntry> entries;
-    if (!platform::listDirectory(dir, entries)) continue;
-    for (const auto& e : entries) {
-      if (!e.isDirectory || e.name.empty() || e.name[0] == '.') continue;
-      std::string sub = dir == "/" ? "/" + e.name : dir + "/" + e.name;
-      found.push_back(sub);
-      queue.push_back({sub, depth + 1});
-      if (found.size() >= kSearchDirs) break;
-    }
-  }
-  return found;
-}
-
-// The first folder that holds a file of every one of the names (without regard to case).
-std::string folderHolding(const std::vector<std::string>& folders,
-                          const std::vector<std::string>& names) {
-  std::set<std::string> wanted;
-  for (const auto& n : names) wanted.insert(upper(n));
-  for (const auto& folder : folders) {
-    std::vector<platform::DirEntry> entries;
-    if (!platform::listDirectory(folder, entries)) continue;
-    std::set<std::string> have;
-    for (const auto& e : entries) {
-      if (e.isDirectory) continue;
-      std::string ansi, why;
-      if (toAnsi(e.name, ansi, why)) have.insert(upper(ansi));
-    }
-    if (std::all_of(wanted.begin(), wanted.end(),
-                    [&](const std::string& n) { return have.count(n) != 0; }))
-      return folder;
-  }
-  return "";
-}
 
 std::string shellQuoted(const std::string& text) {
   bool plain = !text.empty() && text.find_first_of(" \t'\"\\$`!*?()[]{};&|<>~#") ==
@@ -95,40 +49,6 @@ std::string shellQuoted(const std::string& text) {
   std::string out = "'";
   for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
-}
-
-// The part of a moved directory that changed: the two paths without the components they end
-// in alike (letter case aside). /a/pictures/summer found in /b/moved/summer gives
-// (/a/pictures, /b/moved).
-std::pair<std::string, std::string> movedPrefix(const std::string& from, const std::string& to) {
-  auto split = [](const std::string& path) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (char c : path) {
-      if (c == '/' || c == '\\') {
-        parts.push_back(part);
-        part.clear();
-      } else {
-        part += c;
-      }
-    }
-    parts.push_back(part);
-    return parts;
-  };
-  auto join = [](const std::vector<std::string>& parts, std::size_t n) {
-    std::string path;
-    for (std::size_t i = 0; i < n; ++i) path += (i ? "/" : "") + parts[i];
-    return path.empty() ? std::string("/") : path;
-  };
-  std::vector<std::string> a = split(from), b = split(to);
-  std::size_t na = a.size(), nb = b.size();
-  while (na > 1 && nb > 1) {
-    std::string x, y, why;
-    if (!toAnsi(a[na - 1], x, why) || !toAnsi(b[nb - 1], y, why) || upper(x) != upper(y)) break;
-    --na;
-    --nb;
-  }
-  return {join(a, na), join(b, nb)};
 }
 
 class CheckCommand : public Command {

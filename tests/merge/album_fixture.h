@@ -163,7 +163,7 @@ inline std::string hostOf(const std::string& library) { return platform::hostPat
 // paths in it keep within 79 characters.
 class TempDir : public testing_support::TempFolder {
  public:
-  TempDir() : TempFolder("mrg-") {}
+  explicit TempDir(Where where = ON_DISK) : TempFolder("mrg-", where) {}
   // An album path in the directory, in the library's form.
   std::string album(const std::string& name) const { return libraryPath(host(name)); }
 };

@@ -168,11 +168,14 @@ TEST(ChangeAlbumPaths, AllocationFailureAtEveryAllocation) {
     const char* to;
   } rewrites[] = {{"\\nowhere\\home", "\\else"},
                   {"\\nowhere", "\\somewhere\\much\\farther\\away"}};
-  fixture::TempDir dir;
+  // Thousands of saves: in memory where the host allows it.
+  fixture::TempDir dir(fixture::TempDir::IN_MEMORY_WHEN_POSSIBLE);
   std::string path = dir.album("trip.alb");
+  ASSERT_EQ(fixture::writeAlbum(ALBUM, path), ALBUM_OK);
+  const std::string bytes = contentOf(fixture::hostOf(path));
   for (const Rewrite& r : rewrites) {
     SCOPED_TRACE(r.to);
-    ASSERT_EQ(fixture::writeAlbum(ALBUM, path), ALBUM_OK);
+    std::ofstream(fixture::hostOf(path), std::ios::binary) << bytes;
     int status;
     const std::vector<std::string> original = pathsOf(path, status);
     std::vector<std::string> rewritten;
@@ -184,7 +187,7 @@ TEST(ChangeAlbumPaths, AllocationFailureAtEveryAllocation) {
     }
     int blocks = platform::liveGlobalBlocks();
     for (long n = 1;; ++n) {
-      ASSERT_EQ(fixture::writeAlbum(ALBUM, path), ALBUM_OK);
+      std::ofstream(fixture::hostOf(path), std::ios::binary) << bytes;
       std::string from = r.from, to = r.to, album = path;
       int result = -1;
       bool hit;

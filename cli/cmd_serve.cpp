@@ -1,0 +1,101 @@
+// album serve: the album in a web browser, held open as the application holds it, every edit
+// saved at once.
+
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <ostream>
+#include <thread>
+
+#include "vellumoire/status.h"
+#include "cli/commands.h"
+#include "cli/session.h"
+#include "vellumoire/platform/launch.h"
+#include "vellumoire/platform/signals.h"
+#include "web/server.h"
+#include "web/session.h"
+
+namespace cli {
+
+namespace {
+
+class ServeCommand : public Command {
+ public:
+  const char* name() const override { return "serve"; }
+  const char* summary() const override { return "Show an album in a web browser, to look and edit"; }
+  const char* example() const override {
+    return "album serve trip.alb --open\n"
+           "  opens trip.alb in the browser; every change is saved at once; Ctrl-C stops";
+  }
+  void configure(CLI::App& app) override {
+    app.add_option("ALBUM", album_, "The album file")->required();
+    app.add_option("--port", port_, "The port on 127.0.0.1 (default: a free one)")
+        ->check(CLI::Range(1, 65535));
+    app.add_flag("--open", open_, "Open the address in the default browser");
+    app.footer(
+        "The server listens on 127.0.0.1 only and answers only requests that carry the access "
+        "token of the address it prints. While it runs, the album is held open: another program "
+        "can read it but not save it. Ctrl-C stops it.");
+  }
+
+  int run(Context& context) override {
+    std::string path;
+    if (!albumPath(context, "serve", album_, path)) return EXIT_USAGE;
+    web::AlbumSession session;
+    int status = session.open(path);
+    if (status != ALBUM_OK) {
+      reportStatus(context, "serve", path, status);
+      if (status == ALBUM_CANNOT_OPEN)
+        context.err << "album serve: make a new album with 'album new " << album_ << "'\n";
+      return status;
+    }
+    web::ServeOptions options;
+    options.port = port_;
+    if (const char* home = std::getenv("HOME")) options.roots.push_back(home);
+    options.roots.push_back(session.hostFolder());
+    web::WebServer server(session, options);
+    std::string why;
+    if (!server.bind(why)) {
+      reportError(context, "serve", why);
+      return EXIT_UNAVAILABLE;
+    }
+    platform::ignoreBrokenPipes();
+    platform::watchInterrupts();
+    context.out << "Serving " << album_ << " at " << server.url() << "\n";
+    if (!session.readOnlyReason().empty())
+      context.out << "The album cannot be changed: " << session.readOnlyReason() << ".\n";
+    context.out << "Press Ctrl-C to stop." << std::endl;
+    if (open_ && !platform::launchDetached({"xdg-open", server.url()}))
+      context.err << "album serve: no browser could be opened; open the address above\n";
+
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+      while (!done) {
+        if (platform::interrupted()) {
+          server.stop();
+          return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    });
+    server.run();
+    done = true;
+    watcher.join();
+    server.stop();
+    context.out << "Stopped. Every change was saved as it was made." << std::endl;
+    return 0;
+  }
+
+ private:
+  static constexpr int EXIT_UNAVAILABLE = 69;
+  std::string album_;
+  int port_ = 0;
+  bool open_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> makeServeCommand() { return std::make_unique<ServeCommand>(); }
+
+}  // namespace cli

@@ -1,0 +1,14 @@
+#pragma once
+// Starting another program without waiting for it (the desktop's opener for a web address),
+// and leaving broken connections to the program that writes to them.
+
+#include <string>
+#include <vector>
+
+namespace platform {
+// Runs argv[0] (looked for on PATH) with its arguments, detached from this process, its
+// output thrown away. False when it could not be started.
+bool launchDetached(const std::vector<std::string>& argv);
+// A write to a closed connection fails with EPIPE instead of ending the process.
+void ignoreBrokenPipes();
+}  // namespace platform

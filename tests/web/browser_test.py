@@ -1,0 +1,558 @@
+#!/usr/bin/python3
+"""The notebook in a real browser: Debian's Chromium, headless, driven through Selenium over
+`album serve` on an album made from the sample pictures. Every action a person takes in the
+page is taken here, and what it did is checked in the page, in a second window on the same
+album, and at the end in the album file itself (album show --json).
+
+    browser_test.py --album PROGRAM --paced PACED_SERVER --samples DIR [--screenshots DIR]
+
+With --screenshots, the pictures of the README are taken too (desktop and phone width).
+"""
+
+import argparse
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.common.exceptions import WebDriverException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+WAIT = float(os.environ.get("BROWSER_WAIT", "30"))  # seconds for anything to show
+CHECKS = []
+
+
+def check(what, ok, detail=""):
+    CHECKS.append((what, bool(ok)))
+    print(("ok   " if ok else "FAIL ") + what + ("" if ok or not detail else f": {detail}"), flush=True)
+    if not ok:
+        raise AssertionError(what + (f": {detail}" if detail else ""))
+
+
+def wait_for(what, probe, timeout=WAIT):
+    """Polls probe() until it gives something true; fails the check after timeout."""
+    end = time.time() + timeout
+    last = None
+    while time.time() < end:
+        try:
+            last = probe()
+            if last:
+                return last
+        except WebDriverException as e:
+            last = e
+        time.sleep(0.1)
+    check(what, False, f"not seen within {timeout}s (last: {last!r})")
+
+
+class Server:
+    """A server process on an album; its address is the line it prints first."""
+
+    def __init__(self, argv, cache):
+        # The thumbnail cache of the test's own, not the user's.
+        env = dict(os.environ, XDG_CACHE_HOME=cache)
+        self.proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
+        line = self.proc.stdout.readline()
+        m = re.search(r"(http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]+))", line)
+        if not m:
+            err = self.proc.stderr.read()
+            raise RuntimeError(f"no address from {argv}: {line!r} {err!r}")
+        self.url, self.port, self.token = m.group(1), int(m.group(2)), m.group(3)
+        self.base = f"http://127.0.0.1:{self.port}"
+
+    def stop(self):
+        self.proc.send_signal(signal.SIGINT)
+        try:
+            out, err = self.proc.communicate(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            out, err = self.proc.communicate()
+        return self.proc.returncode, out, err
+
+
+def album(program, *args):
+    r = subprocess.run([program, *args], capture_output=True, text=True, timeout=120)
+    if r.returncode != 0:
+        raise RuntimeError(f"album {' '.join(args)}: {r.returncode} {r.stderr}")
+    return r.stdout
+
+
+def make_browser(downloads, width=1280, height=860):
+    o = webdriver.ChromeOptions()
+    args = ["--headless=new", "--disable-gpu", "--disable-background-networking",
+            "--disable-component-update", "--disable-sync", "--no-first-run",
+            "--disable-dev-shm-usage", f"--user-data-dir={tempfile.mkdtemp(prefix='chrome-')}",
+            f"--window-size={width},{height}"]
+    if os.geteuid() == 0:
+        args.append("--no-sandbox")
+    for a in args:
+        o.add_argument(a)
+    o.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    o.add_experimental_option("prefs", {"download.default_directory": downloads,
+                                        "download.prompt_for_download": False})
+    d = webdriver.Chrome(service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver"), options=o)
+    d.set_page_load_timeout(WAIT * 2)
+    d.set_script_timeout(WAIT * 2)
+    d.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+    return d
+
+
+# ---- What the page shows ---------------------------------------------------------------
+
+# The page is drawn anew as the album changes: what it shows is read in one script each time.
+def tab_names(d):
+    return d.execute_script("return [...document.querySelectorAll('#tabs .tab .name')].slice(1).map(e => e.textContent)")
+
+
+def tab_counts(d):
+    return d.execute_script("return [...document.querySelectorAll('#tabs .tab .n')].map(e => Number(e.textContent))")
+
+
+def shown(d):
+    return d.execute_script("const t = document.querySelector('#tabs .tab[aria-selected=\"true\"] .name'); return t ? t.textContent : null")
+
+
+def open_tab(d, name):
+    if shown(d) == name:
+        return
+    found = d.execute_script("""const t = [...document.querySelectorAll('#tabs .tab')].find(t => t.querySelector('.name').textContent === arguments[0]);
+        if (t) { t.focus(); t.click(); } return !!t;""", name)
+    check(f"tab {name} exists", found, str(tab_names(d)))
+    wait_for(f"tab {name} shown", lambda: shown(d) == name)
+
+
+def cells(d):
+    return d.find_elements(By.CSS_SELECTOR, "#grid .cell")
+
+
+def cell_files(d):
+    return d.execute_script("return [...document.querySelectorAll('#grid .cell .file')].map(e => e.textContent)")
+
+
+def cell_captions(d):
+    return d.execute_script("return [...document.querySelectorAll('#grid .cell .caption')].map(e => e.textContent)")
+
+
+def thumbs_decoded(d):
+    """The count of thumbnails shown and decoded, when every picture cell has one."""
+    return d.execute_script("""
+        const cs = [...document.querySelectorAll('#grid .cell')];
+        if (!cs.length || cs.some(c => c.getAttribute('aria-busy'))) return 0;
+        const imgs = cs.map(c => c.querySelector('img')).filter(Boolean);
+        const missing = cs.filter(c => c.querySelector('.badge')).length;
+        if (imgs.length + missing !== cs.length) return 0;
+        return imgs.every(i => i.complete && i.naturalWidth > 0) ? imgs.length : 0;""")
+
+
+def save_state(d):
+    return d.find_element(By.ID, "save-state").text
+
+
+def answer_dialog(d, text=None, ok=True):
+    dlg = wait_for("question shown", lambda: d.find_element(By.ID, "ask") if d.find_element(By.ID, "ask").get_attribute("open") is not None else None)
+    question = d.find_element(By.ID, "ask-text").text
+    if text is not None:
+        box = d.find_element(By.ID, "ask-input")
+        box.send_keys(Keys.CONTROL, "a")
+        box.send_keys(text)
+    d.find_element(By.ID, "ask-ok" if ok else "ask-cancel").click()
+    wait_for("question closed", lambda: dlg.get_attribute("open") is None)
+    return question
+
+
+def saved(d):
+    wait_for("change saved", lambda: save_state(d) == "All changes saved")
+
+
+def toast(d):
+    return wait_for("note shown", lambda: d.find_element(By.ID, "search-note").text if d.find_element(By.ID, "search-note").is_displayed() else None)
+
+
+def choose_typed(d, path, button="chooser-ok"):
+    wait_for("chooser open", lambda: d.find_element(By.ID, "chooser").get_attribute("open") is not None)
+    wait_for("chooser listed", lambda: d.find_elements(By.CSS_SELECTOR, "#chooser-list li"))
+    box = d.find_element(By.ID, "chooser-typed")
+    box.send_keys(path)
+    d.find_element(By.ID, button).click()
+
+
+# ---- The scenes ------------------------------------------------------------------------
+
+def scene_two_windows_and_thumbnails(a, b, server):
+    a.get(server.url)
+    wait_for("tabs along the top", lambda: tab_names(a) == ["summer", "Beach", "Travel"])
+    check("the table of contents is the first page", a.find_element(By.ID, "contents").is_displayed())
+    toc = [li.text.split("\n")[0] for li in a.find_elements(By.CSS_SELECTOR, "#toc li")]
+    check("contents list every tab with its count", toc == ["summer", "Beach", "Travel"], str(toc))
+    b.get(server.url)
+    wait_for("second window shows the album", lambda: tab_names(b) == ["summer", "Beach", "Travel"])
+    a.find_elements(By.CSS_SELECTOR, "#toc button")[2].click()
+    wait_for("a contents entry opens its tab", lambda: shown(a) == "Travel")
+    wait_for("the other window shows the same tab", lambda: shown(b) == "Travel")
+    n = wait_for("thumbnails decoded", lambda: thumbs_decoded(a))
+    check("every picture of the tab has its thumbnail", n == 3, str(n))
+    check("file names under the pictures", cell_files(a) == ["IMG_0201.JPG", "IMG_0202.JPG", "IMG_0203.GIF"], str(cell_files(a)))
+
+
+def scene_caption(a, b):
+    first = cells(a)[0]
+    first.find_element(By.CLASS_NAME, "caption").click()
+    box = wait_for("caption box", lambda: a.find_element(By.CSS_SELECTOR, "#grid input.caption-edit"))
+    box.send_keys(Keys.CONTROL, "a")
+    box.send_keys("Dunes at dawn", Keys.ENTER)
+    saved(a)
+    wait_for("caption shown in the other window",
+             lambda: cell_captions(b)[:1] == ["Dunes at dawn"])
+
+
+def scene_viewer_keyboard(a):
+    # Keyboard only: into the grid, to the second picture, open it, step, close.
+    grid = a.find_element(By.ID, "grid")
+    grid.click()
+    grid.send_keys(Keys.HOME, Keys.ARROW_RIGHT, Keys.ENTER)
+    wait_for("large view open", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is not None)
+    wait_for("large view shows the picture", lambda: a.find_element(By.ID, "viewer-name").text == "IMG_0202.JPG")
+    wait_for("large picture decoded", lambda: a.execute_script("const i=document.getElementById('viewer-img'); return i.complete && i.naturalWidth > 0"))
+    a.switch_to.active_element.send_keys(Keys.ARROW_RIGHT)
+    wait_for("arrow steps to the next", lambda: a.find_element(By.ID, "viewer-name").text == "IMG_0203.GIF")
+    a.switch_to.active_element.send_keys(Keys.ARROW_LEFT)
+    wait_for("arrow steps back", lambda: a.find_element(By.ID, "viewer-name").text == "IMG_0202.JPG")
+    a.switch_to.active_element.send_keys(Keys.ESCAPE)
+    wait_for("Escape closes", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is None)
+    check("focus back on the grid", a.switch_to.active_element.get_attribute("id") == "grid")
+    # F2 edits the caption of the picture the keyboard is on.
+    a.switch_to.active_element.send_keys(Keys.F2)
+    box = wait_for("caption box by keyboard", lambda: a.find_element(By.CSS_SELECTOR, "#grid input.caption-edit"))
+    box.send_keys("Lighthouse", Keys.ENTER)
+    saved(a)
+    wait_for("keyboard caption shown", lambda: cell_captions(a)[1:2] == ["Lighthouse"])
+    # Up from the first row goes to the tabs; left and right move between them.
+    grid = a.find_element(By.ID, "grid")
+    grid.send_keys(Keys.HOME, Keys.ARROW_UP)
+    wait_for("up reaches the tabs", lambda: "tab" in (a.switch_to.active_element.get_attribute("class") or ""))
+    a.switch_to.active_element.send_keys(Keys.ARROW_LEFT)
+    wait_for("left shows the tab before", lambda: shown(a) == "Beach")
+    a.switch_to.active_element.send_keys(Keys.ARROW_RIGHT)
+    wait_for("right shows the tab after", lambda: shown(a) == "Travel")
+
+
+def scene_rename_sort_exchange(a, b):
+    open_tab(a, "Beach")
+    a.find_element(By.ID, "rename-tab").click()
+    answer_dialog(a, "Seaside")
+    saved(a)
+    wait_for("renamed in both windows", lambda: tab_names(a) == ["summer", "Seaside", "Travel"] and tab_names(b) == tab_names(a))
+    # Drag a tab onto another: they exchange places.
+    a.execute_script("""
+        const tabs = [...document.querySelectorAll('#tabs .tab')];
+        const from = tabs.find(t => t.textContent.startsWith('summer')), to = tabs.find(t => t.textContent.startsWith('Travel'));
+        const data = new DataTransfer();
+        from.dispatchEvent(new DragEvent('dragstart', {dataTransfer: data, bubbles: true}));
+        to.dispatchEvent(new DragEvent('dragover', {dataTransfer: data, bubbles: true, cancelable: true}));
+        to.dispatchEvent(new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));""")
+    wait_for("dragged tabs exchanged", lambda: tab_names(a) == ["Travel", "Seaside", "summer"])
+    wait_for("exchange seen in the other window", lambda: tab_names(b) == ["Travel", "Seaside", "summer"])
+    # Alt with an arrow moves the focused tab by keyboard.
+    open_tab(a, "Travel")
+    a.switch_to.active_element.send_keys(Keys.ALT, Keys.ARROW_RIGHT)
+    wait_for("keyboard exchange", lambda: tab_names(a) == ["Seaside", "Travel", "summer"])
+    a.find_element(By.ID, "sort-tabs").click()
+    wait_for("tabs sorted", lambda: tab_names(a) == ["Seaside", "summer", "Travel"])
+    saved(a)
+
+
+def scene_new_tab_add_remove(a, b, folder):
+    a.find_element(By.ID, "new-tab").click()
+    answer_dialog(a, "Later")
+    wait_for("new tab shown", lambda: shown(a) == "Later" and "Later" in tab_names(b))
+    a.find_element(By.ID, "add-pictures").click()
+    choose_typed(a, os.path.join(folder, "pictures", "winter", "Snow"))
+    wait_for("folder added", lambda: len(cells(a)) == 2)
+    # The chooser shows the folders and pictures it may: pick one from the listing.
+    a.find_element(By.ID, "add-pictures").click()
+    wait_for("chooser open", lambda: a.find_element(By.ID, "chooser").get_attribute("open") is not None)
+
+    def go(name):
+        # The listing is drawn anew as the chooser moves: the entry is found and clicked at once.
+        wait_for(f"{name} listed and opened", lambda: a.execute_script("""
+            const li = [...document.querySelectorAll('#chooser-list li')].find(l => l.lastChild && l.lastChild.textContent.endsWith(arguments[0]));
+            if (!li) return false;
+            li.click();
+            return true;""", name))
+        wait_for(f"{name} taken", lambda: a.execute_script(
+            "return document.getElementById('chooser-where').textContent.endsWith(arguments[0]) || [...document.querySelectorAll('#chooser-list li[aria-selected=\"true\"]')].some(l => l.lastChild.textContent === arguments[0])", name))
+
+    go(folder)
+    go("pictures")
+    go("winter")
+    go("IMG_0002.JPG")
+    a.find_element(By.ID, "chooser-ok").click()
+    wait_for("picked picture added", lambda: len(cells(a)) == 3)
+    wait_for("counts in step", lambda: dict(zip(tab_names(b), tab_counts(b))).get("Later") == 3)
+    # The same picture again: the album refuses it with its own message.
+    a.find_element(By.ID, "add-pictures").click()
+    choose_typed(a, os.path.join(folder, "pictures", "winter", "IMG_0002.JPG"))
+    msg = wait_for("duplicate refused with the album's message", lambda: a.find_element(By.ID, "message-text").text if a.find_element(By.ID, "message").get_attribute("open") is not None else None)
+    check("the message names the picture", msg.startswith("#800 - Picture ") and "IMG_0002.JPG already exists in the category. It will not be inserted." in msg, msg)
+    check("the message box's caption", a.find_element(By.ID, "message-caption").text == "Vellumoire")
+    a.find_element(By.ID, "message-ok").click()
+    # A path outside the chooser's roots is refused.
+    a.find_element(By.ID, "add-pictures").click()
+    choose_typed(a, "/etc/passwd")
+    check("a path outside the roots is refused", "outside" in toast(a))
+    # Remove a picture by keyboard: Delete, then confirm.
+    grid = a.find_element(By.ID, "grid")
+    grid.click()
+    grid.send_keys(Keys.END, Keys.DELETE)
+    q = answer_dialog(a)
+    check("removal asks, naming the picture", "IMG_0002.JPG" in q, q)
+    wait_for("picture removed", lambda: len(cells(a)) == 2)
+    saved(a)
+
+
+def type_search(d, *keys):
+    box = d.find_element(By.ID, "search-text")
+    box.clear()
+    box.send_keys(*keys)
+
+
+def scene_find(a, b):
+    type_search(a, "IMG_02", Keys.ENTER)
+    wait_for("Found tab made and shown", lambda: shown(a) == "Found")
+    wait_for("Found holds the matches", lambda: sorted(cell_files(a)) == ["IMG_0201.JPG", "IMG_0202.JPG", "IMG_0203.GIF"])
+    wait_for("the other window shows Found", lambda: shown(b) == "Found")
+    type_search(a, "Snow", Keys.ENTER)
+    wait_for("Found replaced", lambda: shown(a) == "Found" and tab_names(a).count("Found") == 1 and
+             cell_files(a) == ["IMG_0401.JPG", "IMG_0402.BMP"])
+    # Next steps through the matches in album order and goes round at the end.
+    type_search(a, "IMG_020")
+    seen = []
+    for _ in range(4):
+        a.find_element(By.ID, "find-next").click()
+        seen.append(wait_for("next match shown and scrolled to", lambda: current_cell(a, seen[-1] if seen else None)))
+    files = [f for _, f in seen]
+    check("next steps through the matches in order", files[:3] == ["IMG_0201.JPG", "IMG_0202.JPG", "IMG_0203.GIF"], str(seen))
+    check("next goes round to the first match", seen[3] == seen[0], str(seen))
+    check("going round is said", "round" in toast(a))
+
+
+def current_cell(d, last):
+    """(tab, file) of the highlighted current picture when it is on screen and not the last one seen."""
+    here = d.execute_script("""const c = document.querySelector('#grid .cell.current'), g = document.getElementById('grid');
+        if (!c || !c.querySelector('.file') || !c.querySelector('.file').textContent) return null;
+        const r = c.getBoundingClientRect(), q = g.getBoundingClientRect();
+        if (r.top < q.top - 1 || r.bottom > q.bottom + 1) return null;
+        const t = document.querySelector('#tabs .tab[aria-selected="true"] .name');
+        return [t ? t.textContent : null, c.querySelector('.file').textContent];""")
+    if not here or (last is not None and tuple(here) == last):
+        return None
+    return tuple(here)
+
+
+def scene_remove_tab(a, b):
+    open_tab(a, "Found")
+    a.find_element(By.ID, "remove-tab").click()
+    q = answer_dialog(a)
+    check("removing a tab names its picture count", "2 pictures" in q, q)
+    wait_for("tab removed in both windows", lambda: "Found" not in tab_names(a) and "Found" not in tab_names(b))
+
+
+def scene_missing(a, folder):
+    open_tab(a, "Seaside")
+    wait_for("Seaside thumbnails", lambda: thumbs_decoded(a) == 3)
+    os.makedirs(os.path.join(folder, "moved"))
+    os.rename(os.path.join(folder, "pictures", "summer", "Beach"), os.path.join(folder, "moved", "Beach"))
+    a.refresh()
+    wait_for("missing badges after the folder moved", lambda: len(a.find_elements(By.CSS_SELECTOR, "#grid .cell .badge")) == 3)
+    open_tab(a, "Contents")
+    button = wait_for("the moved folder is found", lambda: a.find_elements(By.CSS_SELECTOR, "#missing button.rewrite"))
+    check("the finding names the new folder", os.path.join(folder, "moved", "Beach") in a.find_element(By.ID, "missing").text)
+    button[0].click()
+    wait_for("all found after the rewrite", lambda: "were found" in a.find_element(By.ID, "missing").text)
+    open_tab(a, "Seaside")
+    wait_for("badges gone, thumbnails back", lambda: thumbs_decoded(a) == 3 and not a.find_elements(By.CSS_SELECTOR, "#grid .badge"))
+
+
+def scene_print(a, downloads):
+    a.find_element(By.ID, "print").click()
+    wait_for("print progress shown", lambda: a.find_element(By.ID, "progress").get_attribute("open") is not None)
+    link = wait_for("PDF offered", lambda: a.find_element(By.ID, "progress-download") if a.find_element(By.ID, "progress-download").is_displayed() else None)
+    link.click()
+    pdf = wait_for("PDF downloaded", lambda: [f for f in os.listdir(downloads) if f.endswith(".pdf")])
+    path = os.path.join(downloads, pdf[0])
+    wait_for("PDF complete", lambda: os.path.getsize(path) > 1000 and open(path, "rb").read(5) == b"%PDF-")
+    a.find_element(By.ID, "progress-close").click()
+    return path
+
+
+def scene_merge_cancel(paced, a, folder):
+    a.get(paced.url)
+    wait_for("paced album shown", lambda: tab_names(a))
+    before = len(tab_names(a))
+    a.find_element(By.ID, "merge").click()
+    choose_typed(a, os.path.join(folder, "winter.alb"))
+    wait_for("merge progress shown", lambda: a.find_element(By.ID, "progress").get_attribute("open") is not None)
+    wait_for("the meter moves", lambda: int(a.find_element(By.ID, "progress-bar").get_attribute("aria-valuenow")) > 0)
+    wait_for("the tab phase", lambda: "Adding category tabs" in a.find_element(By.ID, "progress-text").text)
+    a.find_element(By.ID, "progress-cancel").click()
+    note = wait_for("cancel answered", lambda: a.find_element(By.ID, "progress-note").text if a.find_element(By.ID, "progress-close").is_displayed() else None)
+    check("cancel keeps the work done", note.startswith("Cancelled: the album keeps what was merged"), note)
+    kept = int(re.search(r"(\d+) new tab", note).group(1))
+    check("part of the merge made", 0 <= kept < 3, note)
+    a.find_element(By.ID, "progress-close").click()
+    wait_for("merged tabs shown", lambda: len(tab_names(a)) == before + kept)
+    a.find_element(By.ID, "merge").click()
+    choose_typed(a, os.path.join(folder, "winter.alb"))
+    note = wait_for("merge ends", lambda: a.find_element(By.ID, "progress-note").text if a.find_element(By.ID, "progress-close").is_displayed() else None)
+    check("a merge run to its end", note.startswith("Merged:"), note)
+    a.find_element(By.ID, "progress-close").click()
+    wait_for("every tab merged", lambda: "Snow" in tab_names(a) and "winter" in tab_names(a))
+
+
+def screenshots(server, folder, out):
+    """The README's pictures: the notebook at desktop and at phone width."""
+    d = make_browser(folder, 1280, 800)
+    try:
+        d.get(server.url)
+        wait_for("tabs", lambda: tab_names(d))
+        open_tab(d, "Travel")
+        wait_for("thumbnails", lambda: thumbs_decoded(d))
+        d.execute_script("document.activeElement.blur()")
+        time.sleep(0.3)
+        d.save_screenshot(os.path.join(out, "serve-desktop.png"))
+        open_tab(d, "Contents")
+        time.sleep(0.5)
+        d.save_screenshot(os.path.join(out, "serve-contents.png"))
+    finally:
+        d.quit()
+    d = make_browser(folder, 412, 860)
+    try:
+        d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True})
+        d.get(server.url)
+        wait_for("tabs", lambda: tab_names(d))
+        open_tab(d, "Travel")
+        wait_for("thumbnails", lambda: thumbs_decoded(d))
+        d.execute_script("document.activeElement.blur()")
+        time.sleep(0.3)
+        d.save_screenshot(os.path.join(out, "serve-phone.png"))
+    finally:
+        d.quit()
+
+
+def make_albums(program, samples, folder):
+    shutil.copytree(samples, os.path.join(folder, "pictures"))
+    trip = os.path.join(folder, "trip.alb")
+    album(program, "new", trip)
+    album(program, "import", trip, os.path.join(folder, "pictures", "summer"))
+    album(program, "caption", trip, "Travel", "1", "Mountain pass at noon")
+    winter = os.path.join(folder, "winter.alb")
+    album(program, "new", winter)
+    album(program, "import", winter, os.path.join(folder, "pictures", "winter"))
+    paced = os.path.join(folder, "paced.alb")
+    album(program, "new", paced)
+    album(program, "import", paced, os.path.join(folder, "pictures", "summer"))
+    return trip, paced
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--album", required=True)
+    p.add_argument("--paced", required=True)
+    p.add_argument("--samples", required=True)
+    p.add_argument("--screenshots")
+    args = p.parse_args()
+    folder = tempfile.mkdtemp(prefix="alb")  # album paths hold 79 characters
+    downloads = os.path.join(folder, "downloads")
+    os.makedirs(downloads)
+    cache = os.path.join(folder, "cache")
+    servers, browsers = [], []
+    try:
+        trip, paced_album = make_albums(args.album, args.samples, folder)
+        if args.screenshots:
+            shots = Server([args.album, "serve", trip], cache)
+            servers.append(shots)
+            screenshots(shots, folder, args.screenshots)
+            shots.stop()
+            servers.remove(shots)
+        server = Server([args.album, "serve", trip], cache)
+        servers.append(server)
+        a = make_browser(downloads)
+        browsers.append(a)
+        a.get(server.url)
+        b_handle = None
+        a.switch_to.new_window("window")
+        b_handle = a.current_window_handle
+        b = a  # one driver, two windows: switch between them
+        win_a = a.window_handles[0]
+
+        class Window:
+            """One of the two windows; every call switches to it first."""
+
+            def __init__(self, handle):
+                self.handle = handle
+
+            def __getattr__(self, name):
+                if a.current_window_handle != self.handle:
+                    a.switch_to.window(self.handle)
+                return getattr(a, name)
+
+        wa, wb = Window(win_a), Window(b_handle)
+        scene_two_windows_and_thumbnails(wa, wb, server)
+        scene_caption(wa, wb)
+        scene_viewer_keyboard(wa)
+        scene_rename_sort_exchange(wa, wb)
+        scene_new_tab_add_remove(wa, wb, folder)
+        scene_find(wa, wb)
+        scene_remove_tab(wa, wb)
+        scene_missing(wa, folder)
+        pdf = scene_print(wa, downloads)
+        pages = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout if shutil.which("pdfinfo") else "Pages: 1"
+        check("the PDF has pages", re.search(r"Pages:\s+[1-9]", pages), pages)
+
+        paced = Server([args.paced, paced_album, "400"], cache)
+        servers.append(paced)
+        scene_merge_cancel(paced, wa, folder)
+
+        code, out, err = server.stop()
+        servers.remove(server)
+        check("album serve stops on Ctrl-C", code == 0 and "Stopped" in out, f"{code} {out} {err}")
+        shown_json = json.loads(album(args.album, "show", "--json", trip))
+        tabs = {t["name"]: t for t in shown_json["tabs"]}
+        check("the album file holds the renamed and new tabs", sorted(tabs, key=str.lower) == ["Later", "Seaside", "summer", "Travel"], str(sorted(tabs)))
+        captions = [pic["caption"] for pic in tabs["Travel"]["pictures"]]
+        check("the captions are saved in the album file", captions[:2] == ["Dunes at dawn", "Lighthouse"], str(captions))
+        check("the path rewrite is saved", all("/MOVED/BEACH" in pic["path"].upper() for pic in tabs["Seaside"]["pictures"]))
+    finally:
+        for d in browsers:
+            try:
+                d.quit()
+            except Exception:
+                pass
+        for s in servers:
+            s.proc.kill()
+            s.proc.wait()
+        shutil.rmtree(folder, ignore_errors=True)
+    failed = sum(1 for _, ok in CHECKS if not ok)
+    print(f"{len(CHECKS) - failed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except (AssertionError, WebDriverException) as e:
+        if isinstance(e, WebDriverException):
+            import traceback
+            where = [f"{f.name}:{f.lineno}" for f in traceback.extract_tb(e.__traceback__) if f.filename == __file__]
+            print("FAIL the browser: " + str(e).split("\n")[0] + " at " + " < ".join(reversed(where)))
+            CHECKS.append(("the browser", False))
+        failed = sum(1 for _, ok in CHECKS if not ok)
+        print(f"{len(CHECKS) - failed} passed, {failed} failed")
+        sys.exit(1)

@@ -1,0 +1,115 @@
+// `album serve` killed while it saves: every edit is saved at once through the safe save, so
+// the album file holds either the album before the edit or after it, never a damaged one.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "tests/support/run_program.h"
+#include "web/session.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::runAlbum;
+
+struct Served {
+  pid_t pid = -1;
+  int port = 0;
+  std::string token;
+};
+
+// Starts the album program's server on the album and reads the address it prints.
+Served serve(const std::string& album) {
+  Served s;
+  int out[2];
+  if (pipe(out) != 0) return s;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string program = ALBUM_PROGRAM;
+  char* argv[] = {program.data(), const_cast<char*>("serve"), const_cast<char*>(album.c_str()), nullptr};
+  if (posix_spawn(&s.pid, program.c_str(), &actions, nullptr, argv, environ) != 0) s.pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string line;
+  char c;
+  while (line.size() < 1000 && read(out[0], &c, 1) == 1 && c != '\n') line += c;
+  close(out[0]);
+  std::smatch m;
+  if (std::regex_search(line, m, std::regex(R"(127\.0\.0\.1:(\d+)/\?token=([0-9a-f]+))"))) {
+    s.port = std::stoi(m[1]);
+    s.token = m[2];
+  }
+  return s;
+}
+
+TEST(ServeKilledDuringASave, LeavesTheAlbumOldOrNew) {
+  char pattern[] = "/tmp/albkillXXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  fs::path dir = pattern;
+  fs::copy(fs::path(ALBUM_SOURCE_DIR) / "samples/pictures/summer", dir / "pictures",
+           fs::copy_options::recursive);
+  std::string album = (dir / "trip.alb").string();
+  ASSERT_EQ(runAlbum({"new", album}).code, 0);
+  ASSERT_EQ(runAlbum({"import", album, (dir / "pictures").string()}).code, 0);
+
+  std::mt19937 random(20261224);
+  std::set<std::string> written{""};
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Served s = serve(album);
+    ASSERT_GT(s.port, 0) << "no address printed";
+    httplib::Client client("127.0.0.1", s.port);
+    client.set_read_timeout(5, 0);
+    httplib::Headers headers{{"X-Album-Token", s.token},
+                             {"Origin", "http://127.0.0.1:" + std::to_string(s.port)}};
+    // Captions written one after the other until the server is killed.
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+      for (int i = 0; !stop && i < 10000; ++i) {
+        std::string text = "r" + std::to_string(round) + "-" + std::to_string(i);
+        // Noted before it is sent: a killed save may or may not have kept it.
+        written.insert(text);
+        web::Json body{{"tab", 0}, {"pic", 0}, {"key", 0}, {"text", text}};
+        httplib::Result state = client.Get("/api/tab?tab=0&from=0&count=1", headers);
+        if (!state || state->status != 200) break;
+        body["key"] = web::Json::parse(state->body)["pictures"][0]["key"];
+        if (!client.Post("/api/caption", headers, body.dump(), "application/json")) break;
+      }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100 + random() % 400));
+    kill(s.pid, SIGKILL);
+    int status = 0;
+    waitpid(s.pid, &status, 0);
+    stop = true;
+    writer.join();
+
+    testing_support::ProgramRun shown = runAlbum({"show", "--json", album});
+    ASSERT_EQ(shown.code, 0) << shown.err;
+    web::Json json = web::Json::parse(shown.out);
+    ASSERT_EQ(json["tabs"].size(), 3u);
+    std::string caption = json["tabs"][0]["pictures"][0]["caption"];
+    EXPECT_EQ(written.count(caption), 1u) << "a caption never written: " << caption;
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+}  // namespace

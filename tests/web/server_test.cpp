@@ -1,0 +1,221 @@
+// The server of `album serve` under requests a page of this server would never send: without
+// the token, from another site, with a Host that is not the loopback address, with bodies
+// that are too large or not JSON, with places that do not exist and paths that lead out of
+// the folder chooser's roots. Each is refused with its status, and the server goes on.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "tests/support/run_program.h"
+#include "vellumoire/status.h"
+#include "web/server.h"
+#include "web/session.h"
+#include "web/text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::runAlbum;
+
+// An album of two tabs from the sample pictures, served on a free port.
+class ServedAlbum : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/albsrvXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    fs::copy(fs::path(ALBUM_SOURCE_DIR) / "samples/pictures/summer", dir / "pictures",
+             fs::copy_options::recursive);
+    fs::create_directories(dir / "outside");
+    album = (dir / "trip.alb").string();
+    ASSERT_EQ(runAlbum({"new", album}).code, 0);
+    ASSERT_EQ(runAlbum({"import", album, (dir / "pictures").string()}).code, 0);
+    std::string path, why;
+    ASSERT_TRUE(web::libraryPath(album, 79, path, why)) << why;
+    ASSERT_EQ(session.open(path), ALBUM_OK);
+    web::ServeOptions options;
+    options.roots = {(dir / "pictures").string()};
+    server = std::make_unique<web::WebServer>(session, options);
+    ASSERT_TRUE(server->bind(why)) << why;
+    thread = std::thread([this] { server->run(); });
+    host = "127.0.0.1:" + std::to_string(server->port());
+    origin = "http://" + host;
+    client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
+    client->set_read_timeout(10, 0);
+    // The server may take a moment to listen after the bind.
+    for (int i = 0; i < 100 && !client->Get("/api/state", token()); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  void TearDown() override {
+    if (server) server->stop();
+    if (thread.joinable()) thread.join();
+    server.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  httplib::Headers token() const { return {{"X-Album-Token", server->token()}}; }
+  httplib::Headers change() const {
+    return {{"X-Album-Token", server->token()}, {"Origin", origin}};
+  }
+
+  fs::path dir;
+  std::string album, host, origin;
+  web::AlbumSession session;
+  std::unique_ptr<web::WebServer> server;
+  std::unique_ptr<httplib::Client> client;
+  std::thread thread;
+};
+
+struct Hostile {
+  const char* what;
+  const char* method;
+  std::string path;
+  // Which of the page's own headers the request keeps, and what it puts instead.
+  bool withToken, withOrigin;
+  std::string host, origin, body;
+  int status;
+};
+
+TEST_F(ServedAlbum, RefusesWhatNoPageOfItsOwnWouldSend) {
+  const std::string t = server->token();
+  std::string big(2u << 20, 'x');
+  const Hostile table[] = {
+      {"no token", "GET", "/api/state", false, false, "", "", "", 403},
+      {"no token for the page itself", "GET", "/", false, false, "", "", "", 403},
+      {"no token for a picture", "GET", "/api/picture?tab=0&pic=0&key=0", false, false, "", "", "", 403},
+      {"a wrong token", "GET", "/api/state?token=" + std::string(64, '0'), false, false, "", "", "", 403},
+      {"a token cut short", "GET", "/api/state?token=" + t.substr(0, 10), false, false, "", "", "", 403},
+      {"another site's name for 127.0.0.1", "GET", "/api/state", true, false, "evil.example:" + std::to_string(server->port()), "", "", 403},
+      {"the right name on another port", "GET", "/api/state", true, false, "127.0.0.1:1", "", "", 403},
+      {"a change without an origin", "POST", "/api/tabs/sort", true, false, "", "", "{}", 403},
+      {"a change from another site", "POST", "/api/tabs/sort", true, false, "", "http://evil.example", "{}", 403},
+      {"a change with the token only in the query", "POST", "/api/tabs/sort?token=" + t, false, true, "", "", "{}", 403},
+      {"a change by GET", "GET", "/api/tabs/sort", true, false, "", "", "", 404},
+      {"a body that is no JSON", "POST", "/api/tabs/new", true, true, "", "", "{name: 1", 400},
+      {"a body that is JSON but no object", "POST", "/api/tabs/new", true, true, "", "", "[1, 2]", 400},
+      {"a field of the wrong kind", "POST", "/api/tabs/new", true, true, "", "", R"({"name": 5})", 400},
+      {"a body too large", "POST", "/api/tabs/new", true, true, "", "", big, 413},
+      {"a tab that is not there", "POST", "/api/tabs/remove", true, true, "", "", R"({"tab": 99})", 404},
+      {"a negative tab", "POST", "/api/tabs/rename", true, true, "", "", R"({"tab": -1, "name": "x"})", 400},
+      {"a number beyond any tab", "POST", "/api/tabs/remove", true, true, "", "", R"({"tab": 1e300})", 400},
+      {"a picture whose key is wrong", "POST", "/api/caption", true, true, "", "", R"({"tab": 0, "pic": 0, "key": 1, "text": "x"})", 404},
+      {"a picture by its path", "GET", "/api/picture?path=/etc/passwd", true, false, "", "", "", 400},
+      {"a page of a tab by a word", "GET", "/api/tab?tab=zero&from=0&count=5", true, false, "", "", "", 400},
+      {"too many pictures at once", "GET", "/api/tab?tab=0&from=0&count=100000", true, false, "", "", "", 400},
+      {"a page file by a path", "GET", "/../../etc/passwd", true, false, "", "", "", 404},
+      {"a folder out of the roots by ..", "GET", "/api/folders?path=" + (dir / "pictures/../outside").string(), true, false, "", "", "", 403},
+      {"a folder elsewhere", "GET", "/api/folders?path=/etc", true, false, "", "", "", 403},
+      {"a relative folder", "GET", "/api/folders?path=pictures", true, false, "", "", "", 403},
+      {"a picture to add from elsewhere", "POST", "/api/pictures/add", true, true, "", "", R"({"tab": 0, "paths": ["/etc/passwd"]})", 403},
+      {"an album to merge from elsewhere", "POST", "/api/merge", true, true, "", "", R"({"path": "/etc/passwd"})", 403},
+      {"a job that is not there", "POST", "/api/job/cancel", true, true, "", "", R"({"id": 7})", 404},
+      {"another method", "PUT", "/api/state", true, false, "", "", "", 405},
+  };
+  for (const Hostile& h : table) {
+    SCOPED_TRACE(h.what);
+    httplib::Headers headers;
+    if (h.withToken) headers.emplace("X-Album-Token", t);
+    if (h.withOrigin) headers.emplace("Origin", origin);
+    if (!h.origin.empty()) headers.emplace("Origin", h.origin);
+    if (!h.host.empty()) headers.emplace("Host", h.host);
+    httplib::Result r = std::string(h.method) == "POST"
+                            ? client->Post(h.path.c_str(), headers, h.body, "application/json")
+                        : std::string(h.method) == "PUT"
+                            ? client->Put(h.path.c_str(), headers, h.body, "application/json")
+                            : client->Get(h.path.c_str(), headers);
+    ASSERT_TRUE(r) << "no answer";
+    EXPECT_EQ(r->status, h.status) << r->body;
+    if (r->status != 413) {
+      EXPECT_NE(r->body.find("\"error\""), std::string::npos) << r->body;
+    }
+  }
+  // Nothing of it changed the album, and the server still answers.
+  httplib::Result state = client->Get("/api/state", token());
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->status, 200);
+  EXPECT_EQ(web::Json::parse(state->body)["version"], 0);
+}
+
+TEST_F(ServedAlbum, ListsOnlyInsideItsRoots) {
+  // A link inside the roots that leads out is followed, and refused.
+  fs::create_symlink(dir / "outside", dir / "pictures/way-out");
+  fs::create_symlink(dir / "pictures/Beach", dir / "pictures/beach-again");
+  struct Case {
+    std::string path;
+    int status;
+  } cases[] = {
+      {(dir / "pictures").string(), 200},
+      {(dir / "pictures/Beach").string(), 200},
+      {(dir / "pictures/beach-again").string(), 200},
+      {(dir / "pictures/way-out").string(), 403},
+      {(dir / "pictures/Beach/../../outside").string(), 403},
+      {(dir / "pictures/no-such-folder").string(), 403},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    httplib::Result r = client->Get(("/api/folders?path=" + c.path).c_str(), token());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, c.status) << r->body;
+  }
+  httplib::Result root = client->Get(("/api/folders?path=" + (dir / "pictures").string()).c_str(), token());
+  web::Json listing = web::Json::parse(root->body);
+  EXPECT_EQ(listing["up"], nullptr);  // no way up out of a root
+  EXPECT_EQ(listing["pictures"].size(), 1u);
+}
+
+TEST_F(ServedAlbum, AChangeIsSavedAndAnotherProgramCannotSaveMeanwhile) {
+  httplib::Result r = client->Post("/api/tabs/new", change(), R"({"name": "Later"})", "application/json");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  EXPECT_EQ(web::Json::parse(r->body)["saved"], true);
+  // The album is held open as the application holds it: another program is refused.
+  testing_support::ProgramRun other = runAlbum({"rename", album, "Beach", "Sea"});
+  EXPECT_NE(other.code, 0);
+  EXPECT_NE(other.err.find("another program has the album open"), std::string::npos) << other.err;
+  server->stop();
+  thread.join();
+  server.reset();
+}
+
+TEST_F(ServedAlbum, GoesOnAfterBytesThatAreNoRequest) {
+  const std::string garbage[] = {
+      std::string("\x00\x01\x02\xff\xfe", 5),
+      "GET /api/state HTTP/1.1\r\nHost: " + host + "\r\nContent-Length: -5\r\n\r\n",
+      "POST /api/tabs/new HTTP/1.1\r\nHost: " + host + "\r\nContent-Length: 99999999999999999999\r\n\r\n",
+      "GET " + std::string(100000, 'a') + " HTTP/1.1\r\n\r\n",
+      "GET /api/state HTTP/1.1\r\n" + std::string(20000, 'H') + ": x\r\n\r\n",
+      "GET /api/state?token=%zz%%% HTTP/1.1\r\nHost: " + host + "\r\n\r\n",
+      "\r\n\r\n\r\n",
+  };
+  for (const std::string& bytes : garbage) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(server->port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval timeout{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_WR);
+    char answer[4096];
+    (void)::recv(fd, answer, sizeof answer, 0);
+    ::close(fd);
+  }
+  httplib::Result state = client->Get("/api/state", token());
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->status, 200);
+}
+
+}  // namespace

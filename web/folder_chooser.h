@@ -1,0 +1,41 @@
+#pragma once
+// The folder chooser of the page: it lists folders and the picture and album files in them,
+// and admits a path for adding or merging, but only inside its roots (the user's home and the
+// album's folder). A path is resolved whole before it is judged, so that "..", a symbolic link
+// that leads out, or an absolute path elsewhere is refused.
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace web {
+
+class FolderChooser {
+ public:
+  // Roots that do not exist are left out; each is kept resolved.
+  explicit FolderChooser(const std::vector<std::string>& roots);
+  const std::vector<std::string>& roots() const { return roots_; }
+
+  enum class Kind { Folder, File, Any };
+  // The resolved host path of `path` when it lies inside a root and is of that kind; else
+  // false with why set.
+  bool admit(const std::string& path, Kind kind, std::string& resolved, std::string& why) const;
+
+  // {path, up, folders: [...], pictures: [...], albums: [...]} of an admitted folder; with an
+  // empty path, the roots. False with why set when the folder is refused.
+  bool list(const std::string& path, nlohmann::json& out, std::string& why) const;
+
+  // The picture files of an admitted folder, in name order (host paths).
+  std::vector<std::string> picturesIn(const std::string& resolvedFolder) const;
+
+ private:
+  bool inside(const std::string& resolved) const;
+  std::vector<std::string> roots_;
+};
+
+// Whether a file name ends as a picture's (.jpg .jpeg .png .bmp .gif) or an album's (.alb).
+bool pictureName(const std::string& name);
+bool albumName(const std::string& name);
+
+}  // namespace web

@@ -1,0 +1,25 @@
+#pragma once
+// Where the pictures' small and large views come from: the thumbnail service (the printer's
+// decoders, scaled decode, the freedesktop thumbnail cache). A thumbnail is the service's PNG
+// of a cached size; a large view is decoded afresh and sent as JPEG, which keeps it small.
+
+#include <memory>
+#include <string>
+
+namespace web {
+
+class PictureSource {
+ public:
+  virtual ~PictureSource() = default;
+  // The picture file (ANSI library path) fitting a size x size square: its bytes and their
+  // Content-Type. False with why set when it is no picture that can be shown.
+  virtual bool render(const std::string& ansiPath, int size, std::string& bytes,
+                      std::string& type, std::string& why) = 0;
+};
+
+// Thumbnails up to this size come from the service's cache.
+constexpr int kLargestThumbnail = 256;
+
+std::unique_ptr<PictureSource> makeThumbnailSource();
+
+}  // namespace web

@@ -1,0 +1,255 @@
+#include "web/session.h"
+
+#include <new>
+#include <unistd.h>
+
+#include "vellumoire/album.h"
+#include "vellumoire/status.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/platform/files.h"
+#include "web/text.h"
+
+namespace web {
+
+Reply Reply::error(int status, const std::string& message) {
+  Reply reply;
+  reply.status = status;
+  reply.body = Json{{"error", message}};
+  return reply;
+}
+
+MessageCatch::MessageCatch()
+    : EnvWrapper(platform::env()), previous_(platform::setEnv(this)) {}
+
+MessageCatch::~MessageCatch() { platform::setEnv(previous_); }
+
+int MessageCatch::messageBox(const char* text, const char* caption, unsigned style) {
+  if (into_ == nullptr) return EnvWrapper::messageBox(text, caption, style);
+  try {
+    into_->push_back(Json{{"caption", utf8(caption != nullptr ? caption : "")},
+                          {"text", utf8(text != nullptr ? text : "")}});
+  } catch (...) {
+    // The message is lost to the page, not the refusal: the album goes on as after an OK.
+  }
+  return IDOK;
+}
+
+AlbumSession::AlbumSession() = default;
+
+AlbumSession::~AlbumSession() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  // The view lets go of the album first: what it kept refers to the album's dictionary.
+  view_.setDocument(nullptr);
+  delete album_;
+}
+
+void AlbumSession::setPublisher(std::function<void(const std::string&)> publish) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  publish_ = std::move(publish);
+}
+
+int AlbumSession::open(const std::string& ansiPath) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  path_ = ansiPath;
+  album_ = new (std::nothrow) TAlbum(&view_, ansiPath.c_str());
+  if (album_ == nullptr) return ALBUM_NO_GROUP;
+  view_.setDocument(album_);
+  int status = album_->initialize(1, 0, 0);
+  if (status == ALBUM_OK && album_->writable == 0) {
+    if (album_->onAltPath != 0) {
+      readOnlyReason_ = "it lies on the drive of the alternate picture path";
+    } else {
+      std::string host = platform::hostPath(ansiPath.c_str());
+      readOnlyReason_ = !host.empty() && ::access(host.c_str(), W_OK) != 0
+                            ? "the file is read-only"
+                            : "another program has the album open";
+    }
+    save_.message = "Opened read-only: " + readOnlyReason_;
+  }
+  view_.take();  // the pages ask for the state when they load
+  return status;
+}
+
+std::string AlbumSession::hostFolder() const {
+  std::string host = platform::hostPath(path_.c_str());
+  std::size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : host.substr(0, slash);
+}
+
+TTab* AlbumSession::tabAt(int index) const {
+  CAN* tabs = album_ == nullptr ? nullptr : album_->getCurrentTabCan();
+  if (tabs == nullptr || index < 0 || index >= tabs->count()) return nullptr;
+  WNDTHING* e = tabs->at(index);
+  return e != nullptr && e->type() == TYPE_TAB ? static_cast<TTab*>(e) : nullptr;
+}
+
+TItem* AlbumSession::pictureAt(TTab* tab, int index, std::uint32_t key) const {
+  CAN* pictures = tab == nullptr ? nullptr : tab->getCan();
+  if (pictures == nullptr || index < 0 || index >= pictures->count()) return nullptr;
+  auto* picture = static_cast<TItem*>(pictures->at(index));
+  return picture != nullptr && picture->key() == key ? picture : nullptr;
+}
+
+int AlbumSession::indexOfTab(const TTab* tab) const {
+  CAN* tabs = album_ == nullptr ? nullptr : album_->getCurrentTabCan();
+  return tab == nullptr || tabs == nullptr ? -1 : tabs->indexOf(tab);
+}
+
+Reply AlbumSession::refusedWhenReadOnly() const {
+  if (readOnlyReason_.empty()) return Reply();
+  return Reply::error(409, "The album cannot be changed: " + readOnlyReason_ + ".");
+}
+
+void AlbumSession::saveNow() {
+  int status = album_->save(0, path_.c_str(), 0);
+  save_.version = version_;
+  if (status == ALBUM_OK) {
+    save_.ok = true;
+    save_.message = "Saved";
+    return;
+  }
+  save_.ok = false;
+  if (status == ALBUM_NOT_SAVEABLE)
+    save_.message = "Not saved: the album may not be saved there";
+  else if (platform::refusedForAnotherOpen(path_.c_str()))
+    save_.message = "Not saved: another program has the album open";
+  else
+    save_.message = "Not saved: the album file could not be written; it is as it was";
+}
+
+Reply AlbumSession::changed(Reply reply, bool save) {
+  ++version_;
+  if (save) saveNow();
+  reply.body["saved"] = save_.ok;
+  reply.body["saveMessage"] = save_.message;
+  publishLocked();
+  // The page that asked draws the new state at once, before the event reaches it.
+  reply.body["state"] = stateLocked();
+  return reply;
+}
+
+Json AlbumSession::state() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return stateLocked();
+}
+
+Json AlbumSession::stateLocked() {
+  Json tabs = Json::array();
+  CAN* can = album_ == nullptr ? nullptr : album_->getCurrentTabCan();
+  for (int i = 0; can != nullptr && i < can->count(); ++i) {
+    TTab* tab = tabAt(i);
+    if (tab == nullptr) continue;
+    char name[TAB_NAME_MAX + 2];
+    tab->getName(name, sizeof name);
+    CAN* pictures = tab->getCan();
+    tabs.push_back(Json{{"name", utf8(name)},
+                        {"count", pictures == nullptr ? 0 : pictures->count()},
+                        {"found", tab == album_->foundTab}});
+  }
+  int shown = view_.contentsShown() ? -1 : indexOfTab(view_.shownTab());
+  Json current = nullptr;
+  if (album_ != nullptr && album_->getCurrentItem() != nullptr) {
+    TItem* item = album_->getCurrentItem();
+    TTab* owner = item->owner();
+    int t = indexOfTab(owner);
+    int p = owner != nullptr && owner->getCan() != nullptr ? owner->getCan()->indexOf(item) : -1;
+    if (t >= 0 && p >= 0) current = Json{{"tab", t}, {"pic", p}, {"key", item->key()}};
+  }
+  std::string title = path_;
+  std::size_t cut = title.find_last_of("\\/");
+  if (cut != std::string::npos) title = title.substr(cut + 1);
+  return Json{{"version", version_},
+              {"dataVersion", dataVersion_},
+              {"album", utf8(title)},
+              {"path", displayPath(path_)},
+              {"readOnly", readOnlyReason_},
+              {"tabs", std::move(tabs)},
+              {"shown", shown},
+              {"current", std::move(current)},
+              {"pictures", album_ == nullptr ? 0 : album_->getNumberImages()},
+              {"saved", Json{{"ok", save_.ok}, {"message", save_.message},
+                             {"version", save_.version}}}};
+}
+
+void AlbumSession::publishLocked() {
+  ViewChanges changes = view_.take();
+  if (changes.tabs || changes.contents) ++dataVersion_;
+  if (!publish_) return;
+  Json event = stateLocked();
+  event["calls"] = changes.calls;
+  event["changed"] = Json{{"tabs", changes.tabs}, {"contents", changes.contents},
+                          {"current", changes.current}};
+  publish_(event.dump());
+}
+
+Reply AlbumSession::tabPage(int tab, int from, int count) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  TTab* t = tabAt(tab);
+  if (t == nullptr) return Reply::error(404, "The album has no such tab.");
+  CAN* pictures = t->getCan();
+  int total = pictures == nullptr ? 0 : pictures->count();
+  if (from < 0) from = 0;
+  if (count < 0) count = 0;
+  if (count > 500) count = 500;
+  Json list = Json::array();
+  char path[PATH_TEXT_SIZE], name[PATH_TEXT_SIZE], caption[PATH_TEXT_SIZE * 4];
+  for (int i = from; i < total && i < from + count; ++i) {
+    auto* picture = static_cast<TItem*>(pictures->at(i));
+    picture->getPath(path, sizeof path);
+    picture->getText(name, sizeof name);
+    picture->getCaption(caption, sizeof caption);
+    list.push_back(Json{{"i", i},
+                        {"key", picture->key()},
+                        {"name", utf8(name)},
+                        {"path", displayPath(path)},
+                        {"caption", utf8(caption)},
+                        {"missing", !platform::fileExists(path)}});
+  }
+  Reply reply;
+  reply.body = Json{{"tab", tab}, {"count", total}, {"from", from}, {"dataVersion", dataVersion_},
+                    {"pictures", std::move(list)}};
+  return reply;
+}
+
+bool AlbumSession::picturePath(int tab, int pic, std::uint32_t key, std::string& ansiPath) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  TItem* picture = pictureAt(tabAt(tab), pic, key);
+  if (picture == nullptr) return false;
+  char path[PATH_TEXT_SIZE];
+  picture->getPath(path, sizeof path);
+  ansiPath = path;
+  return true;
+}
+
+Reply AlbumSession::show(int tab) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  if (tab == -1) {
+    view_.showContents(true);
+    return changed(Reply(), false);
+  }
+  TTab* t = tabAt(tab);
+  if (t == nullptr) return Reply::error(404, "The album has no such tab.");
+  // As the user opens a tab: it becomes the album's current tab and the view's.
+  album_->setCurrentTab(t);
+  view_.setTab(t, 0);
+  view_.showTab(t);
+  return changed(Reply(), false);
+}
+
+Reply AlbumSession::setCurrent(int tab, int pic, std::uint32_t key) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  TTab* t = tabAt(tab);
+  TItem* picture = pictureAt(t, pic, key);
+  if (picture == nullptr) return Reply::error(404, "That picture is no longer there.");
+  album_->setCurrentTab(t);
+  album_->setCurrentItem(picture);
+  t->setSelItem(picture);
+  view_.select(picture);
+  view_.setItem(picture);
+  return changed(Reply(), false);
+}
+
+}  // namespace web

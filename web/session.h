@@ -1,0 +1,143 @@
+#pragma once
+// One album held open for the browser, as the application holds it: opened with the web view
+// and initialize, its file kept open with writing by other programs denied, every edit one of
+// the album's operations followed at once by the safe save. The album library runs one call
+// at a time: every call into it, and every call of the platform's file door, is made while
+// holding the session's lock.
+//
+// Tabs and pictures are named by their place in the album: the tab's index in the group and
+// the picture's index in its tab, with the picture's key, so that a request made before
+// another window changed the album cannot act on another picture than the one it saw.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "vellumoire/platform/env.h"
+#include "web/web_notebook.h"
+
+class TAlbum;
+class TTab;
+class TItem;
+class TMetrDlg;
+
+namespace web {
+
+using Json = nlohmann::json;
+
+// The answer to one request: an HTTP status and a JSON body ({"error": "..."} on failure).
+struct Reply {
+  int status = 200;
+  Json body = Json::object();
+  static Reply error(int status, const std::string& message);
+};
+
+// The album's message boxes while an operation of the page runs: gathered for the page as
+// {caption, text}, as the application would show them; at other times they go where they went.
+class MessageCatch final : public platform::EnvWrapper {
+ public:
+  MessageCatch();   // in force from here on
+  ~MessageCatch() override;  // the Env before is in force again
+  MessageCatch(const MessageCatch&) = delete;
+  MessageCatch& operator=(const MessageCatch&) = delete;
+  void catchInto(Json* messages) { into_ = messages; }
+  int messageBox(const char* text, const char* caption, unsigned style) override;
+
+ private:
+  platform::Env* previous_;
+  Json* into_ = nullptr;
+};
+
+class AlbumSession {
+ public:
+  AlbumSession();
+  ~AlbumSession();
+  AlbumSession(const AlbumSession&) = delete;
+  AlbumSession& operator=(const AlbumSession&) = delete;
+
+  // Opens the album (ANSI library path); the album status (0 = read). An album that was not
+  // read is not served: the caller says why and stops.
+  int open(const std::string& ansiPath);
+  // Why the album may not be saved in place ("" when it may); edits are then refused.
+  const std::string& readOnlyReason() const { return readOnlyReason_; }
+  const std::string& path() const { return path_; }
+  std::string hostFolder() const;  // the host folder of the album file
+
+  // Told of every change, with the state to push to the pages (the state as JSON text).
+  void setPublisher(std::function<void(const std::string&)> publish);
+
+  // What every page shows: the tabs, what the view shows, the save state. Locks.
+  Json state();
+
+  // Reading.
+  Reply tabPage(int tab, int from, int count);
+  // The ANSI path of the picture at its place, checked against its key. False when the place
+  // holds no picture of that key.
+  bool picturePath(int tab, int pic, std::uint32_t key, std::string& ansiPath);
+
+  // The view.
+  Reply show(int tab);  // -1: the table of contents
+  Reply setCurrent(int tab, int pic, std::uint32_t key);
+
+  // Editing; each change is saved at once.
+  Reply newTab(const std::string& utf8Name);
+  Reply renameTab(int tab, const std::string& utf8Name);
+  Reply removeTab(int tab);
+  Reply sortTabs();
+  Reply exchangeTabs(int a, int b);
+  Reply setCaption(int tab, int pic, std::uint32_t key, const std::string& utf8Text);
+  // Pictures (host paths, already admitted by the folder chooser) added to a tab, in order.
+  Reply addPictures(int tab, const std::vector<std::string>& hostPaths);
+  Reply removePicture(int tab, int pic, std::uint32_t key);
+
+  // Searching.
+  Reply findAll(const std::string& utf8Text);
+  Reply findNext(const std::string& utf8Text);
+
+  // Missing picture folders and their rewrite.
+  Reply missingFolders();
+  Reply rewritePaths(const std::string& hostFrom, const std::string& hostTo);
+
+  // Runs work while holding the album's lock: for other calls of the platform's file door.
+  void withLock(const std::function<void()>& work);
+
+  // Long work, run on a job's thread with its meter; the session is locked throughout.
+  Reply merge(const std::string& hostPath, TMetrDlg& meter);
+  Reply print(const std::string& hostPdf, TMetrDlg& meter);
+
+ private:
+  TTab* tabAt(int index) const;
+  TItem* pictureAt(TTab* tab, int index, std::uint32_t key) const;
+  int indexOfTab(const TTab* tab) const;
+  Reply refusedWhenReadOnly() const;
+  // Whether every folder of the album at or below hostFrom is one of the missing ones.
+  bool onlyMissingBelow(const std::string& hostFrom, const std::map<std::uint32_t, bool>& dirThere,
+                        const std::map<std::uint32_t, int>& missing) const;
+  // Saves and tells the pages; the reply's body gains "saved".
+  Reply changed(Reply reply, bool save = true);
+  void saveNow();
+  Json stateLocked();
+  void publishLocked();
+
+  std::mutex mutex_;
+  MessageCatch messages_;  // made before the album is opened, gone after it is closed
+  WebNotebook view_;
+  TAlbum* album_ = nullptr;
+  std::string path_;
+  std::string readOnlyReason_;
+  std::function<void(const std::string&)> publish_;
+  std::uint64_t version_ = 0;      // every change, also of what the view shows
+  std::uint64_t dataVersion_ = 0;  // changes of the tabs or their pictures
+  struct SaveState {
+    bool ok = true;
+    std::string message = "Opened";
+    std::uint64_t version = 0;
+  } save_;
+};
+
+}  // namespace web

@@ -1,0 +1,87 @@
+// The album's long work: merging another album file into this one, and printing to PDF.
+// Both run with the album's meter and keep what was done when the meter is cancelled.
+
+#include <memory>
+#include <new>
+
+#include "vellumoire/album.h"
+#include "vellumoire/status.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/meter/meter.h"
+#include "vellumoire/printer/pdf_printer.h"
+#include "web/session.h"
+#include "web/text.h"
+
+namespace web {
+
+namespace {
+
+std::string readFailure(int status) {
+  switch (status) {
+    case ALBUM_CANNOT_OPEN: return "cannot be opened (it is not there, or another program has it open)";
+    case ALBUM_READ_ERROR: return "cannot be read: the file is damaged or cut short";
+    case ALBUM_OLD_FORMAT: return "is written by a format level older than 14";
+    case ALBUM_BAD_SIGNATURE: return "is not an album file";
+    case ALBUM_NO_NAME: return "has no file name";
+    default: return "cannot be read (out of memory)";
+  }
+}
+
+}  // namespace
+
+void AlbumSession::withLock(const std::function<void()>& work) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  work();
+}
+
+Reply AlbumSession::merge(const std::string& hostPath, TMetrDlg& meter) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  if (Reply r = refusedWhenReadOnly(); r.status != 200) return r;
+  std::string other, why;
+  if (!libraryPath(hostPath, 79, other, why)) return Reply::error(400, why);
+  if (platform::sameFile(other.c_str(), path_.c_str()))
+    return Reply::error(400, "That is this album itself.");
+  std::unique_ptr<TAlbum> source(new (std::nothrow) TAlbum(nullptr, other.c_str()));
+  if (source == nullptr) return Reply::error(500, "Out of memory; the album was not changed.");
+  int status = source->read(other.c_str(), 0, 0, 1);
+  if (status != ALBUM_OK) return Reply::error(400, hostPath + " " + readFailure(status) + ".");
+  int before = album_->getNumberImages();
+  CAN* tabs = album_->getCurrentTabCan();
+  int tabsBefore = tabs == nullptr ? 0 : tabs->count();
+  int ok = album_->merge(source.get(), album_->hWnd, &meter, 0);
+  source.reset();
+  // Pictures merged into tabs of the same name reach them without a view call.
+  view_.note("merge", true, true, false);
+  tabs = album_->getCurrentTabCan();
+  Reply reply;
+  reply.body = Json{{"cancelled", meter.cancelled() != 0},
+                    {"newTabs", (tabs == nullptr ? 0 : tabs->count()) - tabsBefore},
+                    {"newPictures", album_->getNumberImages() - before}};
+  if (ok == 0) reply.body["warning"] = "Memory ran out: the album keeps what was merged until then.";
+  return changed(std::move(reply));
+}
+
+Reply AlbumSession::print(const std::string& hostPdf, TMetrDlg& meter) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  std::string out, why;
+  if (!libraryPath(hostPdf, PATH_TEXT_SIZE - 1, out, why)) return Reply::error(500, why);
+  PdfPrinter printer;
+  if (printer.open(out.c_str()) != 0) return Reply::error(500, "The PDF cannot be made: " + printer.why());
+  CAN* tabs = album_->getCurrentTabCan();
+  int result = album_->print(&printer, tabs, tabs, 0, 0, 1, 0, &meter, nullptr, 0);
+  bool cancelled = meter.cancelled() != 0;
+  if (result == 0) {
+    std::string cause = printer.failed() != 0 && !printer.why().empty() ? printer.why()
+                                                                        : "printing failed";
+    printer.abandon();
+    return Reply::error(500, "The PDF was not made: " + cause);
+  }
+  if (printer.finish() != 0) return Reply::error(500, "The PDF was not made: " + printer.why());
+  Reply reply;
+  reply.body = Json{{"pages", printer.pagesWritten()}, {"cancelled", cancelled}};
+  return reply;
+}
+
+}  // namespace web

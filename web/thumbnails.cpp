@@ -1,0 +1,163 @@
+#include "web/thumbnails.h"
+
+#include "web/session.h"
+
+namespace web {
+
+namespace {
+constexpr std::size_t kMaxWaiting = 2000;  // requests waiting for a worker, at most
+}  // namespace
+
+struct Thumbnails::Task {
+  std::string key, path;
+  int size = 0, priority = 0;
+  std::uint64_t sequence = 0;
+  bool done = false, ok = false;
+  std::string bytes, type, why;
+  std::condition_variable finished;
+};
+
+bool Thumbnails::Order::operator()(const std::shared_ptr<Task>& a,
+                                   const std::shared_ptr<Task>& b) const {
+  // The top of the queue is the lowest priority number, and of equals the oldest request.
+  if (a->priority != b->priority) return a->priority > b->priority;
+  return a->sequence > b->sequence;
+}
+
+Thumbnails::Thumbnails(AlbumSession& session, std::unique_ptr<PictureSource> source, int workers,
+                       std::size_t cacheBytes)
+    : session_(session), source_(std::move(source)), cacheBytes_(cacheBytes) {
+  if (workers < 1) workers = 1;
+  for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+}
+
+Thumbnails::~Thumbnails() { stop(); }
+
+void Thumbnails::stop() {
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (stopping_ && workers_.empty()) return;
+    stopping_ = true;
+    // Waiting requests fail.
+    while (!queue_.empty()) {
+      auto task = queue_.top();
+      queue_.pop();
+      task->done = true;
+      task->why = "the server is stopping";
+      task->finished.notify_all();
+    }
+    pending_.clear();
+  }
+  wake_.notify_all();
+  for (auto& worker : workers_)
+    if (worker.joinable()) worker.join();
+  workers_.clear();
+}
+
+Thumbnails::Counts Thumbnails::counts() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return counts_;
+}
+
+bool Thumbnails::cached(const std::string& key, std::string& bytes, std::string& type) {
+  auto it = index_.find(key);
+  if (it == index_.end()) return false;
+  lru_.splice(lru_.begin(), lru_, it->second);
+  bytes = it->second->bytes;
+  type = it->second->type;
+  return true;
+}
+
+void Thumbnails::remember(const std::string& key, const std::string& bytes,
+                          const std::string& type) {
+  if (bytes.size() > cacheBytes_ / 4 || index_.count(key) != 0) return;
+  lru_.push_front(Entry{key, bytes, type});
+  index_[key] = lru_.begin();
+  bytes_ += bytes.size() + key.size();
+  while (bytes_ > cacheBytes_ && !lru_.empty()) {
+    Entry& last = lru_.back();
+    bytes_ -= last.key.size() + last.bytes.size();
+    index_.erase(last.key);
+    lru_.pop_back();
+  }
+}
+
+Thumbnails::Result Thumbnails::get(const std::string& ansiPath, int size, int priority,
+                                   std::string& bytes, std::string& type, std::string& why) {
+  std::string key = std::to_string(size) + ":" + ansiPath;
+  std::unique_lock<std::mutex> hold(mutex_);
+  if (stopping_) {
+    why = "the server is stopping";
+    return Result::Failed;
+  }
+  if (cached(key, bytes, type)) {
+    ++counts_.cached;
+    return Result::Made;
+  }
+  std::shared_ptr<Task> task;
+  auto waiting = pending_.find(key);
+  if (waiting != pending_.end()) {
+    task = waiting->second;  // the same picture asked for twice is made once
+  } else {
+    if (queue_.size() >= kMaxWaiting) {
+      why = "too many pictures are waiting to be made";
+      return Result::Busy;
+    }
+    task = std::make_shared<Task>();
+    task->key = key;
+    task->path = ansiPath;
+    task->size = size;
+    task->priority = priority;
+    task->sequence = ++sequence_;
+    queue_.push(task);
+    pending_[key] = task;
+    wake_.notify_one();
+  }
+  task->finished.wait(hold, [&] { return task->done; });
+  if (!task->ok) {
+    why = task->why;
+    return Result::Failed;
+  }
+  bytes = task->bytes;
+  type = task->type;
+  return Result::Made;
+}
+
+void Thumbnails::work() {
+  for (;;) {
+    std::shared_ptr<Task> task;
+    {
+      std::unique_lock<std::mutex> hold(mutex_);
+      wake_.wait(hold, [&] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      task = queue_.top();
+      queue_.pop();
+    }
+    std::string bytes, type, why;
+    bool ok = false;
+    session_.withLock([&] {
+      try {
+        ok = source_->render(task->path, task->size, bytes, type, why);
+      } catch (const std::bad_alloc&) {
+        ok = false;
+        why = "out of memory";
+      }
+    });
+    std::lock_guard<std::mutex> hold(mutex_);
+    task->ok = ok;
+    task->why = why;
+    task->done = true;
+    if (ok) {
+      task->bytes = std::move(bytes);
+      task->type = std::move(type);
+      remember(task->key, task->bytes, task->type);
+      ++counts_.made;
+    } else {
+      ++counts_.failed;
+    }
+    pending_.erase(task->key);
+    task->finished.notify_all();
+  }
+}
+
+}  // namespace web
