@@ -108,7 +108,7 @@ struct HostFileInfo {
   unsigned long long device = 0, inode = 0;  // the same pair: the same file, whatever its name
 };
 // False (with the file error set) when the file cannot be looked at.
-bool hostFileInfo(const std::string& hostPath, HostFileInfo& out);
+OUTSIDE_API bool hostFileInfo(const std::string& hostPath, HostFileInfo& out);
 // Makes the folder and those above it that are missing, each with `mode`. True when it
 // exists as a folder afterwards.
 bool makeHostFolders(const std::string& hostPath, unsigned mode);
