@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <unistd.h>
@@ -136,8 +137,7 @@ struct WebServer::Impl {
         thumbs(s, makeThumbnailSource(),
                options.thumbnailWorkers > 0 ? options.thumbnailWorkers : defaultWorkers(),
                96u << 20),
-        chooser(options.roots),
-        workFolder(makeWorkFolder()) {}
+        chooser(options.roots) {}
 
   ~Impl() {
     std::error_code ec;
@@ -151,7 +151,15 @@ struct WebServer::Impl {
   Jobs jobs;
   Thumbnails thumbs;
   FolderChooser chooser;
+  // Made at the first print, so that a server that never prints leaves no folder behind even
+  // when it is killed.
   std::string workFolder;
+  std::mutex workFolderLock;
+  std::string printFolder() {
+    std::lock_guard<std::mutex> hold(workFolderLock);
+    if (workFolder.empty()) workFolder = makeWorkFolder();
+    return workFolder;
+  }
   httplib::Server server;
   int port = 0;
   std::atomic<bool> stopped{false};
@@ -315,7 +323,7 @@ void WebServer::Impl::routes() {
       return sendError(res, 404, "There is no such PDF.");
     std::string bytes;
     bool ok = false;
-    std::string file = workFolder + "/print-" + std::to_string(id) + ".pdf";
+    std::string file = printFolder() + "/print-" + std::to_string(id) + ".pdf";
     session.withLock([&] { ok = platform::readHostFile(file, bytes, 512u << 20); });
     if (!ok) return sendError(res, 404, "The PDF is gone.");
     std::string name = utf8(session.path());
@@ -433,9 +441,10 @@ void WebServer::Impl::routes() {
              [this, resolved](TMetrDlg& meter, int) { return session.merge(resolved, meter); });
   });
   change("/api/print", [this](const Json&, httplib::Response& res) {
-    if (workFolder.empty()) return sendError(res, 500, "There is no folder to print into.");
-    startJob(res, "print", [this](TMetrDlg& meter, int id) {
-      return session.print(workFolder + "/print-" + std::to_string(id) + ".pdf", meter);
+    std::string folder = printFolder();
+    if (folder.empty()) return sendError(res, 500, "There is no folder to print into.");
+    startJob(res, "print", [this, folder](TMetrDlg& meter, int id) {
+      return session.print(folder + "/print-" + std::to_string(id) + ".pdf", meter);
     });
   });
   change("/api/job/cancel", [this](const Json& body, httplib::Response& res) {
