@@ -30,6 +30,8 @@ constexpr std::size_t kMaxBody = 1u << 20;  // a request's body, at most
 constexpr int kThumbSize = kLargestThumbnail;
 constexpr int kLargeSize = 1600;
 constexpr std::size_t kMaxPaths = 10000;
+constexpr int kThreads = 24;
+constexpr int kMaxPages = 16;  // pages listening at once, fewer than the threads
 
 const char* const kSecurityHeaders[][2] = {
     {"X-Content-Type-Options", "nosniff"},
@@ -163,6 +165,7 @@ struct WebServer::Impl {
   httplib::Server server;
   int port = 0;
   std::atomic<bool> stopped{false};
+  std::atomic<int> pages{0};  // pages listening for events now
 
   void routes();
   void change(const char* path, std::function<void(const Json&, httplib::Response&)> handler);
@@ -205,6 +208,11 @@ void WebServer::Impl::picture(const httplib::Request& req, httplib::Response& re
 }
 
 void WebServer::Impl::events(httplib::Response& res) {
+  // Each open page holds one of the server's threads; the others stay for its requests.
+  if (++pages > kMaxPages) {
+    --pages;
+    return sendError(res, 503, "Too many pages are open on this album; close some.");
+  }
   auto seen = std::make_shared<std::uint64_t>(hub.latest());
   auto first = std::make_shared<bool>(true);
   res.set_header("Cache-Control", "no-store");
@@ -222,7 +230,8 @@ void WebServer::Impl::events(httplib::Response& res) {
           out = ": still here\n\n";
         }
         return sink.write(out.data(), out.size());
-      });
+      },
+      [this](bool) { --pages; });
 }
 
 void WebServer::Impl::startJob(httplib::Response& res, const std::string& kind,
@@ -238,7 +247,7 @@ void WebServer::Impl::routes() {
   server.set_read_timeout(10, 0);
   server.set_write_timeout(10, 0);
   server.set_keep_alive_max_count(1000);
-  server.new_task_queue = [] { return new httplib::ThreadPool(24); };
+  server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
 
   server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     for (const auto& header : kSecurityHeaders) res.set_header(header[0], header[1]);
