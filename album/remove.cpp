@@ -59,7 +59,7 @@ TTab* TAlbum::removeTab(TTab* tab) {
   return curTab;
 }
 
-int TAlbum::removeItem(unsigned hwnd, TItem* object, int n) {
+int TAlbum::removeItem(unsigned hwnd, TItem* object, int removeHow) {
   dirty = 1;
   if (object == nullptr) return 0;
   TTab* ownerTab = object->owner();
@@ -92,7 +92,7 @@ int TAlbum::removeItem(unsigned hwnd, TItem* object, int n) {
   // Out of its tab before it is destroyed, whatever the view did.
   if (pictures != nullptr && pictures->indexOf(object) >= 0) pictures->detach(object);
   if (ownerTab != nullptr && ownerTab->getSelItem() == object) ownerTab->setSelItem(nullptr);
-  object->onRemove(n);
+  object->onRemove(removeHow);
   if (notebook != nullptr) notebook->forgetItem(object);
   delete object;
   return 0;

@@ -15,12 +15,12 @@
 
 using platform::lstrcpy;
 
-int TAlbum::initialize(unsigned window, unsigned p2, unsigned p3) {
+int TAlbum::initialize(unsigned window, unsigned tabArgument, unsigned headerArgument) {
   return guarded(static_cast<int>(ALBUM_NO_GROUP), [&]() -> int {
     hWnd = window;
     dirty = 0;
     if (notebook != nullptr) notebook->reset();
-    int status = read(fileName, p2, p3, 0);
+    int status = read(fileName, tabArgument, headerArgument, 0);
     if (status == ALBUM_OK || status == ALBUM_NO_DICTIONARY) return status;
 
     // A new, empty album. What the failed read made goes first; the stream stays as the read

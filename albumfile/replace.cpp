@@ -21,18 +21,18 @@ void runtimeName(const char* ansi, char* oem) {
 
 }  // namespace
 
-int replaceTarget(const char* target, const char* tmpName) {
+bool renameOverTarget(const char* target, const char* tmpName) {
   char oemTarget[ALBUM_PATH_SIZE];
   char oemTemp[ALBUM_PATH_SIZE];
   runtimeName(target, oemTarget);
   runtimeName(tmpName, oemTemp);
   // No delete first: the rename replaces the target atomically, so a failure leaves the old
   // album where it was.
-  return platform::dosRename(oemTemp, oemTarget);
+  return platform::dosRename(oemTemp, oemTarget) == 0;
 }
 
-int runtimeRemove(const char* name) {
+bool runtimeRemove(const char* name) {
   char oem[ALBUM_PATH_SIZE];
   runtimeName(name, oem);
-  return platform::dosRemove(oem);
+  return platform::dosRemove(oem) == 0;
 }

@@ -51,7 +51,7 @@ int TAlbum::save(unsigned, const char* name, int deleteOnFailure) {
       if (opened) tmp->remove(tmpName);
     } else {
       bool wasOpen = releaseAlbumFile(*this);
-      if (replaceTarget(name, tmpName) != 0) {
+      if (!renameOverTarget(name, tmpName)) {
         status = ALBUM_NOT_SAVED;
         // The target still holds its album (the rename is atomic); a target that is missing
         // leaves the temporary file as the only copy on disk, and it stays.

@@ -35,7 +35,7 @@ int TAlbum::saveMerge(const char* name, unsigned, int last) {
       if (opened) runtimeRemove(tmpName);
     } else {
       bool wasOpen = releaseAlbumFile(*this);
-      if (replaceTarget(name, tmpName) != 0) {
+      if (!renameOverTarget(name, tmpName)) {
         status = ALBUM_NOT_SAVED;
         if (platform::fileExists(name)) runtimeRemove(tmpName);
         holdAlbumFileAgain(*this, wasOpen);

@@ -1,17 +1,10 @@
 #include "cli/display.h"
 
-#include "cli/session.h"
+#include "web/text.h"
 
 namespace cli {
 
-std::string displayPath(const std::string& ansiPath) {
-  std::string text = toUtf8(ansiPath);
-  // A drive path (D:\PICS\A.JPG) is shown as the library holds it.
-  bool drive = text.size() >= 2 && text[1] == ':';
-  if (!drive)
-    for (char& c : text)
-      if (c == '\\') c = '/';
-  return text;
-}
+// A drive path (D:\PICS\A.JPG) is shown as the library holds it; the browser shows paths alike.
+std::string displayPath(const std::string& ansiPath) { return web::displayPath(ansiPath); }
 
 }  // namespace cli

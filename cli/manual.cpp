@@ -53,6 +53,7 @@ const ManualEntry kExitCodes[] = {
     {"64", "usage error: unknown command, missing or wrong argument"},
     {"65", "the album has no such tab, or no picture of that number"},
     {"66", "a picture file cannot be read or is not a JPEG, PNG, BMP or GIF picture"},
+    {"69", "serve: the port cannot be listened on (in use, or not allowed)"},
     {"71", "out of memory while changing the album"},
     {nullptr, nullptr},
 };

@@ -50,7 +50,7 @@ extern "C" int LIBMAIN(HINSTANCE instance, unsigned, unsigned, char*) {
   return 1;
 }
 
-extern "C" int WEP(int) { return 1; }
+extern "C" int WEP(int /*exitReason*/) { return 1; }
 
 char* loadText(int id) {
   HINSTANCE module = GetModuleHandle(ALBUM_MODULE_NAME);

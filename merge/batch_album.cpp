@@ -34,9 +34,9 @@ std::unique_ptr<TAlbum> makeAlbum(const char* path) {
   return std::unique_ptr<TAlbum>(album);
 }
 
-int finishAlbum(std::unique_ptr<TAlbum>& album, const char* path, unsigned value,
+int finishAlbum(std::unique_ptr<TAlbum>& album, const char* path, unsigned hwnd,
                 bool mapDictionaryFailure) {
-  int status = album->saveMerge(path, value, 1);
+  int status = album->saveMerge(path, hwnd, 1);
   TStrDict* dict = album->getPStrDict();
   if (mapDictionaryFailure && dictionaryFailed(dict)) status = ALBUM_NO_BAG_MANAGER;
   std::uint32_t storage = 0;

@@ -12,13 +12,13 @@ namespace batch {
 // ALBUM_CANNOT_OPEN for one longer than the 79 characters an album path may have.
 int pathStatus(const char* path);
 
-// TAlbum(NULL, path), or NULL when it (or its file stream) could not be made.
+// A batch album of path, without a view, or NULL when it (or its file stream) could not be made.
 std::unique_ptr<TAlbum> makeAlbum(const char* path);
 
 // The last save (the file is left closed), then the album is deleted and its dictionary's
 // storage handed to the diagnostics library. With mapDictionaryFailure, a dictionary that
 // has failed gives ALBUM_NO_BAG_MANAGER whatever the save said.
-int finishAlbum(std::unique_ptr<TAlbum>& album, const char* path, unsigned value,
+int finishAlbum(std::unique_ptr<TAlbum>& album, const char* path, unsigned hwnd,
                 bool mapDictionaryFailure);
 
 }  // namespace batch

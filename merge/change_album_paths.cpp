@@ -15,27 +15,27 @@ using platform::SetCursor;
 namespace {
 
 int changePaths(const char* oldPath, const char* newPath, const char* albumPath,
-                unsigned value) {
+                unsigned hwnd) {
   int status = batch::pathStatus(albumPath);
   if (status != ALBUM_OK) return status;
   std::unique_ptr<TAlbum> album = batch::makeAlbum(albumPath);
   if (album == nullptr) return ALBUM_NO_GROUP;
-  status = album->read(albumPath, 0, value, 1);
+  status = album->read(albumPath, 0, hwnd, 1);
   // Without a new path nothing is changed or written; the album read is released.
   if (status != ALBUM_OK || newPath == nullptr) return status;
   album->resetPaths(oldPath, newPath);
-  return batch::finishAlbum(album, albumPath, value, false);
+  return batch::finishAlbum(album, albumPath, hwnd, false);
 }
 
 }  // namespace
 
 extern "C" unsigned CHANGEALBUMPATHS(char* oldPath, char* newPath, char* albumPath,
-                                     unsigned value, int* status) {
+                                     unsigned hwnd, int* status) {
   if (oldPath != nullptr) AnsiUpper(oldPath);
   if (newPath != nullptr) AnsiUpper(newPath);
   if (albumPath != nullptr) AnsiUpper(albumPath);
   HCURSOR previous = SetCursor(LoadCursor(0, IDC_WAIT));
-  int result = guarded<int>(ALBUM_NO_GROUP, [&] { return changePaths(oldPath, newPath, albumPath, value); });
+  int result = guarded<int>(ALBUM_NO_GROUP, [&] { return changePaths(oldPath, newPath, albumPath, hwnd); });
   if (status != nullptr) *status = result;
   return SetCursor(previous);
 }

@@ -45,8 +45,8 @@ bool readGivesWay(const TAlbum& album, int status) {
 
 }  // namespace
 
-int TAlbum::initMerge(unsigned hwnd, unsigned second) {
-  int status = read(fileName, second, hwnd, 1);
+int TAlbum::initMerge(unsigned hwnd, unsigned tabArgument) {
+  int status = read(fileName, tabArgument, hwnd, 1);
   if (status == ALBUM_OK) return ALBUM_OK;
   if (!readGivesWay(*this, status)) return status;
 

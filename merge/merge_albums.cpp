@@ -126,8 +126,7 @@ int mergeAlbums(const char* target, char** sources, int count, const char* pictu
 }  // namespace
 
 extern "C" int MERGEALBUMS(char* target, char** sources, int count, char* picturePath,
-                           unsigned hwnd, int sixth, int* status) {
-  (void)sixth;  // the merge mode is always 1
+                           unsigned hwnd, int /*mergeMode: always 1*/, int* status) {
   palette::open();
   HCURSOR previous = SetCursor(LoadCursor(0, IDC_WAIT));
   int result = guarded<int>(ALBUM_NO_GROUP,

@@ -65,7 +65,7 @@ class ALBUM_API TAlbum : public NotebookDocument {
   int addTab(TTab* tab, TItem* target, int checkDup);
   int addItem(unsigned hwnd, TItem* object, TItem* target);
   TTab* removeTab(TTab* tab);
-  int removeItem(unsigned hwnd, TItem* object, int n);
+  int removeItem(unsigned hwnd, TItem* object, int removeHow);  // removeHow goes to onRemove
   void alphabetize(unsigned hwnd);
   void shuffleObjects(unsigned hwnd, TTOCItem* a, TTOCItem* b);
   int isDupCategory(const char* name);
@@ -73,21 +73,26 @@ class ALBUM_API TAlbum : public NotebookDocument {
   // The album file.
   void initHeader();
   int writeHeader(IStream& stream);
-  int readHeader(IStream& stream, unsigned ignored);
-  int initialize(unsigned hWnd, unsigned p2, unsigned p3);
+  // headerArgument is what read() was given for the header; it is not consulted.
+  int readHeader(IStream& stream, unsigned headerArgument);
+  // tabArgument goes to every tab read from the file, headerArgument to readHeader().
+  int initialize(unsigned hWnd, unsigned tabArgument, unsigned headerArgument);
   int read(const char* name, unsigned tabArgument, unsigned headerArgument, int merge);
-  int save(unsigned ignored, const char* name, int deleteOnFailure);
-  int saveMerge(const char* name, unsigned ignored, int last);
+  // The window handles callers pass to save() and saveMerge() are not consulted.
+  int save(unsigned hwnd, const char* name, int deleteOnFailure);
+  int saveMerge(const char* name, unsigned hwnd, int last);
 
   // Search.
   int findAll(unsigned hwnd, const char* text);
-  int findNext(TTab* first, TItem* second, TItem* start, TTab* startTab, const char* text);
+  // unusedTab and unusedItem keep their place for callers and are not consulted.
+  int findNext(TTab* unusedTab, TItem* unusedItem, TItem* start, TTab* startTab,
+               const char* text);
 
   // Merging.
   TTab* tabMatch(TTab* tab);
   int mergeTab(CAN* target, CAN* source, TTab* tab, TMetrDlg* meter);
   int merge(TAlbum* other, unsigned hwnd, TMetrDlg* meter, int insertFlag);
-  int initMerge(unsigned hwnd, unsigned second);
+  int initMerge(unsigned hwnd, unsigned tabArgument);
   void resetPaths(const char* from, const char* to);
 
   // Printing.

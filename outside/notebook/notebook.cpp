@@ -122,8 +122,8 @@ void NOTEBOOK::forgetItem(TItem* item) {
   if (selected_ == item) selected_ = nullptr;
 }
 
-void NOTEBOOK::removeObject(CAN* can, int flag, CAN* goneCan) {
-  if (flag != 0) {
+void NOTEBOOK::removeObject(CAN* can, int isPicture, CAN* goneCan) {
+  if (isPicture != 0) {
     // The selected picture is being removed: it leaves the container, and the view. The
     // album no longer has a current picture either, so neither has the view.
     if (selected_ != nullptr && can != nullptr) can->detach(selected_);

@@ -12,7 +12,7 @@ constexpr std::uint32_t NO_TEXT = 0xFFFFFFFFu;  // the index of no text: reads a
 
 class TStrDict {
  public:
-  // TStrDict(&ok, mode): mode 0 normal, non-zero merge mode. *ok is 0 when the dictionary
+  // A new dictionary: mode 0 normal, non-zero merge mode. *ok is 0 when the dictionary
   // could not set up its storage. NULL when the object cannot be made.
   static TStrDict* create(int* ok, int mode);
   ~TStrDict();  // releases the storage while it is attached
@@ -29,7 +29,7 @@ class TStrDict {
   void setHandle(std::uint32_t h);  // 0 detaches the storage (it is no longer released here)
   int mode() const;
 
-  // Ours. add: the index of text (interned); NO_TEXT and the failure state when memory ran
+  // add: the index of text (interned); NO_TEXT and the failure state when memory ran
   // out. text: the text at index, "" for NO_TEXT or an index out of range.
   std::uint32_t add(const char* text, std::size_t length);
   std::uint32_t add(const char* text);

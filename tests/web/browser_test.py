@@ -416,32 +416,46 @@ def scene_merge_cancel(paced, a, folder):
     wait_for("every tab merged", lambda: "Snow" in tab_names(a) and "winter" in tab_names(a))
 
 
+def shoot(d, path):
+    """A screenshot without a focus ring that the keyboard left."""
+    d.execute_script("document.activeElement.blur()")
+    time.sleep(0.3)
+    d.save_screenshot(path)
+
+
+def shoot_tab(d, url, tab, path):
+    d.get(url)
+    wait_for("tabs", lambda: tab_names(d))
+    open_tab(d, tab)
+    wait_for("thumbnails", lambda: thumbs_decoded(d))
+    shoot(d, path)
+
+
 def screenshots(server, folder, out):
     """The README's pictures: the notebook at desktop and at phone width."""
     d = make_browser(folder, 1280, 800)
     try:
-        d.get(server.url)
-        wait_for("tabs", lambda: tab_names(d))
-        open_tab(d, "Travel")
-        wait_for("thumbnails", lambda: thumbs_decoded(d))
-        d.execute_script("document.activeElement.blur()")
-        time.sleep(0.3)
-        d.save_screenshot(os.path.join(out, "serve-desktop.png"))
-        open_tab(d, "Contents")
-        time.sleep(0.5)
-        d.save_screenshot(os.path.join(out, "serve-contents.png"))
+        shoot_tab(d, server.url, "Travel", os.path.join(out, "serve-desktop.png"))
+        # The contents page, with a folder that was moved away and is offered back.
+        snow = os.path.join(folder, "pictures", "winter", "Snow")
+        moved = os.path.join(folder, "moved-away", "Snow")
+        os.makedirs(os.path.dirname(moved))
+        os.rename(snow, moved)
+        try:
+            d.refresh()
+            wait_for("tabs", lambda: tab_names(d))
+            open_tab(d, "Contents")
+            wait_for("the moved folder offered", lambda: d.find_elements(By.CSS_SELECTOR, "#missing button.rewrite"))
+            shoot(d, os.path.join(out, "serve-contents.png"))
+        finally:
+            os.rename(moved, snow)
+            os.rmdir(os.path.dirname(moved))
     finally:
         d.quit()
     d = make_browser(folder, 412, 860)
     try:
         d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True})
-        d.get(server.url)
-        wait_for("tabs", lambda: tab_names(d))
-        open_tab(d, "Travel")
-        wait_for("thumbnails", lambda: thumbs_decoded(d))
-        d.execute_script("document.activeElement.blur()")
-        time.sleep(0.3)
-        d.save_screenshot(os.path.join(out, "serve-phone.png"))
+        shoot_tab(d, server.url, "Travel", os.path.join(out, "serve-phone.png"))
     finally:
         d.quit()
 
@@ -476,7 +490,14 @@ def main():
     try:
         trip, paced_album = make_albums(args.album, args.samples, folder)
         if args.screenshots:
-            shots = Server([args.album, "serve", trip], cache)
+            # The demo's album: both sample folders merged, with captions.
+            shown = os.path.join(folder, "merged.alb")
+            album(args.album, "merge", shown, trip, os.path.join(folder, "winter.alb"))
+            for tab, n, text in [("Travel", "2", "Lighthouse at dusk"), ("Travel", "3", "Market day"),
+                                 ("Travel", "4", "Night train to the coast"), ("Beach", "1", "Dunes"),
+                                 ("Snow", "1", "First snow")]:
+                album(args.album, "caption", shown, tab, n, text)
+            shots = Server([args.album, "serve", shown], cache)
             servers.append(shots)
             screenshots(shots, folder, args.screenshots)
             shots.stop()

@@ -52,10 +52,11 @@ class NOTEBOOK {
   // entry goes into the table of contents at its tab's place. The view owns an entry it could
   // not place and releases it.
   virtual void addObject(TItem* object);
-  // flag 1: a picture of `can` is being removed (the view's selected picture, see select);
-  // flag 0: a tab is being removed through its entry: can is the table of contents, goneCan
-  // the removed tab's pictures; the entry is taken out of `can` and destroyed.
-  virtual void removeObject(CAN* can, int flag, CAN* goneCan);
+  // isPicture 1: a picture of `can` is being removed (the view's selected picture, see
+  // select); isPicture 0: a tab is being removed through its entry: can is the table of
+  // contents, goneCan the removed tab's pictures; the entry is taken out of `can` and
+  // destroyed.
+  virtual void removeObject(CAN* can, int isPicture, CAN* goneCan);
   // The album is about to destroy this tab with its pictures, or this picture: the view drops
   // every reference it holds to them (see the rule above).
   virtual void forgetTab(TTab* tab);

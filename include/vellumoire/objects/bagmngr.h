@@ -13,10 +13,11 @@ constexpr std::uint32_t NO_DIR = 0xFFFFFFFFu;
 
 class TBagMngr {
  public:
-  // TBagMngr(album, dict): a new empty manager. NULL when it cannot be made.
+  // A new empty manager for album's pictures, its texts kept in dict. NULL when it cannot be
+  // made.
   static TBagMngr* create(void* album, TStrDict* dict);
-  // TBagMngr(stream, album, dict): reads the manager's section. NULL when it cannot be made;
-  // a section that fails its checks fails the stream.
+  // Reads the manager's section from stream. NULL when it cannot be made; a section that
+  // fails its checks fails the stream.
   static TBagMngr* read(IStream& stream, void* album, TStrDict* dict);
   ~TBagMngr();
   TBagMngr(const TBagMngr&) = delete;
@@ -31,7 +32,7 @@ class TBagMngr {
   void setMergeMode(int on);
   int mergeMode() const;
 
-  // Ours. directoryIndex: the entry for a directory text (an equal text gets the same entry),
+  // directoryIndex: the entry for a directory text (an equal text gets the same entry),
   // NO_DIR when memory ran out. directory: its text, "" for NO_DIR or out of range.
   std::uint32_t directoryIndex(const char* dir, std::size_t length);
   const char* directory(std::uint32_t index) const;

@@ -14,14 +14,14 @@ class TMetrDlg;
 
 class CAN {
  public:
-  // CAN(growth): a new empty container. NULL when it cannot be made.
+  // A new empty container that grows by growth elements. NULL when it cannot be made.
   static CAN* create(int growth);
-  // CAN(stream, growth): reads a container record. The container comes back empty and
+  // Reads a container record. The container comes back empty and
   // remembers the element count of its record (recordedCount), which tells how many element
   // records follow; whoever reads them appends them. NULL when it cannot be made; a record
   // that fails its checks fails the stream (and the container is still returned).
   static CAN* read(IStream& stream, int growth);
-  // The copying constructor: copies a container of tabs with their pictures into another
+  // Copies a container of tabs with their pictures into another
   // album's dictionary and picture-file manager, giving hWnd to the copies and stepping the
   // meter once per picture. `reserved` is NULL. NULL when the container cannot be made; a tab
   // or picture that cannot be copied is left out (and the dictionary's failure state tells

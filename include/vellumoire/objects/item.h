@@ -23,8 +23,8 @@ class TItem : public WNDTHING {
   // (NULL = none). NULL when it cannot be made. The picture is not put into parent's container.
   static TItem* fromFile(unsigned hWnd, const char* path, const char* caption, TStrDict* dict,
                          TBagMngr* bag, TTab* parent);
-  // The copy constructor TItem(hWnd, picture, dict, bag, parent): a copy bound to dict and bag
-  // (texts are added to them when they are another album's). NULL when it cannot be made.
+  // A copy of picture bound to dict and bag (its texts are added to them when they are
+  // another album's). NULL when it cannot be made.
   static TItem* copy(unsigned hWnd, const TItem& picture, TStrDict* dict, TBagMngr* bag,
                      TTab* parent);
   // Reads one picture record. NULL when it cannot be made; a record that fails its checks
@@ -60,7 +60,7 @@ class TItem : public WNDTHING {
   std::uint32_t key() const;
   int type() const override;  // 1
 
-  // Ours: the parts of the path.
+  // The dictionary indexes of the path's parts and the caption, and the objects they live in.
   std::uint32_t dirIndex() const { return dir_; }
   std::uint32_t nameIndex() const { return name_; }
   std::uint32_t captionIndex() const { return caption_; }

@@ -27,7 +27,7 @@ class IStream {
   int remove(const char* name);  // deletes a file; 0 on success
   int sync();  // writes out the buffer and flushes the file to disk; fails the stream on error
 
-  // Ours, for the readers and the dictionary.
+  // Position and state, for the readers and the dictionary.
   bool isOpen() const;
   long tell() const;          // position of the next byte read or written
   bool seek(long position);   // reading streams only; false (and failed) on error

@@ -14,10 +14,10 @@ constexpr int TAB_NAME_MAX = 79;
 
 class TTab : public WNDTHING {
  public:
-  // TTab(hWnd, name, dict, bag): a new empty tab. A name over TAB_NAME_MAX characters is cut.
+  // A new empty tab bound to dict and bag. A name over TAB_NAME_MAX characters is cut.
   // NULL when it (or its container) cannot be made.
   static TTab* create(unsigned hWnd, const char* name, TStrDict* dict, TBagMngr* bag);
-  // TTab(stream, hWnd, tabArgument, dict, bag): reads one tab record with its pictures.
+  // Reads one tab record with its pictures; tabArgument is what the album's read was given.
   // NULL when it cannot be made; reading stops at the first stream error, and the pictures
   // read until then stay in the tab.
   static TTab* read(IStream& stream, unsigned hWnd, unsigned tabArgument, TStrDict* dict,

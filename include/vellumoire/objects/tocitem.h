@@ -6,7 +6,8 @@
 
 class TTOCItem : public TItem {
  public:
-  // TTOCItem(hWnd, name, count, tab, dict, bag). NULL when it cannot be made.
+  // An entry for tab whose text is name (cut to 79 characters) and that counts count
+  // pictures. NULL when it cannot be made.
   static TTOCItem* create(unsigned hWnd, const char* name, int count, TTab* tab, TStrDict* dict,
                           TBagMngr* bag);
   ~TTOCItem() override;

@@ -19,26 +19,26 @@ class WNDTHING {
   WNDTHING(const WNDTHING&) = default;
   WNDTHING& operator=(const WNDTHING&) = delete;
 
-  // The sixteen virtual operations of the family, in slot order.
-  virtual ~WNDTHING();                 // 1
-  virtual int canClose();              // 2: 1
-  virtual void paint();                // 3
-  virtual void activate();             // 4
-  virtual void deactivate();           // 5
-  virtual void onRemove(int how);      // 6
-  virtual void show();                 // 7
-  virtual void hide();                 // 8
-  virtual int type() const;            // 9: 1 picture, 2 tab, 5 tab group, 6 entry
-  virtual void* userData();            // 10: NULL
-  virtual void select(int how);        // 11: sets WF_SELECTED
-  virtual void deselect();             // 12: clears WF_SELECTED
-  virtual void freeResources();        // 13
+  // The virtual operations every object of the family answers; the defaults are noted.
+  virtual ~WNDTHING();
+  virtual int canClose();              // 1
+  virtual void paint();
+  virtual void activate();
+  virtual void deactivate();
+  virtual void onRemove(int how);
+  virtual void show();
+  virtual void hide();
+  virtual int type() const;            // 1 picture, 2 tab, 5 tab group, 6 entry
+  virtual void* userData();            // NULL
+  virtual void select(int how);        // sets WF_SELECTED
+  virtual void deselect();             // clears WF_SELECTED
+  virtual void freeResources();
   virtual int printPage(TPrinter* printer, int first, int remaining, int pageOption,
                         TMetrDlg* meter, int* printCounter, TModule* module, unsigned handle,
-                        void* workArea);  // 14: 0 = failure
+                        void* workArea);  // 0 = failure
   virtual int printTOCLine(TPrinter* printer, int contentsOption, int halfPerPage,
-                           TMetrDlg* meter);  // 15: 0 = failure
-  virtual int canEdit();               // 16: 0
+                           TMetrDlg* meter);  // 0 = failure
+  virtual int canEdit();               // 0
 
   int write(IStream& stream) const;  // the base part; returns the stream's bad()
   // The object's name into buf (size bytes with the terminator), cut to fit. Returns its length.
