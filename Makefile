@@ -1,5 +1,5 @@
 # The two commands people need: `make demo` and `make test`.
-.PHONY: all deps build asan test test-default test-asan demo bench fuzz install clean
+.PHONY: all deps build asan test test-default test-asan demo bench fuzz install package release clean
 
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
@@ -46,6 +46,15 @@ fuzz: deps
 
 install: build
 	cmake --install build/default --prefix $(PREFIX)
+
+# A Debian package of the default build: build/default/album_<version>_<architecture>.deb.
+package: build
+	cd build/default && cpack -G DEB
+
+# What a packager builds: plain Release with GCC and with clang, warning-free; the staged
+# install and the Debian package of the GCC build checked.
+release: deps
+	JOBS=$(JOBS) tools/release-check.sh
 
 clean:
 	rm -rf build

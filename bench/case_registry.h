@@ -43,5 +43,6 @@ void addBatchCases(const Config& config);
 void addSortCases(const Config& config);
 void addDurableCases(const Config& config);
 void addPrintCases(const Config& config);
+void addThumbnailCases(const Config& config);
 
 }  // namespace bench

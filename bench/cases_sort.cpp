@@ -8,7 +8,7 @@
 #include "vellumoire/group.h"
 #include "bench/case_registry.h"
 #include "bench/data_set.h"
-#include "bench/literal_sort.h"
+#include "testkit/literal_sort.h"
 #include "bench/open_album.h"
 #include "vellumoire/objects/container.h"
 

@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
   addDurableCases(config);
   addSortCases(config);
   addPrintCases(config);
+  addThumbnailCases(config);
   if (!child.empty()) return childMain(child);
 
   if (!prepareData(config)) return 1;

@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,16 +21,30 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/printer/image.h"
 #include "vellumoire/printer/pdf_printer.h"
-#include "tests/printer/pdf_test_util.h"
-#include "tests/printer/pictures.h"
+#include "testkit/pictures.h"
 
 namespace {
 
 constexpr int PHOTO_WIDTH = 3000, PHOTO_HEIGHT = 2000, DISTINCT_PHOTOS = 12;
 
+// A folder of the benchmark's own, removed with what it holds at the end.
+struct Folder {
+  std::string host;
+  Folder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "album-print-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    host = pattern;
+  }
+  ~Folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(host, ec);
+  }
+  std::string file(const std::string& name) const { return host + "/" + name; }
+};
+
 // A folder of photograph-sized JPEGs (with some texture, so that they compress as photos do).
 struct Photos {
-  pdftest::TempDir dir;
+  Folder dir;
   std::vector<std::string> paths;  // library paths
   Photos() {
     for (int n = 0; n < DISTINCT_PHOTOS; ++n) {
@@ -41,7 +57,8 @@ struct Photos {
               static_cast<unsigned char>(((x + y) / 8 + n * 20) & 0xFF)};
       auto jpeg = pictures::jpegOf(p, PHOTO_WIDTH, PHOTO_HEIGHT, n % 3 == 0 ? 6 : 0);
       std::string name = "IMG_" + std::to_string(n) + ".JPG";
-      pdftest::writeFile(dir.file(name), std::string(jpeg.begin(), jpeg.end()));
+      std::ofstream(dir.file(name), std::ios::binary)
+          .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
       std::string path = dir.file(name);
       for (char& c : path)
         if (c == '/') c = '\\';

@@ -29,7 +29,10 @@ class AddCommand : public Command {
     app.add_option("album", album_, "The album file")->required();
     app.add_option("tab", tab_, "The tab (found without regard to case; made when missing)")
         ->required();
-    app.add_option("pictures", pictures_, "Picture files (JPEG, PNG, BMP, GIF)")->required();
+    app.add_option("pictures", pictures_,
+                   "Picture files (JPEG, PNG, BMP, GIF, HEIF/HEIC, AVIF, WebP, TIFF; told by "
+                   "their content)")
+        ->required();
     app.add_option("--caption", caption_, "A caption for each of the pictures");
   }
 

@@ -17,6 +17,7 @@
 #include "cli/commands.h"
 #include "cli/display.h"
 #include "cli/open_argument.h"
+#include "cli/picture_file.h"
 #include "cli/session.h"
 #include "cli/tab_lookup.h"
 #include "vellumoire/objects/bagmngr.h"
@@ -55,7 +56,7 @@ class CheckCommand : public Command {
  public:
   const char* name() const override { return "check"; }
   const char* summary() const override {
-    return "List the pictures whose files cannot be found";
+    return "List the pictures whose files cannot be found or are no pictures";
   }
   const char* example() const override {
     return "album check trip.alb     # missing pictures by folder, and the chpath line to mend "
@@ -73,6 +74,7 @@ class CheckCommand : public Command {
     std::vector<std::string> order;
     int total = 0;
     int missingPictures = 0;  // every picture whose file is missing, also one path twice
+    std::vector<std::string> notPictures;  // files found whose content is no picture
     CAN* tabs = album->getCurrentTabCan();
     for (int t = 0; tabs != nullptr && t < tabs->count(); ++t) {
       auto* tab = static_cast<TTab*>(tabs->at(t));
@@ -82,7 +84,15 @@ class CheckCommand : public Command {
         char buf[PATH_TEXT_SIZE];
         picture->getPath(buf, sizeof buf);
         ++total;
-        if (platform::fileExists(buf)) continue;
+        if (platform::fileExists(buf)) {
+          // Found: still a picture by its content? (One that cannot be read is not known to
+          // be anything else.)
+          std::string why;
+          if (checkPictureFile(buf, why) == PictureCheck::NotPicture &&
+              std::find(notPictures.begin(), notPictures.end(), buf) == notPictures.end())
+            notPictures.push_back(buf);
+          continue;
+        }
         // A picture that could not be looked at for want of memory is not known to be
         // missing.
         if (platform::lastFileError() == ENOMEM) {
@@ -103,9 +113,17 @@ class CheckCommand : public Command {
         }
       }
     }
-    if (order.empty()) {
+    if (order.empty() && notPictures.empty()) {
       context.out << "All " << total << " pictures of " << album_ << " were found.\n";
       return 0;
+    }
+    if (!notPictures.empty()) {
+      context.out << "Not pictures any more (by their content):\n";
+      for (const auto& p : notPictures) context.out << "  " << displayPath(p) << "\n";
+    }
+    if (order.empty()) {
+      context.out << notPictures.size() << " of " << total << " picture files are no pictures.\n";
+      return 1;
     }
     std::error_code ec;
     std::string albumDir =
@@ -130,7 +148,9 @@ class CheckCommand : public Command {
         context.out << "  album chpath " << shellQuoted(album_) << " " << shellQuoted(to)
                     << " --from " << shellQuoted(from) << "\n";
     }
-    context.out << missingPictures << " of " << total << " pictures cannot be found.\n";
+    context.out << missingPictures << " of " << total << " pictures cannot be found";
+    if (!notPictures.empty()) context.out << "; " << notPictures.size() << " files are no pictures";
+    context.out << ".\n";
     return 1;
   }
 

@@ -1,4 +1,5 @@
-// album import: one tab per folder of pictures, pictures in name order.
+// album import: a folder tree of pictures, a tab for the folder's own and one for each of its
+// sub-folders (with all the pictures below it), pictures in name order.
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
@@ -10,8 +11,8 @@
 
 #include "vellumoire/album.h"
 #include "cli/commands.h"
+#include "cli/import_plan.h"
 #include "cli/open_argument.h"
-#include "cli/picture_file.h"
 #include "cli/session.h"
 #include "cli/tab_lookup.h"
 #include "vellumoire/objects/container.h"
@@ -24,12 +25,6 @@
 namespace cli {
 
 namespace {
-
-// One tab to fill: its name and its pictures (library paths), in name order.
-struct Folder {
-  std::string tabName;
-  std::vector<std::string> pictures;
-};
 
 // The path texts of a tab's pictures. Should memory for them run out, it knows none, and the
 // album's own duplicate test (with its warning) decides.
@@ -62,11 +57,15 @@ class TabPaths {
 class ImportCommand : public Command {
  public:
   const char* name() const override { return "import"; }
-  const char* summary() const override { return "Import a folder of pictures, a tab per folder"; }
+  const char* summary() const override {
+    return "Import a folder tree of pictures, a tab per top-level folder";
+  }
   const char* example() const override {
     return "album import trip.alb ~/Pictures/1992\n"
-           "  the pictures in 1992 go into a tab '1992', those of each sub-folder into a tab "
-           "named after it";
+           "  the pictures in 1992 go into a tab '1992', and all those below each of its\n"
+           "  sub-folders (however deep) into a tab named after that sub-folder; pictures are\n"
+           "  told by their content (JPEG, PNG, BMP, GIF, HEIF/HEIC, AVIF, WebP, TIFF), other\n"
+           "  files and hidden folders are left out";
   }
   void configure(CLI::App& app) override {
     app.add_option("album", album_, "The album file")->required();
@@ -74,13 +73,17 @@ class ImportCommand : public Command {
   }
 
   int run(Context& context) override {
-    std::vector<Folder> folders;
-    if (int code = plan(context, folders)) return code;
+    ImportPlan plan;
+    if (int code = planImport(context, folder_, plan)) return code;
+    std::size_t total = plan.pictureCount();
+    if (total == 0) {
+      reportError(context, "import", folder_ + ": no picture " + (plan.unholdable > 0 ? "that an album can hold " : "") +
+                                         "in it or below it; the album was not changed");
+      return EXIT_FAILURE;
+    }
     OpenAlbum open;
     if (int code = openAlbumArgument(context, "import", album_, open)) return code;
     TAlbum& album = *open.album();
-    std::size_t total = 0;
-    for (const Folder& f : folders) total += f.pictures.size();
 
     platform::watchInterrupts();
     std::unique_ptr<TMetrDlg> meter;
@@ -94,7 +97,7 @@ class ImportCommand : public Command {
     }
     int added = 0, refused = 0, tabs = 0;
     bool cancelled = false;
-    for (const Folder& folder : folders) {
+    for (const ImportTab& folder : plan.tabs) {
       if (folder.pictures.empty() || cancelled) continue;
       TTab* tab = findTab(album, folder.tabName);
       if (tab == nullptr) {
@@ -152,88 +155,25 @@ class ImportCommand : public Command {
     if (int status = open.save(context, "import")) return status;
     context.out << "Imported " << added << (added == 1 ? " picture" : " pictures") << " into "
                 << tabs << (tabs == 1 ? " tab" : " tabs");
-    if (refused > 0) context.out << " (" << refused << " already there)";
+    std::vector<std::string> notes;
+    auto count = [](int n, const char* one, const char* many) {
+      return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    if (refused > 0) notes.push_back(std::to_string(refused) + " already there");
+    if (plan.notPictures > 0)
+      notes.push_back(count(plan.notPictures, "file skipped as not a picture", "files skipped as not pictures"));
+    if (plan.unholdable > 0)
+      notes.push_back(count(plan.unholdable, "picture", "pictures") + " skipped for names an album cannot hold");
+    if (plan.foldersLeftOut > 0) notes.push_back(count(plan.foldersLeftOut, "folder", "folders") + " left out");
+    for (std::size_t i = 0; i < notes.size(); ++i) context.out << (i == 0 ? " (" : "; ") << notes[i];
+    if (!notes.empty()) context.out << ")";
     if (cancelled) context.out << "; interrupted, the rest was left out";
     context.out << ".\n";
     return 0;
   }
 
  private:
-  // The folder's own pictures, then each sub-folder's, checked before the album is opened.
-  int plan(Context& context, std::vector<Folder>& folders) {
-    std::error_code ec;
-    std::filesystem::path dir = std::filesystem::absolute(folder_, ec).lexically_normal();
-    if (ec) {
-      reportError(context, "import", folder_ + ": " + ec.message());
-      return EXIT_USAGE;
-    }
-    if (!dir.has_filename()) dir = dir.parent_path();  // "photos/" is "photos"
-    std::vector<platform::DirEntry> entries;
-    if (!platform::listDirectory(dir.string(), entries)) {
-      reportError(context, "import", folder_ + ": not a folder that can be read");
-      return EXIT_BAD_PICTURE;
-    }
-    std::string rootName = dir.filename().string();
-    if (rootName.empty()) rootName = "Pictures";
-    Folder root;
-    if (!folderName(context, rootName, root.tabName)) return EXIT_USAGE;
-    // A picture or folder that cannot be read stops the import before the album is touched:
-    // a run that said nothing failed must have imported everything.
-    collect(context, dir, entries, root);
-    if (unreadable_) return EXIT_BAD_PICTURE;
-    folders.push_back(std::move(root));
-    for (const platform::DirEntry& entry : entries) {
-      if (!entry.isDirectory) continue;
-      Folder sub;
-      if (!folderName(context, entry.name, sub.tabName)) continue;
-      std::vector<platform::DirEntry> inside;
-      if (!platform::listDirectory((dir / entry.name).string(), inside)) {
-        reportError(context, "import",
-                    (dir / entry.name).string() + ": cannot be read; nothing was imported");
-        return EXIT_BAD_PICTURE;
-      }
-      collect(context, dir / entry.name, inside, sub);
-      if (unreadable_) return EXIT_BAD_PICTURE;
-      folders.push_back(std::move(sub));
-    }
-    return 0;
-  }
-
-  // A folder's name as a tab name; a name the album cannot hold is reported.
-  bool folderName(Context& context, const std::string& utf8, std::string& ansi) {
-    std::string why;
-    if (!toAnsi(utf8, ansi, why)) {
-      reportError(context, "import", why + "; that folder is left out");
-      return false;
-    }
-    if (ansi.size() > TAB_NAME_MAX) ansi.resize(TAB_NAME_MAX);
-    return true;
-  }
-
-  // The pictures among a folder's files, told by their content.
-  void collect(Context& context, const std::filesystem::path& dir,
-               const std::vector<platform::DirEntry>& entries, Folder& folder) {
-    for (const platform::DirEntry& entry : entries) {
-      if (entry.isDirectory) continue;
-      std::string host = (dir / entry.name).string();
-      std::string path, why;
-      if (!picturePath(context, "import", host, path)) {  // said why
-        unreadable_ = true;
-        return;
-      }
-      PictureCheck check = checkPictureFile(path, why);
-      if (check == PictureCheck::NotPicture) continue;
-      if (check == PictureCheck::Unreadable) {
-        reportError(context, "import", host + ": " + why + "; nothing was imported");
-        unreadable_ = true;
-        return;
-      }
-      folder.pictures.push_back(path);
-    }
-  }
-
   std::string album_, folder_;
-  bool unreadable_ = false;  // a picture file of the folder could not be read
 };
 
 }  // namespace

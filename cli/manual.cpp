@@ -52,7 +52,7 @@ const ManualEntry kExitCodes[] = {
            "held by another program)"},
     {"64", "usage error: unknown command, missing or wrong argument"},
     {"65", "the album has no such tab, or no picture of that number"},
-    {"66", "a picture file cannot be read or is not a JPEG, PNG, BMP or GIF picture"},
+    {"66", "a picture file cannot be read or is not a picture (JPEG, PNG, BMP, GIF, HEIF/HEIC, AVIF, WebP or TIFF)"},
     {"69", "serve: the port cannot be listened on (in use, or not allowed)"},
     {"71", "out of memory while changing the album"},
     {nullptr, nullptr},

@@ -1,5 +1,7 @@
 # Installs the program, its manual page, the libraries, their public headers and a CMake
 # package, so that another program can find_package(VellumoireAlbum) and link the library.
+# The program finds the libraries beside it (../lib from its own folder), so that it runs
+# wherever the tree is installed or staged (DESTDIR) without a loader setting.
 
 include(CMakePackageConfigHelpers)
 
@@ -24,10 +26,12 @@ install(FILES ${PROJECT_BINARY_DIR}/VellumoireAlbumConfig.cmake
   ${PROJECT_BINARY_DIR}/VellumoireAlbumConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/VellumoireAlbum)
 
-# The manual page is written by the program itself, from the same text as its --help.
-add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/album.1
+# The manual page is written by the program itself, from the same text as its --help, and
+# installed compressed (without a time stamp, so that two builds give the same file).
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/album.1 ${PROJECT_BINARY_DIR}/album.1.gz
   COMMAND album_program --manpage > ${PROJECT_BINARY_DIR}/album.1
+  COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/album.1 > ${PROJECT_BINARY_DIR}/album.1.gz
   DEPENDS album_program
   COMMENT "Writing the manual page album.1")
-add_custom_target(album_manpage ALL DEPENDS ${PROJECT_BINARY_DIR}/album.1)
-install(FILES ${PROJECT_BINARY_DIR}/album.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+add_custom_target(album_manpage ALL DEPENDS ${PROJECT_BINARY_DIR}/album.1.gz)
+install(FILES ${PROJECT_BINARY_DIR}/album.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -1,4 +1,5 @@
-// The picture decoders that printing uses (JPEG with its EXIF orientation, PNG, BMP, GIF),
+// The picture decoders that printing uses (JPEG with its EXIF orientation, PNG, BMP, GIF,
+// HEIF/HEIC and AVIF, WebP, TIFF),
 // from arbitrary bytes, into a box whose size the input's last two bytes choose. A decoded
 // picture must fit the box, be non-empty and hold every row it claims; a refusal must say why.
 

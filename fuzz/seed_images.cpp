@@ -1,7 +1,7 @@
 // Small picture seeds for the decoder target: PNG (colour types, 16-bit, interlaced), JPEG
 // (colour, grey, progressive, with EXIF orientations), GIF (still, interlaced, two frames) and
-// BMP (the bit depths, bit fields, top-down, RLE, the OS/2 header). Each seed ends with the
-// two bytes that choose the decoding box.
+// BMP (the bit depths, bit fields, top-down, RLE, the OS/2 header), then those of
+// seed_modern_images.cpp. Each seed ends with the two bytes that choose the decoding box.
 
 #include <cstdint>
 #include <cstdio>
@@ -261,6 +261,10 @@ int makeImageSeeds(const std::string& dir) {
   int made = 0;
   for (const Seed& s : list) {
     if (s.bytes.size() <= 2 || !writeSeed(dir, s.name, s.bytes)) return -1;
+    ++made;
+  }
+  for (const auto& [name, bytes] : modernImageSeeds(jpg, withOrientation(jpg, 6, false))) {
+    if (bytes.empty() || !writeSeed(dir, name, box(bytes))) return -1;  // an encoder is missing
     ++made;
   }
   return made;

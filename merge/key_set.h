@@ -1,7 +1,9 @@
 #pragma once
-// KeySet: a set of 32-bit picture keys in one block of memory (open addressing), so that
-// finding whether a tab already holds a picture takes constant time. Its one allocation can
-// fail: build() then answers false and the caller compares keys by walking the tab instead.
+// KeySet: the 32-bit picture keys of a tab's first n pictures, each with its place in the tab,
+// in one block of memory (open addressing), so that finding the pictures of a key takes
+// constant time. A key may stand for several pictures (two files of one checksum, or one
+// picture filed twice). Its one allocation can fail: build() then answers false and the
+// caller walks the tab instead.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,11 +19,33 @@ class KeySet {
 
   // Holds the keys of the first n pictures of the container. False when memory ran out.
   bool build(const CAN& pictures, int n);
-  bool contains(std::uint32_t key) const;
+
+  // Calls visit(index) for each picture of that key, in the container's order, until one
+  // call answers true; then answers true.
+  template <typename Visit>
+  bool anyWithKey(std::uint32_t key, Visit visit) const {
+    for (std::size_t i = first(key); slots_[i].index != FREE; i = (i + 1) & mask_)
+      if (slots_[i].key == key && visit(slots_[i].index)) return true;
+    return false;
+  }
 
  private:
-  void add(std::uint32_t key);
-  std::uint32_t* slots_ = nullptr;  // EMPTY marks a free slot
+  static constexpr std::int32_t FREE = -1;
+  struct Slot {
+    std::uint32_t key;
+    std::int32_t index;  // FREE marks a free slot
+  };
+  // Where the probe sequence of a key begins: its bits spread (keys taken from a path may
+  // differ in their high bits only), then masked.
+  std::size_t first(std::uint32_t key) const {
+    std::uint32_t h = key;
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return h & mask_;
+  }
+  Slot* slots_ = nullptr;
   std::size_t mask_ = 0;
-  bool hasEmptyKey_ = false;        // the key equal to EMPTY lives outside the table
 };

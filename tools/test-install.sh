@@ -1,17 +1,66 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix, builds the example program against the installed
-# package with find_package, and runs it. Used by the test suite.
+# Installs the build into a staging folder (DESTDIR), as a packager does, and checks what it
+# holds: the program, which runs from there with no loader setting; its manual page; the two
+# libraries with their SONAME; the headers of include/vellumoire/ and no other, each of which
+# compiles on its own; and the CMake package, against which the documentation's example is
+# built and run. Used by the test suite.
 set -euo pipefail
 build=$1
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
-test -f "$work/prefix/share/man/man1/album.1"
-test -x "$work/prefix/bin/album"
-cmake -S "$source_dir/docs/examples" -B "$work/example" -G Ninja \
-  -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_BUILD_RULE_MESSAGES=OFF >/dev/null
-cmake --build "$work/example" >/dev/null
+fail() {
+  echo "installed tree: $*" >&2
+  exit 1
+}
+
+stage=$work/stage
+DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
+root=$stage/usr
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+
+# Exactly these files: the program, the manual page, the libraries, the CMake package and the
+# public headers.
+(cd "$stage" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort) > "$work/installed"
+{
+  echo usr/bin/album
+  echo usr/share/man/man1/album.1.gz
+  for lib in album album_outside; do
+    printf 'usr/%s/lib%s.so\nusr/%s/lib%s.so.1\n' "$libdir" "$lib" "$libdir" "$lib"
+  done
+  (cd "$source_dir" && find include/vellumoire -name '*.h' | sed 's|^|usr/|')
+} | sort > "$work/expected"
+unexpected=$(grep -vxF -f "$work/expected" "$work/installed" |
+  grep -vE "^usr/$libdir/(lib(album|album_outside)\.so\.1\.[0-9.]+|cmake/VellumoireAlbum/[A-Za-z-]+\.cmake)$" || true)
+[[ -z $unexpected ]] || fail "files that are none of the package's:" $'\n'"$unexpected"
+missing=$(grep -vxF -f "$work/installed" "$work/expected" || true)
+[[ -z $missing ]] || fail "missing:" $'\n'"$missing"
+test -f "$root/$libdir/cmake/VellumoireAlbum/VellumoireAlbumConfig.cmake" || fail "no CMake package"
+gzip -t "$root/share/man/man1/album.1.gz" || fail "the manual page is no gzip file"
+
+for lib in album album_outside; do
+  readelf -d "$root/$libdir/lib$lib.so" | grep -qF "Library soname: [lib$lib.so.1]" ||
+    fail "lib$lib.so has no SONAME lib$lib.so.1"
+done
+
+# The program runs where it was staged and makes and shows an album.
 mkdir "$work/albums"
-LD_LIBRARY_PATH="$work/prefix/lib:${LD_LIBRARY_PATH:-}" "$work/example/album_example" \
-  "$work/albums" "$source_dir/samples/pictures/summer/IMG_0001.JPG"
+(cd "$work/albums" && env -u LD_LIBRARY_PATH "$root/bin/album" new trip.alb >/dev/null &&
+  env -u LD_LIBRARY_PATH "$root/bin/album" show trip.alb >/dev/null) ||
+  fail "the staged program does not run"
+
+# Every installed header compiles on its own, and twice in one unit.
+for header in $(cd "$root/include" && find vellumoire -name '*.h' | sort); do
+  printf '#include <%s>\n#include <%s>\n' "$header" "$header" |
+    "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror -fsyntax-only -I"$root/include" -x c++ - ||
+    fail "$header does not compile on its own"
+done
+
+# The documentation's example, built against the installed package with find_package.
+cmake -S "$source_dir/docs/examples" -B "$work/example" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" \
+  -DCMAKE_PREFIX_PATH="$root" -DCMAKE_BUILD_RULE_MESSAGES=OFF >/dev/null
+cmake --build "$work/example" >/dev/null
+mkdir "$work/example-albums"
+"$work/example/album_example" "$work/example-albums" \
+  "$source_dir/samples/pictures/summer/IMG_0001.JPG"

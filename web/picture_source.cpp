@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "outside/printer/jpeg_encode.h"
+#include "vellumoire/printer/jpeg_encode.h"
 #include "vellumoire/printer/thumbnail.h"
 
 namespace web {

@@ -1,11 +1,12 @@
 #pragma once
 // The window framework's module object and plain window, as far as the album uses them.
 
+#include "vellumoire/platform/export.h"
 #include "vellumoire/platform/wintypes.h"
 
 class TWindow;
 
-class TModule {
+class OUTSIDE_API TModule {
  public:
   // `status` is 0 when the object is usable, non-zero when construction failed (an empty
   // name, or the Env refused the module's creation).
@@ -28,7 +29,7 @@ class TModule {
   HINSTANCE instance_;
 };
 
-class TWindow {
+class OUTSIDE_API TWindow {
  public:
   TWindow(TWindow* parent, const char* title, TModule* module);
   virtual ~TWindow();

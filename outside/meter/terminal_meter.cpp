@@ -120,13 +120,20 @@ void TerminalMeter::draw() {
                           : 0;
   bar.append(static_cast<std::size_t>(filled), '#');
   bar.append(static_cast<std::size_t>(BAR_WIDTH - filled), '-');
-  bar += "] " + std::to_string(done_);
-  if (total_ > 0) bar += "/" + std::to_string(total_);
+  bar += "] ";
+  bar += std::to_string(done_);
+  if (total_ > 0) {
+    bar += '/';
+    bar += std::to_string(total_);
+  }
   std::string second = message_.empty() ? bar : bar + "  " + message_;
 
   std::string frame;
   if (drawn_) frame += "\r\x1b[1A";  // back to the first of the two lines
-  frame += "\r\x1b[K" + fitted(first, width) + "\n\r\x1b[K" + fitted(second, width);
+  frame += "\r\x1b[K";
+  frame += fitted(first, width);
+  frame += "\n\r\x1b[K";
+  frame += fitted(second, width);
   *out_ << frame;
   out_->flush();
   drawn_ = true;

@@ -24,6 +24,8 @@ void NOTEBOOK::releaseUnplaced() {
   for (TItem* object : gone) delete object;
 }
 
+NotebookDocument::~NotebookDocument() = default;
+
 void NOTEBOOK::setDocument(NotebookDocument* document) {
   if (document == nullptr) reset();
   document_ = document;

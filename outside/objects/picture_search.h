@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "vellumoire/objects/item.h"
+#include "vellumoire/platform/export.h"
 #include "outside/objects/strdict.h"
 
 class TBagMngr;
 
-class PictureSearch {
+class OUTSIDE_API PictureSearch {
  public:
   // When: Now prepares at once (a search over every picture); AfterFew asks the first
   // pictures their own test and prepares only when the walk goes on (stepping to the next

@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vellumoire/platform/export.h"
+
 class IStream;
 
 constexpr std::uint32_t NO_TEXT = 0xFFFFFFFFu;  // the index of no text: reads as ""
 
-class TStrDict {
+class OUTSIDE_API TStrDict {
  public:
   // A new dictionary: mode 0 normal, non-zero merge mode. *ok is 0 when the dictionary
   // could not set up its storage. NULL when the object cannot be made.

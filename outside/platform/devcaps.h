@@ -1,11 +1,13 @@
 #pragma once
 // Device contexts and their capabilities.
 
+#include "vellumoire/platform/export.h"
 #include "vellumoire/platform/wintypes.h"
 
 namespace platform {
 
-int GetDeviceCaps(HDC dc, int index);  // LOGPIXELSX/Y, HORZRES, VERTRES; 0 for an unknown dc
+// LOGPIXELSX/Y, HORZRES, VERTRES; 0 for an unknown dc
+OUTSIDE_API int GetDeviceCaps(HDC dc, int index);
 
 struct DeviceCaps {
   int dpiX;

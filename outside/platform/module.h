@@ -3,14 +3,16 @@
 
 #include <cstddef>
 
+#include "vellumoire/platform/export.h"
 #include "vellumoire/platform/wintypes.h"
 
 namespace platform {
 
-HINSTANCE GetModuleHandle(const char* moduleName);  // 0 when no such module is registered
+// 0 when no such module is registered
+OUTSIDE_API HINSTANCE GetModuleHandle(const char* moduleName);
 // Copies text id of the module's table into buf (at most size - 1 characters, terminated);
 // returns the number of characters copied, 0 when the id is not in the table.
-int LoadString(HINSTANCE module, unsigned id, char* buf, int size);
+OUTSIDE_API int LoadString(HINSTANCE module, unsigned id, char* buf, int size);
 
 struct StringEntry {
   unsigned id;
@@ -18,6 +20,7 @@ struct StringEntry {
 };
 // Registers a module with its string table (the table is not copied and must outlive the
 // registration). Returns the module's instance handle, 0 on failure.
-HINSTANCE registerModule(const char* moduleName, const StringEntry* table, std::size_t count);
-void unregisterModule(HINSTANCE module);
+OUTSIDE_API HINSTANCE registerModule(const char* moduleName, const StringEntry* table,
+                                     std::size_t count);
+OUTSIDE_API void unregisterModule(HINSTANCE module);
 }  // namespace platform

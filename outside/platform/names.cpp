@@ -38,7 +38,7 @@ int split(const char* name, SplitName& out) {
     if (out.root.back() != '/') out.root += '/';
     p += 2;
   } else if (isSeparator(p[0])) {
-    out.root = "/";
+    out.root.assign(1, '/');
   }
   while (*p != '\0') {
     while (isSeparator(*p)) p++;

@@ -68,6 +68,9 @@ bool hostFileInfo(const std::string& hostPath, HostFileInfo& out) {
   out.modified = static_cast<long long>(st.st_mtime);
   out.size = static_cast<long long>(st.st_size);
   out.regular = S_ISREG(st.st_mode);
+  out.folder = S_ISDIR(st.st_mode);
+  out.device = static_cast<unsigned long long>(st.st_dev);
+  out.inode = static_cast<unsigned long long>(st.st_ino);
   detail::setFileError(0);
   return true;
 }

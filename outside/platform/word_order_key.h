@@ -8,9 +8,11 @@
 
 #include <cstddef>
 
+#include "vellumoire/platform/export.h"
+
 // The most bytes the head of a text of `length` characters takes.
 constexpr std::size_t wordOrderHeadSize(std::size_t length) { return 2 * length + 1; }
 
 // Writes the head of text (NULL reads as "") into out, which holds at least
 // wordOrderHeadSize(strlen(text)) bytes; returns its length.
-std::size_t wordOrderHead(const char* text, unsigned char* out);
+OUTSIDE_API std::size_t wordOrderHead(const char* text, unsigned char* out);

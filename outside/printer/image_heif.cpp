@@ -18,6 +18,10 @@ namespace {
 
 // Decoded whole: HEIF has no scaled decode. Phones write up to about 50 megapixels.
 constexpr long long MAX_HEIF_PIXELS = 64'000'000;
+// libheif checks every plane it allocates against this, also those sized by the coded stream,
+// which a damaged file can make anything (a 654-byte file claimed four planes of 1.2 GB). A
+// phone's panorama is about 16,000 pixels wide.
+constexpr int MAX_HEIF_SIDE = 16384;
 constexpr std::size_t MAX_EXIF_BYTES = 1 << 20;
 constexpr int MAX_THUMBNAILS = 8;
 
@@ -135,7 +139,7 @@ bool decodeHeif(const unsigned char* data, std::size_t length, int maxWidth, int
     why = "out of memory";
     return false;
   }
-  heif_context_set_maximum_image_size_limit(context.get(), MAX_SIDE);
+  heif_context_set_maximum_image_size_limit(context.get(), MAX_HEIF_SIDE);
   heif_error error = heif_context_read_from_memory_without_copy(context.get(), data, length, nullptr);
   if (error.code != heif_error_Ok) return fail(why, kind, error);
   heif_image_handle* p = nullptr;
@@ -164,6 +168,8 @@ bool decodeHeif(const unsigned char* data, std::size_t length, int maxWidth, int
     return false;
   }
   options->convert_hdr_to_8bit = 1;
+  // AV1 through libaom: libdav1d loses memory on some damaged pictures.
+  if (format == ImageFormat::Avif && options->version >= 4) options->decoder_id = "aom";
   heif_image* decoded = nullptr;
   error = heif_decode_image(source, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
                             options.get());

@@ -8,7 +8,7 @@
 
 #include <jpeglib.h>
 
-#include "outside/printer/jpeg_encode.h"
+#include "vellumoire/printer/jpeg_encode.h"
 
 namespace {
 

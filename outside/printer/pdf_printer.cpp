@@ -14,7 +14,7 @@
 #include "outside/platform/devcaps.h"
 #include "outside/printer/font_caches.h"
 #include "vellumoire/printer/image.h"
-#include "outside/printer/jpeg_encode.h"
+#include "vellumoire/printer/jpeg_encode.h"
 #include "outside/printer/page_layout.h"
 
 namespace {

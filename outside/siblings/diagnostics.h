@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
+#include "vellumoire/platform/export.h"
+
 namespace diagnostics {
 using Routine = void (*)();
-void report();  // the second routine whose address is handed over
-void handOver(std::uint32_t storageHandle, Routine routine);
+OUTSIDE_API void report();  // the second routine whose address is handed over
+OUTSIDE_API void handOver(std::uint32_t storageHandle, Routine routine);
 }  // namespace diagnostics

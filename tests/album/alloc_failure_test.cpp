@@ -8,6 +8,7 @@
 
 #include "tests/album/album_fixture.h"
 #include "tests/support/alloc_fail.h"
+#include "tests/support/fail_each.h"
 
 namespace {
 
@@ -82,20 +83,16 @@ const Operation kOperations[] = {
 
 TEST(AllocationFailure, EveryOperationStaysConsistent) {
   for (const Operation& op : kOperations) {
-    for (long nth = 1;; ++nth) {
-      SCOPED_TRACE(std::string(op.name) + ", allocation " + std::to_string(nth));
+    SCOPED_TRACE(op.name);
+    testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {
       TestAlbum a;
       prepare(a);
       a.view().recording = false;
-      bool hit;
       {
-        testing_support::AllocationFailure failing(nth);
+        auto failing = run.fail();
         op.run(a);
-        hit = testing_support::allocationFailureHit();
       }
       expectConsistent(a);
-      if (!hit) break;
-      ASSERT_LT(nth, 10000) << "the operation never ends its allocations";
-    }
+    }, 10000);
   }
 }

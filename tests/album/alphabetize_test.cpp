@@ -16,12 +16,13 @@
 
 #include "vellumoire/album.h"
 #include "vellumoire/group.h"
-#include "bench/literal_sort.h"
+#include "testkit/literal_sort.h"
 #include "vellumoire/notebook/notebook.h"
 #include "vellumoire/objects/container.h"
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/objects/tocitem.h"
 #include "tests/support/alloc_fail.h"
+#include "tests/support/fail_each.h"
 
 namespace {
 
@@ -160,17 +161,14 @@ TEST_P(AlphabetizeAgainstExchangeSort, GivesTheSameOrderOfEntriesAndTabs) {
 
 TEST_P(AlphabetizeAgainstExchangeSort, GivesTheSameOrderWhenMemoryRunsOut) {
   const Order expected = literalOrder(GetParam());
-  for (long nth = 1;; ++nth) {
+  testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {
     Built b(GetParam());
-    bool hit;
     {
-      testing_support::AllocationFailure failure(nth);
+      auto failing = run.fail();
       b.album().alphabetize(0);
-      hit = testing_support::allocationFailureHit();
     }
-    ASSERT_EQ(b.order(), expected) << "allocation " << nth << " failed";
-    if (!hit) break;
-  }
+    ASSERT_EQ(b.order(), expected);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,6 +15,7 @@
 #include "vellumoire/objects/tocitem.h"
 #include "tests/albumfile/fixture.h"
 #include "tests/support/alloc_fail.h"
+#include "tests/support/fail_each.h"
 
 namespace {
 
@@ -103,30 +104,28 @@ TEST_F(AlbumWithTabs, TheTableOfContentsHasOneEntryPerTabWithItsCount) {
 // (or placed) is left out and the later tabs still get theirs; only a container that cannot
 // be made leaves no table of contents.
 TEST_F(AlbumWithTabs, ARebuildLeavesOutOnlyTheEntryThatCannotBeMade) {
-  for (long n = 1;; ++n) {
-    bool hit = false;
+  testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {
     {
-      testing_support::AllocationFailure fail(n);
+      auto failing = run.fail();
       album->createTOC(0);
-      hit = testing_support::allocationFailureHit();
     }
     CAN* toc = album->getTOCCan();
-    if (!hit) {
+    if (!run.reached()) {
       ASSERT_NE(toc, nullptr);
       EXPECT_EQ(toc->count(), 3);
-      break;
+      return;
     }
-    if (toc == nullptr) continue;  // the container itself
-    EXPECT_EQ(toc->count(), 2) << n;
+    if (toc == nullptr) return;  // the container itself
+    EXPECT_EQ(toc->count(), 2);
     // The entries that are there follow the tabs' order.
     int previous = -1;
     for (int i = 0; i < toc->count(); ++i) {
       TTab* tab = static_cast<TTOCItem*>(toc->at(i))->tab;
       int at = album->getCurrentTabCan()->indexOf(tab);
-      EXPECT_GT(at, previous) << n;
+      EXPECT_GT(at, previous);
       previous = at;
     }
-  }
+  });
 }
 
 TEST(AlbumState, WithoutAGroupTheTableOfContentsIsEmpty) {

@@ -21,6 +21,7 @@
 #include "tests/support/alloc_fail.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/watch_env.h"
+#include "tests/support/fail_each.h"
 
 namespace {
 
@@ -340,18 +341,17 @@ TEST(Read, EveryAllocationFailureWhileOpeningIsAStatusAndLeaksNothing) {
   albumtest::writeAlbum(dir, "trip.alb", kTrip);
   const std::string before = readBytes(dir.host("trip.alb"));
   const std::string name = dir.lib("trip.alb");
-  for (long n = 1;; ++n) {
+  testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {
+    const long n = run.nth();
     NOTEBOOK view;
     TAlbum* album = nullptr;
     int status = -1;
-    bool hit = false;
     testing_support::resetCursor();
     HCURSOR shown = testing_support::shownCursor();
     {
-      testing_support::AllocationFailure fail(n);
+      auto failing = run.fail();
       album = new (std::nothrow) TAlbum(&view, name.c_str());
       if (album != nullptr) status = album->initialize(1, 0, 0);
-      hit = testing_support::allocationFailureHit();
     }
     // The wait cursor goes away on every way out.
     EXPECT_EQ(testing_support::shownCursor(), shown) << n;
@@ -371,11 +371,10 @@ TEST(Read, EveryAllocationFailureWhileOpeningIsAStatusAndLeaksNothing) {
       delete album;
     }
     EXPECT_EQ(readBytes(dir.host("trip.alb")), before);
-    if (!hit) {
+    if (!run.reached()) {
       EXPECT_EQ(status, ALBUM_OK);
-      break;
     }
-  }
+  });
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "vellumoire/platform/files.h"
 #include "tests/albumfile/fixture.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/fail_each.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ TEST(SaveFaults, EveryFailingFileCallLeavesTheOldAlbumOrTheNewOneAndNoTemporaryF
     const std::string original = readBytes(dir.host("trip.alb"));
     const std::string target = dir.lib(kind.target);
     long calls = 0;
-    for (long n = 1;; ++n) {
+    SCOPED_TRACE(kind.what);
+    testing_support::walkEachFailure(testing_support::Failing::fileCall(EIO), [&](auto& run) {
       writeBytes(dir.host("trip.alb"), original);
       writeBytes(dir.host("other.alb"), original);
       ::unlink(dir.host("new.alb").c_str());
@@ -71,17 +73,16 @@ TEST(SaveFaults, EveryFailingFileCallLeavesTheOldAlbumOrTheNewOneAndNoTemporaryF
       ASSERT_EQ(opened.status, ALBUM_OK);
       albumtest::addTabs(dir, *opened.album, {{"Snow", {{"s1.jpg", "Ski"}}}});
 
-      testing_support::resetFaults();
-      testing_support::failFileCallAt(n, EIO);
-      int status = kind.save(*opened.album, target);
-      bool hit = testing_support::faultHit();
-      calls = testing_support::fileCallCount();
-      testing_support::resetFaults();
-      if (!hit) {
-        EXPECT_EQ(status, ALBUM_OK) << kind.what;
-        break;
+      int status;
+      {
+        auto failing = run.fail();
+        status = kind.save(*opened.album, target);
       }
-      SCOPED_TRACE(std::string(kind.what) + ", failing call " + std::to_string(n));
+      calls = run.counted();
+      if (!run.reached()) {
+        EXPECT_EQ(status, ALBUM_OK);
+        return;
+      }
       bool replaced = hostExists(dir.host(kind.target)) &&
                       readBytes(dir.host(kind.target)) != (kind.targetExists ? original : "");
       if (!replaced) {
@@ -115,7 +116,7 @@ TEST(SaveFaults, EveryFailingFileCallLeavesTheOldAlbumOrTheNewOneAndNoTemporaryF
         EXPECT_EQ(opened.album->save(0, opened.album->fileName, 0), ALBUM_NOT_SAVEABLE);
         EXPECT_EQ(opened.album->save(0, nullptr, 0), ALBUM_NOT_SAVEABLE);
         EXPECT_EQ(readBytes(dir.host(kind.target)), saved);
-        continue;
+        return;
       }
 
       // And the album saves again.
@@ -123,7 +124,7 @@ TEST(SaveFaults, EveryFailingFileCallLeavesTheOldAlbumOrTheNewOneAndNoTemporaryF
       int readStatus = -1;
       EXPECT_EQ(namesIn(target, &readStatus), kNewNames);
       EXPECT_EQ(readStatus, ALBUM_OK);
-    }
+    });
     EXPECT_GT(calls, 3) << kind.what;
   }
 }

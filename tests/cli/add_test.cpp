@@ -1,6 +1,7 @@
 // album add and album import.
 
 #include "tests/cli/cli_fixture.h"
+#include "tests/printer/encoded_pictures.h"
 
 using Lines = std::vector<std::string>;
 
@@ -83,13 +84,13 @@ TEST_F(ImportCommandTest, OneTabPerFolderPicturesByContentInNameOrder) {
   EXPECT_EQ(contents(album),
             (Lines{"summer: IMG_0001.JPG", "Beach: IMG_0101.JPG IMG_0102.JPG IMG_0103.PNG",
                    "Travel: IMG_0201.JPG IMG_0202.JPG IMG_0203.GIF"}));
-  EXPECT_NE(r.out.find("Imported 7 pictures into 3 tabs"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Imported 7 pictures into 3 tabs (2 files skipped as not pictures)."), std::string::npos) << r.out;
 
   // Importing again adds nothing: every picture is already in its tab. A folder whose name
   // differs only in case fills the tab of that name.
   r = run({"import", album, pictures + "/summer"});
   EXPECT_EQ(r.code, 0);
-  EXPECT_NE(r.out.find("(7 already there)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("(7 already there; 2 files skipped as not pictures)"), std::string::npos) << r.out;
   EXPECT_EQ(r.err, "");  // counted, not warned about one by one
   r = run({"import", album, pictures + "/winter"});
   ASSERT_EQ(r.code, 0) << r.err;
@@ -107,4 +108,64 @@ TEST_F(ImportCommandTest, FolderThatCannotBeReadChangesNothing) {
   EXPECT_NE(r.code, 0);
   EXPECT_NE(r.err.find("no-such-folder"), std::string::npos);
   EXPECT_EQ(bytes(album), before);
+}
+
+TEST_F(ImportCommandTest, TakesTheWholeTreeATabPerTopLevelFolder) {
+  std::string album = newAlbum();
+  fs::path trip = dir_ / "trip";
+  for (const char* d : {"Beach/day2/late", "Phone", ".thumbnails/large"}) fs::create_directories(trip / d);
+  writeJpeg((trip / "top.jpg").string(), 1);
+  writeJpeg((trip / "Beach/a.jpg").string(), 2);
+  writeJpeg((trip / "Beach/day2/b.jpg").string(), 3);
+  writeJpeg((trip / "Beach/day2/late/c.jpg").string(), 4);
+  writeJpeg((trip / ".thumbnails/large/x.jpg").string(), 5);  // hidden: left out
+  auto heic = encoded::heic(48, 32);
+  ASSERT_FALSE(heic.empty());
+  std::ofstream((trip / "Phone/IMG_1.jpg").string(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(heic.data()), static_cast<std::streamsize>(heic.size()));
+  std::ofstream((trip / "Phone/fake.jpg").string()) << "a text named like a picture";
+  writeJpeg((trip / "Phone/party \xF0\x9F\x8E\x89.jpg").string(), 6);
+  writeJpeg((trip / "Phone/\xE6\x9D\xB1\xE4\xBA\xAC.jpg").string(), 7);
+  fs::create_directory_symlink("..", trip / "Phone/back");  // leads round in a circle
+
+  Ran r = run({"import", album, trip.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(contents(album), (Lines{"trip: top.jpg", "Beach: a.jpg b.jpg c.jpg", "Phone: IMG_1.jpg"}));
+  EXPECT_NE(r.out.find("Imported 5 pictures into 3 tabs (1 file skipped as not a picture; 2 pictures "
+                       "skipped for names an album cannot hold; 1 folder left out)."),
+            std::string::npos)
+      << r.out;
+  // Each picture left out for its name is named.
+  EXPECT_NE(r.err.find("party \xF0\x9F\x8E\x89.jpg"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\xE6\x9D\xB1\xE4\xBA\xAC.jpg"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Phone/back: it leads back"), std::string::npos) << r.err;
+}
+
+TEST_F(ImportCommandTest, AFolderWithoutPicturesSaysSoAndChangesNothing) {
+  std::string album = newAlbum();
+  std::string before = bytes(album);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // name under the folder, content
+  } cases[] = {
+      {"empty", {}},
+      {"only texts, deep down", {{"notes.txt", "x"}, {"a/b/readme.jpg", "not a picture"}}},
+      {"only a picture whose name an album cannot hold", {{"\xF0\x9F\x8E\x89.jpg", "JPEG"}}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path folder = dir_ / ("none" + std::to_string(++n));
+    fs::create_directories(folder);
+    for (const auto& [name, content] : c.files) {
+      fs::create_directories((folder / name).parent_path());
+      if (content == "JPEG") writeJpeg((folder / name).string(), 1);
+      else std::ofstream((folder / name).string()) << content;
+    }
+    Ran r = run({"import", album, folder.string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("no picture"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(bytes(album), before);
+  }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,6 +70,22 @@ TEST_F(Check, AnAlbumThatCannotBeReadGivesItsStatus) {
   Outcome o = album({"check", (dir_ / "none.alb").string()});
   EXPECT_EQ(o.code, 2);
   EXPECT_NE(o.err.find("cannot be opened"), std::string::npos) << o.err;
+}
+
+TEST_F(Check, AFileReplacedByOneThatIsNoPictureIsListed) {
+  // A picture file overwritten by a text, and another by a picture of another format under
+  // the same name: only the first is no picture any more.
+  std::ofstream(dir_ / "pictures" / "Beach" / "IMG_0101.JPG") << "not a picture";
+  fs::copy_file(dir_ / "pictures" / "Travel" / "IMG_0203.GIF", dir_ / "pictures" / "Beach" / "IMG_0102.JPG",
+                fs::copy_options::overwrite_existing);
+  Outcome o = album({"check", albumFile_});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.out.find("Not pictures any more (by their content):\n  " +
+                       (dir_ / "pictures" / "Beach" / "IMG_0101.JPG").string() + "\n"),
+            std::string::npos)
+      << o.out;
+  EXPECT_EQ(o.out.find("IMG_0102"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("1 of 7 picture files are no pictures."), std::string::npos) << o.out;
 }
 
 }  // namespace

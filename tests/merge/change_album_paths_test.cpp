@@ -16,6 +16,7 @@
 #include "tests/merge/album_fixture.h"
 #include "tests/support/alloc_fail.h"
 #include "tests/support/watch_env.h"
+#include "tests/support/fail_each.h"
 
 using platform::AnsiUpper;
 using platform::LoadCursor;
@@ -186,26 +187,23 @@ TEST(ChangeAlbumPaths, AllocationFailureAtEveryAllocation) {
       rewritten = pathsOf(path, status);
     }
     int blocks = platform::liveGlobalBlocks();
-    for (long n = 1;; ++n) {
+    testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {
       std::ofstream(fixture::hostOf(path), std::ios::binary) << bytes;
       std::string from = r.from, to = r.to, album = path;
       int result = -1;
-      bool hit;
       {
-        testing_support::AllocationFailure armed(n);
+        auto failing = run.fail();
         CHANGEALBUMPATHS(from.data(), to.data(), album.data(), 0, &result);
-        hit = testing_support::allocationFailureHit();
       }
       std::vector<std::string> onDisk = pathsOf(path, status);
-      EXPECT_EQ(status, ALBUM_OK) << "allocation " << n;
+      EXPECT_EQ(status, ALBUM_OK);
       if (result == ALBUM_OK) {
-        EXPECT_EQ(onDisk, rewritten) << "allocation " << n;
+        EXPECT_EQ(onDisk, rewritten);
       } else {
-        EXPECT_TRUE(onDisk == original || onDisk == rewritten) << "allocation " << n << ", status " << result;
+        EXPECT_TRUE(onDisk == original || onDisk == rewritten) << "status " << result;
       }
-      EXPECT_EQ(platform::liveGlobalBlocks(), blocks) << "allocation " << n;
-      if (!hit || HasFailure()) break;
-    }
+      EXPECT_EQ(platform::liveGlobalBlocks(), blocks);
+    });
   }
 }
 

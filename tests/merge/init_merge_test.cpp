@@ -14,6 +14,7 @@
 #include "tests/support/alloc_fail.h"
 #include "vellumoire/platform/files.h"
 #include "albumfile/header_layout.h"
+#include "tests/support/fail_each.h"
 
 namespace {
 
@@ -118,25 +119,23 @@ TEST(InitMerge, MemoryFailureWhileReadingIsReported) {
   int status;
   const auto expected = fixture::readBack(path, status);
   for (bool held : {false, true}) {
+    SCOPED_TRACE(held ? "the album held by another open" : "the album free");
     platform::FileHandle other =
         held ? platform::fileOpen(path.c_str(), MODE_ALBUM_READWRITE) : platform::NO_FILE;
     ASSERT_EQ(other != platform::NO_FILE, held);
-    for (long n = 1;; ++n) {
+    testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {
       auto album = std::make_unique<TAlbum>(nullptr, path.c_str());
       int result;
-      bool hit;
       {
-        testing_support::AllocationFailure armed(n);
+        auto failing = run.fail();
         result = album->initMerge(0, 0);
-        hit = testing_support::allocationFailureHit();
       }
       if (held) {
-        EXPECT_NE(result, ALBUM_OK) << "allocation " << n << ": the held album was given up";
+        EXPECT_NE(result, ALBUM_OK) << "the held album was given up";
       } else if (result == ALBUM_OK) {
-        EXPECT_EQ(fixture::snapshot(*album), expected) << "allocation " << n;
+        EXPECT_EQ(fixture::snapshot(*album), expected);
       }
-      if (!hit || HasFailure()) break;
-    }
+    });
     if (held) platform::fileClose(other);
   }
 }

@@ -20,6 +20,7 @@
 #include "tests/support/alloc_fail.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/watch_env.h"
+#include "tests/support/fail_each.h"
 
 namespace {
 
@@ -350,32 +351,29 @@ TEST_F(MergeAlbums, AllocationFailureAtEveryAllocation) {
   batchtest::RecordingMeters meters;
   batchtest::meterLog().quiet = true;
   int blocks = platform::liveGlobalBlocks();
-  for (long n = 1;; ++n) {
+  testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {
     ASSERT_EQ(fixture::writeAlbum(TARGET, target), ALBUM_OK);
     std::vector<std::string> list = sources;
     std::vector<char*> pointers;
     for (std::string& s : list) pointers.push_back(s.data());
     std::string t = target;
     int result = -1;
-    bool hit;
     {
-      testing_support::AllocationFailure armed(n);
+      auto failing = run.fail();
       MERGEALBUMS(t.data(), pointers.data(), 3, nullptr, 0, 0, &result);
-      hit = testing_support::allocationFailureHit();
     }
     Keys onDisk = keysOfFile(target, status);
-    EXPECT_EQ(status, ALBUM_OK) << "allocation " << n << ": the target opens";
+    EXPECT_EQ(status, ALBUM_OK) << "the target opens";
     if (result == ALBUM_OK) {
-      EXPECT_EQ(onDisk, AFTER_THIRD) << "allocation " << n;
+      EXPECT_EQ(onDisk, AFTER_THIRD);
     } else {
       // The dictionary failing in the final save gives 10 with the whole merge on disk.
       EXPECT_TRUE(onDisk == original || onDisk == AFTER_FIRST || onDisk == AFTER_SECOND ||
                   onDisk == AFTER_THIRD)
-          << "allocation " << n << ", status " << result << ", " << ::testing::PrintToString(onDisk);
+          << "status " << result << ", " << ::testing::PrintToString(onDisk);
     }
-    EXPECT_EQ(platform::liveGlobalBlocks(), blocks) << "allocation " << n;
-    if (!hit || HasFailure()) break;
-  }
+    EXPECT_EQ(platform::liveGlobalBlocks(), blocks);
+  });
 }
 
 }  // namespace

@@ -1,13 +1,19 @@
 // The merge against a plain reference on many random albums. The reference walks the target
-// tab's earlier pictures for every source picture (quadratic); the library finds them in a
-// key set. Both must leave the same album, return the same result and tell the meter the
-// same things, with repeated keys in the source, matched and unmatched tabs, names in other
-// letter case, a cancel at every poll of the meter and the allocation failing at every
-// allocation.
+// tab's earlier pictures for every source picture (quadratic) and reads whole files where
+// keys are equal and paths are not; the library finds them in a key set. Both must leave the
+// same album, return the same result and tell the meter the same things, with repeated keys
+// in the source, matched and unmatched tabs, names in other letter case, keys that collide
+// on purpose (different files of one checksum, copies of one file, a file gone), a cancel at
+// every poll of the meter and the allocation failing at every allocation.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <new>
+#include <optional>
 #include <random>
 
 #include "frame/library.h"
@@ -16,6 +22,8 @@
 #include "resources/texts.h"
 #include "tests/merge/album_fixture.h"
 #include "tests/support/alloc_fail.h"
+#include "tests/support/crc_forge.h"
+#include "vellumoire/platform/files.h"
 
 using platform::AnsiUpper;
 using platform::LoadCursor;
@@ -46,6 +54,33 @@ TTab* plainTabMatch(TAlbum& album, TTab* tab) {
   return nullptr;
 }
 
+// The path in upper case, into a buffer of the caller's: the reference allocates no more
+// than the library does where no file is read (the allocation-failure test counts them).
+void upperPath(const TItem& picture, char (&path)[PATH_TEXT_SIZE]) {
+  picture.getPath(path, sizeof path);
+  AnsiUpper(path);
+}
+
+// A file's whole content, or nothing when it cannot be read.
+std::optional<std::string> contentOf(const TItem& picture) {
+  char path[PATH_TEXT_SIZE];
+  picture.getPath(path, sizeof path);
+  std::ifstream in(platform::hostPath(path), std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Two pictures of one key are the same unless both files can be read and differ, or the
+// paths are equal (letter case aside).
+bool plainSamePicture(const TItem& held, const TItem& incoming) {
+  char a[PATH_TEXT_SIZE], b[PATH_TEXT_SIZE];
+  upperPath(held, a);
+  upperPath(incoming, b);
+  if (std::strcmp(a, b) == 0) return true;
+  std::optional<std::string> heldBytes = contentOf(held), incomingBytes = contentOf(incoming);
+  return !heldBytes || !incomingBytes || *heldBytes == *incomingBytes;
+}
+
 int plainMergeTab(TAlbum& album, CAN* target, CAN* source, TTab* tab, TMetrDlg* meter) {
   HCURSOR previous = 0;
   if (meter == nullptr) previous = SetCursor(LoadCursor(0, IDC_WAIT));
@@ -63,7 +98,8 @@ int plainMergeTab(TAlbum& album, CAN* target, CAN* source, TTab* tab, TMetrDlg* 
     for (WNDTHING* q = target->first(); q != nullptr && compared < n; q = target->next()) {
       if (failed(album)) break;  // ended by the dictionary: nothing found
       ++compared;
-      if (static_cast<TItem*>(q)->key() == key) {
+      if (static_cast<TItem*>(q)->key() == key &&
+          plainSamePicture(*static_cast<TItem*>(q), *static_cast<TItem*>(p))) {
         found = true;
         break;
       }
@@ -170,14 +206,16 @@ std::string randomCase(std::mt19937& rng, std::string text) {
   return text;
 }
 
-fixture::AlbumSpec randomSpec(std::mt19937& rng, int maxTabs, int maxPictures) {
+fixture::AlbumSpec randomSpec(std::mt19937& rng, int maxTabs, int maxPictures,
+                              const std::vector<std::string>& paths = {std::begin(PATHS),
+                                                                       std::end(PATHS)}) {
   fixture::AlbumSpec shape;
   int tabs = static_cast<int>(rng() % (maxTabs + 1));
   for (int t = 0; t < tabs; ++t) {
     fixture::TabSpec tab{NAMES[rng() % std::size(NAMES)], {}};
     int pictures = static_cast<int>(rng() % (maxPictures + 1));
     for (int p = 0; p < pictures; ++p)
-      tab.pictures.push_back({randomCase(rng, PATHS[rng() % std::size(PATHS)]),
+      tab.pictures.push_back({randomCase(rng, paths[rng() % paths.size()]),
                               rng() % 4 == 0 ? "caption " + std::to_string(p) : ""});
     shape.push_back(tab);
   }
@@ -225,6 +263,25 @@ void expectSame(const Outcome& reference, const Outcome& library, const std::str
   EXPECT_TRUE(library.meter == reference.meter) << where << ": the meter was told otherwise";
 }
 
+// Both insert flags, with a cancel at each poll of the meter and none; the meter is polled
+// while the tabs are copied, once after the copy and once before each tab. withoutMeter: the
+// same once more without a meter.
+void expectSameAtEveryPoll(TAlbum& prototype, TAlbum& source, int seed, bool withoutMeter) {
+  const long polls = 2 * source.getCurrentTabCan()->count() + 1;
+  for (int insertFlag : {1, 0}) {
+    for (long cancelAt = 0; cancelAt <= polls; ++cancelAt) {
+      std::string where = "seed " + std::to_string(seed) + ", insert flag " +
+                          std::to_string(insertFlag) + ", cancel at poll " + std::to_string(cancelAt);
+      expectSame(run(prototype, source, cancelAt, insertFlag, true, true),
+                 run(prototype, source, cancelAt, insertFlag, true, false), where);
+    }
+    if (withoutMeter)
+      expectSame(run(prototype, source, 0, insertFlag, false, true),
+                 run(prototype, source, 0, insertFlag, false, false),
+                 "seed " + std::to_string(seed) + " without a meter");
+  }
+}
+
 TEST(MergeDifferential, ThousandRandomAlbumsWithCancelAtEveryPoll) {
   constexpr int ALBUMS = 1000;
   for (int seed = 1; seed <= ALBUMS; ++seed) {
@@ -234,22 +291,48 @@ TEST(MergeDifferential, ThousandRandomAlbumsWithCancelAtEveryPoll) {
     randomSelection(rng, *prototype);
     randomSelection(rng, *source);
     const std::vector<fixture::TabView> sourceBefore = fixture::snapshot(*source);
-    // The meter is polled while the tabs are copied, once after the copy and once before each
-    // tab: a cancel at each of those polls, and none.
-    const long polls = 2 * source->getCurrentTabCan()->count() + 1;
-    for (int insertFlag : {1, 0}) {
-      for (long cancelAt = 0; cancelAt <= polls; ++cancelAt) {
-        std::string where = "seed " + std::to_string(seed) + ", insert flag " +
-                            std::to_string(insertFlag) + ", cancel at poll " + std::to_string(cancelAt);
-        expectSame(run(*prototype, *source, cancelAt, insertFlag, true, true),
-                   run(*prototype, *source, cancelAt, insertFlag, true, false), where);
-      }
-      expectSame(run(*prototype, *source, 0, insertFlag, false, true),
-                 run(*prototype, *source, 0, insertFlag, false, false),
-                 "seed " + std::to_string(seed) + " without a meter");
-    }
+    expectSameAtEveryPoll(*prototype, *source, seed, true);
     ASSERT_EQ(fixture::snapshot(*source), sourceBefore) << "seed " << seed << ": the source changed";
     if (HasFailure()) break;  // one seed's report is enough to go on
+  }
+}
+
+// Picture files whose keys collide: two contents of one checksum (and a third), copies of
+// them under other names, and one that is gone by the time of the merge; with a few paths
+// that name no file.
+TEST(MergeDifferential, KeysThatCollideOnPurpose) {
+  fixture::TempDir dir;
+  const std::string sea = "the sea at noon", beach = "the beach at dawn";
+  const std::uint32_t seaKey = testing_support::crcOf(sea);
+  struct File {
+    const char* name;
+    std::string bytes;
+  } const files[] = {
+      {"sea.jpg", sea},
+      {"snow.jpg", testing_support::withKey("snow on the hut", seaKey)},
+      {"hut.jpg", testing_support::withKey("the hut in winter", seaKey)},
+      {"sea copy.jpg", sea},
+      {"beach.jpg", beach},
+      {"dunes.jpg", testing_support::withKey("dunes", testing_support::crcOf(beach))},
+      {"beach copy.jpg", beach},
+      {"gone.jpg", testing_support::withKey("a picture deleted since", seaKey)},
+  };
+  std::vector<std::string> pool = {"\\nowhere\\trip\\img_0001.jpg", "\\nowhere\\home\\cat.jpg"};
+  for (const File& f : files) pool.push_back(dir.album(f.name));
+  auto writeFiles = [&] {
+    for (const File& f : files) std::ofstream(dir.host(f.name), std::ios::binary) << f.bytes;
+  };
+  constexpr int ALBUMS = 100;
+  for (int seed = 1; seed <= ALBUMS; ++seed) {
+    std::mt19937 rng(9000 + seed);
+    writeFiles();  // every picture keyed by its file's content
+    std::unique_ptr<TAlbum> prototype = fixture::buildAlbum(randomSpec(rng, 3, 6, pool));
+    std::unique_ptr<TAlbum> source = fixture::buildAlbum(randomSpec(rng, 3, 6, pool));
+    std::filesystem::remove(dir.host("gone.jpg"));
+    randomSelection(rng, *prototype);
+    randomSelection(rng, *source);
+    expectSameAtEveryPoll(*prototype, *source, seed, false);
+    if (HasFailure()) break;
   }
 }
 

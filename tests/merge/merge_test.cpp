@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+
 #include "vellumoire/group.h"
 #include "frame/library.h"
 #include "vellumoire/objects/tocitem.h"
 #include "resources/texts.h"
 #include "tests/merge/album_fixture.h"
+#include "tests/support/crc_forge.h"
 
 namespace {
 
@@ -244,6 +249,55 @@ TEST(Merge, FailedDictionaryStopsAndSaysSo) {
     totals += e.kind == RecordingMeter::TOTAL;
   }
   EXPECT_EQ(totals, 1) << "the phase of the tabs never begins";
+}
+
+// Two different pictures can share a key: a picture of the matched tab's key is left out only
+// when it is the same picture (the same path, letter case aside, or files of the same bytes);
+// where a file cannot be read, the key decides. Collisions are made on purpose: a file's
+// content gets four bytes that give it another file's checksum.
+TEST(Merge, PicturesWhoseKeysCollideAreToldApartByTheirFiles) {
+  fixture::TempDir dir;
+  const std::string beach = "a picture of the beach at noon";
+  const std::string snow = testing_support::withKey("a picture of snow", testing_support::crcOf(beach));
+  auto file = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(dir.host(name), std::ios::binary) << bytes;
+    return dir.album(name);
+  };
+  const std::string held = file("beach.jpg", beach);
+  const std::string other = file("snow.jpg", snow);        // another picture, the same key
+  const std::string copy = file("beach copy.jpg", beach);  // the same picture elsewhere
+  const std::string gone = file("gone.jpg", snow);         // removed before the merge
+  std::string upper = held;
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const std::string otherKeyed = file("kept.jpg", "a picture kept by its key");
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> target, source;
+    std::size_t after;  // pictures of the tab after the merge
+  } cases[] = {
+      {"another file of the same key is another picture", {held}, {other}, 2},
+      {"a copy of the file is the same picture", {held}, {copy}, 1},
+      {"the same path in other letters is the same picture", {held}, {upper}, 1},
+      {"a file that cannot be read: the key decides", {held}, {gone}, 1},
+      {"every held picture of the key is looked at", {other, held}, {copy}, 2},
+      {"two colliding pictures come in beside a third", {otherKeyed}, {held, other}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::TabSpec into{"Beach", {}}, from{"BEACH", {}};
+    for (const std::string& p : c.target) into.pictures.push_back({p, ""});
+    for (const std::string& p : c.source) from.pictures.push_back({p, ""});
+    std::unique_ptr<TAlbum> album = fixture::buildAlbum({into});
+    std::filesystem::path goneFile = dir.host("gone.jpg");
+    std::ofstream(goneFile, std::ios::binary) << snow;
+    std::unique_ptr<TAlbum> source = fixture::buildAlbum({from});
+    std::filesystem::remove(goneFile);
+    ASSERT_EQ(album->merge(source.get(), 0, nullptr, 1), 1);
+    std::vector<fixture::TabView> tabs = fixture::snapshot(*album);
+    ASSERT_EQ(tabs.size(), 1u);
+    EXPECT_EQ(tabs[0].pictures.size(), c.after);
+  }
 }
 
 TEST(Merge, WithoutAnotherAlbumNothingIsMerged) {

@@ -15,6 +15,7 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/objects/tocitem.h"
 #include "tests/support/alloc_fail.h"
+#include "tests/support/fail_each.h"
 
 namespace {
 
@@ -169,24 +170,21 @@ namespace {
 // When memory runs out while an entry is placed, the entry is kept by the view or released:
 // never lost unowned, never a crash.
 TEST(Notebook, PlacingAnEntryWhenMemoryRunsOut) {
-  for (long n = 1; n < 1000; ++n) {
-    SCOPED_TRACE(n);
+  testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {
     Document doc;
     TTOCItem* entry = doc.entryFor(1);
-    bool hit;
     {
       NOTEBOOK view;
       view.setDocument(&doc);
-      testing_support::AllocationFailure failing(n);
+      auto failing = run.fail();
       view.addObject(entry);
-      hit = testing_support::allocationFailureHit();
     }
-    if (!hit) {
+    if (run.reached()) {
+      EXPECT_GE(doc.toc->count(), 2);
+    } else {
       EXPECT_EQ(doc.toc->count(), 3);
-      break;
     }
-    EXPECT_GE(doc.toc->count(), 2);
-  }
+  }, 1000);
 }
 
 }  // namespace

@@ -9,12 +9,9 @@
 #include "vellumoire/objects/tocitem.h"
 #include "tests/objects/sample_set.h"
 #include "tests/objects/scratch.h"
-#include "tests/support/alloc_fail.h"
+#include "tests/support/fail_each.h"
 
 namespace {
-
-using testing_support::AllocationFailure;
-using testing_support::allocationFailureHit;
 
 // Runs attempt with the 1st, 2nd, ... allocation failing, until a run meets no failure.
 // attempt returns true when it reported the failure (NULL, failed stream or dictionary);
@@ -22,23 +19,18 @@ using testing_support::allocationFailureHit;
 // drops it.
 void walkAllocations(const std::function<bool()>& attempt, const std::function<void()>& check,
                      const std::function<void()>& release) {
-  for (long n = 1; n < 100000; ++n) {
-    SCOPED_TRACE(testing::Message() << "allocation " << n);
+  testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {
     bool reported;
-    bool hit;
     {
-      AllocationFailure failing(n);
+      auto failing = run.fail();
       reported = attempt();
-      hit = allocationFailureHit();
     }
     if (!reported) check();
     release();
-    if (!hit) {
+    if (!run.reached()) {
       EXPECT_FALSE(reported) << "a run without a failed allocation reports failure";
-      return;
     }
-  }
-  ADD_FAILURE() << "the walk did not end";
+  });
 }
 
 class AllocFailure : public ScratchDir {};

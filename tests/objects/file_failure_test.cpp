@@ -6,7 +6,7 @@
 
 #include "tests/objects/sample_set.h"
 #include "tests/objects/scratch.h"
-#include "tests/support/fault_env.h"
+#include "tests/support/fail_each.h"
 
 namespace {
 
@@ -14,43 +14,34 @@ class FileFailure : public ScratchDir {};
 
 TEST_F(FileFailure, EveryFailedCallWhileWritingIsReported) {
   auto set = TabSet::sample();
-  for (long n = 1;; ++n) {
-    SCOPED_TRACE(n);
-    testing_support::resetFaults();
-    testing_support::failFileCallAt(n, EIO);
-    bool wrote = set->write(path("out").c_str());
-    bool hit = testing_support::faultHit();
-    testing_support::resetFaults();
-    if (!hit) {
-      EXPECT_TRUE(wrote);
-      break;
+  testing_support::walkEachFailure(testing_support::Failing::fileCall(EIO), [&](auto& run) {
+    bool wrote;
+    {
+      auto failing = run.fail();
+      wrote = set->write(path("out").c_str());
     }
-    EXPECT_FALSE(wrote);
-    ASSERT_LT(n, 1000);
-  }
+    EXPECT_EQ(wrote, !run.reached());
+  }, 1000);
 }
 
 TEST_F(FileFailure, EveryFailedCallWhileReadingIsReported) {
   auto set = TabSet::sample();
   ASSERT_TRUE(set->write(path("set").c_str()));
   std::string expected = set->describe();
-  for (long n = 1;; ++n) {
-    SCOPED_TRACE(n);
-    testing_support::resetFaults();
-    testing_support::failFileCallAt(n, EIO);
+  testing_support::walkEachFailure(testing_support::Failing::fileCall(EIO), [&](auto& run) {
     TabSet back;
-    bool failed = TabSet::read(path("set").c_str(), &back);
-    bool hit = testing_support::faultHit();
-    testing_support::resetFaults();
+    bool failed;
+    {
+      auto failing = run.fail();
+      failed = TabSet::read(path("set").c_str(), &back);
+    }
     if (!failed) {
       EXPECT_EQ(back.describe(), expected);
     }
-    if (!hit) {
+    if (!run.reached()) {
       EXPECT_FALSE(failed);
-      break;
     }
-    ASSERT_LT(n, 1000);
-  }
+  }, 1000);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "outside/objects/strdict.h"
 #include "vellumoire/objects/tocitem.h"
 #include "tests/support/alloc_fail.h"
+#include "tests/support/fail_each.h"
 
 namespace {
 
@@ -112,18 +113,15 @@ TEST(PictureSearch, SameAnswersAfterTheDirectoriesAreRewrittenAndPathsOutgrowThe
 }
 
 TEST(PictureSearch, SameAnswersWhenAnyAllocationOfTheSearchFails) {
-  for (long nth = 1;; ++nth) {
+  testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {
     Pictures pictures(5);
-    bool hit = false;
+    ::testing::AssertionResult same = ::testing::AssertionSuccess();
     {
-      testing_support::AllocationFailure failure(nth);
-      ::testing::AssertionResult same = sameAnswers(pictures);
-      hit = testing_support::allocationFailureHit();
-      testing_support::disarmAllocationFailure();
-      ASSERT_TRUE(same) << "allocation " << nth << " failed";
+      auto failing = run.fail();
+      same = sameAnswers(pictures);
     }
-    if (!hit) break;
-  }
+    ASSERT_TRUE(same);
+  });
 }
 
 }  // namespace

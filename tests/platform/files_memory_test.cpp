@@ -5,6 +5,7 @@
 
 #include "tests/platform/files_fixture.h"
 #include "tests/support/alloc_fail.h"
+#include "tests/support/fail_each.h"
 
 namespace {
 
@@ -14,24 +15,20 @@ using MemoryTest = FilesTest;
 // failure, check() looks at the disk.
 template <class Call, class Check>
 void everyAllocationFails(Call&& call, Check&& check) {
-  for (long n = 1; n < 1000; n++) {
-    SCOPED_TRACE(n);
+  testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {
     bool ok;
-    bool failedOne;
     {
-      testing_support::AllocationFailure failure(n);
+      auto failing = run.fail();
       ok = call();
-      failedOne = testing_support::allocationFailureHit();
     }
     if (ok) {
-      EXPECT_FALSE(failedOne) << "a failed allocation was reported as success";
+      EXPECT_FALSE(run.reached()) << "a failed allocation was reported as success";
       return;
     }
-    EXPECT_TRUE(failedOne);
+    EXPECT_TRUE(run.reached());
     EXPECT_EQ(platform::lastFileError(), ENOMEM);
     check();
-  }
-  ADD_FAILURE() << "never succeeded";
+  }, 1000);
 }
 
 TEST_F(MemoryTest, OpenLeavesNoShareLockBehind) {

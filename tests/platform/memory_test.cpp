@@ -6,6 +6,7 @@
 
 #include "outside/platform/memory.h"
 #include "tests/support/alloc_fail.h"
+#include "tests/support/fail_each.h"
 
 using platform::GlobalAlloc;
 using platform::GlobalFree;
@@ -62,13 +63,12 @@ TEST(GlobalMemory, EveryAllocationFailureGivesZeroAndLeaksNothing) {
   int live = platform::liveGlobalBlocks();
   // Enough blocks for the handle table to grow more than once, failing at each allocation in
   // turn: the failing call gives 0, every other call a usable block.
-  for (long nth = 1;; ++nth) {
+  testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {
     std::vector<HGLOBAL> made;
     made.reserve(70);  // the test's own allocations stay out of the count
     int failures = 0;
-    bool hit;
     {
-      testing_support::AllocationFailure failure(nth);
+      auto failing = run.fail();
       for (int i = 0; i < 70; ++i) {
         HGLOBAL h = GlobalAlloc(GMEM_ZEROINIT, 16);
         if (h == 0) {
@@ -78,13 +78,11 @@ TEST(GlobalMemory, EveryAllocationFailureGivesZeroAndLeaksNothing) {
           made.push_back(h);
         }
       }
-      hit = testing_support::allocationFailureHit();
     }
-    EXPECT_EQ(failures, hit ? 1 : 0) << nth;
+    EXPECT_EQ(failures, run.reached() ? 1 : 0);
     for (HGLOBAL h : made) EXPECT_EQ(GlobalFree(h), 0u);
     EXPECT_EQ(platform::liveGlobalBlocks(), live);
-    if (!hit) break;
-  }
+  });
 }
 
 }  // namespace

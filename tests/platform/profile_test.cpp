@@ -31,7 +31,7 @@ const char* const kLines[] = {
     "k4=val1",
     "a = b = c",
     "no equals sign here",
-    "Pr\xC9" "F=\xE9t\xE9",  // PréF=été
+    "Pr\xC9\x46=\xE9t\xE9",  // PréF=été (\x46 is the F, ending the escape before it)
     "[Other]",
     "iDate=7",
     "  [ INTL ]  trailing words",

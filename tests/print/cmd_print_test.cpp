@@ -13,7 +13,7 @@
 #include "outside/platform/clock.h"
 #include "vellumoire/platform/signals.h"
 #include "tests/printer/pdf_test_util.h"
-#include "tests/printer/pictures.h"
+#include "testkit/pictures.h"
 #include "tests/support/watch_env.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "vellumoire/printer/pdf_printer.h"
 #include "outside/platform/clock.h"
 #include "tests/printer/pdf_test_util.h"
-#include "tests/printer/pictures.h"
+#include "testkit/pictures.h"
 #include "tests/support/alloc_fail.h"
 #include "tests/support/watch_env.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tests/printer/pdf_test_util.h"
-#include "tests/printer/pictures.h"
+#include "testkit/pictures.h"
 
 namespace encoded {
 

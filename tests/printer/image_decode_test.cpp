@@ -8,39 +8,19 @@
 #include <memory>
 
 #include "vellumoire/printer/image.h"
-#include "tests/printer/pictures.h"
+#include "testkit/pictures.h"
+#include "tests/printer/quarter_colours.h"
 
 namespace {
 
 using pictures::Rgb;
-
-Rgb pixelAt(const Image& image, int x, int y) {
-  std::uint32_t p = image.pixels[static_cast<std::size_t>(y) * (image.stride / 4) + x];
-  return Rgb{static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
-             static_cast<unsigned char>(p)};
-}
+using quarters::name;
+using quarters::near;
+using quarters::pixelAt;
+using quarters::quarterColours;
 
 unsigned alphaAt(const Image& image, int x, int y) {
   return image.pixels[static_cast<std::size_t>(y) * (image.stride / 4) + x] >> 24;
-}
-
-bool near(const Rgb& a, const Rgb& b) {
-  return std::abs(a.r - b.r) < 40 && std::abs(a.g - b.g) < 40 && std::abs(a.b - b.b) < 40;
-}
-
-std::string name(const Rgb& c) {
-  if (near(c, pictures::RED)) return "red";
-  if (near(c, pictures::GREEN)) return "green";
-  if (near(c, pictures::BLUE)) return "blue";
-  if (near(c, pictures::YELLOW)) return "yellow";
-  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
-}
-
-// The colours at the middle of each quarter: top left, top right, bottom left, bottom right.
-std::string quarterColours(const Image& image) {
-  int w = image.width, h = image.height;
-  return name(pixelAt(image, w / 4, h / 4)) + " " + name(pixelAt(image, 3 * w / 4, h / 4)) + " " +
-         name(pixelAt(image, w / 4, 3 * h / 4)) + " " + name(pixelAt(image, 3 * w / 4, 3 * h / 4));
 }
 
 // The data in a heap block of exactly its size, so that a read past it is caught.

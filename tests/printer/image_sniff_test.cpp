@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "vellumoire/printer/image.h"
-#include "tests/printer/pictures.h"
+#include "testkit/pictures.h"
 
 namespace {
 

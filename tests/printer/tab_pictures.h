@@ -11,7 +11,7 @@
 #include "outside/objects/strdict.h"
 #include "vellumoire/objects/tab.h"
 #include "tests/printer/pdf_test_util.h"
-#include "tests/printer/pictures.h"
+#include "testkit/pictures.h"
 
 struct PictureTab {
   pdftest::TempDir dir;
@@ -34,11 +34,13 @@ struct PictureTab {
     tab->getCan()->append(item);
   }
 
-  PictureTab() {
+  // withSamples false: an empty tab, for the test's own pictures (add).
+  explicit PictureTab(bool withSamples = true) {
     int ok = 0;
     dict = TStrDict::create(&ok, 0);
     bag = TBagMngr::create(nullptr, dict);
     tab = TTab::create(0, "Travel", dict, bag);
+    if (!withSamples) return;
     using namespace pictures;
     auto wide = jpegOf(quarters(60, 40), 60, 40);
     auto tall = pngOf(quarters(30, 60), 30, 60);

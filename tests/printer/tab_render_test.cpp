@@ -9,33 +9,11 @@
 #include "vellumoire/printer/image.h"
 #include "outside/printer/page_layout.h"
 #include "vellumoire/printer/pdf_printer.h"
+#include "tests/printer/encoded_pictures.h"
+#include "tests/printer/rendered_page.h"
 #include "tests/printer/tab_pictures.h"
 
 namespace {
-
-using pictures::Rgb;
-
-struct Page {
-  Image image;
-  double scale;  // rendered pixels per device unit
-  Rgb at(int x, int y) const {
-    std::uint32_t p = image.pixels[static_cast<std::size_t>(y) * image.width + x];
-    return Rgb{static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
-               static_cast<unsigned char>(p)};
-  }
-};
-
-bool paper(const Rgb& c) { return c.r > 235 && c.g > 235 && c.b > 235; }
-bool near(const Rgb& a, const Rgb& b) {
-  return std::abs(a.r - b.r) < 45 && std::abs(a.g - b.g) < 45 && std::abs(a.b - b.b) < 45;
-}
-std::string name(const Rgb& c) {
-  if (near(c, pictures::RED)) return "red";
-  if (near(c, pictures::GREEN)) return "green";
-  if (near(c, pictures::BLUE)) return "blue";
-  if (near(c, pictures::YELLOW)) return "yellow";
-  return "other";
-}
 
 TEST(TabRender, ThumbnailsShowUprightAndUnstretched) {
   PictureTab pictures;
@@ -53,12 +31,8 @@ TEST(TabRender, ThumbnailsShowUprightAndUnstretched) {
   ASSERT_EQ(printer.finish(), 0) << printer.why();
   TPrinter::Grid grid = printer.grid();
 
-  std::string png = pdftest::renderPage(pdf, 1, 60, pictures.dir.file("page1"));
-  ASSERT_FALSE(png.empty());
-  Page page;
-  std::string why;
-  ASSERT_TRUE(decodeImageFile(png.c_str(), 10000, 10000, page.image, why)) << why;
-  page.scale = 60.0 / 300.0;
+  rendered::Page page;
+  ASSERT_TRUE(rendered::render(pdf, 1, 60, 300, pictures.dir.file("page1"), page));
   ASSERT_EQ(page.image.width, 510);
 
   struct Expected {
@@ -68,33 +42,66 @@ TEST(TabRender, ThumbnailsShowUprightAndUnstretched) {
                   {"BMP", 40, 40}, {"GIF", 80, 20}};
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(expected[i].what);
-    page::Cell cell = page::cellLayout(grid, i, 300, 300);
-    int x0 = static_cast<int>(cell.boxX * page.scale), y0 = static_cast<int>(cell.boxY * page.scale);
-    int x1 = static_cast<int>((cell.boxX + cell.boxWidth) * page.scale);
-    int y1 = static_cast<int>((cell.boxY + cell.boxHeight) * page.scale);
-    // What is not paper within the cell's box: the picture.
-    int left = x1, right = x0, top = y1, bottom = y0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-        if (!paper(page.at(x, y))) {
-          left = std::min(left, x), right = std::max(right, x);
-          top = std::min(top, y), bottom = std::max(bottom, y);
-        }
-    ASSERT_LT(left, right);
-    double w = right - left + 1, h = bottom - top + 1;
-    EXPECT_NEAR(w / h, static_cast<double>(expected[i].width) / expected[i].height,
+    rendered::CellPicture p = rendered::pictureIn(page, page::cellLayout(grid, i, 300, 300));
+    ASSERT_TRUE(p.found);
+    EXPECT_NEAR(p.width / p.height, static_cast<double>(expected[i].width) / expected[i].height,
                 0.06 * expected[i].width / expected[i].height);
-    int qx[2] = {left + static_cast<int>(w / 4), left + static_cast<int>(3 * w / 4)};
-    int qy[2] = {top + static_cast<int>(h / 4), top + static_cast<int>(3 * h / 4)};
-    EXPECT_EQ(name(page.at(qx[0], qy[0])) + " " + name(page.at(qx[1], qy[0])) + " " +
-                  name(page.at(qx[0], qy[1])) + " " + name(page.at(qx[1], qy[1])),
-              "red green blue yellow");
+    EXPECT_EQ(p.colours, "red green blue yellow");
   }
   std::string text = pdftest::pdfText(pdf);
   EXPECT_NE(text.find("Travel Images"), std::string::npos);
   EXPECT_NE(text.find("WIDE.JPG"), std::string::npos);
   EXPECT_NE(text.find("Harbour at dusk"), std::string::npos);
   EXPECT_NE(text.find("the picture file is missing"), std::string::npos);
+}
+
+TEST(TabRender, EveryFormatInEveryOrientationPrintsUpright) {
+  PictureTab pictures(false);
+  struct Picture {
+    std::string what;
+    std::vector<unsigned char> data;
+  };
+  std::vector<Picture> all;
+  for (int o = 1; o <= 8; ++o) {
+    std::string in = " in orientation " + std::to_string(o);
+    all.push_back({"JPEG" + in, encoded::orientedJpeg(60, 40, o)});
+    all.push_back({"HEIC" + in, encoded::heic(60, 40, o)});
+    all.push_back({"HEIC turned by its file" + in, encoded::heicTurnedByFile(60, 40, o)});
+    all.push_back({"AVIF" + in, encoded::avif(60, 40, o)});
+    all.push_back({"WebP" + in, encoded::webp(60, 40, o)});
+    all.push_back({"TIFF" + in, encoded::tiff(60, 40, encoded::TiffLayout::Rgb8, o)});
+  }
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    ASSERT_FALSE(all[i].data.empty()) << all[i].what;
+    pictures.add("P" + std::to_string(i) + ".PIC", &all[i].data, nullptr);  // names say nothing
+  }
+  std::string pdf = pictures.dir.file("all.pdf");
+  PdfPrinter printer;
+  ASSERT_EQ(printer.open(pdf.c_str()), 0);
+  NOTEBOOK view;
+  int perPage = view.perPage(pictures.tab->getCan(), 300, 300, printer.getDC()->hdc);
+  ASSERT_GT(perPage, 0);
+  int total = static_cast<int>(all.size()), counter = 0;
+  for (int first = 0; first < total; first += perPage) {
+    printer.startPage();
+    view.printHeader(&printer, total - first, first / perPage, total, "Formats Images", "Printed");
+    ASSERT_EQ(pictures.tab->printPage(&printer, first, total - first, 0, nullptr, &counter, nullptr, 0, nullptr), 1);
+    printer.endPage();
+  }
+  ASSERT_EQ(printer.finish(), 0) << printer.why();
+  TPrinter::Grid grid = printer.grid();
+  for (int first = 0; first < total; first += perPage) {
+    rendered::Page page;
+    ASSERT_TRUE(rendered::render(pdf, 1 + first / perPage, 60, 300,
+                                 pictures.dir.file("page" + std::to_string(first / perPage)), page));
+    for (int i = first; i < total && i < first + perPage; ++i) {
+      SCOPED_TRACE(all[static_cast<std::size_t>(i)].what);
+      rendered::CellPicture p = rendered::pictureIn(page, page::cellLayout(grid, i - first, 300, 300));
+      ASSERT_TRUE(p.found);
+      EXPECT_NEAR(p.width / p.height, 1.5, 0.1);
+      EXPECT_EQ(p.colours, "red green blue yellow");
+    }
+  }
 }
 
 }  // namespace

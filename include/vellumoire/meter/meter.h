@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "vellumoire/platform/export.h"
+
 class TWindow;
 
-class TMetrDlg {
+class OUTSIDE_API TMetrDlg {
  public:
   TMetrDlg(TWindow* parent, unsigned parentHandle, const char* text, const char* title, int flag);
   virtual ~TMetrDlg();

@@ -10,9 +10,10 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "vellumoire/platform/export.h"
 #include "vellumoire/meter/meter.h"
 
-class TerminalMeter : public TMetrDlg {
+class OUTSIDE_API TerminalMeter : public TMetrDlg {
  public:
   TerminalMeter(TWindow* parent, unsigned parentHandle, const char* text, const char* title,
                 int flag);

@@ -17,6 +17,7 @@
 
 #include <vector>
 
+#include "vellumoire/platform/export.h"
 #include "vellumoire/platform/wintypes.h"
 
 class CAN;
@@ -25,14 +26,14 @@ class TItem;
 class TPrinter;
 
 // Where the view finds the album's table of contents and tabs (the application binds it).
-class NotebookDocument {
+class OUTSIDE_API NotebookDocument {
  public:
-  virtual ~NotebookDocument() = default;
+  virtual ~NotebookDocument();  // defined in the library, which so holds its type information
   virtual CAN* notebookTOC() = 0;
   virtual CAN* notebookTabs() = 0;
 };
 
-class NOTEBOOK {
+class OUTSIDE_API NOTEBOOK {
  public:
   NOTEBOOK();
   virtual ~NOTEBOOK();

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "vellumoire/platform/export.h"
+
 class IStream;
 class TStrDict;
 
 constexpr std::uint32_t NO_DIR = 0xFFFFFFFFu;
 
-class TBagMngr {
+class OUTSIDE_API TBagMngr {
  public:
   // A new empty manager for album's pictures, its texts kept in dict. NULL when it cannot be
   // made.

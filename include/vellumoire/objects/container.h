@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "vellumoire/platform/export.h"
 #include "vellumoire/objects/wndthing.h"
 
 class IStream;
@@ -12,7 +13,7 @@ class TStrDict;
 class TBagMngr;
 class TMetrDlg;
 
-class CAN {
+class OUTSIDE_API CAN {
  public:
   // A new empty container that grows by growth elements. NULL when it cannot be made.
   static CAN* create(int growth);

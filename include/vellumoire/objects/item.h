@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <new>
 
+#include "vellumoire/platform/export.h"
 #include "vellumoire/objects/wndthing.h"
 
 class IStream;
@@ -17,7 +18,7 @@ class TTab;
 
 constexpr int PATH_TEXT_SIZE = 256;  // path texts are read into 256-byte buffers
 
-class TItem : public WNDTHING {
+class OUTSIDE_API TItem : public WNDTHING {
  public:
   // A new picture from an image file (ANSI path, at most 255 characters) with a caption
   // (NULL = none). NULL when it cannot be made. The picture is not put into parent's container.
@@ -85,5 +86,5 @@ class TItem : public WNDTHING {
 };
 
 // The 32-bit key of a picture file's content (a whole-file checksum), and of a path text.
-std::uint32_t pictureKeyOfContent(const void* data, std::size_t length);
-std::uint32_t pictureKeyOfPath(const char* path);
+OUTSIDE_API std::uint32_t pictureKeyOfContent(const void* data, std::size_t length);
+OUTSIDE_API std::uint32_t pictureKeyOfPath(const char* path);

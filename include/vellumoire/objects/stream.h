@@ -7,9 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vellumoire/platform/export.h"
 #include "vellumoire/platform/files.h"
 
-class IStream {
+class OUTSIDE_API IStream {
  public:
   IStream();
   virtual ~IStream();  // closes the file

@@ -2,6 +2,7 @@
 // TTab: a category tab. It owns a container of pictures and has a name of at most 79
 // characters; it remembers its selected picture.
 
+#include "vellumoire/platform/export.h"
 #include "vellumoire/objects/wndthing.h"
 
 class CAN;
@@ -12,7 +13,7 @@ class TBagMngr;
 
 constexpr int TAB_NAME_MAX = 79;
 
-class TTab : public WNDTHING {
+class OUTSIDE_API TTab : public WNDTHING {
  public:
   // A new empty tab bound to dict and bag. A name over TAB_NAME_MAX characters is cut.
   // NULL when it (or its container) cannot be made.

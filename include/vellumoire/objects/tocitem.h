@@ -2,9 +2,10 @@
 // TTOCItem: a table-of-contents entry. It stands for one tab: `tab` is read directly, and
 // owner() returns the same tab. Its text is the tab's name.
 
+#include "vellumoire/platform/export.h"
 #include "vellumoire/objects/item.h"
 
-class TTOCItem : public TItem {
+class OUTSIDE_API TTOCItem : public TItem {
  public:
   // An entry for tab whose text is name (cut to 79 characters) and that counts count
   // pictures. NULL when it cannot be made.

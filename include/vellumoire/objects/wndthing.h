@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "vellumoire/platform/export.h"
+
 class IStream;
 class TPrinter;
 class TMetrDlg;
@@ -12,7 +14,7 @@ class TTab;
 
 constexpr std::uint16_t WF_SELECTED = 0x0002;  // bit of `flags`: the selected tab
 
-class WNDTHING {
+class OUTSIDE_API WNDTHING {
  public:
   WNDTHING();  // the default base part: id 0, flags 0
   explicit WNDTHING(IStream& stream);  // reads the base part; a failed read fails the stream

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "vellumoire/platform/export.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/wintypes.h"
 
@@ -30,7 +31,7 @@ struct Date {
 
 // Takes a profile file's text piece by piece (the pieces in order, none empty); false from
 // piece stops the reading early.
-class PieceSink {
+class OUTSIDE_API PieceSink {
  public:
   virtual bool piece(const char* text, std::size_t length) = 0;
 
@@ -38,7 +39,7 @@ class PieceSink {
   ~PieceSink() = default;
 };
 
-class Env {
+class OUTSIDE_API Env {
  public:
   Env() = default;
   virtual ~Env();
@@ -103,7 +104,7 @@ class Env {
 };
 
 // Forwards every call to its target; a subclass overrides what it changes.
-class EnvWrapper : public Env {
+class OUTSIDE_API EnvWrapper : public Env {
  public:
   explicit EnvWrapper(Env& target) : target_(&target) {}
   Env& target() const { return *target_; }
@@ -146,12 +147,12 @@ class EnvWrapper : public Env {
 };
 
 // The Env in force.
-Env& env();
+OUTSIDE_API Env& env();
 // The POSIX Env, the default (it lives as long as the process).
-Env& defaultEnv();
+OUTSIDE_API Env& defaultEnv();
 // Puts env in force (NULL: the default) and gives the one in force before. Set it before the
 // library's first call, and keep it alive while it is in force; it is not meant to change
 // while files are open.
-Env* setEnv(Env* env);
+OUTSIDE_API Env* setEnv(Env* env);
 
 }  // namespace platform

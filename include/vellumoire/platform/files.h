@@ -19,40 +19,45 @@
 #include <string>
 #include <vector>
 
+#include "vellumoire/platform/export.h"
+
 namespace platform {
 
 using FileHandle = int;  // -1 = none
 constexpr FileHandle NO_FILE = -1;
 
 // Every call sets the error (an errno value, 0 on success) that lastFileError() reports.
-FileHandle fileOpen(const char* name, unsigned mode);  // OpenFile modes 0x20, 0x22, 0x1021
-long fileRead(FileHandle f, void* buf, std::size_t n);        // bytes read (0 at end), -1 on error
-long fileWrite(FileHandle f, const void* buf, std::size_t n);  // n, or -1 on error
-int fileSync(FileHandle f);                                    // 0 on success
-int fileClose(FileHandle f);                                   // 0 on success
-long fileSeek(FileHandle f, long offset);                      // absolute; the offset or -1
-long fileSize(FileHandle f);                                   // -1 on error
-int fileRemove(const char* name);                              // 0 on success
+// OpenFile modes 0x20, 0x22, 0x1021
+OUTSIDE_API FileHandle fileOpen(const char* name, unsigned mode);
+// bytes read (0 at end), -1 on error
+OUTSIDE_API long fileRead(FileHandle f, void* buf, std::size_t n);
+OUTSIDE_API long fileWrite(FileHandle f, const void* buf, std::size_t n);  // n, or -1 on error
+OUTSIDE_API int fileSync(FileHandle f);                                    // 0 on success
+OUTSIDE_API int fileClose(FileHandle f);                                   // 0 on success
+OUTSIDE_API long fileSeek(FileHandle f, long offset);  // absolute; the offset or -1
+OUTSIDE_API long fileSize(FileHandle f);                                   // -1 on error
+OUTSIDE_API int fileRemove(const char* name);                              // 0 on success
 // An existing target (found without regard to case, keeping its spelling) is replaced in one
 // step. Two names of one file: nothing is moved and the rename fails with EEXIST.
-int fileRename(const char* from, const char* to);              // 0 on success
-bool fileExists(const char* name);
+OUTSIDE_API int fileRename(const char* from, const char* to);              // 0 on success
+OUTSIDE_API bool fileExists(const char* name);
 // True when both names reach the same host file (device and inode), whatever their spelling.
-bool sameFile(const char* a, const char* b);
-int syncDirectoryOf(const char* name);  // fsync of the directory that holds name; 0 on success
-int lastFileError();
+OUTSIDE_API bool sameFile(const char* a, const char* b);
+// fsync of the directory that holds name; 0 on success
+OUTSIDE_API int syncDirectoryOf(const char* name);
+OUTSIDE_API int lastFileError();
 
 // Whether the last call refused on this file was refused because another open held it (an
 // open, or a removal or rename of or onto it, failing with EBUSY), with no open of it for
 // writing succeeding since. The album's status codes ("cannot be opened", "may not be saved",
 // "was not saved") do not carry their cause, and the calls after the refusal change the last
 // error: this tells the program that another program has the file open. Not a file call.
-bool refusedForAnotherOpen(const char* name);
+OUTSIDE_API bool refusedForAnotherOpen(const char* name);
 
 // The host path (UTF-8) that name reaches: drive mapping and case resolution applied. For a
 // name whose last components do not exist, the existing prefix is resolved and the rest kept.
 // Empty when the name cannot be converted.
-std::string hostPath(const char* name);
+OUTSIDE_API std::string hostPath(const char* name);
 
 // A save holds the directory of its album for the whole of its replacement: from writing the
 // temporary file to opening the saved album again. No other program (nor another thread) can
@@ -61,7 +66,7 @@ std::string hostPath(const char* name);
 // its new file taking its place, and two saves into one directory never mix their temporary
 // files. The holder's own file calls in the directory go on as usual. Where the directory
 // cannot be locked, the hold does nothing and the share locks alone decide.
-class DirectoryHold {
+class OUTSIDE_API DirectoryHold {
  public:
   explicit DirectoryHold(const char* name);  // the directory that holds the file called name
   ~DirectoryHold();
@@ -79,8 +84,8 @@ class DirectoryHold {
 // not exist yet gets the spelling of OemToAnsi (upper case). A component that matches more
 // than one entry (trip.alb and TRIP.ALB, or paš.alb and pas.alb) fails with ENOTUNIQ and
 // nothing is touched: the OEM name cannot tell which of them the library meant.
-int dosRemove(const char* oemName);
-int dosRename(const char* oemFrom, const char* oemTo);
+OUTSIDE_API int dosRemove(const char* oemName);
+OUTSIDE_API int dosRename(const char* oemFrom, const char* oemTo);
 
 // Host directory listing (UTF-8 names, sorted, without "." and ".."), for the program's
 // import and check. False when the directory cannot be read.
@@ -88,19 +93,22 @@ struct DirEntry {
   std::string name;
   bool isDirectory;
 };
-bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& out);
+OUTSIDE_API bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& out);
 // Reads a whole host file (UTF-8 path) through the same door. False on failure; a file longer
 // than limit is refused (EFBIG), not cut.
-bool readHostFile(const std::string& hostPath, std::string& out, std::size_t limit = SIZE_MAX);
+OUTSIDE_API bool readHostFile(const std::string& hostPath, std::string& out,
+                              std::size_t limit = SIZE_MAX);
 
 // Caches shared with other programs (the thumbnail cache), by host (UTF-8) path.
 struct HostFileInfo {
   long long modified = 0;  // seconds since 1970 of the last change of the content
   long long size = 0;
   bool regular = false;    // a plain file (not a folder, device or pipe)
+  bool folder = false;
+  unsigned long long device = 0, inode = 0;  // the same pair: the same file, whatever its name
 };
 // False (with the file error set) when the file cannot be looked at.
-bool hostFileInfo(const std::string& hostPath, HostFileInfo& out);
+OUTSIDE_API bool hostFileInfo(const std::string& hostPath, HostFileInfo& out);
 // Makes the folder and those above it that are missing, each with `mode`. True when it
 // exists as a folder afterwards.
 bool makeHostFolders(const std::string& hostPath, unsigned mode);
@@ -112,6 +120,6 @@ bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t 
 
 // The runtime's path splitter with the DOS limits: drive 2 characters, directory 65, file name
 // 8, extension 4 including its dot, each cut to its limit and terminated. Buffers: 3, 66, 9, 5.
-void splitPath(const char* path, char* drive, char* dir, char* fname, char* ext);
+OUTSIDE_API void splitPath(const char* path, char* drive, char* dir, char* fname, char* ext);
 
 }  // namespace platform

@@ -9,16 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "vellumoire/platform/export.h"
+
 enum class ImageFormat { Unknown, Jpeg, Png, Bmp, Gif, Heif, Avif, Webp, Tiff };
 
 // The format a file's first bytes show. SNIFF_BYTES of them are enough for every format (a
 // HEIF file lists its brands in its first box).
 constexpr std::size_t SNIFF_BYTES = 64;
-ImageFormat sniffImageFormat(const unsigned char* data, std::size_t length);
+OUTSIDE_API ImageFormat sniffImageFormat(const unsigned char* data, std::size_t length);
 // "JPEG", "PNG", "BMP", "GIF", "HEIF", "AVIF", "WebP", "TIFF", "unknown"
-const char* imageFormatName(ImageFormat format);
+OUTSIDE_API const char* imageFormatName(ImageFormat format);
 // The formats read, for messages and help: "JPEG, PNG, ..., WebP or TIFF".
-extern const char* const IMAGE_FORMAT_LIST;
+OUTSIDE_API extern const char* const IMAGE_FORMAT_LIST;
 
 struct Image {
   int width = 0;
@@ -31,10 +33,12 @@ struct Image {
 // Decodes a picture so that it fits within maxWidth x maxHeight pixels (keeping its aspect
 // ratio, upright after the EXIF orientation). False with `why` set when the data is not a
 // picture that can be decoded; never reads past `length`.
-bool decodeImage(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
-                 Image& out, std::string& why);
+OUTSIDE_API bool decodeImage(const unsigned char* data, std::size_t length, int maxWidth,
+                             int maxHeight,
+                             Image& out, std::string& why);
 // The bytes of a picture file (ANSI path, through the platform's file door), at most 256 MB.
 // False with `why` set when it cannot be read.
 bool readPictureFile(const char* path, std::vector<unsigned char>& data, std::string& why);
 // Decoding from a file (ANSI path, through the platform's file door).
-bool decodeImageFile(const char* path, int maxWidth, int maxHeight, Image& out, std::string& why);
+OUTSIDE_API bool decodeImageFile(const char* path, int maxWidth, int maxHeight, Image& out,
+                                 std::string& why);

@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "vellumoire/platform/export.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/printer/printer.h"
 
@@ -25,15 +26,15 @@ struct _cairo_surface;
 
 enum class Paper { Letter, A4 };
 // "A4" or "Letter" without regard to case; false for anything else.
-bool paperFromText(const char* text, Paper& paper);
-const char* paperName(Paper paper);
+OUTSIDE_API bool paperFromText(const char* text, Paper& paper);
+OUTSIDE_API const char* paperName(Paper paper);
 
 struct PdfSettings {
   Paper paper = Paper::Letter;
   int dpi = 300;  // device units per inch, 72 to 1200
 };
 
-class PdfPrinter : public TPrinter {
+class OUTSIDE_API PdfPrinter : public TPrinter {
  public:
   explicit PdfPrinter(const PdfSettings& settings = PdfSettings());
   ~PdfPrinter() override;  // an unfinished file is abandoned

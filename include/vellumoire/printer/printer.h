@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "vellumoire/platform/export.h"
 #include "vellumoire/platform/wintypes.h"
 
 struct DeviceContext {
@@ -13,7 +14,7 @@ struct DeviceContext {
 
 struct Image;  // vellumoire/printer/image.h
 
-class TPrinter {
+class OUTSIDE_API TPrinter {
  public:
   TPrinter();
   virtual ~TPrinter();

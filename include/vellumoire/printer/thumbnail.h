@@ -22,6 +22,7 @@
 
 #include <string>
 
+#include "vellumoire/platform/export.h"
 #include "vellumoire/printer/image.h"
 
 namespace thumbnails {
@@ -38,12 +39,13 @@ struct Options {
 // The picture file `path` (an ANSI library path, as the album holds it) upright and scaled to
 // fit within maxWidth x maxHeight pixels, keeping its aspect ratio and never enlarged. False
 // with `why` set when it is no picture we decode (missing, unreadable, damaged, not a picture).
-bool thumbnailOf(const char* path, int maxWidth, int maxHeight, Image& out, std::string& why,
-                 Options* options = nullptr);
+OUTSIDE_API bool thumbnailOf(const char* path, int maxWidth, int maxHeight, Image& out,
+                             std::string& why,
+                             Options* options = nullptr);
 
 // The same fitting a box x box square, as the bytes of a PNG file (8-bit RGBA).
-bool thumbnailPng(const char* path, int box, std::string& png, std::string& why,
-                  Options* options = nullptr);
+OUTSIDE_API bool thumbnailPng(const char* path, int box, std::string& png, std::string& why,
+                              Options* options = nullptr);
 
 // The cache's names, for tests and tools: the file URI of a host (UTF-8) path, escaped as file
 // managers escape it, and the cache file that holds its thumbnail of the cache size `side`

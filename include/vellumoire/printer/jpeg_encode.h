@@ -1,10 +1,11 @@
 #pragma once
-// Encoding a decoded picture as JPEG, for embedding it in a PDF page.
+// Encoding a decoded picture as JPEG: for embedding it in a PDF page, and for serving it.
 
+#include "vellumoire/platform/export.h"
 #include "vellumoire/printer/image.h"
 
 // Whether every pixel is fully opaque (JPEG holds no transparency).
-bool isOpaque(const Image& image);
+OUTSIDE_API bool isOpaque(const Image& image);
 // The picture as JPEG data of the given quality (1 to 100), in a block to be released with
 // std::free; NULL when it cannot be made (out of memory, or an empty picture).
-unsigned char* encodeJpeg(const Image& image, int quality, unsigned long& size);
+OUTSIDE_API unsigned char* encodeJpeg(const Image& image, int quality, unsigned long& size);

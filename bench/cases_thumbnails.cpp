@@ -1,0 +1,126 @@
+// Thumbnails of large photographs, 256 pixels, as the browser notebook asks for them: ours from
+// an empty cache (decode, scale, write the cache entry), ours from a warm cache, and the peer,
+// vipsthumbnail (one run over the same photographs, writing PNG files), in the same run. The
+// photographs are made once into the data directory: 24-megapixel camera JPEGs and 12-megapixel
+// phone HEICs (heif-enc; with and without an embedded 512-pixel thumbnail).
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/case_registry.h"
+#include "bench/data_set.h"
+#include "testkit/pictures.h"
+#include "vellumoire/printer/thumbnail.h"
+
+namespace bench {
+
+namespace {
+
+constexpr int PHOTOS = 6, BOX = 256;
+
+struct PhotoSet {
+  const char* op;
+  int width, height;
+  const char* encoder;  // "" for JPEG; else a heif-enc line (IN, OUT)
+  const char* ext;
+};
+
+const PhotoSet SETS[] = {
+    {"thumbs-jpeg-24mp", 6000, 4000, "", "jpg"},
+    {"thumbs-heic-12mp", 4032, 3024, "heif-enc -q 80 IN -o OUT", "heic"},
+    {"thumbs-heic-thumb", 4032, 3024, "heif-enc -q 80 -t 512 IN -o OUT", "heic"},
+};
+
+// A photograph's worth of texture, different for each n.
+std::vector<unsigned char> photoJpeg(int w, int h, int n) {
+  std::vector<pictures::Rgb> p(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      p[static_cast<std::size_t>(y) * w + x] = {static_cast<unsigned char>((x * 7 + n * 40 + (y >> 3)) & 0xFF),
+                                                static_cast<unsigned char>((y * 3 + (x ^ y)) & 0xFF),
+                                                static_cast<unsigned char>(((x + y) / 8 + n * 20) & 0xFF)};
+  return pictures::jpegOf(p, w, h, n % 2 == 0 ? 6 : 0);
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// The set's photographs, made when missing; empty when they cannot be made.
+std::vector<std::string> photosOf(const Config& config, const PhotoSet& set) {
+  std::vector<std::string> paths;
+  for (int n = 0; n < PHOTOS; ++n) {
+    std::string path = dataFile(config, set.op, n, set.ext);
+    if (!exists(path)) {
+      auto jpeg = photoJpeg(set.width, set.height, n);
+      std::string target = set.encoder[0] == '\0' ? path : path + ".jpg";
+      std::ofstream(target, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()),
+                                                    static_cast<std::streamsize>(jpeg.size()));
+      if (set.encoder[0] != '\0') {
+        std::string line = set.encoder;
+        line.replace(line.find("IN"), 2, "'" + target + "'");
+        line.replace(line.find("OUT"), 3, "'" + path + "'");
+        int status = std::system((line + " >/dev/null 2>&1").c_str());
+        std::filesystem::remove(target);
+        if (status != 0) return {};
+      }
+    }
+    paths.push_back(path);
+  }
+  return paths;
+}
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+}  // namespace
+
+void addThumbnailCases(const Config& config) {
+  const std::string cache = scratchFile(config, "thumbnail-cache");
+  const std::string peerOut = scratchFile(config, "vipsthumbnail-out");
+  for (const PhotoSet& set : SETS) {
+    auto paths = std::make_shared<std::vector<std::string>>();
+    auto load = [=, &set] {
+      if (paths->empty()) *paths = photosOf(config, set);
+      setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+      return !paths->empty();
+    };
+    auto thumbnails = [paths] {
+      for (const std::string& p : *paths) {
+        Image image;
+        std::string why;
+        if (!thumbnails::thumbnailOf(p.c_str(), BOX, BOX, image, why)) return false;
+      }
+      return true;
+    };
+    auto emptyCache = [cache] {
+      std::error_code ec;
+      std::filesystem::remove_all(cache, ec);
+      return true;
+    };
+    addCase({.op = std::string(set.op) + "-cold", .side = "ours", .size = PHOTOS,
+             .setup = [=] { return load() && emptyCache(); },
+             .run = thumbnails,
+             .reset = emptyCache});
+    addCase({.op = std::string(set.op) + "-cold", .side = "peer", .size = PHOTOS,
+             .setup = load,
+             .run = [=] {
+               std::filesystem::create_directories(peerOut);
+               std::string line = "vipsthumbnail --size " + std::to_string(BOX) + " -o " +
+                                  quoted(peerOut + "/%s.png");
+               for (const std::string& p : *paths) line += " " + quoted(p);
+               return std::system((line + " >/dev/null 2>&1").c_str()) == 0;
+             }});
+    addCase({.op = std::string(set.op) + "-warm", .side = "ours", .size = PHOTOS,
+             .setup = [=] { return load() && emptyCache() && thumbnails(); },
+             .run = thumbnails});
+  }
+}
+
+}  // namespace bench

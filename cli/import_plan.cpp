@@ -1,0 +1,153 @@
+// Walking a folder tree for `album import`.
+
+#include "cli/import_plan.h"
+
+#include <filesystem>
+#include <set>
+#include <utility>
+
+#include "cli/picture_file.h"
+#include "cli/tab_lookup.h"
+#include "cli/session.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/platform/files.h"
+#include "vellumoire/printer/image.h"
+
+namespace cli {
+
+namespace {
+
+constexpr int MAX_DEPTH = 64;
+constexpr std::size_t MAX_SNIFF_FILE = 256u << 20;
+
+class Walk {
+ public:
+  Walk(Context& context, ImportPlan& plan) : context_(context), plan_(plan) {}
+
+  // The files of `dir` into `tab`, then those of its sub-folders when `deep`. False when the
+  // import must stop (said why).
+  bool folder(const std::filesystem::path& dir, ImportTab& tab, bool deep, int depth,
+              std::vector<platform::DirEntry>* listing = nullptr) {
+    platform::HostFileInfo info;
+    if (platform::hostFileInfo(dir.string(), info) && !visited_.insert({info.device, info.inode}).second) {
+      leaveOut(dir, "it leads back to a folder already imported");
+      return true;
+    }
+    std::vector<platform::DirEntry> own;
+    std::vector<platform::DirEntry>& entries = listing != nullptr ? *listing : own;
+    if (listing == nullptr && !platform::listDirectory(dir.string(), entries)) {
+      reportError(context_, "import", dir.string() + ": cannot be read; nothing was imported");
+      return false;
+    }
+    for (const platform::DirEntry& entry : entries)
+      if (!entry.isDirectory && !file(dir / entry.name, tab)) return false;
+    if (!deep) return true;
+    for (const platform::DirEntry& entry : entries) {
+      if (!entry.isDirectory || entry.name.empty() || entry.name[0] == '.') continue;
+      if (depth >= MAX_DEPTH) {
+        leaveOut(dir / entry.name, "it lies too deep");
+        continue;
+      }
+      if (!folder(dir / entry.name, tab, true, depth + 1)) return false;
+    }
+    return true;
+  }
+
+  void leaveOut(const std::filesystem::path& dir, const std::string& why) {
+    reportError(context_, "import", dir.string() + ": " + why + "; that folder is left out");
+    ++plan_.foldersLeftOut;
+  }
+
+ private:
+  bool file(const std::filesystem::path& host, ImportTab& tab) {
+    std::string path, why;
+    if (!libraryPicturePath(host.string(), path, why)) {
+      // Named and counted when it is a picture; the rest of the folder goes on.
+      if (hostFileIsPicture(host.string())) {
+        reportError(context_, "import", why + "; that picture is skipped");
+        ++plan_.unholdable;
+      } else {
+        ++plan_.notPictures;
+      }
+      return true;
+    }
+    PictureCheck check = checkPictureFile(path, why);
+    if (check == PictureCheck::NotPicture) {
+      ++plan_.notPictures;
+      return true;
+    }
+    if (check == PictureCheck::Unreadable) {
+      // A run that said nothing failed must have imported everything.
+      reportError(context_, "import", host.string() + ": " + why + "; nothing was imported");
+      return false;
+    }
+    tab.pictures.push_back(std::move(path));
+    return true;
+  }
+
+  // By its host name, for a file whose name the library cannot take.
+  static bool hostFileIsPicture(const std::string& host) {
+    std::string data;
+    if (!platform::readHostFile(host, data, MAX_SNIFF_FILE)) return false;
+    return sniffImageFormat(reinterpret_cast<const unsigned char*>(data.data()), data.size()) !=
+           ImageFormat::Unknown;
+  }
+
+  Context& context_;
+  ImportPlan& plan_;
+  std::set<std::pair<unsigned long long, unsigned long long>> visited_;
+};
+
+// A folder's name as a tab name; false (said why) when the album cannot hold it.
+bool tabNameOf(Context& context, const std::string& utf8, std::string& ansi) {
+  std::string why;
+  if (!toAnsi(utf8, ansi, why)) {
+    reportError(context, "import", why + "; that folder is left out");
+    return false;
+  }
+  if (ansi.size() > TAB_NAME_MAX) ansi.resize(TAB_NAME_MAX);
+  return true;
+}
+
+}  // namespace
+
+std::size_t ImportPlan::pictureCount() const {
+  std::size_t n = 0;
+  for (const ImportTab& t : tabs) n += t.pictures.size();
+  return n;
+}
+
+int planImport(Context& context, const std::string& folder, ImportPlan& plan) {
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::absolute(folder, ec).lexically_normal();
+  if (ec) {
+    reportError(context, "import", folder + ": " + ec.message());
+    return EXIT_USAGE;
+  }
+  if (!dir.has_filename()) dir = dir.parent_path();  // "photos/" is "photos"
+  std::vector<platform::DirEntry> entries;
+  if (!platform::listDirectory(dir.string(), entries)) {
+    reportError(context, "import", folder + ": not a folder that can be read");
+    return EXIT_BAD_PICTURE;
+  }
+  std::string rootName = dir.filename().string();
+  if (rootName.empty()) rootName = "Pictures";
+  ImportTab root;
+  if (!tabNameOf(context, rootName, root.tabName)) return EXIT_USAGE;
+  Walk walk(context, plan);
+  if (!walk.folder(dir, root, false, 0, &entries)) return EXIT_BAD_PICTURE;
+  plan.tabs.push_back(std::move(root));
+  for (const platform::DirEntry& entry : entries) {
+    if (!entry.isDirectory || entry.name.empty() || entry.name[0] == '.') continue;
+    ImportTab sub;
+    if (!tabNameOf(context, entry.name, sub.tabName)) {
+      ++plan.foldersLeftOut;
+      continue;
+    }
+    if (!walk.folder(dir / entry.name, sub, true, 1)) return EXIT_BAD_PICTURE;
+    plan.tabs.push_back(std::move(sub));
+  }
+  return 0;
+}
+
+}  // namespace cli

@@ -1,0 +1,111 @@
+// Seeds of the formats made by their own encoders: HEIC and AVIF (heif-enc, plain, with an
+// EXIF orientation, with an embedded thumbnail), WebP (cwebp: lossy, lossless, with EXIF) and
+// TIFF (libtiff: RGB with LZW, 16-bit grey, palette, CMYK, tiles, an orientation tag).
+
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fuzz/seeds.h"
+
+namespace seeds {
+
+namespace {
+
+std::string readWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs `command` (IN and OUT stand for the files) on the JPEG; "" when the encoder failed.
+std::string encode(const std::string& dir, const std::string& jpeg, std::string command, const char* out) {
+  std::string in = dir + "/in.jpg", to = dir + "/" + out;
+  std::ofstream(in, std::ios::binary) << jpeg;
+  for (std::size_t at; (at = command.find("IN")) != std::string::npos;) command.replace(at, 2, "'" + in + "'");
+  for (std::size_t at; (at = command.find("OUT")) != std::string::npos;) command.replace(at, 3, "'" + to + "'");
+  if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) return "";
+  return readWhole(to);
+}
+
+enum class Layout { RgbLzw, Grey16, Palette, Cmyk, Tiled };
+
+std::string tiff(const std::string& dir, Layout layout, int w, int h, int orientation) {
+  std::string path = dir + "/seed.tif";
+  TIFF* t = TIFFOpen(path.c_str(), "w");
+  if (t == nullptr) return "";
+  int samples = layout == Layout::Cmyk ? 4 : layout == Layout::RgbLzw || layout == Layout::Tiled ? 3 : 1;
+  int bits = layout == Layout::Grey16 ? 16 : 8;
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_ORIENTATION, orientation);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, layout == Layout::RgbLzw ? COMPRESSION_LZW : COMPRESSION_NONE);
+  int photometric = layout == Layout::Grey16 ? PHOTOMETRIC_MINISBLACK
+                    : layout == Layout::Palette ? PHOTOMETRIC_PALETTE
+                    : layout == Layout::Cmyk    ? PHOTOMETRIC_SEPARATED
+                                                : PHOTOMETRIC_RGB;
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
+  if (layout == Layout::Palette) {
+    std::vector<std::uint16_t> r(256), g(256), b(256);
+    for (int i = 0; i < 256; ++i) r[i] = static_cast<std::uint16_t>(i * 257), g[i] = static_cast<std::uint16_t>((255 - i) * 257), b[i] = 0x8000;
+    TIFFSetField(t, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
+  }
+  std::size_t rowBytes = static_cast<std::size_t>(w) * samples * (bits / 8);
+  std::vector<unsigned char> row(rowBytes);
+  if (layout == Layout::Tiled) {
+    TIFFSetField(t, TIFFTAG_TILEWIDTH, 16);
+    TIFFSetField(t, TIFFTAG_TILELENGTH, 16);
+    std::vector<unsigned char> tile(static_cast<std::size_t>(TIFFTileSize(t)));
+    for (std::size_t i = 0; i < tile.size(); ++i) tile[i] = static_cast<unsigned char>(i * 7);
+    for (int y = 0; y < h; y += 16)
+      for (int x = 0; x < w; x += 16) TIFFWriteTile(t, tile.data(), static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 0, 0);
+  } else {
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 2);
+    for (int y = 0; y < h; ++y) {
+      for (std::size_t i = 0; i < rowBytes; ++i) row[i] = static_cast<unsigned char>(i * 13 + y * 29);
+      TIFFWriteScanline(t, row.data(), static_cast<std::uint32_t>(y), 0);
+    }
+  }
+  TIFFClose(t);
+  return readWhole(path);
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> modernImageSeeds(const std::string& jpeg,
+                                                                  const std::string& orientedJpeg) {
+  std::vector<std::pair<std::string, std::string>> out;
+  std::string pattern = (std::filesystem::temp_directory_path() / "album-seeds-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return out;
+  const std::string dir = pattern;
+  out = {
+      {"heic", encode(dir, jpeg, "heif-enc -q 50 IN -o OUT", "s.heic")},
+      {"heic-exif-6", encode(dir, orientedJpeg, "heif-enc -q 50 IN -o OUT", "s.heic")},
+      {"heic-thumbnail", encode(dir, jpeg, "heif-enc -q 50 -t 8 IN -o OUT", "s.heic")},
+      {"avif", encode(dir, jpeg, "heif-enc -q 50 IN -o OUT", "s.avif")},
+      {"webp-lossy", encode(dir, jpeg, "cwebp -quiet -q 50 IN -o OUT", "s.webp")},
+      {"webp-lossless-exif", encode(dir, orientedJpeg, "cwebp -quiet -lossless -metadata exif IN -o OUT", "s.webp")},
+      {"tiff-rgb-lzw-orientation-6", tiff(dir, Layout::RgbLzw, 9, 7, 6)},
+      {"tiff-grey16", tiff(dir, Layout::Grey16, 5, 4, 1)},
+      {"tiff-palette", tiff(dir, Layout::Palette, 6, 3, 1)},
+      {"tiff-cmyk", tiff(dir, Layout::Cmyk, 4, 4, 3)},
+      {"tiff-tiled", tiff(dir, Layout::Tiled, 20, 18, 1)},
+  };
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return out;
+}
+
+}  // namespace seeds

@@ -1,0 +1,42 @@
+#pragma once
+// Reading a decoded picture of the four-quarter pattern (pictures.h) back: a pixel, the name of
+// its colour, and the colours at the middle of each quarter, which show turning and mirroring.
+
+#include <cstdlib>
+#include <string>
+
+#include "testkit/pictures.h"
+#include "vellumoire/printer/image.h"
+
+namespace quarters {
+
+using pictures::Rgb;
+
+inline Rgb pixelAt(const Image& image, int x, int y) {
+  std::uint32_t p = image.pixels[static_cast<std::size_t>(y) * (image.stride / 4) + x];
+  return Rgb{static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+             static_cast<unsigned char>(p)};
+}
+
+inline bool near(const Rgb& a, const Rgb& b) {
+  return std::abs(a.r - b.r) < 40 && std::abs(a.g - b.g) < 40 && std::abs(a.b - b.b) < 40;
+}
+
+// The pattern's colours by name, and the grey of the fixtures' stand-in pictures.
+inline std::string name(const Rgb& c) {
+  if (near(c, pictures::RED)) return "red";
+  if (near(c, pictures::GREEN)) return "green";
+  if (near(c, pictures::BLUE)) return "blue";
+  if (near(c, pictures::YELLOW)) return "yellow";
+  if (near(c, Rgb{128, 128, 128})) return "grey";
+  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
+// The colours at the middle of each quarter: top left, top right, bottom left, bottom right.
+inline std::string quarterColours(const Image& image) {
+  int w = image.width, h = image.height;
+  return name(pixelAt(image, w / 4, h / 4)) + " " + name(pixelAt(image, 3 * w / 4, h / 4)) + " " +
+         name(pixelAt(image, w / 4, 3 * h / 4)) + " " + name(pixelAt(image, 3 * w / 4, 3 * h / 4));
+}
+
+}  // namespace quarters
