@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "vellumoire/platform/export.h"
+
 namespace platform {
 // Runs argv[0] (looked for on PATH) with its arguments, detached from this process, its
 // output thrown away. False when it could not be started.
-bool launchDetached(const std::vector<std::string>& argv);
+OUTSIDE_API bool launchDetached(const std::vector<std::string>& argv);
 // A write to a closed connection fails with EPIPE instead of ending the process.
-void ignoreBrokenPipes();
+OUTSIDE_API void ignoreBrokenPipes();
 }  // namespace platform
