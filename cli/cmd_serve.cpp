@@ -35,8 +35,9 @@ class ServeCommand : public Command {
     app.add_flag("--open", open_, "Open the address in the default browser");
     app.footer(
         "The server listens on 127.0.0.1 only and answers only requests that carry the access "
-        "token of the address it prints. While it runs, the album is held open: another program "
-        "can read it but not save it. Ctrl-C stops it.");
+        "token of the address it prints. While it runs, the album is held open as the application "
+        "holds it: another program that opens it is refused (it says that another program has "
+        "the album open). Every change is saved at once. Ctrl-C stops it.");
   }
 
   int run(Context& context) override {

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <unistd.h>
@@ -29,6 +30,8 @@ constexpr std::size_t kMaxBody = 1u << 20;  // a request's body, at most
 constexpr int kThumbSize = kLargestThumbnail;
 constexpr int kLargeSize = 1600;
 constexpr std::size_t kMaxPaths = 10000;
+constexpr int kThreads = 24;
+constexpr int kMaxPages = 16;  // pages listening at once, fewer than the threads
 
 const char* const kSecurityHeaders[][2] = {
     {"X-Content-Type-Options", "nosniff"},
@@ -136,8 +139,7 @@ struct WebServer::Impl {
         thumbs(s, makeThumbnailSource(),
                options.thumbnailWorkers > 0 ? options.thumbnailWorkers : defaultWorkers(),
                96u << 20),
-        chooser(options.roots),
-        workFolder(makeWorkFolder()) {}
+        chooser(options.roots) {}
 
   ~Impl() {
     std::error_code ec;
@@ -151,10 +153,19 @@ struct WebServer::Impl {
   Jobs jobs;
   Thumbnails thumbs;
   FolderChooser chooser;
+  // Made at the first print, so that a server that never prints leaves no folder behind even
+  // when it is killed.
   std::string workFolder;
+  std::mutex workFolderLock;
+  std::string printFolder() {
+    std::lock_guard<std::mutex> hold(workFolderLock);
+    if (workFolder.empty()) workFolder = makeWorkFolder();
+    return workFolder;
+  }
   httplib::Server server;
   int port = 0;
   std::atomic<bool> stopped{false};
+  std::atomic<int> pages{0};  // pages listening for events now
 
   void routes();
   void change(const char* path, std::function<void(const Json&, httplib::Response&)> handler);
@@ -197,6 +208,11 @@ void WebServer::Impl::picture(const httplib::Request& req, httplib::Response& re
 }
 
 void WebServer::Impl::events(httplib::Response& res) {
+  // Each open page holds one of the server's threads; the others stay for its requests.
+  if (++pages > kMaxPages) {
+    --pages;
+    return sendError(res, 503, "Too many pages are open on this album; close some.");
+  }
   auto seen = std::make_shared<std::uint64_t>(hub.latest());
   auto first = std::make_shared<bool>(true);
   res.set_header("Cache-Control", "no-store");
@@ -214,7 +230,8 @@ void WebServer::Impl::events(httplib::Response& res) {
           out = ": still here\n\n";
         }
         return sink.write(out.data(), out.size());
-      });
+      },
+      [this](bool) { --pages; });
 }
 
 void WebServer::Impl::startJob(httplib::Response& res, const std::string& kind,
@@ -230,7 +247,7 @@ void WebServer::Impl::routes() {
   server.set_read_timeout(10, 0);
   server.set_write_timeout(10, 0);
   server.set_keep_alive_max_count(1000);
-  server.new_task_queue = [] { return new httplib::ThreadPool(24); };
+  server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
 
   server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     for (const auto& header : kSecurityHeaders) res.set_header(header[0], header[1]);
@@ -315,7 +332,7 @@ void WebServer::Impl::routes() {
       return sendError(res, 404, "There is no such PDF.");
     std::string bytes;
     bool ok = false;
-    std::string file = workFolder + "/print-" + std::to_string(id) + ".pdf";
+    std::string file = printFolder() + "/print-" + std::to_string(id) + ".pdf";
     session.withLock([&] { ok = platform::readHostFile(file, bytes, 512u << 20); });
     if (!ok) return sendError(res, 404, "The PDF is gone.");
     std::string name = utf8(session.path());
@@ -433,9 +450,10 @@ void WebServer::Impl::routes() {
              [this, resolved](TMetrDlg& meter, int) { return session.merge(resolved, meter); });
   });
   change("/api/print", [this](const Json&, httplib::Response& res) {
-    if (workFolder.empty()) return sendError(res, 500, "There is no folder to print into.");
-    startJob(res, "print", [this](TMetrDlg& meter, int id) {
-      return session.print(workFolder + "/print-" + std::to_string(id) + ".pdf", meter);
+    std::string folder = printFolder();
+    if (folder.empty()) return sendError(res, 500, "There is no folder to print into.");
+    startJob(res, "print", [this, folder](TMetrDlg& meter, int id) {
+      return session.print(folder + "/print-" + std::to_string(id) + ".pdf", meter);
     });
   });
   change("/api/job/cancel", [this](const Json& body, httplib::Response& res) {

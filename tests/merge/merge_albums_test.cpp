@@ -85,7 +85,8 @@ class MergeAlbums : public ::testing::Test {
     return status;
   }
 
-  fixture::TempDir dir;
+  // In memory where it can be: the allocation walk saves the albums once for every failure point.
+  fixture::TempDir dir{fixture::TempDir::IN_MEMORY_WHEN_POSSIBLE};
   std::string target;
   std::vector<std::string> sources;
 };

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/run_program.h"
 #include "vellumoire/status.h"
@@ -187,6 +188,53 @@ TEST_F(ServedAlbum, AChangeIsSavedAndAnotherProgramCannotSaveMeanwhile) {
   server.reset();
 }
 
+// A connection to the server's port (-1 when none could be made), answers waited for 5 s.
+int connectTo(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  timeval timeout{5, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The status line of the answer to a request sent on fd.
+std::string statusOf(int fd, const std::string& request) {
+  (void)::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  char answer[256];
+  long got = ::recv(fd, answer, sizeof answer - 1, 0);
+  if (got <= 0) return "";
+  std::string text(answer, static_cast<std::size_t>(got));
+  return text.substr(0, text.find("\r\n"));
+}
+
+TEST_F(ServedAlbum, OpenPagesLeaveThreadsForRequests) {
+  std::string request = "GET /api/events HTTP/1.1\r\nHost: " + host +
+                        "\r\nX-Album-Token: " + server->token() + "\r\n\r\n";
+  std::vector<int> pages;
+  for (int i = 0; i < 16; ++i) {
+    int fd = connectTo(server->port());
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(statusOf(fd, request), "HTTP/1.1 200 OK") << "page " << i;
+    pages.push_back(fd);
+  }
+  int refused = connectTo(server->port());
+  EXPECT_EQ(statusOf(refused, request), "HTTP/1.1 503 Service Unavailable");
+  ::close(refused);
+  // The pages still open, a request is answered.
+  httplib::Result state = client->Get("/api/state", token());
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->status, 200);
+  for (int fd : pages) ::close(fd);
+}
+
 TEST_F(ServedAlbum, GoesOnAfterBytesThatAreNoRequest) {
   const std::string garbage[] = {
       std::string("\x00\x01\x02\xff\xfe", 5),
@@ -198,15 +246,8 @@ TEST_F(ServedAlbum, GoesOnAfterBytesThatAreNoRequest) {
       "\r\n\r\n\r\n",
   };
   for (const std::string& bytes : garbage) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int fd = connectTo(server->port());
     ASSERT_GE(fd, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(server->port()));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    timeval timeout{2, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     ::shutdown(fd, SHUT_WR);
     char answer[4096];

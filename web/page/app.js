@@ -605,7 +605,10 @@ async function removePicture(i) {
 async function openViewer(i) {
   const d = $('viewer');
   viewerIndex = i;
-  if (!d.open) d.showModal();
+  if (!d.open) {
+    d.showModal();
+    $('viewer-close').focus();  // not Remove: Enter or Space must not start a removal
+  }
   await showInViewer(i);
   const pic = pictureAt(i);
   if (pic) act(() => post('/api/current', {tab: state.shown, pic: i, key: pic.key}));
