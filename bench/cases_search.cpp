@@ -17,10 +17,16 @@
 #include "vellumoire/objects/container.h"
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/objects/item.h"
-#include "outside/objects/folding.h"
+#include "vellumoire/platform/strings.h"
 
 namespace bench {
 namespace {
+
+// Upper case as the platform folds it (the library's own folding table stays inside it).
+void foldUpper(char* text, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i)
+    text[i] = static_cast<char>(platform::ansiUpperChar(static_cast<unsigned char>(text[i])));
+}
 
 // The album's picture paths folded to upper case, one after the other, each with its
 // terminator: the bytes a search of the paths must look at, in one block.
@@ -32,7 +38,7 @@ bool foldedPaths(TAlbum& album, std::string& out) {
     CAN* pictures = static_cast<TTab*>(tabs->at(t))->getCan();
     for (int i = 0; i < pictures->count(); ++i) {
       int length = static_cast<TItem*>(pictures->at(i))->getPath(path, sizeof path);
-      foldUpper(path, path, static_cast<std::size_t>(length));
+      foldUpper(path, static_cast<std::size_t>(length));
       out.append(path, static_cast<std::size_t>(length) + 1);
     }
   }
@@ -96,7 +102,7 @@ void addSearchCases(const Config& config) {
              },
              .run = [=] {
                std::string needle(kAbsentText);
-               foldUpper(needle.data(), needle.data(), needle.size());
+               foldUpper(needle.data(), needle.size());
                return ::memmem(paths->data(), paths->size(), needle.data(), needle.size()) ==
                       nullptr;
              },
