@@ -104,8 +104,12 @@ class CliTest : public testing::Test {
         auto* picture = static_cast<TItem*>(tab->getCan()->at(j));
         char caption[256];
         picture->getCaption(caption, sizeof caption);
-        line += " " + fs::path(cli::shownPath(*picture)).filename().string();
-        if (caption[0] != '\0') line += "|" + cli::toUtf8(caption);
+        line += ' ';
+        line += fs::path(cli::shownPath(*picture)).filename().string();
+        if (caption[0] != '\0') {
+          line += '|';
+          line += cli::toUtf8(caption);
+        }
       }
       lines.push_back(line);
     }

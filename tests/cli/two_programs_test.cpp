@@ -166,9 +166,9 @@ TEST_F(TwoPrograms, MergeAndShow) {
   std::set<std::string> promised;
   int done = 0;
   for (int round = 0; round < ROUNDS && !HasFailure(); ++round) {
-    std::string source = at("S" + std::to_string(round) + ".ALB");
+    std::string source = at(std::string("S").append(std::to_string(round)).append(".ALB"));
     std::string tab = "Merged" + std::to_string(round);
-    std::string p = picture("m" + std::to_string(round) + ".jpg");
+    std::string p = picture(std::string("m").append(std::to_string(round)).append(".jpg"));
     ASSERT_EQ(runOne({"new", source}).code, 0);
     ASSERT_EQ(runOne({"add", source, tab, p}).code, 0);
     auto [merge, show] = runTogether({"merge", album_, source}, {"show", album_});

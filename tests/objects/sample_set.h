@@ -104,13 +104,22 @@ struct TabSet {
       TTab* tab = static_cast<TTab*>(tabs->at(i));
       char name[80];
       tab->getName(name, sizeof name);
-      out += "[" + std::string(name) + " flags=" + std::to_string(tab->flags) + "]";
+      out += '[';
+      out += name;
+      out += " flags=";
+      out += std::to_string(tab->flags);
+      out += ']';
       for (int j = 0; j < tab->getCan()->count(); ++j) {
         TItem* item = static_cast<TItem*>(tab->getCan()->at(j));
         char p[PATH_TEXT_SIZE], c[PATH_TEXT_SIZE];
         item->getPath(p, sizeof p);
         item->getCaption(c, sizeof c);
-        out += " " + std::string(p) + "|" + c + "|" + std::to_string(item->key());
+        out += ' ';
+        out += p;
+        out += '|';
+        out += c;
+        out += '|';
+        out += std::to_string(item->key());
         if (item == tab->getSelItem()) out += "*";
         if (item->owner() != tab) out += "!owner";
       }

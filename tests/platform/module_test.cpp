@@ -75,7 +75,8 @@ TEST(ModuleRegistry, RefusesBadNamesAndAFullTable) {
   EXPECT_EQ(platform::registerModule("NOTABLE", nullptr, 3), 0u);
   std::vector<HINSTANCE> made;
   for (int i = 0; i < 1000; ++i) {
-    HINSTANCE h = platform::registerModule(("M" + std::to_string(i)).c_str(), kTable, 3);
+    std::string name = std::string("M").append(std::to_string(i));
+    HINSTANCE h = platform::registerModule(name.c_str(), kTable, 3);
     if (h == 0) break;
     made.push_back(h);
   }

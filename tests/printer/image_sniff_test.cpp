@@ -11,11 +11,18 @@ namespace {
 // the compatible brands.
 std::vector<unsigned char> ftyp(const char* major, std::initializer_list<const char*> compatible) {
   std::size_t size = 16 + 4 * compatible.size();
-  std::vector<unsigned char> d = {0, 0, 0, static_cast<unsigned char>(size), 'f', 't', 'y', 'p'};
-  d.insert(d.end(), major, major + 4);
-  d.insert(d.end(), {0, 0, 0, 0});
-  for (const char* b : compatible) d.insert(d.end(), b, b + 4);
-  d.insert(d.end(), {0, 0, 0, 8, 'm', 'e', 't', 'a'});  // the next box
+  std::vector<unsigned char> d;
+  auto put = [&d](std::initializer_list<unsigned char> bytes) {
+    for (unsigned char b : bytes) d.push_back(b);
+  };
+  auto putBrand = [&d](const char* brand) {
+    for (int i = 0; i < 4; ++i) d.push_back(static_cast<unsigned char>(brand[i]));
+  };
+  put({0, 0, 0, static_cast<unsigned char>(size), 'f', 't', 'y', 'p'});
+  putBrand(major);
+  put({0, 0, 0, 0});
+  for (const char* b : compatible) putBrand(b);
+  put({0, 0, 0, 8, 'm', 'e', 't', 'a'});  // the next box
   return d;
 }
 

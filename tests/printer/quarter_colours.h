@@ -29,7 +29,14 @@ inline std::string name(const Rgb& c) {
   if (near(c, pictures::BLUE)) return "blue";
   if (near(c, pictures::YELLOW)) return "yellow";
   if (near(c, Rgb{128, 128, 128})) return "grey";
-  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+  std::string text(1, '(');
+  text += std::to_string(c.r);
+  text += ',';
+  text += std::to_string(c.g);
+  text += ',';
+  text += std::to_string(c.b);
+  text += ')';
+  return text;
 }
 
 // The colours at the middle of each quarter: top left, top right, bottom left, bottom right.

@@ -111,7 +111,10 @@ Snapshot snapshot(TestAlbum& a, int result) {
       TItem* p = a.pictureAt(t, j);
       char caption[128];
       p->getCaption(caption, sizeof caption);
-      line += " " + TestAlbum::path(p) + "|" + caption;
+      line += ' ';
+      line += TestAlbum::path(p);
+      line += '|';
+      line += caption;
       if (p == a->curItem) {
         s.curItemTab = i;
         s.curItemIndex = j;

@@ -67,7 +67,10 @@ std::string state(TestAlbum& a, int result) {
   std::string s = "result " + std::to_string(result) + ", current tab " +
                   std::to_string(a.tabs().indexOf(a->curTab)) + ", picture " +
                   placeOf(a, a->curItem) + ", selected";
-  for (int i = 0; i < a.tabs().count(); ++i) s += " " + placeOf(a, a.tabAt(i)->getSelItem());
+  for (int i = 0; i < a.tabs().count(); ++i) {
+    s += ' ';
+    s += placeOf(a, a.tabAt(i)->getSelItem());
+  }
   return s;
 }
 
@@ -103,7 +106,7 @@ void build(TestAlbum& a, unsigned seed, OtherTexts& other, Built& b) {
   std::vector<TItem*> pictures;
   int tabCount = 1 + below(5);
   for (int i = 0; i < tabCount; ++i) {
-    TTab* t = a.tab("T" + std::to_string(i));
+    TTab* t = a.tab(std::string("T").append(std::to_string(i)));
     tabs.push_back(t);
     for (int j = below(6); j > 0; --j) {
       int kind = below(12);

@@ -84,7 +84,8 @@ TEST(ServeKilledDuringASave, LeavesTheAlbumOldOrNew) {
     std::atomic<bool> stop{false};
     std::thread writer([&] {
       for (int i = 0; !stop && i < 10000; ++i) {
-        std::string text = "r" + std::to_string(round) + "-" + std::to_string(i);
+        std::string text = std::string("r").append(std::to_string(round)).append("-").append(
+            std::to_string(i));
         // Noted before it is sent: a killed save may or may not have kept it.
         written.insert(text);
         web::Json body{{"tab", 0}, {"pic", 0}, {"key", 0}, {"text", text}};
