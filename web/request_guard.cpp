@@ -26,19 +26,9 @@ bool sameSecret(const std::string& a, const std::string& b) {
   return differ == 0;
 }
 
-namespace {
-
-// ":<port>", as a Host or an Origin header ends.
-std::string portSuffix(int port) {
-  std::string suffix(1, ':');
-  suffix += std::to_string(port);
-  return suffix;
-}
-
-}  // namespace
-
 bool loopbackHost(const std::string& host, int port) {
-  std::string suffix = portSuffix(port);
+  std::string suffix = std::to_string(port);
+  suffix.insert(suffix.begin(), ':');
   for (const char* name : {"127.0.0.1", "localhost", "[::1]"})
     if (host == std::string(name) + suffix) return true;
   return false;
@@ -47,7 +37,8 @@ bool loopbackHost(const std::string& host, int port) {
 namespace {
 
 bool sameOrigin(const std::string& origin, int port) {
-  std::string suffix = portSuffix(port);
+  std::string suffix = std::to_string(port);
+  suffix.insert(suffix.begin(), ':');
   return origin == "http://127.0.0.1" + suffix || origin == "http://localhost" + suffix ||
          origin == "http://[::1]" + suffix;
 }
