@@ -9,13 +9,11 @@ jobs=${JOBS:-$(nproc)}
 
 for compiler in gcc clang; do
   case $compiler in
-    # GCC 12 at -O3 reports a false overlapping copy inside std::string's concatenation in some
-    # test files (-Wrestrict); its warnings are shown but do not stop the build until they are mended.
-    gcc) cc=gcc cxx=g++ werror=OFF ;;
-    clang) cc=clang cxx=clang++ werror=ON ;;
+    gcc) cc=gcc cxx=g++ ;;
+    clang) cc=clang cxx=clang++ ;;
   esac
   dir=$source_dir/build/release-$compiler
-  cmake -S "$source_dir" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DALBUM_WERROR=$werror \
+  cmake -S "$source_dir" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DALBUM_WERROR=ON \
     -DCMAKE_C_COMPILER=$cc -DCMAKE_CXX_COMPILER=$cxx >/dev/null
   cmake --build "$dir" -j "$jobs"
 done
