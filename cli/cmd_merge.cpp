@@ -228,8 +228,9 @@ class MergeCommand : public Command {
     std::size_t cut = target.find_last_of("\\/");
     std::string folder = target.substr(0, cut == std::string::npos ? 0 : cut + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string name = folder + "~M" + std::to_string(::getpid() % 100000) +
-                         (attempt > 0 ? "-" + std::to_string(attempt) : "") + ".TMP";
+      std::string name = folder + "~M" + std::to_string(::getpid() % 100000);
+      if (attempt > 0) name += '-' + std::to_string(attempt);
+      name += ".TMP";
       if (name.size() > ALBUM_PATH_SIZE - 1) return "";
       if (!platform::fileExists(name.c_str()) && platform::lastFileError() == ENOENT) return name;
     }
