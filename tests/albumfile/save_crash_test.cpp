@@ -14,6 +14,8 @@
 
 namespace {
 
+using testing_support::AlbumBuilder;
+
 using albumtest::Opened;
 using albumtest::readBytes;
 using albumtest::TempDir;
@@ -26,7 +28,12 @@ TEST(SaveCrash, AfterAStopAtAnyFileCallTheTargetHoldsTheOldOrTheNewAlbum) {
   } kinds[] = {{"save", false}, {"saveMerge", true}};
   for (const Kind& kind : kinds) {
     TempDir dir;
-    albumtest::writeAlbum(dir, "trip.alb", {{"Beach", {{"b.jpg", "Sand"}}}, {"Travel", {}}});
+    EXPECT_EQ(AlbumBuilder()
+                  .tab("Beach").picture("b.jpg", "Sand")
+                  .tab("Travel")
+                  .files(dir)
+                  .save(dir.lib("trip.alb")),
+              ALBUM_OK);
     writeBytes(dir.host("s.jpg"), "picture s");
     const std::string original = readBytes(dir.host("trip.alb"));
     const std::vector<std::string> oldNames = {"Beach", "Travel"};
@@ -36,7 +43,7 @@ TEST(SaveCrash, AfterAStopAtAnyFileCallTheTargetHoldsTheOldOrTheNewAlbum) {
           writeBytes(dir.host("trip.alb"), original);
           testing_support::ChildEnd end = run.inChild([&] {
             std::optional<Opened> opened(std::in_place, dir.lib("trip.alb"));
-            albumtest::addTabs(dir, *opened->album, {{"Snow", {{"s.jpg", "Ski"}}}});
+            AlbumBuilder({{"Snow", {{"s.jpg", "Ski"}}}}).files(dir).addTo(*opened->album);
             auto failing = run.fail();
             int status = kind.merge ? opened->album->saveMerge(opened->album->fileName, 0, 1)
                                     : opened->album->save(0, opened->album->fileName, 0);
