@@ -5,10 +5,8 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <map>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -128,12 +126,8 @@ class CheckCommand : public Command {
       context.out << notPictures.size() << " of " << total << " picture files are no pictures.\n";
       return 1;
     }
-    std::error_code ec;
-    std::string albumDir =
-        std::filesystem::absolute(platform::hostPath(path.c_str()), ec).lexically_normal().string();
-    std::size_t slash = albumDir.rfind('/');
-    albumDir = slash == std::string::npos ? "." : (slash == 0 ? "/" : albumDir.substr(0, slash));
-    std::vector<PathRewrite> rewrites = web::locateMovedFolders(albumDir, folders);
+    std::vector<PathRewrite> rewrites =
+        web::locateMovedFolders(platform::hostPath(path.c_str()), folders);
     for (std::size_t at : order) {
       const PictureFolder& f = folders[at];
       context.out << f.path << " (" << missing[at].size() << " missing)\n";

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
+#include <system_error>
 
 #include "vellumoire/platform/strings.h"
 #include "web/folder_search.h"
@@ -105,12 +107,26 @@ std::vector<PathRewrite> planRewrites(std::vector<PictureFolder>& folders) {
   return rewrites;
 }
 
-std::vector<PathRewrite> locateMovedFolders(const std::string& root,
+namespace {
+
+// The absolute folder of a file (a host path): found folders are offered as rewrites, which
+// take absolute paths only.
+std::string folderOf(const std::string& hostPath) {
+  std::error_code ec;
+  std::string path = std::filesystem::absolute(hostPath, ec).lexically_normal().string();
+  if (ec) path = hostPath;
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+}  // namespace
+
+std::vector<PathRewrite> locateMovedFolders(const std::string& albumHostPath,
                                             std::vector<PictureFolder>& folders) {
   bool anyMissing = std::any_of(folders.begin(), folders.end(),
                                 [](const PictureFolder& f) { return f.missing > 0; });
   if (anyMissing) {
-    std::vector<std::string> below = foldersBelow(root);
+    std::vector<std::string> below = foldersBelow(folderOf(albumHostPath));
     for (PictureFolder& f : folders)
       if (f.missing > 0 && !f.missingNames.empty()) f.foundIn = folderHolding(below, f.missingNames);
   }

@@ -27,10 +27,11 @@ struct PathRewrite {
   bool operator==(const PathRewrite&) const = default;
 };
 
-// Fills in where the files of every folder with missing pictures are, looking in the folders at
-// and below root, and plans the rewrites that point the album there (planRewrites). `folders`
-// holds every folder of the album's pictures, also those with none missing.
-std::vector<PathRewrite> locateMovedFolders(const std::string& root,
+// Fills in where the files of every folder with missing pictures are, looking in the folder of
+// the album file (a host path, made absolute) and the folders below it, and plans the rewrites
+// that point the album there (planRewrites). `folders` holds every folder of the album's
+// pictures, also those with none missing.
+std::vector<PathRewrite> locateMovedFolders(const std::string& albumHostPath,
                                             std::vector<PictureFolder>& folders);
 
 // The rewrites, to be made in their order, that point the folders whose pictures are all missing

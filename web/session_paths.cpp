@@ -67,7 +67,7 @@ Reply AlbumSession::missingFolders() {
         folder.missingNames.push_back(name);
     }
   }
-  std::vector<PathRewrite> rewrites = locateMovedFolders(hostFolder(), folders);
+  std::vector<PathRewrite> rewrites = locateMovedFolders(platform::hostPath(path_.c_str()), folders);
   Json list = Json::array();
   for (std::size_t i = 0; i < folders.size(); ++i) {
     const PictureFolder& f = folders[i];

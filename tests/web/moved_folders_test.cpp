@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "web/moved_folders.h"
 
 namespace web {
@@ -89,5 +91,23 @@ INSTANTIATE_TEST_SUITE_P(
              {{"/x", "/y/x"}, {"/z/w", "/w"}},
              {0, 1}}),
     [](const ::testing::TestParamInfo<Plan>& info) { return std::string(info.param.name); });
+
+// The folder found is offered as a rewrite, which takes absolute paths: also for an album named
+// relative to the working directory.
+TEST(LocateMovedFolders, FindsTheNewPlaceAsAnAbsolutePath) {
+  testing_support::TempFolder dir("alm-");
+  dir.put("moved/Beach/IMG_0101.JPG", "picture");
+  char previous[4096];
+  ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(::chdir(dir.host().c_str()), 0);
+  std::vector<PictureFolder> folders(1);
+  folders[0].path = dir.host("pictures/Beach");
+  folders[0].pictures = folders[0].missing = 1;
+  folders[0].missingNames = {"img_0101.jpg"};
+  std::vector<PathRewrite> rewrites = web::locateMovedFolders("trip.alb", folders);
+  ASSERT_EQ(::chdir(previous), 0);
+  EXPECT_EQ(folders[0].foundIn, dir.host("moved/Beach"));
+  EXPECT_EQ(rewrites, (std::vector<PathRewrite>{{dir.host("pictures"), dir.host("moved")}}));
+}
 
 }  // namespace
