@@ -75,10 +75,10 @@ int writeFile(Parts& p, const std::string& libName) {
   IStream out;
   out.open(libName.c_str(), MODE_ALBUM_CREATE);
   EXPECT_FALSE(out.openFailed());
-  EXPECT_NE(p.bag->write(out), 0);
+  EXPECT_TRUE(p.bag->write(out));
   int result = p.group->write(out);
   long position = 0;
-  EXPECT_NE(p.dict->write(out, &position), 0);
+  EXPECT_TRUE(p.dict->write(out, &position));
   out.close();
   return result;
 }

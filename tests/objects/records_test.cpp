@@ -94,7 +94,7 @@ TEST_F(Records, LyingCountsAndLengthsFailTheStream) {
     std::unique_ptr<TBagMngr> bag(TBagMngr::create(nullptr, dict.get()));
     switch (c.reader) {
       case 0:
-        EXPECT_EQ(dict->read(s), 0);
+        EXPECT_FALSE(dict->read(s));
         EXPECT_LE(dict->size(), 1u);
         break;
       case 1: {
@@ -136,7 +136,7 @@ TEST_F(Records, PictureTextIndexBeyondTheDictionaryFailsItsRead) {
   std::unique_ptr<TTab> tab(TTab::read(s, 0, 0, dict.get(), bag.get()));
   ASSERT_NE(tab, nullptr);
   ASSERT_FALSE(s.bad());
-  EXPECT_EQ(dict->read(s), 0);
+  EXPECT_FALSE(dict->read(s));
   EXPECT_TRUE(s.bad());
   TItem* item = static_cast<TItem*>(tab->getCan()->at(0));
   char p[PATH_TEXT_SIZE];
