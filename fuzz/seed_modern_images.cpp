@@ -6,7 +6,6 @@
 #include <tiffio.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "fuzz/seeds.h"
+#include "testkit/heif_brands.h"
 
 namespace seeds {
 
@@ -39,16 +39,6 @@ std::string encode(const std::string& dir, const std::string& picture, std::stri
   for (std::size_t at; (at = command.find("OUT")) != std::string::npos;) command.replace(at, 3, "'" + to + "'");
   if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) return "";
   return readWhole(to);
-}
-
-// The file with its "avif" brands made the generic "mif1".
-std::string withoutAvifBrand(std::string file) {
-  if (file.size() < 16 || file.compare(4, 4, "ftyp") != 0) return file;
-  auto byte = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(file[i])); };
-  std::size_t end = std::min(file.size(), (byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3));
-  for (std::size_t at = 8; at + 4 <= end; at += at == 8 ? 8 : 4)  // the major brand, then the compatible ones
-    if (file.compare(at, 4, "avif") == 0) file.replace(at, 4, "mif1");
-  return file;
 }
 
 enum class Layout { RgbLzw, Grey16, Palette, Cmyk, Tiled };
@@ -111,7 +101,7 @@ std::vector<std::pair<std::string, std::string>> modernImageSeeds(const std::str
       {"heic-thumbnail", encode(dir, jpeg, "heif-enc -q 50 -t 8 IN -o OUT", "s.heic")},
       {"avif", encode(dir, jpeg, "heif-enc -q 50 IN -o OUT", "s.avif")},
       {"avif-alpha", encode(dir, rgbaPng, "heif-enc -q 50 IN -o OUT", "s.avif", "in.png")},
-      {"av1-generic-brand", withoutAvifBrand(encode(dir, jpeg, "heif-enc -q 50 IN -o OUT", "s.avif"))},
+      {"av1-generic-brand", pictures::withoutAvifBrand(encode(dir, jpeg, "heif-enc -q 50 IN -o OUT", "s.avif"))},
       {"webp-lossy", encode(dir, jpeg, "cwebp -quiet -q 50 IN -o OUT", "s.webp")},
       {"webp-lossless-exif", encode(dir, orientedJpeg, "cwebp -quiet -lossless -metadata exif IN -o OUT", "s.webp")},
       {"tiff-rgb-lzw-orientation-6", tiff(dir, Layout::RgbLzw, 9, 7, 6)},

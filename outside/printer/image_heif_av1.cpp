@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace imaging {
@@ -71,14 +72,23 @@ struct ImageRelease {
   void operator()(heif_image* image) const { heif_image_release(image); }
 };
 
+// libaom stores the stream's 8-bit colour code points in fields of enum types as they come,
+// also the values the enums do not name: read as numbers, never as the enums.
+template <class Enum>
+std::uint16_t codePoint(const Enum& field) {
+  std::underlying_type_t<Enum> value;
+  std::memcpy(&value, &field, sizeof value);
+  return static_cast<std::uint16_t>(value);
+}
+
 void describeColours(const aom_image_t& frame, heif_image* image) {
   heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
   if (nclx == nullptr) return;  // libheif then uses the file's description or its default
-  // A value the library does not know leaves that field unspecified.
-  heif_nclx_color_profile_set_color_primaries(nclx, static_cast<std::uint16_t>(frame.cp));
-  heif_nclx_color_profile_set_transfer_characteristics(nclx, static_cast<std::uint16_t>(frame.tc));
-  heif_nclx_color_profile_set_matrix_coefficients(nclx, static_cast<std::uint16_t>(frame.mc));
-  nclx->full_range_flag = frame.range == AOM_CR_FULL_RANGE ? 1 : 0;
+  // A value libheif does not know leaves that field unspecified.
+  heif_nclx_color_profile_set_color_primaries(nclx, codePoint(frame.cp));
+  heif_nclx_color_profile_set_transfer_characteristics(nclx, codePoint(frame.tc));
+  heif_nclx_color_profile_set_matrix_coefficients(nclx, codePoint(frame.mc));
+  nclx->full_range_flag = codePoint(frame.range) == AOM_CR_FULL_RANGE ? 1 : 0;
   heif_image_set_nclx_color_profile(image, nclx);
   heif_nclx_color_profile_free(nclx);
 }

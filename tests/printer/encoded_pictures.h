@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/printer/pdf_test_util.h"
+#include "testkit/heif_brands.h"
 #include "testkit/pictures.h"
 
 namespace encoded {
@@ -62,16 +63,6 @@ inline std::vector<unsigned char> avif(int width, int height, int orientation = 
 inline std::vector<unsigned char> avifWithAlpha(int width, int height, int rightAlpha) {
   return encodeFile("heif-enc -q 90 IN -o OUT", "in.png",
                     pictures::pngOf(pictures::quarters(width, height), width, height, false, rightAlpha), "out.avif");
-}
-// The same file with every "avif" brand of its file-type box made the generic "mif1": AV1 in
-// a file that does not say so.
-inline std::vector<unsigned char> withoutAvifBrand(std::vector<unsigned char> data) {
-  if (data.size() < 16 || std::memcmp(data.data() + 4, "ftyp", 4) != 0) return data;
-  std::size_t end = std::min<std::size_t>(data.size(), (std::size_t{data[0]} << 24) | (std::size_t{data[1]} << 16) |
-                                                           (std::size_t{data[2]} << 8) | data[3]);
-  for (std::size_t at = 8; at + 4 <= end; at += at == 8 ? 8 : 4)  // the major brand, then the compatible ones
-    if (std::memcmp(data.data() + at, "avif", 4) == 0) std::memcpy(data.data() + at, "mif1", 4);
-  return data;
 }
 inline std::vector<unsigned char> webp(int width, int height, int orientation = 1, bool lossless = false) {
   return encodeWith(std::string("cwebp -quiet -metadata exif") + (lossless ? " -lossless" : " -q 95") + " IN -o OUT",

@@ -171,7 +171,7 @@ TEST(ModernFormats, Av1DecodesWhateverTheBrandAndWithItsAlpha) {
   Image image;
   std::string why;
   // AV1 in a file whose brands say only "HEIF": recognised as HEIF, decoded all the same.
-  auto generic = encoded::withoutAvifBrand(encoded::avif(48, 32));
+  auto generic = pictures::withoutAvifBrand(encoded::avif(48, 32));
   ASSERT_FALSE(generic.empty()) << "the encoder failed";
   EXPECT_EQ(sniffImageFormat(generic.data(), generic.size()), ImageFormat::Heif);
   ASSERT_TRUE(decodeExact(generic, 1000, 1000, image, why)) << why;
