@@ -25,6 +25,8 @@
 
 namespace {
 
+using testing_support::AlbumBuilder;
+
 using albumtest::Opened;
 using albumtest::readBytes;
 using albumtest::tabAt;
@@ -47,7 +49,7 @@ class RecordingView : public NOTEBOOK {
   TItem* shown = nullptr;
 };
 
-const std::vector<albumtest::TabSpec> kTrip = {
+const testing_support::AlbumShape kTrip = {
     {"Beach", {{"b1.jpg", "Sand"}, {"b2.jpg", ""}}, false, 1},
     {"Found", {{"f1.jpg", ""}}},
     {"Travel", {{"t1.jpg", "Train"}}, true},
@@ -56,7 +58,7 @@ const std::vector<albumtest::TabSpec> kTrip = {
 
 TEST(Read, AnAlbumReadInNormalModeChoosesItsTabPictureFoundTabAndContents) {
   TempDir dir;
-  albumtest::writeAlbum(dir, "trip.alb", kTrip);
+  EXPECT_EQ(AlbumBuilder(kTrip).files(dir).save(dir.lib("trip.alb")), ALBUM_OK);
   RecordingView view;
   TAlbum album(&view, dir.lib("trip.alb").c_str());
   view.setDocument(&album);
@@ -80,8 +82,9 @@ TEST(Read, AnAlbumReadInNormalModeChoosesItsTabPictureFoundTabAndContents) {
 
 TEST(Read, WithoutAMarkedTabTheFirstTabIsSelectedAndWithoutTabsNothingIs) {
   TempDir dir;
-  albumtest::writeAlbum(dir, "plain.alb", {{"One", {{"a.jpg", ""}}}, {"Two", {}}});
-  albumtest::writeAlbum(dir, "empty.alb", {});
+  EXPECT_EQ(AlbumBuilder().tab("One").picture("a.jpg").tab("Two").files(dir).save(dir.lib("plain.alb")),
+            ALBUM_OK);
+  EXPECT_EQ(AlbumBuilder().files(dir).save(dir.lib("empty.alb")), ALBUM_OK);
   {
     Opened plain(dir.lib("plain.alb"));
     ASSERT_EQ(plain.status, ALBUM_OK);
@@ -101,7 +104,7 @@ TEST(Read, WithoutAMarkedTabTheFirstTabIsSelectedAndWithoutTabsNothingIs) {
 
 TEST(Read, MergeModeDeselectsTheMarkedTabAndLeavesTheRestAlone) {
   TempDir dir;
-  albumtest::writeAlbum(dir, "trip.alb", kTrip);
+  EXPECT_EQ(AlbumBuilder(kTrip).files(dir).save(dir.lib("trip.alb")), ALBUM_OK);
   RecordingView view;
   TAlbum album(&view, dir.lib("trip.alb").c_str());
   ASSERT_EQ(album.read(album.fileName, 0, 0, 1), ALBUM_OK);
@@ -116,7 +119,7 @@ TEST(Read, MergeModeDeselectsTheMarkedTabAndLeavesTheRestAlone) {
 
 TEST(Read, AnAlbumWithoutAViewHasNoTableOfContents) {
   TempDir dir;
-  albumtest::writeAlbum(dir, "trip.alb", kTrip);
+  EXPECT_EQ(AlbumBuilder(kTrip).files(dir).save(dir.lib("trip.alb")), ALBUM_OK);
   TAlbum album(nullptr, dir.lib("trip.alb").c_str());
   ASSERT_EQ(album.read(album.fileName, 0, 0, 0), ALBUM_OK);
   EXPECT_EQ(album.curTab, tabAt(album, 2));
@@ -137,7 +140,7 @@ TEST(Read, AnEmptyNameIsStatus6AndTouchesNothing) {
 // may hold an album that could not be read, and the new empty album may not be saved over it.
 TEST(Read, AFileThatCannotBeReadGivesItsStatusAndANewEmptyAlbum) {
   TempDir dir;
-  albumtest::writeAlbum(dir, "good.alb", kTrip);
+  EXPECT_EQ(AlbumBuilder(kTrip).files(dir).save(dir.lib("good.alb")), ALBUM_OK);
   const std::string good = readBytes(dir.host("good.alb"));
   std::string level13 = good;
   level13[56] = 13;
@@ -210,7 +213,7 @@ TEST(Read, AFaultWhileReadingNeverLetsTheNewAlbumBeSavedOverTheFile) {
        }},
   };
   TempDir dir;
-  albumtest::writeAlbum(dir, "trip.alb", kTrip);
+  EXPECT_EQ(AlbumBuilder(kTrip).files(dir).save(dir.lib("trip.alb")), ALBUM_OK);
   const std::string before = readBytes(dir.host("trip.alb"));
   for (const Fault& fault : faults) {
     long failures = 0;
@@ -244,7 +247,7 @@ TEST(Read, AFaultWhileReadingNeverLetsTheNewAlbumBeSavedOverTheFile) {
 
 TEST(Read, AFileOfLevel13MakesNoObjects) {
   TempDir dir;
-  albumtest::writeAlbum(dir, "good.alb", kTrip);
+  EXPECT_EQ(AlbumBuilder(kTrip).files(dir).save(dir.lib("good.alb")), ALBUM_OK);
   std::string bytes = readBytes(dir.host("good.alb"));
   bytes[56] = 13;
   writeBytes(dir.host("old.alb"), bytes);
@@ -269,7 +272,7 @@ TEST(Read, AMissingFileGivesANewAlbumThatCannotBeSavedUnderItsName) {
 
 TEST(Read, AFileThatOnlyAllowsReadingOpensReadOnly) {
   TempDir dir;
-  albumtest::writeAlbum(dir, "trip.alb", kTrip);
+  EXPECT_EQ(AlbumBuilder(kTrip).files(dir).save(dir.lib("trip.alb")), ALBUM_OK);
   // The open for reading and writing is refused as for a read-only file.
   testing_support::resetFaults();
   testing_support::failFileCallAt(1, EACCES, testing_support::CALL_OPEN);
@@ -324,7 +327,7 @@ TEST(Read, TheAlternatePathMarkStaysThroughALaterRead) {
 TEST(Read, AnAlbumOnTheAlternatePathOpensButMayNotSaveInPlace) {
   TempDir dir;
   setenv("ALBUM_DRIVE_Q", dir.host().c_str(), 1);
-  albumtest::writeAlbum(dir, "trip.alb", kTrip);
+  EXPECT_EQ(AlbumBuilder(kTrip).files(dir).save(dir.lib("trip.alb")), ALBUM_OK);
   writeBytes(dir.host("ZENVOLL.INI"), "[VELLUMOIRE]\r\nALTERNATEPICTUREPATH=Q:\\PICTURES\r\n");
   const std::string before = readBytes(dir.host("trip.alb"));
   Opened opened("Q:\\trip.alb");
@@ -338,7 +341,7 @@ TEST(Read, AnAlbumOnTheAlternatePathOpensButMayNotSaveInPlace) {
 
 TEST(Read, EveryAllocationFailureWhileOpeningIsAStatusAndLeaksNothing) {
   TempDir dir;
-  albumtest::writeAlbum(dir, "trip.alb", kTrip);
+  EXPECT_EQ(AlbumBuilder(kTrip).files(dir).save(dir.lib("trip.alb")), ALBUM_OK);
   const std::string before = readBytes(dir.host("trip.alb"));
   const std::string name = dir.lib("trip.alb");
   testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {

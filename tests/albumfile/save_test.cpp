@@ -22,17 +22,19 @@
 
 namespace {
 
+using testing_support::AlbumBuilder;
+
 using albumtest::hostExists;
 using albumtest::Opened;
 using albumtest::readBytes;
 using albumtest::TempDir;
 using albumtest::writeBytes;
 
-const std::vector<albumtest::TabSpec>& kTrip = albumtest::kBeachAndTravel;
+const testing_support::AlbumShape& kTrip = albumtest::kBeachAndTravel;
 
 // Adds one more tab, so that a save has something new to write.
 void edit(TempDir& dir, TAlbum& album, const char* name = "Snow") {
-  albumtest::addTabs(dir, album, {{name, {{"s1.jpg", "Ski"}}}});
+  AlbumBuilder({{name, {{"s1.jpg", "Ski"}}}}).files(dir).addTo(album);
   album.modified(1);
 }
 
@@ -45,7 +47,7 @@ std::vector<std::string> namesIn(const std::string& libName) {
 class Save : public ::testing::Test {
  protected:
   void SetUp() override {
-    albumtest::writeAlbum(dir, "trip.alb", kTrip);
+    EXPECT_EQ(AlbumBuilder(kTrip).files(dir).save(dir.lib("trip.alb")), ALBUM_OK);
     before = readBytes(dir.host("trip.alb"));
   }
   TempDir dir;

@@ -33,6 +33,8 @@ using platform::lstrcmp;
 
 namespace {
 
+using testing_support::AlbumBuilder;
+
 using fixture::RecordingMeter;
 
 bool failed(TAlbum& album) { return album.strDict == nullptr || album.strDict->failed() != 0; }
@@ -206,13 +208,13 @@ std::string randomCase(std::mt19937& rng, std::string text) {
   return text;
 }
 
-fixture::AlbumSpec randomSpec(std::mt19937& rng, int maxTabs, int maxPictures,
+testing_support::AlbumShape randomSpec(std::mt19937& rng, int maxTabs, int maxPictures,
                               const std::vector<std::string>& paths = {std::begin(PATHS),
                                                                        std::end(PATHS)}) {
-  fixture::AlbumSpec shape;
+  testing_support::AlbumShape shape;
   int tabs = static_cast<int>(rng() % (maxTabs + 1));
   for (int t = 0; t < tabs; ++t) {
-    fixture::TabSpec tab{NAMES[rng() % std::size(NAMES)], {}};
+    testing_support::TabShape tab{NAMES[rng() % std::size(NAMES)], {}};
     int pictures = static_cast<int>(rng() % (maxPictures + 1));
     for (int p = 0; p < pictures; ++p)
       tab.pictures.push_back({randomCase(rng, paths[rng() % paths.size()]),
@@ -286,8 +288,8 @@ TEST(MergeDifferential, ThousandRandomAlbumsWithCancelAtEveryPoll) {
   constexpr int ALBUMS = 1000;
   for (int seed = 1; seed <= ALBUMS; ++seed) {
     std::mt19937 rng(seed);
-    std::unique_ptr<TAlbum> prototype = fixture::buildAlbum(randomSpec(rng, 5, 7));
-    std::unique_ptr<TAlbum> source = fixture::buildAlbum(randomSpec(rng, 5, 7));
+    std::unique_ptr<TAlbum> prototype = AlbumBuilder(randomSpec(rng, 5, 7)).inMemory();
+    std::unique_ptr<TAlbum> source = AlbumBuilder(randomSpec(rng, 5, 7)).inMemory();
     randomSelection(rng, *prototype);
     randomSelection(rng, *source);
     const std::vector<fixture::TabView> sourceBefore = fixture::snapshot(*source);
@@ -326,8 +328,8 @@ TEST(MergeDifferential, KeysThatCollideOnPurpose) {
   for (int seed = 1; seed <= ALBUMS; ++seed) {
     std::mt19937 rng(9000 + seed);
     writeFiles();  // every picture keyed by its file's content
-    std::unique_ptr<TAlbum> prototype = fixture::buildAlbum(randomSpec(rng, 3, 6, pool));
-    std::unique_ptr<TAlbum> source = fixture::buildAlbum(randomSpec(rng, 3, 6, pool));
+    std::unique_ptr<TAlbum> prototype = AlbumBuilder(randomSpec(rng, 3, 6, pool)).inMemory();
+    std::unique_ptr<TAlbum> source = AlbumBuilder(randomSpec(rng, 3, 6, pool)).inMemory();
     std::filesystem::remove(dir.host("gone.jpg"));
     randomSelection(rng, *prototype);
     randomSelection(rng, *source);
@@ -342,8 +344,8 @@ TEST(MergeDifferential, AllocationFailureAtEveryAllocation) {
   constexpr int ALBUMS = 40;
   for (int seed = 1; seed <= ALBUMS; ++seed) {
     std::mt19937 rng(5000 + seed);
-    std::unique_ptr<TAlbum> prototype = fixture::buildAlbum(randomSpec(rng, 4, 6));
-    std::unique_ptr<TAlbum> source = fixture::buildAlbum(randomSpec(rng, 4, 6));
+    std::unique_ptr<TAlbum> prototype = AlbumBuilder(randomSpec(rng, 4, 6)).inMemory();
+    std::unique_ptr<TAlbum> source = AlbumBuilder(randomSpec(rng, 4, 6)).inMemory();
     for (long n = 1;; ++n) {
       Outcome reference = run(*prototype, *source, 0, 1, true, true, n);
       bool reached = testing_support::allocationFailureHit();

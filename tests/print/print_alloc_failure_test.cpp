@@ -20,6 +20,7 @@
 #include "tests/printer/pdf_test_util.h"
 #include "testkit/pictures.h"
 #include "tests/support/alloc_fail.h"
+#include "tests/support/album_builder.h"
 #include "tests/support/watch_env.h"
 
 namespace {
@@ -43,10 +44,10 @@ TEST(PrintAllocationFailure, EveryAllocationFailingInTurn) {
   std::unique_ptr<TAlbum> album(new TAlbum(&view, "TRIP.ALB"));
   album->initialize(1, 0, 0);
   ASSERT_NE(album->group, nullptr);
-  TTab* tab = TTab::create(0, "Beach", album->strDict, album->bagMngr);
-  for (const std::string& p : paths)
-    tab->getCan()->append(TItem::fromFile(0, p.c_str(), "a caption", album->strDict, album->bagMngr, tab));
-  album->group->insert(tab, nullptr, 0, nullptr);
+  testing_support::AlbumBuilder shape;
+  shape.tab("Beach");
+  for (const std::string& p : paths) shape.picture(p, "a caption");
+  shape.addTo(*album);
   CAN* tabs = album->getCurrentTabCan();
   std::string pdf = dir.file("out.pdf");
 
