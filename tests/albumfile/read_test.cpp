@@ -6,7 +6,6 @@
 #include <fcntl.h>
 
 #include <cerrno>
-#include <functional>
 #include <string>
 
 #include "vellumoire/album.h"
@@ -194,38 +193,22 @@ TEST(Read, AFileThatCannotBeReadGivesItsStatusAndANewEmptyAlbum) {
 // leaves a new empty album: it may not be saved over the album it failed on, only under
 // another name, after which it saves in place as any album.
 TEST(Read, AFaultWhileReadingNeverLetsTheNewAlbumBeSavedOverTheFile) {
-  struct Fault {
-    const char* what;
-    std::function<void(long)> arm;
-    std::function<bool()> disarm;  // whether the fault was met
-  } faults[] = {
-      {"allocation", [](long n) { testing_support::failAllocationAt(n); },
-       [] {
-         bool hit = testing_support::allocationFailureHit();
-         testing_support::disarmAllocationFailure();
-         return hit;
-       }},
-      {"file call", [](long n) { testing_support::failFileCallAt(n, EIO); },
-       [] {
-         bool hit = testing_support::faultHit();
-         testing_support::resetFaults();
-         return hit;
-       }},
-  };
   TempDir dir;
   EXPECT_EQ(AlbumBuilder(kTrip).files(dir).save(dir.lib("trip.alb")), ALBUM_OK);
   const std::string before = readBytes(dir.host("trip.alb"));
-  for (const Fault& fault : faults) {
+  for (const testing_support::Failing& fault :
+       {testing_support::Failing::allocation(), testing_support::Failing::fileCall(EIO)}) {
     long failures = 0;
-    for (long n = 1;; ++n) {
-      SCOPED_TRACE(testing::Message() << fault.what << " " << n << " failing");
+    testing_support::walkEachFailure(fault, [&](testing_support::FailureRun& run) {
       NOTEBOOK view;
       TAlbum album(&view, dir.lib("trip.alb").c_str());
       view.setDocument(&album);
       testing_support::resetFaults();
-      fault.arm(n);
-      int status = album.initialize(1, 0, 0);
-      bool hit = fault.disarm();
+      int status;
+      {
+        auto failing = run.fail();
+        status = album.initialize(1, 0, 0);
+      }
       if (status != ALBUM_OK) {
         ++failures;
         EXPECT_EQ(album.writable, 0);
@@ -239,9 +222,8 @@ TEST(Read, AFaultWhileReadingNeverLetsTheNewAlbumBeSavedOverTheFile) {
       }
       view.setDocument(nullptr);
       EXPECT_EQ(readBytes(dir.host("trip.alb")), before);
-      if (!hit || HasFailure()) break;
-    }
-    EXPECT_GT(failures, 0) << fault.what;
+    });
+    EXPECT_GT(failures, 0) << fault.what();
   }
 }
 

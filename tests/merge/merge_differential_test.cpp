@@ -21,7 +21,7 @@
 #include "vellumoire/platform/strings.h"
 #include "resources/texts.h"
 #include "tests/merge/album_fixture.h"
-#include "tests/support/alloc_fail.h"
+#include "tests/support/fail_each.h"
 #include "tests/support/crc_forge.h"
 #include "vellumoire/platform/files.h"
 
@@ -243,17 +243,17 @@ struct Outcome {
   std::vector<RecordingMeter::Event> meter;
 };
 
+// The merge, with the failure of `failing` armed around it when it is given.
 Outcome run(TAlbum& prototype, TAlbum& source, long cancelAt, int insertFlag, bool withMeter,
-            bool plain, long failAllocation = 0) {
+            bool plain, testing_support::FailureRun* failing = nullptr) {
   std::unique_ptr<TAlbum> target = fixture::cloneAlbum(prototype);
   RecordingMeter meter(cancelAt);
   TMetrDlg* m = withMeter ? &meter : nullptr;
   int result;
-  {
-    testing_support::AllocationFailure armed(failAllocation);
-    result = plain ? plainMerge(*target, source, 7, m, insertFlag)
-                     : target->merge(&source, 7, m, insertFlag);
-  }
+  if (failing != nullptr) failing->arm();
+  result = plain ? plainMerge(*target, source, 7, m, insertFlag)
+                 : target->merge(&source, 7, m, insertFlag);
+  if (failing != nullptr) failing->disarm();
   return {result, failed(*target), target->dirty, fixture::snapshot(*target), meter.events()};
 }
 
@@ -346,15 +346,16 @@ TEST(MergeDifferential, AllocationFailureAtEveryAllocation) {
     std::mt19937 rng(5000 + seed);
     std::unique_ptr<TAlbum> prototype = AlbumBuilder(randomSpec(rng, 4, 6)).inMemory();
     std::unique_ptr<TAlbum> source = AlbumBuilder(randomSpec(rng, 4, 6)).inMemory();
-    for (long n = 1;; ++n) {
-      Outcome reference = run(*prototype, *source, 0, 1, true, true, n);
-      bool reached = testing_support::allocationFailureHit();
-      Outcome library = run(*prototype, *source, 0, 1, true, false, n);
-      EXPECT_EQ(testing_support::allocationFailureHit(), reached);
-      expectSame(reference, library,
-                 "seed " + std::to_string(seed) + ", allocation " + std::to_string(n) + " failing");
-      if (!reached || HasFailure()) break;
-    }
+    testing_support::walkEachFailure(
+        testing_support::Failing::allocation(), [&](testing_support::FailureRun& attempt) {
+          Outcome reference = run(*prototype, *source, 0, 1, true, true, &attempt);
+          bool reached = testing_support::allocationFailureHit();
+          Outcome library = run(*prototype, *source, 0, 1, true, false, &attempt);
+          EXPECT_EQ(testing_support::allocationFailureHit(), reached);
+          expectSame(reference, library,
+                     "seed " + std::to_string(seed) + ", allocation " +
+                         std::to_string(attempt.nth()) + " failing");
+        });
     if (HasFailure()) break;
   }
 }

@@ -19,7 +19,7 @@
 #include "outside/platform/clock.h"
 #include "tests/printer/pdf_test_util.h"
 #include "testkit/pictures.h"
-#include "tests/support/alloc_fail.h"
+#include "tests/support/fail_each.h"
 #include "tests/support/album_builder.h"
 #include "tests/support/watch_env.h"
 
@@ -51,36 +51,35 @@ TEST(PrintAllocationFailure, EveryAllocationFailingInTurn) {
   CAN* tabs = album->getCurrentTabCan();
   std::string pdf = dir.file("out.pdf");
 
-  long n = 1;
-  for (; n < 20000; ++n) {
-    SCOPED_TRACE("allocation " + std::to_string(n));
-    std::filesystem::remove(pdf);
-    bool reported = false, hit = false;
-    {
-      testing_support::AllocationFailure failing(n);
-      PdfPrinter printer;
-      if (!printer.open(pdf.c_str())) {
-        reported = true;
-      } else {
-        TMetrDlg meter(nullptr, 0, "", "Printing", 1);
-        int result = album->print(&printer, tabs, tabs, 0, 0, 1, 1, &meter, nullptr, 0);
-        if (result == 0) printer.abandon();
-        reported = result == 0 || !printer.finish();
-      }
-      hit = testing_support::allocationFailureHit();
-    }
-    if (reported) {
-      EXPECT_FALSE(std::filesystem::exists(pdf));
-    } else {
-      EXPECT_EQ(pdftest::pdfPages(pdf), 2);
-    }
-    EXPECT_FALSE(std::filesystem::exists(pdf + ".tmp"));
-    if (!hit) {
-      EXPECT_FALSE(reported);
-      break;
-    }
-  }
-  EXPECT_GT(n, 20);
+  long points = testing_support::walkEachFailure(
+      testing_support::Failing::allocation(),
+      [&](testing_support::FailureRun& run) {
+        std::filesystem::remove(pdf);
+        bool reported = false;
+        {
+          auto failing = run.fail();
+          PdfPrinter printer;
+          if (!printer.open(pdf.c_str())) {
+            reported = true;
+          } else {
+            TMetrDlg meter(nullptr, 0, "", "Printing", 1);
+            int result = album->print(&printer, tabs, tabs, 0, 0, 1, 1, &meter, nullptr, 0);
+            if (result == 0) printer.abandon();
+            reported = result == 0 || !printer.finish();
+          }
+        }
+        if (reported) {
+          EXPECT_FALSE(std::filesystem::exists(pdf));
+        } else {
+          EXPECT_EQ(pdftest::pdfPages(pdf), 2);
+        }
+        EXPECT_FALSE(std::filesystem::exists(pdf + ".tmp"));
+        if (!run.reached()) {
+          EXPECT_FALSE(reported);
+        }
+      },
+      20000);
+  EXPECT_GT(points, 19);
   testing_support::setClock(previous);
 }
 
