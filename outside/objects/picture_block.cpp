@@ -11,10 +11,10 @@ PictureBlock* PictureBlock::make(std::uint32_t count, TStrDict* dict, TBagMngr* 
   static_assert(sizeof(PictureBlock) == HEADER, "the block's fields are its header");
   static_assert(offsetof(PictureBlock, shared_) + sizeof(TItem::Shared) == HEADER,
                 "the shared part ends the header, where the pictures find it");
-  if (count == 0 || count > TItem::SLOT_MAX ||
-      count > (static_cast<std::size_t>(-1) - HEADER) / sizeof(TItem))
-    return nullptr;
-  void* memory = ::operator new(HEADER + count * sizeof(TItem), std::nothrow);
+  constexpr std::size_t MOST = (static_cast<std::size_t>(-1) - HEADER) / sizeof(TItem);
+  const std::size_t pictures = count;  // where a size_t is 32 bits, the bytes could overflow
+  if (count == 0 || count > TItem::SLOT_MAX || pictures > MOST) return nullptr;
+  void* memory = ::operator new(HEADER + pictures * sizeof(TItem), std::nothrow);
   if (memory == nullptr) return nullptr;
   auto* block = new (memory) PictureBlock();
   block->count_ = count;

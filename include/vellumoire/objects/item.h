@@ -86,7 +86,11 @@ class OUTSIDE_API TItem : public WNDTHING {
 
  private:
   TItem(std::uint32_t slot, TTab* parent) : place_(slot), parent_(parent) {}  // of a block
-  const Shared& shared() const noexcept;
+  const Shared& shared() const noexcept {
+    const char* first = reinterpret_cast<const char*>(this) -
+                        static_cast<std::size_t>(place_ & SLOT_MAX) * sizeof(TItem);
+    return *reinterpret_cast<const Shared*>(first - sizeof(Shared));
+  }
 
   static constexpr std::uint32_t ENTRY_BIT = 0x80000000u;
   // The picture's slot in its block (0 for a picture made alone), and ENTRY_BIT. It lies in
@@ -98,12 +102,6 @@ class OUTSIDE_API TItem : public WNDTHING {
   std::uint32_t caption_ = 0xFFFFFFFFu;
   std::uint32_t key_ = 0;
 };
-
-inline const TItem::Shared& TItem::shared() const noexcept {
-  const char* first = reinterpret_cast<const char*>(this) -
-                      static_cast<std::size_t>(place_ & SLOT_MAX) * sizeof(TItem);
-  return *reinterpret_cast<const Shared*>(first - sizeof(Shared));
-}
 
 // The 32-bit key of a picture file's content (a whole-file checksum), and of a path text.
 OUTSIDE_API std::uint32_t pictureKeyOfContent(const void* data, std::size_t length);
