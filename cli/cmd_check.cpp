@@ -1,19 +1,17 @@
 // album check: list the pictures whose files cannot be found, grouped by directory, and where
-// a folder beside the album or below it holds files of those names, the chpath line that
-// would point the directory there.
+// a folder beside the album or below it holds files of those names, the chpath lines that
+// point the directories there without changing a picture that is found.
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <map>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "vellumoire/album.h"
 #include "vellumoire/group.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/display.h"
 #include "cli/open_argument.h"
@@ -26,7 +24,7 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/strings.h"
-#include "web/folder_search.h"
+#include "web/moved_folders.h"
 
 using platform::AnsiUpper;
 
@@ -34,14 +32,8 @@ namespace cli {
 
 namespace {
 
-using web::folderHolding;
-using web::foldersBelow;
-using web::movedPrefix;
-
-struct Missing {
-  std::vector<std::string> names;  // file names, ANSI
-  std::vector<std::string> paths;  // whole paths, ANSI
-};
+using web::PathRewrite;
+using web::PictureFolder;
 
 std::string shellQuoted(const std::string& text) {
   bool plain = !text.empty() && text.find_first_of(" \t'\"\\$`!*?()[]{};&|<>~#") ==
@@ -59,22 +51,25 @@ class CheckCommand : public Command {
     return "List the pictures whose files cannot be found or are no pictures";
   }
   const char* example() const override {
-    return "album check trip.alb     # missing pictures by folder, and the chpath line to mend "
-           "them";
+    return "album check trip.alb     # missing pictures by folder, and the chpath lines that "
+           "point moved folders at their new place";
   }
-  void configure(CLI::App& app) override {
-    app.add_option("ALBUM", album_, "The album file")->required();
+  void configure(Arguments& arguments) override {
+    arguments.required("ALBUM", album_, "The album file");
   }
   int run(Context& context) override {
     OpenAlbum open;
     if (int code = openAlbumArgument(context, "check", album_, open)) return code;
     const std::string& path = open.path();
     TAlbum* album = open.album();
-    std::map<std::string, Missing> byDir;  // directory (ANSI) -> missing pictures
-    std::vector<std::string> order;
+    std::vector<PictureFolder> folders;              // every folder of the album's pictures
+    std::vector<std::vector<std::string>> missing;   // per folder, its missing paths, each once
+    std::map<std::uint32_t, std::size_t> where;      // directory index -> its place in folders
+    std::vector<std::size_t> order;                  // the folders with missing pictures
     int total = 0;
     int missingPictures = 0;  // every picture whose file is missing, also one path twice
     std::vector<std::string> notPictures;  // files found whose content is no picture
+    TBagMngr* bag = album->getPBagMngr();
     CAN* tabs = album->getCurrentTabCan();
     for (int t = 0; tabs != nullptr && t < tabs->count(); ++t) {
       auto* tab = static_cast<TTab*>(tabs->at(t));
@@ -84,6 +79,14 @@ class CheckCommand : public Command {
         char buf[PATH_TEXT_SIZE];
         picture->getPath(buf, sizeof buf);
         ++total;
+        auto [known, fresh] = where.try_emplace(picture->dirIndex(), folders.size());
+        if (fresh) {
+          folders.push_back({});
+          folders.back().path = displayPath(bag->directory(picture->dirIndex()));
+          missing.push_back({});
+        }
+        std::size_t at = known->second;
+        ++folders[at].pictures;
         if (platform::fileExists(buf)) {
           // Found: still a picture by its content? (One that cannot be read is not known to
           // be anything else.)
@@ -101,15 +104,13 @@ class CheckCommand : public Command {
           return EXIT_OUT_OF_MEMORY;
         }
         ++missingPictures;
-        std::string dir = album->getPBagMngr()->directory(picture->dirIndex());
-        char name[PATH_TEXT_SIZE];
-        picture->getText(name, sizeof name);
-        auto [it, fresh] = byDir.try_emplace(dir);
-        if (fresh) order.push_back(dir);
-        if (std::find(it->second.paths.begin(), it->second.paths.end(), buf) ==
-            it->second.paths.end()) {
-          it->second.paths.push_back(buf);
-          it->second.names.push_back(name);
+        if (folders[at].missing++ == 0) order.push_back(at);
+        std::vector<std::string>& paths = missing[at];
+        if (std::find(paths.begin(), paths.end(), buf) == paths.end()) {
+          char name[PATH_TEXT_SIZE];
+          picture->getText(name, sizeof name);
+          paths.push_back(buf);
+          folders[at].missingNames.push_back(name);
         }
       }
     }
@@ -125,26 +126,21 @@ class CheckCommand : public Command {
       context.out << notPictures.size() << " of " << total << " picture files are no pictures.\n";
       return 1;
     }
-    std::error_code ec;
-    std::string albumDir =
-        std::filesystem::absolute(platform::hostPath(path.c_str()), ec).lexically_normal().string();
-    std::size_t slash = albumDir.rfind('/');
-    albumDir = slash == std::string::npos ? "." : (slash == 0 ? "/" : albumDir.substr(0, slash));
-    std::vector<std::string> folders = foldersBelow(albumDir);
-    std::vector<std::pair<std::string, std::string>> moves;  // (from, to), display paths
-    for (const auto& dir : order) {
-      const Missing& m = byDir[dir];
-      context.out << displayPath(dir) << " (" << m.paths.size() << " missing)\n";
-      for (const auto& p : m.paths) context.out << "  " << displayPath(p) << "\n";
-      std::string folder = folderHolding(folders, m.names);
-      if (folder.empty()) continue;
-      context.out << "  their files are in " << folder << "\n";
-      auto move = movedPrefix(displayPath(dir), folder);
-      if (std::find(moves.begin(), moves.end(), move) == moves.end()) moves.push_back(move);
+    std::vector<PathRewrite> rewrites =
+        web::locateMovedFolders(platform::hostPath(path.c_str()), folders);
+    for (std::size_t at : order) {
+      const PictureFolder& f = folders[at];
+      context.out << f.path << " (" << missing[at].size() << " missing)\n";
+      for (const auto& p : missing[at]) context.out << "  " << displayPath(p) << "\n";
+      if (f.foundIn.empty()) continue;
+      context.out << "  their files are in " << f.foundIn << "\n";
+      if (f.rewrite < 0)
+        context.out << "  no chpath line for it: a rewrite of this folder would also change the "
+                       "paths of other pictures\n";
     }
-    if (!moves.empty()) {
+    if (!rewrites.empty()) {
       context.out << "To point the album there:\n";
-      for (const auto& [from, to] : moves)
+      for (const auto& [from, to] : rewrites)
         context.out << "  album chpath " << shellQuoted(album_) << " " << shellQuoted(to)
                     << " --from " << shellQuoted(from) << "\n";
     }

@@ -66,38 +66,4 @@ std::string folderHolding(const std::vector<std::string>& folders,
   return "";
 }
 
-// The part of a moved directory that changed: the two paths without the components they end
-// in alike (letter case aside). /a/pictures/summer found in /b/moved/summer gives
-// (/a/pictures, /b/moved).
-std::pair<std::string, std::string> movedPrefix(const std::string& from, const std::string& to) {
-  auto split = [](const std::string& path) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (char c : path) {
-      if (c == '/' || c == '\\') {
-        parts.push_back(part);
-        part.clear();
-      } else {
-        part += c;
-      }
-    }
-    parts.push_back(part);
-    return parts;
-  };
-  auto join = [](const std::vector<std::string>& parts, std::size_t n) {
-    std::string path;
-    for (std::size_t i = 0; i < n; ++i) path += (i ? "/" : "") + parts[i];
-    return path.empty() ? std::string("/") : path;
-  };
-  std::vector<std::string> a = split(from), b = split(to);
-  std::size_t na = a.size(), nb = b.size();
-  while (na > 1 && nb > 1) {
-    std::string x, y;
-    if (!ansi(a[na - 1], x) || !ansi(b[nb - 1], y) || upper(x) != upper(y)) break;
-    --na;
-    --nb;
-  }
-  return {join(a, na), join(b, nb)};
-}
-
 }  // namespace web

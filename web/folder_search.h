@@ -1,10 +1,9 @@
 #pragma once
 // Looking for the folder that pictures whose files are missing moved to: the folders at and
-// below a root, the first of them that holds files of every name, and the part of the old
-// directory that changed. Host paths are UTF-8; names are ANSI.
+// below a root, and the first of them that holds files of every name. Host paths are UTF-8;
+// names are ANSI.
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace web {
@@ -15,8 +14,5 @@ std::vector<std::string> foldersBelow(const std::string& root);
 // when none does.
 std::string folderHolding(const std::vector<std::string>& folders,
                           const std::vector<std::string>& ansiNames);
-// The two paths without the components they end in alike (letter case aside):
-// /a/pictures/summer found in /b/moved/summer gives (/a/pictures, /b/moved).
-std::pair<std::string, std::string> movedPrefix(const std::string& from, const std::string& to);
 
 }  // namespace web

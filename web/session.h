@@ -115,9 +115,6 @@ class AlbumSession {
   TItem* pictureAt(TTab* tab, int index, std::uint32_t key) const;
   int indexOfTab(const TTab* tab) const;
   Reply refusedWhenReadOnly() const;
-  // Whether every folder of the album at or below hostFrom is one of the missing ones.
-  bool onlyMissingBelow(const std::string& hostFrom, const std::map<std::uint32_t, bool>& dirThere,
-                        const std::map<std::uint32_t, int>& missing) const;
   // Saves and tells the pages; the reply's body gains "saved".
   Reply changed(Reply reply, bool save = true);
   void saveNow();

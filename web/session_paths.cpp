@@ -12,18 +12,13 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/strings.h"
-#include "web/folder_search.h"
+#include "web/moved_folders.h"
 #include "web/session.h"
 #include "web/text.h"
 
 namespace web {
 
 namespace {
-
-struct MissingDir {
-  int pictures = 0;
-  std::vector<std::string> names;  // ANSI file names, each once
-};
 
 std::string upperCased(std::string text) {
   std::vector<char> buf(text.begin(), text.end());
@@ -32,84 +27,61 @@ std::string upperCased(std::string text) {
   return std::string(buf.data());
 }
 
-}  // namespace
+constexpr std::size_t kNamesLooked = 200;  // names of one folder looked for, at most
 
-bool AlbumSession::onlyMissingBelow(const std::string& hostFrom,
-                                    const std::map<std::uint32_t, bool>& dirThere,
-                                    const std::map<std::uint32_t, int>& missing) const {
-  std::string from, why;
-  if (!libraryPath(hostFrom, PATH_TEXT_SIZE - 1, from, why)) return false;
-  from = upperCased(from);
-  TBagMngr* bag = album_->getPBagMngr();
-  for (const auto& [dir, there] : dirThere) {
-    std::string text = upperCased(bag->directory(dir));
-    bool below = text.compare(0, from.size(), from) == 0 &&
-                 (text.size() == from.size() || text[from.size()] == '\\');
-    if (below && missing.count(dir) == 0) return false;
-  }
-  return true;
-}
+}  // namespace
 
 Reply AlbumSession::missingFolders() {
   std::lock_guard<std::mutex> hold(mutex_);
   TBagMngr* bag = album_->getPBagMngr();
   CAN* tabs = album_->getCurrentTabCan();
-  std::map<std::uint32_t, bool> dirThere;  // directory index -> the directory exists
-  std::map<std::uint32_t, MissingDir> missing;
-  std::map<std::uint32_t, int> missingCounts;
-  std::vector<std::uint32_t> order;
+  std::vector<PictureFolder> folders;           // every folder of the album's pictures
+  std::map<std::uint32_t, std::size_t> where;   // directory index -> its place in folders
+  std::vector<bool> there;                      // the folder exists
   int total = 0, missingPictures = 0;
   char path[PATH_TEXT_SIZE], name[PATH_TEXT_SIZE];
-  for (int t = 0; tabs != nullptr && t < tabs->count(); ++t) {
+  for (int t = 0; bag != nullptr && tabs != nullptr && t < tabs->count(); ++t) {
     TTab* tab = tabAt(t);
     CAN* pictures = tab == nullptr ? nullptr : tab->getCan();
     for (int i = 0; pictures != nullptr && i < pictures->count(); ++i) {
       auto* picture = static_cast<TItem*>(pictures->at(i));
       ++total;
       std::uint32_t dir = picture->dirIndex();
-      auto known = dirThere.find(dir);
-      if (known == dirThere.end())
-        known = dirThere.emplace(dir, bag != nullptr && platform::fileExists(bag->directory(dir)))
-                    .first;
+      auto [known, fresh] = where.try_emplace(dir, folders.size());
+      if (fresh) {
+        folders.push_back({});
+        folders.back().path = displayPath(bag->directory(dir));
+        there.push_back(platform::fileExists(bag->directory(dir)));
+      }
+      PictureFolder& folder = folders[known->second];
+      ++folder.pictures;
       picture->getPath(path, sizeof path);
       // In a folder that is there, each file is looked for; a folder that is gone has none.
-      if (known->second && platform::fileExists(path)) continue;
+      if (there[known->second] && platform::fileExists(path)) continue;
       ++missingPictures;
-      auto [it, fresh] = missing.try_emplace(dir);
-      if (fresh) order.push_back(dir);
-      ++it->second.pictures;
-      ++missingCounts[dir];
+      ++folder.missing;
       picture->getText(name, sizeof name);
-      if (it->second.names.size() < 200 &&
-          std::find(it->second.names.begin(), it->second.names.end(), name) ==
-              it->second.names.end())
-        it->second.names.push_back(name);
+      if (folder.missingNames.size() < kNamesLooked &&
+          std::find(folder.missingNames.begin(), folder.missingNames.end(), name) ==
+              folder.missingNames.end())
+        folder.missingNames.push_back(name);
     }
   }
-  Json folders = Json::array();
-  std::vector<std::string> candidates;
-  if (!order.empty()) candidates = foldersBelow(hostFolder());
-  for (std::uint32_t dir : order) {
-    const MissingDir& m = missing[dir];
-    std::string shown = displayPath(bag->directory(dir));
-    Json entry{{"dir", shown}, {"missing", m.pictures}, {"folderThere", dirThere[dir]}};
-    std::string found = folderHolding(candidates, m.names);
-    if (!found.empty()) {
-      auto [from, to] = movedPrefix(shown, found);
-      // The shorter rewrite moves every folder below `from`; when one of them still holds
-      // its pictures, only the missing folder itself is pointed at its new place.
-      if (!onlyMissingBelow(from, dirThere, missingCounts)) {
-        from = shown;
-        to = found;
-      }
-      entry["foundIn"] = found;
-      entry["from"] = from;
-      entry["to"] = to;
+  std::vector<PathRewrite> rewrites = locateMovedFolders(platform::hostPath(path_.c_str()), folders);
+  Json list = Json::array();
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    const PictureFolder& f = folders[i];
+    if (f.missing == 0) continue;
+    Json entry{{"dir", f.path}, {"missing", f.missing}, {"folderThere", static_cast<bool>(there[i])}};
+    if (!f.foundIn.empty()) entry["foundIn"] = f.foundIn;
+    if (f.rewrite >= 0) {
+      entry["from"] = rewrites[static_cast<std::size_t>(f.rewrite)].from;
+      entry["to"] = rewrites[static_cast<std::size_t>(f.rewrite)].to;
     }
-    folders.push_back(std::move(entry));
+    list.push_back(std::move(entry));
   }
   Reply reply;
-  reply.body = Json{{"total", total}, {"missing", missingPictures}, {"folders", folders}};
+  reply.body = Json{{"total", total}, {"missing", missingPictures}, {"folders", list}};
   return reply;
 }
 

@@ -176,7 +176,10 @@ int CAN::permute(const std::vector<std::uint32_t>& places) {
   return guarded(0, [&] {
     std::vector<char> seen(elems_.size(), 0);
     std::vector<WNDTHING*> order(elems_.size());
+    constexpr std::size_t AHEAD = 16;  // the elements are gathered from places apart
     for (std::size_t i = 0; i < places.size(); ++i) {
+      if (i + AHEAD < places.size() && places[i + AHEAD] < elems_.size())
+        __builtin_prefetch(&elems_[places[i + AHEAD]]);
       std::uint32_t from = places[i];
       if (from >= elems_.size() || seen[from]) return 0;
       seen[from] = 1;

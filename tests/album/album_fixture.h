@@ -1,7 +1,8 @@
 #pragma once
 // An album built in memory, without a file: a group, a dictionary, a picture-file manager and
-// a table of contents, with tabs of pictures given by name and path, and a recording view
-// (or none). Picture paths need not exist: their keys then come from the path texts.
+// a table of contents, with tabs of pictures given by name and path (through the album
+// builder, tests/support/album_builder.h), and a recording view (or none). Picture paths
+// need not exist: their keys then come from the path texts.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "vellumoire/objects/tocitem.h"
 #include "vellumoire/platform/msgbox.h"
 #include "tests/album/recording_view.h"
+#include "tests/support/album_builder.h"
 #include "tests/support/watch_env.h"
 
 constexpr unsigned FIXTURE_HWND = 7;
@@ -58,12 +60,14 @@ class TestAlbum {
   // A new tab with pictures (path, and a caption that names the picture's place), put last in
   // the group without the album's editing operations.
   TTab* tab(const std::string& name, std::initializer_list<std::string> paths = {}) {
-    TTab* t = TTab::create(FIXTURE_HWND, name.c_str(), album_->strDict, album_->bagMngr);
-    EXPECT_NE(t, nullptr);
-    album_->group->insert(t, nullptr, 0, nullptr);
-    for (const std::string& path : paths) picture(t, path);
-    return t;
+    testing_support::AlbumBuilder shape;
+    shape.tab(name);
+    for (const std::string& path : paths)
+      shape.picture(path, name + " " + std::to_string(shape.shape().back().pictures.size()));
+    std::vector<TTab*> made = shape.addTo(*album_);
+    return made.empty() ? nullptr : made.front();
   }
+  // A picture put last in a tab the album holds already.
   TItem* picture(TTab* t, const std::string& path, const std::string& caption = "") {
     std::string text =
         caption.empty() ? name(t) + " " + std::to_string(t->getCan()->count()) : caption;

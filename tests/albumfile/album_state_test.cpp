@@ -19,6 +19,8 @@
 
 namespace {
 
+using testing_support::AlbumBuilder;
+
 using albumtest::Opened;
 using albumtest::TempDir;
 
@@ -49,10 +51,12 @@ class AlbumWithTabs : public ::testing::Test {
     opened = std::make_unique<Opened>("");
     ASSERT_EQ(opened->status, ALBUM_NO_NAME);
     album = opened->album;
-    albumtest::addTabs(dir, *album,
-                       {{"Beach", {{"b1.jpg", ""}, {"b2.jpg", ""}}},
-                        {"Travel", {{"t1.jpg", ""}}},
-                        {"Found", {}}});
+    AlbumBuilder()
+        .tab("Beach").picture("b1.jpg").picture("b2.jpg")
+        .tab("Travel").picture("t1.jpg")
+        .tab("Found")
+        .files(dir)
+        .addTo(*album);
   }
   TempDir dir;
   std::unique_ptr<Opened> opened;

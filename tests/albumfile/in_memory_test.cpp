@@ -14,6 +14,8 @@
 
 namespace {
 
+using testing_support::AlbumBuilder;
+
 using albumtest::TempDir;
 
 // The in-memory Env in force for the life of the object.
@@ -31,15 +33,17 @@ class InMemory {
 
 TEST(InMemory, AnAlbumSavedThereIsTheAlbumSavedOnDiskAndOpensAgain) {
   TempDir dir;
-  albumtest::writeAlbum(dir, "trip.alb", albumtest::kBeachAndTravel);
+  EXPECT_EQ(AlbumBuilder(albumtest::kBeachAndTravel).files(dir).save(dir.lib("trip.alb")),
+            ALBUM_OK);
   const std::string onDisk = albumtest::readBytes(dir.host("trip.alb"));
   ASSERT_FALSE(onDisk.empty());
   {
     InMemory memory;
     for (const auto& tab : albumtest::kBeachAndTravel)
       for (const auto& picture : tab.pictures)
-        memory.files.put(dir.lib(picture.file), albumtest::readBytes(dir.host(picture.file)));
-    albumtest::writeAlbum(dir, "TRIP.ALB", albumtest::kBeachAndTravel);
+        memory.files.put(dir.lib(picture.path), albumtest::readBytes(dir.host(picture.path)));
+    EXPECT_EQ(AlbumBuilder(albumtest::kBeachAndTravel).files(dir).save(dir.lib("TRIP.ALB")),
+              ALBUM_OK);
     std::string saved;
     ASSERT_TRUE(memory.files.get(dir.lib("trip.alb"), saved));
     EXPECT_EQ(saved, onDisk);

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 
 #include <cerrno>
-#include <functional>
 #include <string>
 
 #include "vellumoire/album.h"
@@ -24,6 +23,8 @@
 #include "tests/support/fail_each.h"
 
 namespace {
+
+using testing_support::AlbumBuilder;
 
 using albumtest::Opened;
 using albumtest::readBytes;
@@ -47,7 +48,7 @@ class RecordingView : public NOTEBOOK {
   TItem* shown = nullptr;
 };
 
-const std::vector<albumtest::TabSpec> kTrip = {
+const testing_support::AlbumShape kTrip = {
     {"Beach", {{"b1.jpg", "Sand"}, {"b2.jpg", ""}}, false, 1},
     {"Found", {{"f1.jpg", ""}}},
     {"Travel", {{"t1.jpg", "Train"}}, true},
@@ -56,7 +57,7 @@ const std::vector<albumtest::TabSpec> kTrip = {
 
 TEST(Read, AnAlbumReadInNormalModeChoosesItsTabPictureFoundTabAndContents) {
   TempDir dir;
-  albumtest::writeAlbum(dir, "trip.alb", kTrip);
+  EXPECT_EQ(AlbumBuilder(kTrip).files(dir).save(dir.lib("trip.alb")), ALBUM_OK);
   RecordingView view;
   TAlbum album(&view, dir.lib("trip.alb").c_str());
   view.setDocument(&album);
@@ -80,8 +81,9 @@ TEST(Read, AnAlbumReadInNormalModeChoosesItsTabPictureFoundTabAndContents) {
 
 TEST(Read, WithoutAMarkedTabTheFirstTabIsSelectedAndWithoutTabsNothingIs) {
   TempDir dir;
-  albumtest::writeAlbum(dir, "plain.alb", {{"One", {{"a.jpg", ""}}}, {"Two", {}}});
-  albumtest::writeAlbum(dir, "empty.alb", {});
+  EXPECT_EQ(AlbumBuilder().tab("One").picture("a.jpg").tab("Two").files(dir).save(dir.lib("plain.alb")),
+            ALBUM_OK);
+  EXPECT_EQ(AlbumBuilder().files(dir).save(dir.lib("empty.alb")), ALBUM_OK);
   {
     Opened plain(dir.lib("plain.alb"));
     ASSERT_EQ(plain.status, ALBUM_OK);
@@ -101,7 +103,7 @@ TEST(Read, WithoutAMarkedTabTheFirstTabIsSelectedAndWithoutTabsNothingIs) {
 
 TEST(Read, MergeModeDeselectsTheMarkedTabAndLeavesTheRestAlone) {
   TempDir dir;
-  albumtest::writeAlbum(dir, "trip.alb", kTrip);
+  EXPECT_EQ(AlbumBuilder(kTrip).files(dir).save(dir.lib("trip.alb")), ALBUM_OK);
   RecordingView view;
   TAlbum album(&view, dir.lib("trip.alb").c_str());
   ASSERT_EQ(album.read(album.fileName, 0, 0, 1), ALBUM_OK);
@@ -116,7 +118,7 @@ TEST(Read, MergeModeDeselectsTheMarkedTabAndLeavesTheRestAlone) {
 
 TEST(Read, AnAlbumWithoutAViewHasNoTableOfContents) {
   TempDir dir;
-  albumtest::writeAlbum(dir, "trip.alb", kTrip);
+  EXPECT_EQ(AlbumBuilder(kTrip).files(dir).save(dir.lib("trip.alb")), ALBUM_OK);
   TAlbum album(nullptr, dir.lib("trip.alb").c_str());
   ASSERT_EQ(album.read(album.fileName, 0, 0, 0), ALBUM_OK);
   EXPECT_EQ(album.curTab, tabAt(album, 2));
@@ -137,7 +139,7 @@ TEST(Read, AnEmptyNameIsStatus6AndTouchesNothing) {
 // may hold an album that could not be read, and the new empty album may not be saved over it.
 TEST(Read, AFileThatCannotBeReadGivesItsStatusAndANewEmptyAlbum) {
   TempDir dir;
-  albumtest::writeAlbum(dir, "good.alb", kTrip);
+  EXPECT_EQ(AlbumBuilder(kTrip).files(dir).save(dir.lib("good.alb")), ALBUM_OK);
   const std::string good = readBytes(dir.host("good.alb"));
   std::string level13 = good;
   level13[56] = 13;
@@ -191,38 +193,22 @@ TEST(Read, AFileThatCannotBeReadGivesItsStatusAndANewEmptyAlbum) {
 // leaves a new empty album: it may not be saved over the album it failed on, only under
 // another name, after which it saves in place as any album.
 TEST(Read, AFaultWhileReadingNeverLetsTheNewAlbumBeSavedOverTheFile) {
-  struct Fault {
-    const char* what;
-    std::function<void(long)> arm;
-    std::function<bool()> disarm;  // whether the fault was met
-  } faults[] = {
-      {"allocation", [](long n) { testing_support::failAllocationAt(n); },
-       [] {
-         bool hit = testing_support::allocationFailureHit();
-         testing_support::disarmAllocationFailure();
-         return hit;
-       }},
-      {"file call", [](long n) { testing_support::failFileCallAt(n, EIO); },
-       [] {
-         bool hit = testing_support::faultHit();
-         testing_support::resetFaults();
-         return hit;
-       }},
-  };
   TempDir dir;
-  albumtest::writeAlbum(dir, "trip.alb", kTrip);
+  EXPECT_EQ(AlbumBuilder(kTrip).files(dir).save(dir.lib("trip.alb")), ALBUM_OK);
   const std::string before = readBytes(dir.host("trip.alb"));
-  for (const Fault& fault : faults) {
+  for (const testing_support::Failing& fault :
+       {testing_support::Failing::allocation(), testing_support::Failing::fileCall(EIO)}) {
     long failures = 0;
-    for (long n = 1;; ++n) {
-      SCOPED_TRACE(testing::Message() << fault.what << " " << n << " failing");
+    testing_support::walkEachFailure(fault, [&](testing_support::FailureRun& run) {
       NOTEBOOK view;
       TAlbum album(&view, dir.lib("trip.alb").c_str());
       view.setDocument(&album);
       testing_support::resetFaults();
-      fault.arm(n);
-      int status = album.initialize(1, 0, 0);
-      bool hit = fault.disarm();
+      int status;
+      {
+        auto failing = run.fail();
+        status = album.initialize(1, 0, 0);
+      }
       if (status != ALBUM_OK) {
         ++failures;
         EXPECT_EQ(album.writable, 0);
@@ -236,15 +222,14 @@ TEST(Read, AFaultWhileReadingNeverLetsTheNewAlbumBeSavedOverTheFile) {
       }
       view.setDocument(nullptr);
       EXPECT_EQ(readBytes(dir.host("trip.alb")), before);
-      if (!hit || HasFailure()) break;
-    }
-    EXPECT_GT(failures, 0) << fault.what;
+    });
+    EXPECT_GT(failures, 0) << fault.what();
   }
 }
 
 TEST(Read, AFileOfLevel13MakesNoObjects) {
   TempDir dir;
-  albumtest::writeAlbum(dir, "good.alb", kTrip);
+  EXPECT_EQ(AlbumBuilder(kTrip).files(dir).save(dir.lib("good.alb")), ALBUM_OK);
   std::string bytes = readBytes(dir.host("good.alb"));
   bytes[56] = 13;
   writeBytes(dir.host("old.alb"), bytes);
@@ -269,7 +254,7 @@ TEST(Read, AMissingFileGivesANewAlbumThatCannotBeSavedUnderItsName) {
 
 TEST(Read, AFileThatOnlyAllowsReadingOpensReadOnly) {
   TempDir dir;
-  albumtest::writeAlbum(dir, "trip.alb", kTrip);
+  EXPECT_EQ(AlbumBuilder(kTrip).files(dir).save(dir.lib("trip.alb")), ALBUM_OK);
   // The open for reading and writing is refused as for a read-only file.
   testing_support::resetFaults();
   testing_support::failFileCallAt(1, EACCES, testing_support::CALL_OPEN);
@@ -324,7 +309,7 @@ TEST(Read, TheAlternatePathMarkStaysThroughALaterRead) {
 TEST(Read, AnAlbumOnTheAlternatePathOpensButMayNotSaveInPlace) {
   TempDir dir;
   setenv("ALBUM_DRIVE_Q", dir.host().c_str(), 1);
-  albumtest::writeAlbum(dir, "trip.alb", kTrip);
+  EXPECT_EQ(AlbumBuilder(kTrip).files(dir).save(dir.lib("trip.alb")), ALBUM_OK);
   writeBytes(dir.host("ZENVOLL.INI"), "[VELLUMOIRE]\r\nALTERNATEPICTUREPATH=Q:\\PICTURES\r\n");
   const std::string before = readBytes(dir.host("trip.alb"));
   Opened opened("Q:\\trip.alb");
@@ -338,7 +323,7 @@ TEST(Read, AnAlbumOnTheAlternatePathOpensButMayNotSaveInPlace) {
 
 TEST(Read, EveryAllocationFailureWhileOpeningIsAStatusAndLeaksNothing) {
   TempDir dir;
-  albumtest::writeAlbum(dir, "trip.alb", kTrip);
+  EXPECT_EQ(AlbumBuilder(kTrip).files(dir).save(dir.lib("trip.alb")), ALBUM_OK);
   const std::string before = readBytes(dir.host("trip.alb"));
   const std::string name = dir.lib("trip.alb");
   testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {

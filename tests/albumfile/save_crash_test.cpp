@@ -4,24 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <optional>
 #include <string>
 
 #include "vellumoire/album.h"
 #include "vellumoire/platform/files.h"
 #include "tests/albumfile/fixture.h"
-#include "tests/support/fault_env.h"
+#include "tests/support/fail_each.h"
 
 namespace {
+
+using testing_support::AlbumBuilder;
 
 using albumtest::Opened;
 using albumtest::readBytes;
 using albumtest::TempDir;
 using albumtest::writeBytes;
-
-constexpr int CRASHED = 77;  // the exit status of a process stopped at a file call
 
 TEST(SaveCrash, AfterAStopAtAnyFileCallTheTargetHoldsTheOldOrTheNewAlbum) {
   struct Kind {
@@ -30,44 +28,39 @@ TEST(SaveCrash, AfterAStopAtAnyFileCallTheTargetHoldsTheOldOrTheNewAlbum) {
   } kinds[] = {{"save", false}, {"saveMerge", true}};
   for (const Kind& kind : kinds) {
     TempDir dir;
-    albumtest::writeAlbum(dir, "trip.alb", {{"Beach", {{"b.jpg", "Sand"}}}, {"Travel", {}}});
+    EXPECT_EQ(AlbumBuilder()
+                  .tab("Beach").picture("b.jpg", "Sand")
+                  .tab("Travel")
+                  .files(dir)
+                  .save(dir.lib("trip.alb")),
+              ALBUM_OK);
     writeBytes(dir.host("s.jpg"), "picture s");
     const std::string original = readBytes(dir.host("trip.alb"));
     const std::vector<std::string> oldNames = {"Beach", "Travel"};
     const std::vector<std::string> newNames = {"Beach", "Travel", "Snow"};
-    int crashes = 0;
-    for (long n = 1;; ++n) {
-      writeBytes(dir.host("trip.alb"), original);
-      pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        int status = -1;
-        {
-          Opened opened(dir.lib("trip.alb"));
-          albumtest::addTabs(dir, *opened.album, {{"Snow", {{"s.jpg", "Ski"}}}});
-          testing_support::resetFaults();
-          testing_support::crashAtFileCall(n);
-          status = kind.merge ? opened.album->saveMerge(opened.album->fileName, 0, 1)
-                              : opened.album->save(0, opened.album->fileName, 0);
-        }
-        ::_exit(status == ALBUM_OK ? 0 : 1);
-      }
-      int wstatus = 0;
-      ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
-      ASSERT_TRUE(WIFEXITED(wstatus));
-      int code = WEXITSTATUS(wstatus);
-      SCOPED_TRACE(std::string(kind.what) + ", stopped at call " + std::to_string(n));
-      Opened after(dir.lib("trip.alb"));
-      EXPECT_EQ(after.status, ALBUM_OK);
-      std::vector<std::string> names = albumtest::tabNames(*after.album);
-      EXPECT_TRUE(names == oldNames || names == newNames);
-      if (code != CRASHED) {
-        EXPECT_EQ(code, 0);
-        EXPECT_EQ(names, newNames);
-        break;
-      }
-      ++crashes;
-    }
+    long crashes = testing_support::walkEachFailure(
+        testing_support::Failing::crash(), [&](testing_support::FailureRun& run) {
+          writeBytes(dir.host("trip.alb"), original);
+          testing_support::ChildEnd end = run.inChild([&] {
+            std::optional<Opened> opened(std::in_place, dir.lib("trip.alb"));
+            AlbumBuilder({{"Snow", {{"s.jpg", "Ski"}}}}).files(dir).addTo(*opened->album);
+            auto failing = run.fail();
+            int status = kind.merge ? opened->album->saveMerge(opened->album->fileName, 0, 1)
+                                    : opened->album->save(0, opened->album->fileName, 0);
+            opened.reset();  // the album's closing calls are stopping points too
+            return status == ALBUM_OK ? 0 : 1;
+          });
+          ASSERT_TRUE(end.exited);
+          SCOPED_TRACE(kind.what);
+          Opened after(dir.lib("trip.alb"));
+          EXPECT_EQ(after.status, ALBUM_OK);
+          std::vector<std::string> names = albumtest::tabNames(*after.album);
+          EXPECT_TRUE(names == oldNames || names == newNames);
+          if (!end.crashed()) {
+            EXPECT_EQ(end.code, 0);
+            EXPECT_EQ(names, newNames);
+          }
+        });
     EXPECT_GT(crashes, 3) << kind.what;
   }
 }

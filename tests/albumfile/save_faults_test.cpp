@@ -18,13 +18,15 @@
 
 namespace {
 
+using testing_support::AlbumBuilder;
+
 using albumtest::hostExists;
 using albumtest::Opened;
 using albumtest::readBytes;
 using albumtest::TempDir;
 using albumtest::writeBytes;
 
-const std::vector<albumtest::TabSpec>& kOld = albumtest::kBeachAndTravel;
+const testing_support::AlbumShape& kOld = albumtest::kBeachAndTravel;
 const std::vector<std::string> kOldNames = {"Beach", "Travel"};
 const std::vector<std::string> kNewNames = {"Beach", "Travel", "Snow"};
 
@@ -59,8 +61,8 @@ std::vector<std::string> namesIn(const std::string& libName, int* status) {
 TEST(SaveFaults, EveryFailingFileCallLeavesTheOldAlbumOrTheNewOneAndNoTemporaryFile) {
   for (const SaveKind& kind : kKinds) {
     TempDir dir;
-    albumtest::writeAlbum(dir, "trip.alb", kOld);
-    albumtest::writeAlbum(dir, "other.alb", kOld);
+    EXPECT_EQ(AlbumBuilder(kOld).files(dir).save(dir.lib("trip.alb")), ALBUM_OK);
+    EXPECT_EQ(AlbumBuilder(kOld).files(dir).save(dir.lib("other.alb")), ALBUM_OK);
     const std::string original = readBytes(dir.host("trip.alb"));
     const std::string target = dir.lib(kind.target);
     long calls = 0;
@@ -71,7 +73,7 @@ TEST(SaveFaults, EveryFailingFileCallLeavesTheOldAlbumOrTheNewOneAndNoTemporaryF
       ::unlink(dir.host("new.alb").c_str());
       Opened opened(dir.lib("trip.alb"));
       ASSERT_EQ(opened.status, ALBUM_OK);
-      albumtest::addTabs(dir, *opened.album, {{"Snow", {{"s1.jpg", "Ski"}}}});
+      AlbumBuilder({{"Snow", {{"s1.jpg", "Ski"}}}}).files(dir).addTo(*opened.album);
 
       int status;
       {

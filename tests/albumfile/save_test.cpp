@@ -16,11 +16,13 @@
 #include "outside/platform/cursor.h"
 #include "vellumoire/platform/files.h"
 #include "tests/albumfile/fixture.h"
-#include "tests/support/alloc_fail.h"
+#include "tests/support/fail_each.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/watch_env.h"
 
 namespace {
+
+using testing_support::AlbumBuilder;
 
 using albumtest::hostExists;
 using albumtest::Opened;
@@ -28,11 +30,11 @@ using albumtest::readBytes;
 using albumtest::TempDir;
 using albumtest::writeBytes;
 
-const std::vector<albumtest::TabSpec>& kTrip = albumtest::kBeachAndTravel;
+const testing_support::AlbumShape& kTrip = albumtest::kBeachAndTravel;
 
 // Adds one more tab, so that a save has something new to write.
 void edit(TempDir& dir, TAlbum& album, const char* name = "Snow") {
-  albumtest::addTabs(dir, album, {{name, {{"s1.jpg", "Ski"}}}});
+  AlbumBuilder({{name, {{"s1.jpg", "Ski"}}}}).files(dir).addTo(album);
   album.modified(1);
 }
 
@@ -45,7 +47,7 @@ std::vector<std::string> namesIn(const std::string& libName) {
 class Save : public ::testing::Test {
  protected:
   void SetUp() override {
-    albumtest::writeAlbum(dir, "trip.alb", kTrip);
+    EXPECT_EQ(AlbumBuilder(kTrip).files(dir).save(dir.lib("trip.alb")), ALBUM_OK);
     before = readBytes(dir.host("trip.alb"));
   }
   TempDir dir;
@@ -235,25 +237,22 @@ TEST_F(Save, AFailedSaveNeverEmptiesAnExistingTargetWhateverAllocationFails) {
   writeBytes(dir.host("other.txt"), "not an album, but someone's");
   const std::string content = readBytes(dir.host("other.txt"));
   const std::string target = dir.lib("other.txt");
-  for (long n = 1;; ++n) {
-    SCOPED_TRACE(testing::Message() << "allocation " << n);
-    Opened opened(dir.lib("trip.alb"));
-    ASSERT_EQ(opened.status, ALBUM_OK);
-    testing_support::resetFaults();
-    testing_support::failFileCallAt(1, ENOSPC, testing_support::CALL_WRITE);  // the save fails after admission
-    bool hit;
-    int status;
-    {
-      testing_support::AllocationFailure failing(n);
-      status = opened.album->save(0, target.c_str(), 1);
-      hit = testing_support::allocationFailureHit();
-    }
-    testing_support::resetFaults();
-    EXPECT_NE(status, ALBUM_OK);
-    EXPECT_TRUE(hostExists(dir.host("other.txt")));
-    EXPECT_EQ(readBytes(dir.host("other.txt")), content);
-    if (!hit || HasFailure()) break;
-  }
+  testing_support::walkEachFailure(
+      testing_support::Failing::allocation(), [&](testing_support::FailureRun& run) {
+        Opened opened(dir.lib("trip.alb"));
+        ASSERT_EQ(opened.status, ALBUM_OK);
+        testing_support::resetFaults();
+        testing_support::failFileCallAt(1, ENOSPC, testing_support::CALL_WRITE);  // the save fails after admission
+        int status;
+        {
+          auto failing = run.fail();
+          status = opened.album->save(0, target.c_str(), 1);
+        }
+        testing_support::resetFaults();
+        EXPECT_NE(status, ALBUM_OK);
+        EXPECT_TRUE(hostExists(dir.host("other.txt")));
+        EXPECT_EQ(readBytes(dir.host("other.txt")), content);
+      });
 }
 
 TEST_F(Save, AFailedSaveOfAReadOnlyAlbumLeavesItReadOnly) {

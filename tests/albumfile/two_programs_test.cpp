@@ -16,6 +16,8 @@
 
 namespace {
 
+using testing_support::AlbumBuilder;
+
 using albumtest::Opened;
 using albumtest::readBytes;
 using albumtest::TempDir;
@@ -64,11 +66,11 @@ class OtherProgram {
   bool ready_ = false;
 };
 
-const std::vector<albumtest::TabSpec> kTrip = {{"Beach", {{"b.jpg", "Sand"}}}};
+const testing_support::AlbumShape kTrip = {{"Beach", {{"b.jpg", "Sand"}}}};
 
 TEST(TwoPrograms, WhileTheOtherHoldsTheAlbumForWritingItCannotBeOpened) {
   TempDir dir;
-  albumtest::writeAlbum(dir, "trip.alb", kTrip);
+  EXPECT_EQ(AlbumBuilder(kTrip).files(dir).save(dir.lib("trip.alb")), ALBUM_OK);
   const std::string before = readBytes(dir.host("trip.alb"));
   OtherProgram other(dir.lib("trip.alb"), false);
   ASSERT_TRUE(other.ready());
@@ -85,7 +87,7 @@ TEST(TwoPrograms, WhileTheOtherHoldsTheAlbumForWritingItCannotBeOpened) {
 
 TEST(TwoPrograms, WhileTheOtherHoldsTheAlbumForReadingItsSaveInPlaceIsRefused) {
   TempDir dir;
-  albumtest::writeAlbum(dir, "trip.alb", kTrip);
+  EXPECT_EQ(AlbumBuilder(kTrip).files(dir).save(dir.lib("trip.alb")), ALBUM_OK);
   OtherProgram other(dir.lib("trip.alb"), true);
   ASSERT_TRUE(other.ready());
   const std::string before = readBytes(dir.host("trip.alb"));

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 #include <unistd.h>
 
@@ -56,6 +58,84 @@ TEST_F(Check, AMovedFolderGetsTheChpathLineThatMendsIt) {
   ASSERT_EQ(mend.code, 0) << mend.err;
   EXPECT_EQ(album({"check", albumFile_}).code, 0);
 }
+
+// Folder layouts after pictures moved, and the chpath lines check suggests for them. A line
+// may only change folders whose pictures are all missing, each to where its files are now;
+// once the lines are run, every picture they were for is found and none that was found is
+// lost. Paths are below the album's folder; a move to "" deletes.
+struct Layout {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> moves;
+  std::vector<std::pair<std::string, std::string>> lines;  // (--from, NEWPATH)
+  int missingAfter;  // pictures still missing once the lines are run
+};
+
+void PrintTo(const Layout& layout, std::ostream* os) { *os << layout.name; }
+
+class CheckLayout : public Check, public ::testing::WithParamInterface<Layout> {};
+
+TEST_P(CheckLayout, SuggestsOnlyRewritesThatLeaveFoundPicturesAlone) {
+  const Layout& layout = GetParam();
+  for (const auto& [from, to] : layout.moves) {
+    if (to.empty()) {
+      fs::remove_all(dir_ / from);
+      continue;
+    }
+    fs::create_directories((dir_ / to).parent_path());
+    fs::rename(dir_ / from, dir_ / to);
+  }
+  Outcome o = album({"check", albumFile_});
+  EXPECT_EQ(o.code, 1) << o.err;
+  std::vector<std::string> printed, expected;
+  std::istringstream out(o.out);
+  for (std::string line; std::getline(out, line);)
+    if (line.rfind("  album chpath ", 0) == 0) printed.push_back(line);
+  for (const auto& [from, to] : layout.lines)
+    expected.push_back("  album chpath " + albumFile_ + " " + (dir_ / to).string() + " --from " +
+                       (dir_ / from).string());
+  std::sort(printed.begin(), printed.end());
+  std::sort(expected.begin(), expected.end());
+  ASSERT_EQ(printed, expected) << o.out;
+
+  for (const auto& [from, to] : layout.lines) {
+    Outcome mend = album({"chpath", albumFile_, (dir_ / to).string(), "--from", (dir_ / from).string()});
+    ASSERT_EQ(mend.code, 0) << mend.err;
+  }
+  Outcome after = album({"check", albumFile_});
+  if (layout.missingAfter == 0) {
+    EXPECT_EQ(after.code, 0) << after.out;
+  } else {
+    EXPECT_NE(after.out.find(std::to_string(layout.missingAfter) + " of 7 pictures cannot be found."),
+              std::string::npos)
+        << after.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, CheckLayout,
+    ::testing::Values(
+        Layout{"SiblingFolderStays",
+               {{"pictures/Beach", "moved/Beach"}},
+               {{"pictures/Beach", "moved/Beach"}},
+               0},
+        Layout{"SeveralFoldersMovedOneStays",
+               {{"pictures/Beach", "moved/Beach"}, {"pictures/Travel", "moved/Travel"}},
+               {{"pictures/Beach", "moved/Beach"}, {"pictures/Travel", "moved/Travel"}},
+               0},
+        Layout{"NestedFoldersMovedTogether",
+               {{"pictures", "archive/summer"}},
+               {{"pictures", "archive/summer"}},
+               0},
+        Layout{"NestedFoldersStay",
+               {{"pictures/IMG_0001.JPG", "elsewhere/IMG_0001.JPG"}},
+               {},
+               1},
+        Layout{"PartOfAFolderMoved",
+               {{"pictures/Beach/IMG_0101.JPG", "moved/Beach/IMG_0101.JPG"}},
+               {},
+               1},
+        Layout{"NothingFound", {{"pictures/Beach", ""}}, {}, 3}),
+    [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 TEST_F(Check, MissingFilesWithNowhereToPointListNoChpathLine) {
   fs::remove(dir_ / "pictures" / "Beach" / "IMG_0101.JPG");

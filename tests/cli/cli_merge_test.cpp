@@ -16,6 +16,8 @@
 
 namespace {
 
+using testing_support::AlbumBuilder;
+
 namespace fs = std::filesystem;
 
 using Result = testing_support::ProgramRun;
@@ -38,14 +40,14 @@ class CliMerge : public ::testing::Test {
   }
 
   std::string writeFolderAlbum(const std::string& folder) {
-    fixture::AlbumSpec shape;
+    testing_support::AlbumShape shape;
     fs::path root = dir.host("pictures/" + folder);
     std::vector<fs::path> entries(fs::directory_iterator(root), fs::directory_iterator{});
     std::sort(entries.begin(), entries.end());
-    fixture::TabSpec own{folder, {}};
+    testing_support::TabShape own{folder, {}};
     for (const fs::path& e : entries) {
       if (fs::is_directory(e)) {
-        fixture::TabSpec tab{e.filename().string(), {}};
+        testing_support::TabShape tab{e.filename().string(), {}};
         std::vector<fs::path> files(fs::directory_iterator(e), fs::directory_iterator{});
         std::sort(files.begin(), files.end());
         for (const fs::path& f : files) tab.pictures.push_back({fixture::libraryPath(f.string()), ""});
@@ -56,7 +58,7 @@ class CliMerge : public ::testing::Test {
     }
     shape.insert(shape.begin(), own);
     std::string path = dir.host(folder + ".alb");
-    EXPECT_EQ(fixture::writeAlbum(shape, fixture::libraryPath(path)), ALBUM_OK);
+    EXPECT_EQ(AlbumBuilder(shape).saveMerge(fixture::libraryPath(path)), ALBUM_OK);
     return path;
   }
 
@@ -182,10 +184,11 @@ TEST_F(CliMerge, NewPicturePathsStillReachThePictures) {
   for (const char* f : {"IMG_0101.JPG", "IMG_0102.JPG", "IMG_0103.PNG"})
     fs::copy_file(dir.host(std::string("pictures/summer/Beach/") + f), dir.host(std::string("flat/") + f));
   std::string beach = dir.host("beach.alb");
-  ASSERT_EQ(fixture::writeAlbum({{"Beach",
-                                  {{fixture::libraryPath(dir.host("pictures/summer/Beach/IMG_0101.JPG")), ""},
-                                   {fixture::libraryPath(dir.host("pictures/summer/Beach/IMG_0103.PNG")), ""}}}},
-                                fixture::libraryPath(beach)),
+  ASSERT_EQ(AlbumBuilder()
+                .tab("Beach")
+                .picture(fixture::libraryPath(dir.host("pictures/summer/Beach/IMG_0101.JPG")))
+                .picture(fixture::libraryPath(dir.host("pictures/summer/Beach/IMG_0103.PNG")))
+                .saveMerge(fixture::libraryPath(beach)),
             ALBUM_OK);
   ASSERT_EQ(album({"merge", flat, beach, "--picture-path", dir.host("flat")}).code, 0);
   for (const fixture::TabView& tab : contents(flat, status)) {

@@ -1,7 +1,7 @@
 // album rmtab, rm, rename, caption, sort and swap.
 
 #include "tests/cli/cli_fixture.h"
-#include "tests/support/fault_env.h"
+#include "tests/support/fail_each.h"
 
 using Lines = std::vector<std::string>;
 
@@ -106,23 +106,22 @@ TEST_F(EditCommandTest, ASaveThatCannotHoldTheAlbumAfterwardsIsDoneAndSaysSo) {
   std::string path = album();
   const std::string before = bytes(path);
   int notes = 0;
-  for (long n = 1;; ++n) {
-    SCOPED_TRACE(testing::Message() << "open " << n << " failing");
-    std::ofstream(path, std::ios::binary) << before;
-    testing_support::resetFaults();
-    testing_support::failFileCallAt(n, EIO, testing_support::CALL_OPEN);
-    Ran r = run({"sort", path});
-    bool hit = testing_support::faultHit();
-    testing_support::resetFaults();
-    bool noted = r.err.find(cli::SAVED_BUT_NOT_HELD) != std::string::npos;
-    if (r.code == 0) {
-      EXPECT_EQ(contents(path), sorted);
-      notes += noted ? 1 : 0;
-    } else {
-      EXPECT_FALSE(noted) << r.err;
-      EXPECT_EQ(bytes(path), before) << r.err;
-    }
-    if (!hit || HasFailure()) break;
-  }
+  testing_support::walkEachFailure(
+      testing_support::Failing::fileCall(EIO, testing_support::CALL_OPEN),
+      [&](testing_support::FailureRun& attempt) {
+        std::ofstream(path, std::ios::binary) << before;
+        Ran r = [&] {
+          auto failing = attempt.fail();
+          return run({"sort", path});
+        }();
+        bool noted = r.err.find(cli::SAVED_BUT_NOT_HELD) != std::string::npos;
+        if (r.code == 0) {
+          EXPECT_EQ(contents(path), sorted);
+          notes += noted ? 1 : 0;
+        } else {
+          EXPECT_FALSE(noted) << r.err;
+          EXPECT_EQ(bytes(path), before) << r.err;
+        }
+      });
   EXPECT_EQ(notes, 1) << "the open of the saved album is one of the sort's opens";
 }

@@ -16,6 +16,8 @@
 
 namespace {
 
+using testing_support::AlbumBuilder;
+
 using albumtest::readBytes;
 using albumtest::TempDir;
 using albumtest::writeBytes;
@@ -105,11 +107,13 @@ TEST(NewAndShow, NewNeverReplacesAFile) {
 
 TEST(NewAndShow, ShowListsTabsPicturesAndTheirTextsAsValidJson) {
   TempDir dir;
-  albumtest::writeAlbum(
-      dir, "trip.alb",
-      {{"Beach", {{"b1.jpg", "Sand \"and\" sea\\\tcaf\xE9"}, {"b2.jpg", ""}}, false, 1},
-       {"Found", {{"f.jpg", "x"}}},
-       {"Caf\xE9s", {}, true}});
+  EXPECT_EQ(AlbumBuilder()
+                .tab("Beach").picture("b1.jpg", "Sand \"and\" sea\\\tcaf\xE9").picture("b2.jpg").selected()
+                .tab("Found").picture("f.jpg", "x")
+                .tab("Caf\xE9s").marked()
+                .files(dir)
+                .save(dir.lib("trip.alb")),
+            ALBUM_OK);
   Outcome shown = album({"show", "--json", dir.host("trip.alb")});
   ASSERT_EQ(shown.code, 0) << shown.err;
   jsontest::Value v = json(shown.out);
@@ -138,7 +142,8 @@ TEST(NewAndShow, ShowListsTabsPicturesAndTheirTextsAsValidJson) {
 
 TEST(NewAndShow, AFileThatCannotBeReadGivesItsStatusAndMessageAndStaysAsItWas) {
   TempDir dir;
-  albumtest::writeAlbum(dir, "good.alb", {{"Beach", {{"b.jpg", "Sand"}}}});
+  EXPECT_EQ(AlbumBuilder().tab("Beach").picture("b.jpg", "Sand").files(dir).save(dir.lib("good.alb")),
+            ALBUM_OK);
   const std::string good = readBytes(dir.host("good.alb"));
   std::string level13 = good;
   level13[56] = 13;

@@ -1,8 +1,7 @@
 #pragma once
-// Albums for the merge tests, built in memory from a description: tabs by name, pictures by
-// path (pictures whose file does not exist take their key from the path text, so equal
-// paths, in any letter case, give equal keys). Albums are made as the batch merge makes its
-// target: without a view, prepared by initMerge.
+// What the merge tests share besides the album builder (tests/support/album_builder.h, whose
+// inMemory albums are made as the batch merge makes its target): copies of an album, what an
+// album holds as plain values, and a folder of the test's own.
 
 #include <gtest/gtest.h>
 
@@ -22,58 +21,16 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/meter/meter.h"
+#include "tests/support/album_builder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/meters.h"
 
 namespace fixture {
 
-struct PictureSpec {
-  std::string path;
-  std::string caption;
-};
-
-struct TabSpec {
-  std::string name;
-  std::vector<PictureSpec> pictures;
-};
-
-using AlbumSpec = std::vector<TabSpec>;
-
-// A new empty album; `path` names no existing file.
-inline std::unique_ptr<TAlbum> emptyAlbum(const char* path = "") {
-  std::unique_ptr<TAlbum> album(new (std::nothrow) TAlbum(nullptr, path));
-  EXPECT_NE(album, nullptr);
-  if (album == nullptr) return nullptr;
-  EXPECT_EQ(album->initMerge(0, 0), ALBUM_OK);
-  return album;
-}
-
-inline TTab* addTab(TAlbum& album, const TabSpec& shape) {
-  TTab* tab = TTab::create(0, shape.name.c_str(), album.strDict, album.bagMngr);
-  EXPECT_NE(tab, nullptr);
-  if (tab == nullptr) return nullptr;
-  for (const PictureSpec& p : shape.pictures) {
-    TItem* item = TItem::fromFile(0, p.path.c_str(), p.caption.empty() ? nullptr : p.caption.c_str(),
-                                  album.strDict, album.bagMngr, tab);
-    EXPECT_NE(item, nullptr) << p.path;
-    if (item != nullptr) {
-      EXPECT_EQ(tab->getCan()->append(item), 1);
-    }
-  }
-  EXPECT_EQ(album.group->insert(tab, nullptr, 0, nullptr), 1);
-  return tab;
-}
-
-inline std::unique_ptr<TAlbum> buildAlbum(const AlbumSpec& shape, const char* path = "") {
-  std::unique_ptr<TAlbum> album = emptyAlbum(path);
-  if (album == nullptr) return nullptr;
-  for (const TabSpec& t : shape) addTab(*album, t);
-  return album;
-}
-
 // A new album holding copies of another's tabs and pictures (no file is read).
 inline std::unique_ptr<TAlbum> cloneAlbum(TAlbum& source) {
-  std::unique_ptr<TAlbum> album = emptyAlbum();
+  std::unique_ptr<TAlbum> album = testing_support::AlbumBuilder().inMemory();
+  if (album == nullptr) return nullptr;
   CAN* copy = CAN::copyTabs(*source.getCurrentTabCan(), 0, album->strDict, album->bagMngr,
                             nullptr, nullptr, CONTAINER_GROWTH);
   EXPECT_NE(copy, nullptr);
@@ -140,11 +97,6 @@ inline std::vector<TabView> readBack(const std::string& path, int& status) {
   status = album->read(path.c_str(), 0, 0, 1);
   if (status != ALBUM_OK) return {};
   return snapshot(*album);
-}
-
-inline int writeAlbum(const AlbumSpec& shape, const std::string& path) {
-  std::unique_ptr<TAlbum> album = buildAlbum(shape);
-  return album->saveMerge(path.c_str(), 0, 1);
 }
 
 // The library's form of a host path: '\' separators.

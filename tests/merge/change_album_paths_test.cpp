@@ -23,6 +23,8 @@ using platform::LoadCursor;
 
 namespace {
 
+using testing_support::AlbumBuilder;
+
 std::string contentOf(const std::string& hostPath) {
   std::ifstream in(hostPath, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -35,7 +37,7 @@ std::vector<std::string> pathsOf(const std::string& album, int& status) {
   return paths;
 }
 
-const fixture::AlbumSpec ALBUM = {{"Trip",
+const testing_support::AlbumShape ALBUM = {{"Trip",
                                    {{"\\nowhere\\trip\\a.jpg", ""},
                                     {"\\nowhere\\trip\\sub\\b.jpg", "below"},
                                     {"\\nowhere\\tripping\\d.jpg", ""},
@@ -44,7 +46,7 @@ const fixture::AlbumSpec ALBUM = {{"Trip",
 TEST(ChangeAlbumPaths, RewritesTheDirectoriesThatBeginWithTheOldPath) {
   fixture::TempDir dir;
   std::string path = dir.album("trip.alb");
-  ASSERT_EQ(fixture::writeAlbum(ALBUM, path), ALBUM_OK);
+  ASSERT_EQ(AlbumBuilder(ALBUM).saveMerge(path), ALBUM_OK);
   int status;
   const std::vector<std::string> before = pathsOf(path, status);
   int handOvers = testing_support::diagnosticsHandOvers();
@@ -83,7 +85,7 @@ TEST(ChangeAlbumPaths, RewritesTheDirectoriesThatBeginWithTheOldPath) {
 TEST(ChangeAlbumPaths, WithoutANewPathEveryDirectoryIsLeftAlone) {
   fixture::TempDir dir;
   std::string path = dir.album("trip.alb");
-  ASSERT_EQ(fixture::writeAlbum(ALBUM, path), ALBUM_OK);
+  ASSERT_EQ(AlbumBuilder(ALBUM).saveMerge(path), ALBUM_OK);
   std::string to = "\\one\\place", album = path;
   int status;
   CHANGEALBUMPATHS(nullptr, to.data(), album.data(), 0, &status);
@@ -94,7 +96,7 @@ TEST(ChangeAlbumPaths, WithoutANewPathEveryDirectoryIsLeftAlone) {
 TEST(ChangeAlbumPaths, NothingWrittenWhenThereIsNothingToDo) {
   fixture::TempDir dir;
   std::string good = dir.album("good.alb");
-  ASSERT_EQ(fixture::writeAlbum(ALBUM, good), ALBUM_OK);
+  ASSERT_EQ(AlbumBuilder(ALBUM).saveMerge(good), ALBUM_OK);
   std::string noAlbum = dir.album("text.alb");
   std::ofstream(fixture::hostOf(noAlbum), std::ios::binary)
       << "a text file that is long enough to hold an album header, but holds none at all";
@@ -142,7 +144,8 @@ TEST(ChangeAlbumPaths, UpperCasedHostPathStillReachesThePicture) {
   const std::string bytes = "not really a photograph, but a file with content";
   std::ofstream(dir.host("pics/Old Place/Photo 1.jpg"), std::ios::binary) << bytes;
   std::string path = dir.album("trip.alb");
-  ASSERT_EQ(fixture::writeAlbum({{"Trip", {{dir.album("pics/Old Place/Photo 1.jpg"), ""}}}}, path), ALBUM_OK);
+  ASSERT_EQ(AlbumBuilder().tab("Trip").picture(dir.album("pics/Old Place/Photo 1.jpg")).saveMerge(path),
+            ALBUM_OK);
   std::filesystem::rename(dir.host("pics/Old Place"), dir.host("pics/New Place"));
 
   std::string from = dir.album("pics/Old Place"), to = dir.album("pics/New Place"), album = path;
@@ -172,7 +175,7 @@ TEST(ChangeAlbumPaths, AllocationFailureAtEveryAllocation) {
   // Thousands of saves: in memory where the host allows it.
   fixture::TempDir dir(fixture::TempDir::IN_MEMORY_WHEN_POSSIBLE);
   std::string path = dir.album("trip.alb");
-  ASSERT_EQ(fixture::writeAlbum(ALBUM, path), ALBUM_OK);
+  ASSERT_EQ(AlbumBuilder(ALBUM).saveMerge(path), ALBUM_OK);
   const std::string bytes = contentOf(fixture::hostOf(path));
   for (const Rewrite& r : rewrites) {
     SCOPED_TRACE(r.to);
@@ -212,7 +215,7 @@ TEST(ChangeAlbumPaths, AllocationFailureAtEveryAllocation) {
 TEST(ChangeAlbumPaths, ARewriteTooLongForADirectoryIsNotMade) {
   fixture::TempDir dir;
   std::string path = dir.album("trip.alb");
-  ASSERT_EQ(fixture::writeAlbum(ALBUM, path), ALBUM_OK);
+  ASSERT_EQ(AlbumBuilder(ALBUM).saveMerge(path), ALBUM_OK);
   const std::string before = contentOf(fixture::hostOf(path));
   // \nowhere\trip\sub becomes 256 characters long; \nowhere\trip alone would fit.
   std::string from = "\\nowhere", to = "\\" + std::string(247, 'x'), album = path;

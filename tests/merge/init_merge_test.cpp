@@ -18,6 +18,8 @@
 
 namespace {
 
+using testing_support::AlbumBuilder;
+
 std::string contentOf(const std::string& hostPath) {
   std::ifstream in(hostPath, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -27,7 +29,7 @@ void writeContent(const std::string& hostPath, const std::string& bytes) {
   std::ofstream(hostPath, std::ios::binary) << bytes;
 }
 
-const fixture::AlbumSpec GOOD = {{"Travel", {{"\\nowhere\\a.jpg", "sea"}, {"\\nowhere\\b.jpg", ""}}},
+const testing_support::AlbumShape GOOD = {{"Travel", {{"\\nowhere\\a.jpg", "sea"}, {"\\nowhere\\b.jpg", ""}}},
                                  {"Beach", {{"\\nowhere\\c.jpg", ""}}}};
 
 bool isNewEmptyAlbum(const TAlbum& album) {
@@ -40,7 +42,7 @@ bool isNewEmptyAlbum(const TAlbum& album) {
 TEST(InitMerge, GoodFileIsRead) {
   fixture::TempDir dir;
   std::string path = dir.album("good.alb");
-  ASSERT_EQ(fixture::writeAlbum(GOOD, path), ALBUM_OK);
+  ASSERT_EQ(AlbumBuilder(GOOD).saveMerge(path), ALBUM_OK);
   int status;
   auto expected = fixture::readBack(path, status);
   TAlbum album(nullptr, path.c_str());
@@ -51,7 +53,7 @@ TEST(InitMerge, GoodFileIsRead) {
 TEST(InitMerge, MissingOrUnreadableFileGivesWayToANewAlbum) {
   fixture::TempDir dir;
   std::string good = dir.album("good.alb");
-  ASSERT_EQ(fixture::writeAlbum(GOOD, good), ALBUM_OK);
+  ASSERT_EQ(AlbumBuilder(GOOD).saveMerge(good), ALBUM_OK);
   const std::string album = contentOf(fixture::hostOf(good));
   std::string oldLevel = album;
   oldLevel[HDR_FORMAT_LEVEL] = 13;
@@ -90,7 +92,7 @@ TEST(InitMerge, MissingOrUnreadableFileGivesWayToANewAlbum) {
 TEST(InitMerge, AlbumFileThatCannotBeReadIsNotGivenUp) {
   fixture::TempDir dir;
   std::string path = dir.album("kept.alb");
-  ASSERT_EQ(fixture::writeAlbum(GOOD, path), ALBUM_OK);
+  ASSERT_EQ(AlbumBuilder(GOOD).saveMerge(path), ALBUM_OK);
   const std::string album = contentOf(fixture::hostOf(path));
   {
     // Another program holds it.
@@ -115,7 +117,7 @@ TEST(InitMerge, AlbumFileThatCannotBeReadIsNotGivenUp) {
 TEST(InitMerge, MemoryFailureWhileReadingIsReported) {
   fixture::TempDir dir;
   std::string path = dir.album("good.alb");
-  ASSERT_EQ(fixture::writeAlbum(GOOD, path), ALBUM_OK);
+  ASSERT_EQ(AlbumBuilder(GOOD).saveMerge(path), ALBUM_OK);
   int status;
   const auto expected = fixture::readBack(path, status);
   for (bool held : {false, true}) {

@@ -24,7 +24,8 @@
 
 namespace {
 
-using fixture::AlbumSpec;
+using testing_support::AlbumBuilder;
+using testing_support::AlbumShape;
 using Keys = std::vector<std::pair<std::string, std::vector<std::uint32_t>>>;
 
 Keys keysOf(const std::vector<fixture::TabView>& tabs) {
@@ -46,10 +47,10 @@ std::string contentOf(const std::string& hostPath) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-const AlbumSpec TARGET = {{"Travel", {{"\\nowhere\\t1.jpg", ""}}}};
-const AlbumSpec FIRST = {{"TRAVEL", {{"\\nowhere\\t1.jpg", ""}, {"\\nowhere\\t2.jpg", ""}}}};
-const AlbumSpec SECOND = {{"Beach", {{"\\nowhere\\b1.jpg", ""}}}, {"travel", {{"\\nowhere\\t3.jpg", ""}}}};
-const AlbumSpec THIRD = {{"Snow", {{"\\nowhere\\s1.jpg", ""}, {"\\nowhere\\t1.jpg", ""}}}};
+const AlbumShape TARGET = {{"Travel", {{"\\nowhere\\t1.jpg", ""}}}};
+const AlbumShape FIRST = {{"TRAVEL", {{"\\nowhere\\t1.jpg", ""}, {"\\nowhere\\t2.jpg", ""}}}};
+const AlbumShape SECOND = {{"Beach", {{"\\nowhere\\b1.jpg", ""}}}, {"travel", {{"\\nowhere\\t3.jpg", ""}}}};
+const AlbumShape THIRD = {{"Snow", {{"\\nowhere\\s1.jpg", ""}, {"\\nowhere\\t1.jpg", ""}}}};
 
 const Keys AFTER_FIRST = {{"Travel", {key("\\nowhere\\t1.jpg"), key("\\nowhere\\t2.jpg")}}};
 const Keys AFTER_SECOND = {
@@ -66,10 +67,10 @@ class MergeAlbums : public ::testing::Test {
   void SetUp() override {
     target = dir.album("target.alb");
     sources = {dir.album("first.alb"), dir.album("second.alb"), dir.album("third.alb")};
-    ASSERT_EQ(fixture::writeAlbum(TARGET, target), ALBUM_OK);
-    ASSERT_EQ(fixture::writeAlbum(FIRST, sources[0]), ALBUM_OK);
-    ASSERT_EQ(fixture::writeAlbum(SECOND, sources[1]), ALBUM_OK);
-    ASSERT_EQ(fixture::writeAlbum(THIRD, sources[2]), ALBUM_OK);
+    ASSERT_EQ(AlbumBuilder(TARGET).saveMerge(target), ALBUM_OK);
+    ASSERT_EQ(AlbumBuilder(FIRST).saveMerge(sources[0]), ALBUM_OK);
+    ASSERT_EQ(AlbumBuilder(SECOND).saveMerge(sources[1]), ALBUM_OK);
+    ASSERT_EQ(AlbumBuilder(THIRD).saveMerge(sources[2]), ALBUM_OK);
   }
 
   // Runs the entry point on the target and the given sources; returns the status.
@@ -149,7 +150,7 @@ TEST_F(MergeAlbums, UnreadableSourceEndsTheMergeAfterTheLastSave) {
                {"not an album", "this is no album file, only text, long enough for a header....."
                                 "...................", ALBUM_BAD_SIGNATURE}};
   for (const Case& c : cases) {
-    ASSERT_EQ(fixture::writeAlbum(TARGET, target), ALBUM_OK);
+    ASSERT_EQ(AlbumBuilder(TARGET).saveMerge(target), ALBUM_OK);
     std::string second = dir.album(std::string("bad") + std::to_string(c.status) + ".alb");
     if (c.bytes != nullptr) std::ofstream(fixture::hostOf(second), std::ios::binary) << c.bytes;
     batchtest::RecordingMeters meters;
@@ -164,13 +165,13 @@ TEST_F(MergeAlbums, SavesAfterEachSourceButTheLastAndAtTheEnd) {
   // Every save ends with one rename; a rename that would be one too many never comes.
   for (size_t count : {1u, 3u}) {
     std::vector<std::string> list(sources.begin(), sources.begin() + static_cast<long>(count));
-    ASSERT_EQ(fixture::writeAlbum(TARGET, target), ALBUM_OK);
+    ASSERT_EQ(AlbumBuilder(TARGET).saveMerge(target), ALBUM_OK);
     testing_support::resetFaults();
     testing_support::failFileCallAt(static_cast<long>(count) + 1, EIO, testing_support::CALL_RENAME);
     EXPECT_EQ(run(list), ALBUM_OK) << count;
     EXPECT_FALSE(testing_support::faultHit()) << count << " sources: more saves than sources";
     testing_support::resetFaults();
-    ASSERT_EQ(fixture::writeAlbum(TARGET, target), ALBUM_OK);
+    ASSERT_EQ(AlbumBuilder(TARGET).saveMerge(target), ALBUM_OK);
     testing_support::resetFaults();
     testing_support::failFileCallAt(static_cast<long>(count), EIO, testing_support::CALL_RENAME);
     EXPECT_NE(run(list), ALBUM_OK) << count;
@@ -203,7 +204,7 @@ TEST_F(MergeAlbums, SpecialAlbumKeepsItsPicturePaths) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(fixture::hostOf(target));
     std::string special = dir.album(c.name);
-    ASSERT_EQ(fixture::writeAlbum({{"Kept", {{"\\nowhere\\kept\\k.jpg", ""}}}}, special), ALBUM_OK);
+    ASSERT_EQ(AlbumBuilder().tab("Kept").picture("\\nowhere\\kept\\k.jpg").saveMerge(special), ALBUM_OK);
     batchtest::RecordingMeters meters;
     EXPECT_EQ(run({special, sources[0]}, "\\NEW\\PLACE\\"), ALBUM_OK);
     EXPECT_EQ(batchtest::meterLog().messages,
@@ -249,13 +250,13 @@ TEST_F(MergeAlbums, CancelAtEveryPoll) {
   }
   ASSERT_GT(polls, 6);
   for (long k = 1; k <= polls; ++k) {
-    ASSERT_EQ(fixture::writeAlbum(TARGET, target), ALBUM_OK);
+    ASSERT_EQ(AlbumBuilder(TARGET).saveMerge(target), ALBUM_OK);
     // The same merge in memory, cancelled at the same poll: the merge polls, then the entry
     // point once after each source.
-    std::unique_ptr<TAlbum> expected = fixture::buildAlbum(TARGET);
+    std::unique_ptr<TAlbum> expected = AlbumBuilder(TARGET).inMemory();
     fixture::RecordingMeter meter(k);
-    for (const AlbumSpec* s : {&FIRST, &SECOND, &THIRD}) {
-      std::unique_ptr<TAlbum> source = fixture::buildAlbum(*s);
+    for (const AlbumShape* s : {&FIRST, &SECOND, &THIRD}) {
+      std::unique_ptr<TAlbum> source = AlbumBuilder(*s).inMemory();
       expected->merge(source.get(), 0, &meter, 1);
       if (meter.cancelled()) break;
     }
@@ -288,7 +289,7 @@ TEST_F(MergeAlbums, PathArgumentsThatCannotBeUsed) {
        nullptr},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(fixture::writeAlbum(TARGET, target), ALBUM_OK);
+    ASSERT_EQ(AlbumBuilder(TARGET).saveMerge(target), ALBUM_OK);
     const std::string before = contentOf(fixture::hostOf(target));
     std::vector<std::string> copies;
     for (const char* s : c.list) copies.push_back(s != nullptr ? s : "");
@@ -353,7 +354,7 @@ TEST_F(MergeAlbums, AllocationFailureAtEveryAllocation) {
   batchtest::meterLog().quiet = true;
   int blocks = platform::liveGlobalBlocks();
   testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {
-    ASSERT_EQ(fixture::writeAlbum(TARGET, target), ALBUM_OK);
+    ASSERT_EQ(AlbumBuilder(TARGET).saveMerge(target), ALBUM_OK);
     std::vector<std::string> list = sources;
     std::vector<char*> pointers;
     for (std::string& s : list) pointers.push_back(s.data());

@@ -21,7 +21,7 @@
 #include "vellumoire/platform/strings.h"
 #include "resources/texts.h"
 #include "tests/merge/album_fixture.h"
-#include "tests/support/alloc_fail.h"
+#include "tests/support/fail_each.h"
 #include "tests/support/crc_forge.h"
 #include "vellumoire/platform/files.h"
 
@@ -32,6 +32,8 @@ using platform::ansiUpperChar;
 using platform::lstrcmp;
 
 namespace {
+
+using testing_support::AlbumBuilder;
 
 using fixture::RecordingMeter;
 
@@ -206,13 +208,13 @@ std::string randomCase(std::mt19937& rng, std::string text) {
   return text;
 }
 
-fixture::AlbumSpec randomSpec(std::mt19937& rng, int maxTabs, int maxPictures,
+testing_support::AlbumShape randomSpec(std::mt19937& rng, int maxTabs, int maxPictures,
                               const std::vector<std::string>& paths = {std::begin(PATHS),
                                                                        std::end(PATHS)}) {
-  fixture::AlbumSpec shape;
+  testing_support::AlbumShape shape;
   int tabs = static_cast<int>(rng() % (maxTabs + 1));
   for (int t = 0; t < tabs; ++t) {
-    fixture::TabSpec tab{NAMES[rng() % std::size(NAMES)], {}};
+    testing_support::TabShape tab{NAMES[rng() % std::size(NAMES)], {}};
     int pictures = static_cast<int>(rng() % (maxPictures + 1));
     for (int p = 0; p < pictures; ++p)
       tab.pictures.push_back({randomCase(rng, paths[rng() % paths.size()]),
@@ -241,17 +243,17 @@ struct Outcome {
   std::vector<RecordingMeter::Event> meter;
 };
 
+// The merge, with the failure of `failing` armed around it when it is given.
 Outcome run(TAlbum& prototype, TAlbum& source, long cancelAt, int insertFlag, bool withMeter,
-            bool plain, long failAllocation = 0) {
+            bool plain, testing_support::FailureRun* failing = nullptr) {
   std::unique_ptr<TAlbum> target = fixture::cloneAlbum(prototype);
   RecordingMeter meter(cancelAt);
   TMetrDlg* m = withMeter ? &meter : nullptr;
   int result;
-  {
-    testing_support::AllocationFailure armed(failAllocation);
-    result = plain ? plainMerge(*target, source, 7, m, insertFlag)
-                     : target->merge(&source, 7, m, insertFlag);
-  }
+  if (failing != nullptr) failing->arm();
+  result = plain ? plainMerge(*target, source, 7, m, insertFlag)
+                 : target->merge(&source, 7, m, insertFlag);
+  if (failing != nullptr) failing->disarm();
   return {result, failed(*target), target->dirty, fixture::snapshot(*target), meter.events()};
 }
 
@@ -286,8 +288,8 @@ TEST(MergeDifferential, ThousandRandomAlbumsWithCancelAtEveryPoll) {
   constexpr int ALBUMS = 1000;
   for (int seed = 1; seed <= ALBUMS; ++seed) {
     std::mt19937 rng(seed);
-    std::unique_ptr<TAlbum> prototype = fixture::buildAlbum(randomSpec(rng, 5, 7));
-    std::unique_ptr<TAlbum> source = fixture::buildAlbum(randomSpec(rng, 5, 7));
+    std::unique_ptr<TAlbum> prototype = AlbumBuilder(randomSpec(rng, 5, 7)).inMemory();
+    std::unique_ptr<TAlbum> source = AlbumBuilder(randomSpec(rng, 5, 7)).inMemory();
     randomSelection(rng, *prototype);
     randomSelection(rng, *source);
     const std::vector<fixture::TabView> sourceBefore = fixture::snapshot(*source);
@@ -326,8 +328,8 @@ TEST(MergeDifferential, KeysThatCollideOnPurpose) {
   for (int seed = 1; seed <= ALBUMS; ++seed) {
     std::mt19937 rng(9000 + seed);
     writeFiles();  // every picture keyed by its file's content
-    std::unique_ptr<TAlbum> prototype = fixture::buildAlbum(randomSpec(rng, 3, 6, pool));
-    std::unique_ptr<TAlbum> source = fixture::buildAlbum(randomSpec(rng, 3, 6, pool));
+    std::unique_ptr<TAlbum> prototype = AlbumBuilder(randomSpec(rng, 3, 6, pool)).inMemory();
+    std::unique_ptr<TAlbum> source = AlbumBuilder(randomSpec(rng, 3, 6, pool)).inMemory();
     std::filesystem::remove(dir.host("gone.jpg"));
     randomSelection(rng, *prototype);
     randomSelection(rng, *source);
@@ -342,17 +344,18 @@ TEST(MergeDifferential, AllocationFailureAtEveryAllocation) {
   constexpr int ALBUMS = 40;
   for (int seed = 1; seed <= ALBUMS; ++seed) {
     std::mt19937 rng(5000 + seed);
-    std::unique_ptr<TAlbum> prototype = fixture::buildAlbum(randomSpec(rng, 4, 6));
-    std::unique_ptr<TAlbum> source = fixture::buildAlbum(randomSpec(rng, 4, 6));
-    for (long n = 1;; ++n) {
-      Outcome reference = run(*prototype, *source, 0, 1, true, true, n);
-      bool reached = testing_support::allocationFailureHit();
-      Outcome library = run(*prototype, *source, 0, 1, true, false, n);
-      EXPECT_EQ(testing_support::allocationFailureHit(), reached);
-      expectSame(reference, library,
-                 "seed " + std::to_string(seed) + ", allocation " + std::to_string(n) + " failing");
-      if (!reached || HasFailure()) break;
-    }
+    std::unique_ptr<TAlbum> prototype = AlbumBuilder(randomSpec(rng, 4, 6)).inMemory();
+    std::unique_ptr<TAlbum> source = AlbumBuilder(randomSpec(rng, 4, 6)).inMemory();
+    testing_support::walkEachFailure(
+        testing_support::Failing::allocation(), [&](testing_support::FailureRun& attempt) {
+          Outcome reference = run(*prototype, *source, 0, 1, true, true, &attempt);
+          bool reached = testing_support::allocationFailureHit();
+          Outcome library = run(*prototype, *source, 0, 1, true, false, &attempt);
+          EXPECT_EQ(testing_support::allocationFailureHit(), reached);
+          expectSame(reference, library,
+                     "seed " + std::to_string(seed) + ", allocation " +
+                         std::to_string(attempt.nth()) + " failing");
+        });
     if (HasFailure()) break;
   }
 }

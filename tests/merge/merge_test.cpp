@@ -16,7 +16,8 @@
 
 namespace {
 
-using fixture::AlbumSpec;
+using testing_support::AlbumBuilder;
+using testing_support::AlbumShape;
 using fixture::RecordingMeter;
 
 const std::string A = "\\nowhere\\a.jpg";
@@ -53,10 +54,10 @@ TEST(TabMatch, ByCategoryNameWithoutRegardToCase) {
       {"an empty group", {}, "Travel", -1},
   };
   for (const Case& c : cases) {
-    AlbumSpec shape;
+    AlbumShape shape;
     for (const std::string& name : c.tabs) shape.push_back({name, {}});
-    std::unique_ptr<TAlbum> album = fixture::buildAlbum(shape);
-    std::unique_ptr<TAlbum> other = fixture::buildAlbum({{c.probe, {}}});
+    std::unique_ptr<TAlbum> album = AlbumBuilder(shape).inMemory();
+    std::unique_ptr<TAlbum> other = AlbumBuilder({{c.probe, {}}}).inMemory();
     TTab* probe = static_cast<TTab*>(other->getCurrentTabCan()->at(0));
     TTab* expected = c.expected < 0 ? nullptr : static_cast<TTab*>(album->getCurrentTabCan()->at(c.expected));
     EXPECT_EQ(album->tabMatch(probe), expected) << c.what;
@@ -66,7 +67,7 @@ TEST(TabMatch, ByCategoryNameWithoutRegardToCase) {
 TEST(Merge, PicturesOfMatchedAndUnmatchedTabs) {
   struct Case {
     const char* what;
-    AlbumSpec target, source;
+    AlbumShape target, source;
     Keys expected;
   } cases[] = {
       {"a tab in other letter case is the same tab, and keeps its name",
@@ -88,8 +89,8 @@ TEST(Merge, PicturesOfMatchedAndUnmatchedTabs) {
        {{"Travel", {key(A), key(B)}}}},
   };
   for (const Case& c : cases) {
-    std::unique_ptr<TAlbum> album = fixture::buildAlbum(c.target);
-    std::unique_ptr<TAlbum> other = fixture::buildAlbum(c.source);
+    std::unique_ptr<TAlbum> album = AlbumBuilder(c.target).inMemory();
+    std::unique_ptr<TAlbum> other = AlbumBuilder(c.source).inMemory();
     EXPECT_EQ(album->merge(other.get(), 0, nullptr, 1), 1) << c.what;
     EXPECT_EQ(keysOf(*album), c.expected) << c.what;
     for (const fixture::TabView& tab : fixture::snapshot(*album))
@@ -99,18 +100,18 @@ TEST(Merge, PicturesOfMatchedAndUnmatchedTabs) {
 
 TEST(Merge, NothingNewChangesNothing) {
   std::unique_ptr<TAlbum> album =
-      fixture::buildAlbum({{"Travel", {{A, "first"}, {B, ""}}}, {"Beach", {{C, ""}}}});
+      AlbumBuilder({{"Travel", {{A, "first"}, {B, ""}}}, {"Beach", {{C, ""}}}}).inMemory();
   std::unique_ptr<TAlbum> other =
-      fixture::buildAlbum({{"BEACH", {{C, ""}, {C, ""}}}, {"travel", {{B_OTHER_CASE, "x"}}}});
+      AlbumBuilder({{"BEACH", {{C, ""}, {C, ""}}}, {"travel", {{B_OTHER_CASE, "x"}}}}).inMemory();
   const auto before = fixture::snapshot(*album);
   EXPECT_EQ(album->merge(other.get(), 0, nullptr, 1), 1);
   EXPECT_EQ(fixture::snapshot(*album), before);
 }
 
 TEST(Merge, InsertFlagSetMakesNoEntryAndLeavesTheModifiedFlag) {
-  std::unique_ptr<TAlbum> album = fixture::buildAlbum({{"Travel", {{A, ""}}}});
+  std::unique_ptr<TAlbum> album = AlbumBuilder({{"Travel", {{A, ""}}}}).inMemory();
   album->createTOC(0);
-  std::unique_ptr<TAlbum> other = fixture::buildAlbum({{"Beach", {{A, ""}, {B, ""}, {C, ""}}}});
+  std::unique_ptr<TAlbum> other = AlbumBuilder({{"Beach", {{A, ""}, {B, ""}, {C, ""}}}}).inMemory();
   EXPECT_EQ(album->merge(other.get(), 9, nullptr, 1), 1);
   EXPECT_EQ(album->getTOCCan()->count(), 1);
   EXPECT_EQ(album->isModified(), 0);
@@ -142,10 +143,10 @@ TEST(Merge, InsertFlagZeroAddsEachNewTabThroughTheAlbum) {
   std::unique_ptr<TAlbum> album(new TAlbum(&view, path.c_str()));
   view.setDocument(album.get());
   ASSERT_EQ(album->initMerge(0, 0), ALBUM_OK);
-  fixture::addTab(*album, {"Travel", {{A, ""}}});
+  AlbumBuilder({{"Travel", {{A, ""}}}}).addTo(*album);
   album->createTOC(0);
   std::unique_ptr<TAlbum> other =
-      fixture::buildAlbum({{"TRAVEL", {{B, ""}}}, {"Beach", {{C, ""}}}});
+      AlbumBuilder({{"TRAVEL", {{B, ""}}}, {"Beach", {{C, ""}}}}).inMemory();
 
   EXPECT_EQ(album->merge(other.get(), 0, nullptr, 0), 1);
 
@@ -160,8 +161,8 @@ TEST(Merge, InsertFlagZeroAddsEachNewTabThroughTheAlbum) {
 }
 
 TEST(Merge, MeterPhasesAndCancel) {
-  AlbumSpec target = {{"Travel", {{A, ""}}}};
-  AlbumSpec source = {{"Travel", {{B, ""}}}, {"Beach", {{C, ""}}}, {"Snow", {{A, ""}}}};
+  AlbumShape target = {{"Travel", {{A, ""}}}};
+  AlbumShape source = {{"Travel", {{B, ""}}}, {"Beach", {{C, ""}}}, {"Snow", {{A, ""}}}};
   using E = RecordingMeter::Event;
   // The copy's own steps and polls are the object library's; they are left out here (the
   // differential test holds both implementations to the same ones).
@@ -185,8 +186,8 @@ TEST(Merge, MeterPhasesAndCancel) {
   };
   long copying;
   {
-    std::unique_ptr<TAlbum> album = fixture::buildAlbum(target);
-    std::unique_ptr<TAlbum> other = fixture::buildAlbum(source);
+    std::unique_ptr<TAlbum> album = AlbumBuilder(target).inMemory();
+    std::unique_ptr<TAlbum> other = AlbumBuilder(source).inMemory();
     RecordingMeter meter;
     album->merge(other.get(), 0, &meter, 1);
     copying = copyPolls(meter);
@@ -214,8 +215,8 @@ TEST(Merge, MeterPhasesAndCancel) {
        {total3, pictures, finish, poll, total3, tabs, poll, step, poll, step, poll}},
   };
   for (const Case& c : cases) {
-    std::unique_ptr<TAlbum> album = fixture::buildAlbum(target);
-    std::unique_ptr<TAlbum> other = fixture::buildAlbum(source);
+    std::unique_ptr<TAlbum> album = AlbumBuilder(target).inMemory();
+    std::unique_ptr<TAlbum> other = AlbumBuilder(source).inMemory();
     RecordingMeter meter(c.cancelAt == 0 ? 0 : copying + c.cancelAt);
     EXPECT_EQ(album->merge(other.get(), 0, &meter, 1), 1) << c.what;
     EXPECT_EQ(keysOf(*album), c.expected) << c.what;
@@ -224,8 +225,9 @@ TEST(Merge, MeterPhasesAndCancel) {
 }
 
 TEST(Merge, FailedDictionaryStopsAndSaysSo) {
-  std::unique_ptr<TAlbum> album = fixture::buildAlbum({{"Travel", {{A, ""}}}});
-  std::unique_ptr<TAlbum> other = fixture::buildAlbum({{"Travel", {{B, ""}}}, {"Beach", {{C, ""}}}});
+  std::unique_ptr<TAlbum> album = AlbumBuilder({{"Travel", {{A, ""}}}}).inMemory();
+  std::unique_ptr<TAlbum> other =
+      AlbumBuilder().tab("Travel").picture(B).tab("Beach").picture(C).inMemory();
   const auto before = fixture::snapshot(*album);
   album->strDict->markFailed();
   CAN* travel = static_cast<TTab*>(album->getCurrentTabCan()->at(0))->getCan();
@@ -285,13 +287,13 @@ TEST(Merge, PicturesWhoseKeysCollideAreToldApartByTheirFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fixture::TabSpec into{"Beach", {}}, from{"BEACH", {}};
+    testing_support::TabShape into{"Beach", {}}, from{"BEACH", {}};
     for (const std::string& p : c.target) into.pictures.push_back({p, ""});
     for (const std::string& p : c.source) from.pictures.push_back({p, ""});
-    std::unique_ptr<TAlbum> album = fixture::buildAlbum({into});
+    std::unique_ptr<TAlbum> album = AlbumBuilder({into}).inMemory();
     std::filesystem::path goneFile = dir.host("gone.jpg");
     std::ofstream(goneFile, std::ios::binary) << snow;
-    std::unique_ptr<TAlbum> source = fixture::buildAlbum({from});
+    std::unique_ptr<TAlbum> source = AlbumBuilder({from}).inMemory();
     std::filesystem::remove(goneFile);
     ASSERT_EQ(album->merge(source.get(), 0, nullptr, 1), 1);
     std::vector<fixture::TabView> tabs = fixture::snapshot(*album);
@@ -301,7 +303,7 @@ TEST(Merge, PicturesWhoseKeysCollideAreToldApartByTheirFiles) {
 }
 
 TEST(Merge, WithoutAnotherAlbumNothingIsMerged) {
-  std::unique_ptr<TAlbum> album = fixture::buildAlbum({{"Travel", {{A, ""}}}});
+  std::unique_ptr<TAlbum> album = AlbumBuilder({{"Travel", {{A, ""}}}}).inMemory();
   TAlbum bare(nullptr, "");  // never read: no group
   EXPECT_EQ(album->merge(&bare, 0, nullptr, 1), 1);
   EXPECT_EQ(album->merge(nullptr, 0, nullptr, 1), 1);

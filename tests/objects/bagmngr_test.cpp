@@ -8,7 +8,7 @@
 
 #include "vellumoire/objects/stream.h"
 #include "vellumoire/platform/wintypes.h"
-#include "tests/support/alloc_fail.h"
+#include "tests/support/fail_each.h"
 #include "tests/objects/scratch.h"
 
 namespace {
@@ -88,28 +88,25 @@ TEST_F(Bag, ARewriteIsWholeOrNotMadeWhenMemoryRunsOut) {
                                            "D:\\ELSEWHERE\\NOT-MOVED-AT-ALL", "C:\\PICTURES\\SPRING-2025"};
   const std::vector<std::string> moved = {"E:\\ARCHIVE\\PHOTOS\\SUMMER-2024", "E:\\ARCHIVE\\PHOTOS\\WINTER-2024",
                                           "D:\\ELSEWHERE\\NOT-MOVED-AT-ALL", "E:\\ARCHIVE\\PHOTOS\\SPRING-2025"};
-  for (long n = 1;; ++n) {
-    SCOPED_TRACE(testing::Message() << "allocation " << n);
-    auto bag = bagOf(before);
-    int changed;
-    bool hit;
-    {
-      testing_support::AllocationFailure failing(n);
-      changed = bag->resetPaths("c:\\pictures", "E:\\ARCHIVE\\PHOTOS");
-      hit = testing_support::allocationFailureHit();
-    }
-    if (changed < 0) {
-      EXPECT_EQ(changed, -1);
-      EXPECT_EQ(entries(*bag), before);
-      EXPECT_EQ(bag->directoryIndex(before[1].c_str(), before[1].size()), 1u);
-    } else {
-      EXPECT_EQ(changed, 3);
-      EXPECT_EQ(entries(*bag), moved);
-      EXPECT_EQ(bag->directoryIndex(moved[3].c_str(), moved[3].size()), 3u);
-    }
-    EXPECT_EQ(bag->count(), 4u);
-    if (!hit || HasFailure()) break;
-  }
+  testing_support::walkEachFailure(
+      testing_support::Failing::allocation(), [&](testing_support::FailureRun& run) {
+        auto bag = bagOf(before);
+        int changed;
+        {
+          auto failing = run.fail();
+          changed = bag->resetPaths("c:\\pictures", "E:\\ARCHIVE\\PHOTOS");
+        }
+        if (changed < 0) {
+          EXPECT_EQ(changed, -1);
+          EXPECT_EQ(entries(*bag), before);
+          EXPECT_EQ(bag->directoryIndex(before[1].c_str(), before[1].size()), 1u);
+        } else {
+          EXPECT_EQ(changed, 3);
+          EXPECT_EQ(entries(*bag), moved);
+          EXPECT_EQ(bag->directoryIndex(moved[3].c_str(), moved[3].size()), 3u);
+        }
+        EXPECT_EQ(bag->count(), 4u);
+      });
 }
 
 TEST_F(Bag, SectionRoundTrips) {

@@ -7,6 +7,7 @@
 
 #include "outside/objects/picture_content.h"
 #include "tests/objects/scratch.h"
+#include "tests/support/fail_each.h"
 
 namespace {
 
@@ -54,21 +55,23 @@ TEST_F(PictureContent, EveryFailedFileCallIsNoVerdict) {
   spit(path("a.jpg"), std::string(70000, 'a'));
   spit(path("b.jpg"), std::string(70000, 'a'));
   for (int error : {EIO, ENOMEM}) {
-    for (long n = 1;; ++n) {
-      SCOPED_TRACE(std::to_string(error) + " at call " + std::to_string(n));
-      testing_support::resetFaults();
-      testing_support::failFileCallAt(n, error);
-      SameContent got = compareFileContents(path("a.jpg").c_str(), path("b.jpg").c_str());
-      bool hit = testing_support::faultHit();
-      testing_support::resetFaults();
-      if (!hit) {
-        EXPECT_EQ(got, SameContent::Same);
-        break;
-      }
-      SameContent unknown = error == ENOMEM ? SameContent::NoMemory : SameContent::Unreadable;
-      EXPECT_TRUE(got == unknown || got == SameContent::Same) << static_cast<int>(got);
-      ASSERT_LT(n, 100);
-    }
+    SCOPED_TRACE(error == EIO ? "EIO" : "ENOMEM");
+    testing_support::walkEachFailure(
+        testing_support::Failing::fileCall(error),
+        [&](testing_support::FailureRun& run) {
+          SameContent got;
+          {
+            auto failing = run.fail();
+            got = compareFileContents(path("a.jpg").c_str(), path("b.jpg").c_str());
+          }
+          if (!run.reached()) {
+            EXPECT_EQ(got, SameContent::Same);
+            return;
+          }
+          SameContent unknown = error == ENOMEM ? SameContent::NoMemory : SameContent::Unreadable;
+          EXPECT_TRUE(got == unknown || got == SameContent::Same) << static_cast<int>(got);
+        },
+        100);
   }
 }
 

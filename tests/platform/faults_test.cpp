@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "tests/platform/files_fixture.h"
+#include "tests/support/fail_each.h"
 #include "tests/support/fault_env.h"
 
 namespace {
@@ -120,29 +121,28 @@ TEST_F(FaultsTest, ACrashLoopOverEveryCall) {
   // The pattern of the save tests: crash at call 1, 2, ... until the work completes, and
   // look at the disk each time. Here the work is write-then-rename.
   put("t.alb", "old");
-  for (long n = 1;; n++) {
-    SCOPED_TRACE(n);
-    int status = inChild([n] {
-      testing_support::resetFaults();
-      testing_support::crashAtFileCall(n);
-      platform::FileHandle f = platform::fileOpen("C:\\QKVER10.TMP", 0x1021);
-      if (f == platform::NO_FILE || platform::fileWrite(f, "new", 3) != 3 ||
-          platform::fileSync(f) != 0 || platform::fileClose(f) != 0 ||
-          platform::dosRename("C:\\QKVER10.TMP", "C:\\T.ALB") != 0)
-        return 1;
-      return 0;
-    });
-    ASSERT_TRUE(WIFEXITED(status));
-    std::string now = contentOf("t.alb");
-    EXPECT_TRUE(now == "old" || now == "new") << now;
-    if (WEXITSTATUS(status) == 0) {
-      EXPECT_EQ(now, "new");
-      EXPECT_EQ(n, 6);  // open, write, sync, close, rename: five calls
-      break;
-    }
-    ASSERT_EQ(WEXITSTATUS(status), 77);
-    ASSERT_LT(n, 10);
-  }
+  long points = testing_support::walkEachFailure(
+      testing_support::Failing::crash(),
+      [&](testing_support::FailureRun& run) {
+        testing_support::ChildEnd end = run.inChild([&] {
+          auto failing = run.fail();
+          platform::FileHandle f = platform::fileOpen("C:\\QKVER10.TMP", 0x1021);
+          if (f == platform::NO_FILE || platform::fileWrite(f, "new", 3) != 3 ||
+              platform::fileSync(f) != 0 || platform::fileClose(f) != 0 ||
+              platform::dosRename("C:\\QKVER10.TMP", "C:\\T.ALB") != 0)
+            return 1;
+          return 0;
+        });
+        ASSERT_TRUE(end.exited);
+        std::string now = contentOf("t.alb");
+        EXPECT_TRUE(now == "old" || now == "new") << now;
+        if (!end.crashed()) {
+          EXPECT_EQ(end.code, 0);
+          EXPECT_EQ(now, "new");
+        }
+      },
+      10);
+  EXPECT_EQ(points, 5);  // open, write, sync, close, rename
 }
 
 }  // namespace

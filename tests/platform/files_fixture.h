@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/child.h"
 #include "tests/support/fault_env.h"
 #include "vellumoire/platform/files.h"
 #include "tests/support/temp_folder.h"
@@ -42,13 +43,8 @@ class FilesTest : public ::testing::Test {
   std::string root_{folder_.host()};
 };
 
-// Runs body in a forked child and gives its wait status. The child never returns into the
-// test framework: it ends with body's result as its exit status.
+// Runs body in a forked child and gives its wait status (testing_support::runInChild).
 template <class Body>
 int inChild(Body&& body) {
-  pid_t pid = fork();
-  if (pid == 0) _exit(body());
-  int status = -1;
-  if (pid > 0) waitpid(pid, &status, 0);
-  return status;
+  return testing_support::runInChild(body).status;
 }

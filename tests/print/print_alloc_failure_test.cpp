@@ -19,7 +19,8 @@
 #include "outside/platform/clock.h"
 #include "tests/printer/pdf_test_util.h"
 #include "testkit/pictures.h"
-#include "tests/support/alloc_fail.h"
+#include "tests/support/fail_each.h"
+#include "tests/support/album_builder.h"
 #include "tests/support/watch_env.h"
 
 namespace {
@@ -43,43 +44,42 @@ TEST(PrintAllocationFailure, EveryAllocationFailingInTurn) {
   std::unique_ptr<TAlbum> album(new TAlbum(&view, "TRIP.ALB"));
   album->initialize(1, 0, 0);
   ASSERT_NE(album->group, nullptr);
-  TTab* tab = TTab::create(0, "Beach", album->strDict, album->bagMngr);
-  for (const std::string& p : paths)
-    tab->getCan()->append(TItem::fromFile(0, p.c_str(), "a caption", album->strDict, album->bagMngr, tab));
-  album->group->insert(tab, nullptr, 0, nullptr);
+  testing_support::AlbumBuilder shape;
+  shape.tab("Beach");
+  for (const std::string& p : paths) shape.picture(p, "a caption");
+  shape.addTo(*album);
   CAN* tabs = album->getCurrentTabCan();
   std::string pdf = dir.file("out.pdf");
 
-  long n = 1;
-  for (; n < 20000; ++n) {
-    SCOPED_TRACE("allocation " + std::to_string(n));
-    std::filesystem::remove(pdf);
-    bool reported = false, hit = false;
-    {
-      testing_support::AllocationFailure failing(n);
-      PdfPrinter printer;
-      if (printer.open(pdf.c_str()) != 0) {
-        reported = true;
-      } else {
-        TMetrDlg meter(nullptr, 0, "", "Printing", 1);
-        int result = album->print(&printer, tabs, tabs, 0, 0, 1, 1, &meter, nullptr, 0);
-        if (result == 0) printer.abandon();
-        reported = result == 0 || printer.finish() != 0;
-      }
-      hit = testing_support::allocationFailureHit();
-    }
-    if (reported) {
-      EXPECT_FALSE(std::filesystem::exists(pdf));
-    } else {
-      EXPECT_EQ(pdftest::pdfPages(pdf), 2);
-    }
-    EXPECT_FALSE(std::filesystem::exists(pdf + ".tmp"));
-    if (!hit) {
-      EXPECT_FALSE(reported);
-      break;
-    }
-  }
-  EXPECT_GT(n, 20);
+  long points = testing_support::walkEachFailure(
+      testing_support::Failing::allocation(),
+      [&](testing_support::FailureRun& run) {
+        std::filesystem::remove(pdf);
+        bool reported = false;
+        {
+          auto failing = run.fail();
+          PdfPrinter printer;
+          if (printer.open(pdf.c_str()) != 0) {
+            reported = true;
+          } else {
+            TMetrDlg meter(nullptr, 0, "", "Printing", 1);
+            int result = album->print(&printer, tabs, tabs, 0, 0, 1, 1, &meter, nullptr, 0);
+            if (result == 0) printer.abandon();
+            reported = result == 0 || printer.finish() != 0;
+          }
+        }
+        if (reported) {
+          EXPECT_FALSE(std::filesystem::exists(pdf));
+        } else {
+          EXPECT_EQ(pdftest::pdfPages(pdf), 2);
+        }
+        EXPECT_FALSE(std::filesystem::exists(pdf + ".tmp"));
+        if (!run.reached()) {
+          EXPECT_FALSE(reported);
+        }
+      },
+      20000);
+  EXPECT_GT(points, 19);
   testing_support::setClock(previous);
 }
 

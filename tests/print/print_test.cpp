@@ -15,6 +15,7 @@
 #include "outside/platform/clock.h"
 #include "tests/printer/pdf_test_util.h"
 #include "tests/printer/recording.h"
+#include "tests/support/album_builder.h"
 #include "tests/support/watch_env.h"
 
 namespace {
@@ -77,14 +78,11 @@ struct Print : ::testing::Test {
 
   // A tab of `count` pictures named P1.JPG, P2.JPG, ...
   TTab* addTab(const char* name, int count) {
-    TTab* tab = TTab::create(0, name, album->strDict, album->bagMngr);
-    for (int i = 1; i <= count; ++i) {
-      std::string path = "\\nowhere\\P" + std::to_string(i) + ".JPG";
-      tab->getCan()->append(
-          TItem::fromFile(0, path.c_str(), nullptr, album->strDict, album->bagMngr, tab));
-    }
-    album->group->insert(tab, nullptr, 0, nullptr);
-    return tab;
+    testing_support::AlbumBuilder shape;
+    shape.tab(name);
+    for (int i = 1; i <= count; ++i) shape.picture("\\nowhere\\P" + std::to_string(i) + ".JPG");
+    std::vector<TTab*> made = shape.addTo(*album);
+    return made.empty() ? nullptr : made.front();
   }
 
   int print(CAN* tabs, int contents, int listAll) {

@@ -35,9 +35,16 @@ inline std::vector<unsigned char> encodeWith(const std::string& command, const s
   std::string in = dir.file("in.jpg"), out = dir.file(outName);
   auto jpeg = orientedJpeg(width, height, orientation);
   pdftest::writeFile(in, std::string(jpeg.begin(), jpeg.end()));
+  // Each search goes on after what it put in: a temporary directory's name may hold "IN" or
+  // "OUT" itself.
   std::string line = command;
-  for (std::size_t at; (at = line.find("IN")) != std::string::npos;) line.replace(at, 2, pdftest::quoted(in));
-  for (std::size_t at; (at = line.find("OUT")) != std::string::npos;) line.replace(at, 3, pdftest::quoted(out));
+  auto put = [&line](const std::string& word, const std::string& path) {
+    std::string text = pdftest::quoted(path);
+    for (std::size_t at = 0; (at = line.find(word, at)) != std::string::npos; at += text.size())
+      line.replace(at, word.size(), text);
+  };
+  put("IN", in);
+  put("OUT", out);
   if (std::system((line + " >/dev/null 2>&1").c_str()) != 0) return {};
   return bytesOf(pdftest::readFile(out));
 }

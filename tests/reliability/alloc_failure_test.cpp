@@ -16,8 +16,7 @@ class AllocationLoop : public ::testing::TestWithParam<Operation> {
 };
 
 TEST_P(AllocationLoop, FailsCleanlyOrGivesTheCorrectResult) {
-  AllocationFault fault;
-  figure("allocation", GetParam().name, walkFailures(GetParam(), fault));
+  figure("allocation", GetParam().name, walkFailures(GetParam(), Failing::allocation()));
 }
 
 std::string caseName(const ::testing::TestParamInfo<Operation>& info) { return testName(info.param.name); }

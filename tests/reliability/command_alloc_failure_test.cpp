@@ -26,8 +26,8 @@ const char* openFault(const std::string& command) {
 
 TEST_P(CommandAllocationLoop, FailsCleanlyOrGivesTheCorrectResult) {
   if (const char* fault = openFault(GetParam().name)) GTEST_SKIP() << "open fault: " << fault;
-  AllocationFault fault;
-  figure("command-allocation", GetParam().name, walkCommandFailures(GetParam(), fault));
+  figure("command-allocation", GetParam().name,
+         walkCommandFailures(GetParam(), Failing::allocation()));
 }
 
 std::string caseName(const ::testing::TestParamInfo<CommandLine>& info) {

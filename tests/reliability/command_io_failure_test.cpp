@@ -25,9 +25,8 @@ TEST_P(CommandFileCallLoop, FailsCleanlyOrGivesTheCorrectResult) {
     GTEST_SKIP() << "open fault: print leaks PDF-library memory on a failed file call";
   for (int error : {EIO, ENOSPC}) {
     SCOPED_TRACE(error == EIO ? "EIO" : "ENOSPC");
-    FileCallFault fault(error);
     figure(error == EIO ? "command-io-eio" : "command-io-enospc", GetParam().name,
-           walkCommandFailures(GetParam(), fault));
+           walkCommandFailures(GetParam(), Failing::fileCall(error)));
     if (HasFailure()) return;
   }
 }

@@ -8,7 +8,6 @@
 //   the PDF of print is there only when it is complete.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,7 +19,7 @@
 #include "tests/reliability/command_lines.h"
 #include "vellumoire/objects/item.h"
 #include "tests/reliability/fault_walk.h"
-#include "tests/support/fault_env.h"
+#include "tests/support/fail_each.h"
 
 namespace reliability {
 
@@ -29,7 +28,6 @@ struct CommandObservation {
   Files before, after;
   std::map<std::string, int> opens;  // the status each album file opens with (-1: missing)
   std::string pdf;
-  bool hit = false;
 };
 
 inline Files commandFiles() {
@@ -47,18 +45,14 @@ inline void observeFiles(CommandObservation& o) {
   o.pdf = slurp(CommandTemplates::get().run("A.PDF"));
 }
 
-inline CommandObservation runCommandOnce(const CommandLine& line, Fault* fault, long nth) {
+// The run's failure (when given) is armed around the program alone.
+inline CommandObservation runCommandOnce(const CommandLine& line, FailureRun* run) {
   CommandObservation o;
   CommandTemplates::get().refresh();
   o.before = commandFiles();
   o.run = runProgramBetween(
-      line.args, [&] { if (fault) fault->arm(nth); },
-      [&] {
-        if (fault) {
-          o.hit = fault->hit();
-          fault->disarm();
-        }
-      });
+      line.args, [&] { if (run != nullptr) run->arm(); },
+      [&] { if (run != nullptr) run->disarm(); });
   observeFiles(o);
   return o;
 }
@@ -135,37 +129,34 @@ inline std::string withoutHoldNotes(const std::string& err) {
 }
 
 // Walks every failure point of the command; returns how many were walked.
-inline long walkCommandFailures(const CommandLine& line, Fault& fault) {
+inline long walkCommandFailures(const CommandLine& line, const Failing& failing) {
   SCOPED_TRACE(line.name);
-  const CommandObservation reference = runCommandOnce(line, nullptr, 0);
+  const CommandObservation reference = runCommandOnce(line, nullptr);
   EXPECT_EQ(reference.run.code, 0) << reference.run.err;
-  for (long n = 1; n < 10000000; ++n) {
-    SCOPED_TRACE(testing::Message() << "failure at " << n);
-    CommandObservation o = runCommandOnce(line, &fault, n);
-    EXPECT_FALSE(o.run.threw) << "an exception left the program";
-    expectSoundFiles(line, o, reference.after);
-    if (o.run.code == 0) {
-      EXPECT_EQ(o.run.out, reference.run.out) << "exit 0 with another output";
-      EXPECT_EQ(withoutHoldNotes(o.run.err), reference.run.err) << "exit 0 with other messages";
-      for (const auto& [file, bytes] : o.after)
-        EXPECT_TRUE(expectedFile(file, bytes, reference.after.at(file)))
-            << "exit 0 with another " << file << " (" << bytes.size() << " bytes, not "
-            << reference.after.at(file).size() << ", the old one: " << (bytes == o.before.at(file))
-            << ")";
-      EXPECT_EQ(isMissing(o.pdf), isMissing(reference.pdf)) << "exit 0 without the PDF";
-    } else {
-      expectReportedFailure(line, o.run);
-      EXPECT_TRUE(isMissing(o.pdf)) << "a failed print left a PDF";
-    }
-    if (::testing::Test::HasFailure()) {
-      std::printf("exit %d\nout: %s\nerr: %s\nexpected out: %s\n", o.run.code,
-                  o.run.out.c_str(), o.run.err.c_str(), reference.run.out.c_str());
-      return n;  // one broken run tells enough
-    }
-    if (!o.hit) return n - 1;
-  }
-  ADD_FAILURE() << "the walk did not end";
-  return 0;
+  return testing_support::walkEachFailure(
+      failing,
+      [&](FailureRun& run) {
+        CommandObservation o = runCommandOnce(line, &run);
+        EXPECT_FALSE(o.run.threw) << "an exception left the program";
+        expectSoundFiles(line, o, reference.after);
+        if (o.run.code == 0) {
+          EXPECT_EQ(o.run.out, reference.run.out) << "exit 0 with another output";
+          EXPECT_EQ(withoutHoldNotes(o.run.err), reference.run.err) << "exit 0 with other messages";
+          for (const auto& [file, bytes] : o.after)
+            EXPECT_TRUE(expectedFile(file, bytes, reference.after.at(file)))
+                << "exit 0 with another " << file << " (" << bytes.size() << " bytes, not "
+                << reference.after.at(file).size()
+                << ", the old one: " << (bytes == o.before.at(file)) << ")";
+          EXPECT_EQ(isMissing(o.pdf), isMissing(reference.pdf)) << "exit 0 without the PDF";
+        } else {
+          expectReportedFailure(line, o.run);
+          EXPECT_TRUE(isMissing(o.pdf)) << "a failed print left a PDF";
+        }
+        if (::testing::Test::HasFailure())
+          std::printf("exit %d\nout: %s\nerr: %s\nexpected out: %s\n", o.run.code,
+                      o.run.out.c_str(), o.run.err.c_str(), reference.run.out.c_str());
+      },
+      10000000);
 }
 
 // The crash loop: a child runs the command and is killed at its Nth file call. Afterwards
@@ -174,49 +165,42 @@ inline long walkCommandFailures(const CommandLine& line, Fault& fault) {
 inline long walkCommandCrashes(const CommandLine& line) {
   SCOPED_TRACE(line.name);
   const CommandTemplates& t = CommandTemplates::get();
-  const CommandObservation reference = runCommandOnce(line, nullptr, 0);
+  const CommandObservation reference = runCommandOnce(line, nullptr);
   EXPECT_EQ(reference.run.code, 0) << reference.run.err;
-  for (long n = 1; n < 100000; ++n) {
-    SCOPED_TRACE(testing::Message() << "killed at file call " << n);
-    CommandObservation o;
-    t.refresh();
-    o.before = commandFiles();
-    Arguments arguments(line.args);
-    std::fflush(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-      FixedOutput out, err;
-      testing_support::resetFaults();
-      testing_support::crashAtFileCall(n);
-      int code = cli::runProgram(arguments.argc(), arguments.argv(), out.stream(), err.stream());
-      _exit(code == 0 ? 0 : 1);  // the command completed: nothing more to kill
-    }
-    int wstatus = 0;
-    waitpid(child, &wstatus, 0);
-    EXPECT_TRUE(WIFEXITED(wstatus)) << "the run died of signal " << WTERMSIG(wstatus);
-    int code = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    EXPECT_TRUE(code == 0 || code == 77) << "the run ended with " << code;
-    observeFiles(o);
-    for (const auto& [file, bytes] : o.after) {
-      const std::string& old = o.before.at(file);
-      if (isMissing(bytes)) {
-        EXPECT_TRUE(isMissing(old)) << file << " was lost";
-        continue;
-      }
-      // The save under a new name makes its target, empty, before it writes the album (as the
-      // library's own crash loop allows): a crash in between leaves that empty file.
-      if (bytes.empty() && isMissing(old)) continue;
-      EXPECT_EQ(o.opens.at(file), ALBUM_OK) << file << " does not open after the crash";
-      EXPECT_TRUE(bytes == old || bytes == reference.after.at(file) || line.steps)
-          << file << " is neither the old nor the new file";
-      ProgramRun next = runProgramPlain({"sort", t.run(file.c_str())});
-      EXPECT_EQ(next.code, 0) << file << ": the next save fails: " << next.err;
-      EXPECT_EQ(openAndDescribe(t.run(file.c_str())).status, ALBUM_OK);
-    }
-    if (::testing::Test::HasFailure() || code == 0) return n - (code == 0);
-  }
-  ADD_FAILURE() << "the crash walk did not end";
-  return 0;
+  return testing_support::walkEachFailure(
+      Failing::crash(),
+      [&](FailureRun& run) {
+        CommandObservation o;
+        t.refresh();
+        o.before = commandFiles();
+        Arguments arguments(line.args);
+        testing_support::ChildEnd end = run.inChild([&] {
+          FixedOutput out, err;
+          auto failing = run.fail();
+          int code = cli::runProgram(arguments.argc(), arguments.argv(), out.stream(), err.stream());
+          return code == 0 ? 0 : 1;  // the command completed: nothing more to kill
+        });
+        EXPECT_TRUE(end.exited) << "the run died of signal " << end.signal;
+        EXPECT_TRUE(end.code == 0 || end.crashed()) << "the run ended with " << end.code;
+        observeFiles(o);
+        for (const auto& [file, bytes] : o.after) {
+          const std::string& old = o.before.at(file);
+          if (isMissing(bytes)) {
+            EXPECT_TRUE(isMissing(old)) << file << " was lost";
+            continue;
+          }
+          // The save under a new name makes its target, empty, before it writes the album (as
+          // the library's own crash loop allows): a crash in between leaves that empty file.
+          if (bytes.empty() && isMissing(old)) continue;
+          EXPECT_EQ(o.opens.at(file), ALBUM_OK) << file << " does not open after the crash";
+          EXPECT_TRUE(bytes == old || bytes == reference.after.at(file) || line.steps)
+              << file << " is neither the old nor the new file";
+          ProgramRun next = runProgramPlain({"sort", t.run(file.c_str())});
+          EXPECT_EQ(next.code, 0) << file << ": the next save fails: " << next.err;
+          EXPECT_EQ(openAndDescribe(t.run(file.c_str())).status, ALBUM_OK);
+        }
+      },
+      100000);
 }
 
 }  // namespace reliability

@@ -9,7 +9,6 @@
 // - every album file on disk is either the old one or the new one, byte for byte.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,39 +16,12 @@
 #include <string>
 
 #include "tests/reliability/operations.h"
-#include "tests/support/alloc_fail.h"
-#include "tests/support/fault_env.h"
+#include "tests/support/fail_each.h"
 
 namespace reliability {
 
-class Fault {
- public:
-  virtual ~Fault() = default;
-  virtual void arm(long nth) = 0;
-  virtual bool hit() = 0;
-  virtual void disarm() = 0;
-};
-
-class AllocationFault : public Fault {
- public:
-  void arm(long nth) override { testing_support::failAllocationAt(nth); }
-  bool hit() override { return testing_support::allocationFailureHit(); }
-  void disarm() override { testing_support::disarmAllocationFailure(); }
-};
-
-class FileCallFault : public Fault {
- public:
-  explicit FileCallFault(int error) : error_(error) {}
-  void arm(long nth) override {
-    testing_support::resetFaults();
-    testing_support::failFileCallAt(nth, error_, testing_support::CALL_ALL);
-  }
-  bool hit() override { return testing_support::faultHit(); }
-  void disarm() override { testing_support::resetFaults(); }
-
- private:
-  int error_;
-};
+using testing_support::Failing;
+using testing_support::FailureRun;
 
 using Files = std::map<std::string, std::string>;
 
@@ -62,20 +34,19 @@ struct Observation {
   std::string content;
   Files before, after;
   std::map<std::string, int> opens;  // the status each file opens with
-  bool hit = false;
 };
 
-// One run in this process; the fault (when given) is armed around the operation alone.
-inline Observation runOnce(const Operation& op, Fault* fault, long nth) {
+// One run in this process; the run's failure (when given) is armed around the operation alone.
+inline Observation runOnce(const Operation& op, FailureRun* run) {
   Observation o;
   World w(Templates::get().freshCopy());
   EXPECT_TRUE(w.prepare(op.needs)) << op.name << ": the fixture does not open";
   o.before = filesOf(w);
-  if (fault) fault->arm(nth);
-  o.outcome = op.act(w);
-  if (fault) {
-    o.hit = fault->hit();
-    fault->disarm();
+  if (run != nullptr) {
+    auto failing = run->fail();
+    o.outcome = op.act(w);
+  } else {
+    o.outcome = op.act(w);
   }
   o.content = contentOf(w.album);
   w.closeAlbums();
@@ -100,24 +71,22 @@ inline void expectOldOrNew(const Observation& o, const Files& reference, bool st
 }
 
 // Walks every failure point of op; returns how many were walked.
-inline long walkFailures(const Operation& op, Fault& fault) {
+inline long walkFailures(const Operation& op, const Failing& failing) {
   SCOPED_TRACE(op.name);
-  const Observation reference = runOnce(op, nullptr, 0);
+  const Observation reference = runOnce(op, nullptr);
   EXPECT_FALSE(reference.outcome.reported && std::string(reference.outcome.result) == "NULL");
-  for (long n = 1; n < 1000000; ++n) {
-    SCOPED_TRACE(testing::Message() << "failure at " << n);
-    Observation o = runOnce(op, &fault, n);
-    expectOldOrNew(o, reference.after, op.steps);
-    if (!o.outcome.reported) {
-      EXPECT_STREQ(o.outcome.result, reference.outcome.result) << "a failure was not reported";
-      EXPECT_EQ(o.content, reference.content) << "the album changed without a report";
-      EXPECT_TRUE(o.after == reference.after) << "the files changed without a report";
-    }
-    if (::testing::Test::HasFailure()) return n;  // one broken run tells enough
-    if (!o.hit) return n - 1;
-  }
-  ADD_FAILURE() << "the walk did not end";
-  return 0;
+  return testing_support::walkEachFailure(
+      failing,
+      [&](FailureRun& run) {
+        Observation o = runOnce(op, &run);
+        expectOldOrNew(o, reference.after, op.steps);
+        if (!o.outcome.reported) {
+          EXPECT_STREQ(o.outcome.result, reference.outcome.result) << "a failure was not reported";
+          EXPECT_EQ(o.content, reference.content) << "the album changed without a report";
+          EXPECT_TRUE(o.after == reference.after) << "the files changed without a report";
+        }
+      },
+      1000000);
 }
 
 // The crash loop: the process (a child) is killed at its Nth file call of the operation.
@@ -126,62 +95,55 @@ inline long walkFailures(const Operation& op, Fault& fault) {
 // crash points walked.
 inline long walkCrashes(const Operation& op) {
   SCOPED_TRACE(op.name);
-  const Observation reference = runOnce(op, nullptr, 0);
-  for (long n = 1; n < 100000; ++n) {
-    SCOPED_TRACE(testing::Message() << "killed at file call " << n);
-    std::string dir = Templates::get().freshCopy();
-    Files before;
-    {
-      World probe(dir);
-      before = filesOf(probe);
-      probe.dir.clear();  // keep the directory
-    }
-    std::fflush(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-      World w(dir);
-      if (!w.prepare(op.needs)) _exit(3);
-      testing_support::resetFaults();
-      testing_support::crashAtFileCall(n);
-      op.act(w);
-      _exit(0);  // the operation completed: nothing more to kill
-    }
-    int wstatus = 0;
-    waitpid(child, &wstatus, 0);
-    EXPECT_TRUE(WIFEXITED(wstatus)) << "the run died of signal " << WTERMSIG(wstatus);
-    int code = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    EXPECT_TRUE(code == 0 || code == 77) << "the run ended with " << code;
+  const Observation reference = runOnce(op, nullptr);
+  return testing_support::walkEachFailure(
+      Failing::crash(),
+      [&](FailureRun& run) {
+        std::string dir = Templates::get().freshCopy();
+        Files before;
+        {
+          World probe(dir);
+          before = filesOf(probe);
+          probe.dir.clear();  // keep the directory
+        }
+        testing_support::ChildEnd end = run.inChild([&]() -> int {
+          World w(dir);
+          if (!w.prepare(op.needs)) _exit(3);
+          {
+            auto failing = run.fail();
+            op.act(w);
+          }
+          _exit(0);  // the operation completed: nothing more to kill (nor to tidy away)
+        });
+        EXPECT_TRUE(end.exited) << "the run died of signal " << end.signal;
+        EXPECT_TRUE(end.code == 0 || end.crashed()) << "the run ended with " << end.code;
 
-    World w(dir);
-    Observation o;
-    o.before = before;
-    o.after = filesOf(w);
-    for (const auto& [file, bytes] : o.after) {
-      const std::string& old = before.at(file);
-      const std::string& fresh = reference.after.at(file);
-      // A file that did not exist before may also be missing, or empty (not yet written).
-      if (isMissing(bytes) || bytes.empty()) {
-        EXPECT_TRUE(bytes == old || bytes == fresh || isMissing(old)) << file << " was lost";
-        continue;
-      }
-      Opened opened = openAndDescribe(w.dir + "/" + file);
-      EXPECT_EQ(opened.status, ALBUM_OK) << file << " does not open after the crash";
-      EXPECT_TRUE(bytes == old || bytes == fresh || op.steps)
-          << file << " is neither the old nor the new file";
-    }
-    // The next save in place succeeds, whatever the crash left in the directory.
-    if (!isMissing(o.after["A.ALB"])) {
-      EXPECT_TRUE(w.openA());
-      if (w.album != nullptr) {
-        EXPECT_EQ(w.album->save(0, w.a.c_str(), 0), ALBUM_OK) << "the next save fails";
-      }
-      w.closeAlbums();
-      EXPECT_EQ(openAndDescribe(w.a).status, ALBUM_OK);
-    }
-    if (::testing::Test::HasFailure() || code == 0) return n - (code == 0);
-  }
-  ADD_FAILURE() << "the crash walk did not end";
-  return 0;
+        World w(dir);
+        Files after = filesOf(w);
+        for (const auto& [file, bytes] : after) {
+          const std::string& old = before.at(file);
+          const std::string& fresh = reference.after.at(file);
+          // A file that did not exist before may also be missing, or empty (not yet written).
+          if (isMissing(bytes) || bytes.empty()) {
+            EXPECT_TRUE(bytes == old || bytes == fresh || isMissing(old)) << file << " was lost";
+            continue;
+          }
+          Opened opened = openAndDescribe(w.dir + "/" + file);
+          EXPECT_EQ(opened.status, ALBUM_OK) << file << " does not open after the crash";
+          EXPECT_TRUE(bytes == old || bytes == fresh || op.steps)
+              << file << " is neither the old nor the new file";
+        }
+        // The next save in place succeeds, whatever the crash left in the directory.
+        if (!isMissing(after["A.ALB"])) {
+          EXPECT_TRUE(w.openA());
+          if (w.album != nullptr) {
+            EXPECT_EQ(w.album->save(0, w.a.c_str(), 0), ALBUM_OK) << "the next save fails";
+          }
+          w.closeAlbums();
+          EXPECT_EQ(openAndDescribe(w.a).status, ALBUM_OK);
+        }
+      },
+      100000);
 }
 
 // One line of figures for docs/reliability.md, in the test's output.

@@ -23,8 +23,8 @@ class FileCallLoop : public ::testing::TestWithParam<Operation> {
 TEST_P(FileCallLoop, FailsCleanlyOrGivesTheCorrectResult) {
   for (int error : {EIO, ENOSPC}) {
     SCOPED_TRACE(error == EIO ? "EIO" : "ENOSPC");
-    FileCallFault fault(error);
-    figure(error == EIO ? "io-eio" : "io-enospc", GetParam().name, walkFailures(GetParam(), fault));
+    figure(error == EIO ? "io-eio" : "io-enospc", GetParam().name,
+           walkFailures(GetParam(), Failing::fileCall(error)));
     if (HasFailure()) return;
   }
 }

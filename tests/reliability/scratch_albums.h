@@ -24,6 +24,7 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/files.h"
 #include "outside/platform/module.h"
+#include "tests/support/album_builder.h"
 #include "tests/support/temp_folder.h"
 
 namespace reliability {
@@ -107,41 +108,28 @@ inline Opened openAndDescribe(const std::string& path) {
   return result;
 }
 
+// A tab of a template album: its name and its pictures, as (shade, caption "" for none).
 struct TabSpec {
   const char* name;
-  std::vector<std::pair<int, const char*>> pictures;  // shade, caption
+  std::vector<std::pair<int, const char*>> pictures;
 };
 
-// Writes an album with the library, as the application makes a new one: an album without a
-// name, tabs with their pictures added, then saved under the file's name.
+// Writes an album with the library, as the application makes a new one (the album builder's
+// save, the tabs added as a person adds them), its pictures made in dir as tiny pictures of
+// their shades.
 inline bool writeAlbum(const std::string& dir, const std::string& file,
                        const std::vector<TabSpec>& tabs) {
-  std::string path = dir + "/" + file;
-  NOTEBOOK view;
-  TAlbum* album = new (std::nothrow) TAlbum(&view, nullptr);
-  if (album == nullptr) return false;
-  view.setDocument(album);
-  bool ok = album->initialize(1, 0, 0) == ALBUM_NO_NAME;
+  testing_support::AlbumBuilder album;
+  album.asAdded();
   for (const TabSpec& shape : tabs) {
-    if (!ok) break;
-    TTab* tab = TTab::create(1, shape.name, album->getPStrDict(), album->getPBagMngr());
-    ok = tab != nullptr;
+    album.tab(shape.name);
     for (auto [shade, caption] : shape.pictures) {
-      if (!ok) break;
       std::string picture = dir + "/P" + std::to_string(shade) + ".BMP";
       spit(picture, tinyPicture(shade));
-      TItem* item = TItem::fromFile(1, picture.c_str(), caption, album->getPStrDict(),
-                                    album->getPBagMngr(), tab);
-      ok = item != nullptr && tab->getCan()->append(item) != 0;
-      if (!ok) delete item;
+      album.picture(picture, caption);
     }
-    if (ok && album->addNewTab(tab, nullptr, 1) == 1) continue;
-    delete tab;
-    ok = false;
   }
-  ok = ok && album->save(0, path.c_str(), 1) == ALBUM_OK;
-  delete album;
-  return ok;
+  return album.save(dir + "/" + file) == ALBUM_OK;
 }
 
 // The template files, made once; copied into each run's own directory.
@@ -171,7 +159,7 @@ class Templates {
     // The pictures must lie where the runs' albums point: every run uses the template
     // directory's pictures, which stay until the program ends.
     ok_ = !dir_.empty() &&
-          writeAlbum(dir_, "A.ALB", {{"Beach", {{1, "Morning"}, {2, "Dunes"}}}, {"Snow", {{3, nullptr}}}}) &&
+          writeAlbum(dir_, "A.ALB", {{"Beach", {{1, "Morning"}, {2, "Dunes"}}}, {"Snow", {{3, ""}}}}) &&
           writeAlbum(dir_, "B.ALB", {{"BEACH", {{2, "Dunes again"}, {4, "Rocks"}}}, {"Harbour", {{5, "Dusk"}}}});
     for (const char* name : {"A.ALB", "B.ALB"}) files_[name] = slurp(dir_ + "/" + name);
   }

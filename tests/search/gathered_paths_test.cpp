@@ -16,7 +16,7 @@
 #include "vellumoire/objects/item.h"
 #include "outside/objects/strdict.h"
 #include "search/gathered_paths.h"
-#include "tests/support/alloc_fail.h"
+#include "tests/support/fail_each.h"
 
 namespace {
 
@@ -45,9 +45,9 @@ bool walkFinds(CAN& copies, const std::string& path) {
 // Asks for every candidate and adds the new ones as find-all does; false at the first answer
 // that differs from the plain set (or, while allocations may fail, from the literal walk,
 // which allocates nothing). The pictures are made beforehand, so that a failing allocation
-// falls in the duplicate test or in the container.
-::testing::AssertionResult sameAnswers(const std::vector<std::string>& paths, long failAt,
-                                       bool* failureHit = nullptr) {
+// (the run's, when given) falls in the duplicate test or in the container.
+::testing::AssertionResult sameAnswers(const std::vector<std::string>& paths,
+                                       testing_support::FailureRun* failing = nullptr) {
   int ok = 0;
   TStrDict* dict = TStrDict::create(&ok, 0);
   TBagMngr* bag = TBagMngr::create(nullptr, dict);
@@ -59,9 +59,9 @@ bool walkFinds(CAN& copies, const std::string& path) {
   {
     GatheredPaths gathered(*copies);
     std::set<std::string> plain;
-    testing_support::AllocationFailure failure(failAt);
+    if (failing != nullptr) failing->arm();
     for (const auto& p : paths) {
-      bool expected = failAt > 0 ? walkFinds(*copies, p) : plain.count(p) > 0;
+      bool expected = failing != nullptr ? walkFinds(*copies, p) : plain.count(p) > 0;
       if (gathered.contains(p.c_str()) != expected) {
         result = ::testing::AssertionFailure() << p << " after " << copies->count() << " paths";
         break;
@@ -69,9 +69,9 @@ bool walkFinds(CAN& copies, const std::string& path) {
       if (expected || !copies->append(made[p])) continue;
       made[p] = nullptr;
       gathered.add(p.c_str());
-      if (failAt == 0) plain.insert(p);
+      if (failing == nullptr) plain.insert(p);
     }
-    if (failureHit) *failureHit = testing_support::allocationFailureHit();
+    if (failing != nullptr) failing->disarm();
   }
   for (auto& [path, item] : made) delete item;
   copies->flush();
@@ -82,16 +82,14 @@ bool walkFinds(CAN& copies, const std::string& path) {
 }
 
 TEST(GatheredPaths, AnswersAsAPlainSetOverThousandsOfPaths) {
-  EXPECT_TRUE(sameAnswers(candidatePaths(1, 20000), 0));
+  EXPECT_TRUE(sameAnswers(candidatePaths(1, 20000)));
 }
 
 TEST(GatheredPaths, AnswersAsAPlainSetWhenMemoryRunsOut) {
   const auto paths = candidatePaths(2, 1500);
-  for (long nth = 1;; ++nth) {
-    bool hit = false;
-    ASSERT_TRUE(sameAnswers(paths, nth, &hit)) << "allocation " << nth << " failed";
-    if (!hit) break;
-  }
+  testing_support::walkEachFailure(
+      testing_support::Failing::allocation(),
+      [&](testing_support::FailureRun& run) { EXPECT_TRUE(sameAnswers(paths, &run)); });
 }
 
 }  // namespace

@@ -9,25 +9,44 @@
 //     { auto failing = run.fail(); ... the work ... }
 //     ... check: run.reached() tells whether the failure happened ...
 //   });
+//
+// A crash walk runs each piece of work in a child that the Nth file call ends (a power cut):
+//
+//   testing_support::walkEachFailure(testing_support::Failing::crash(), [&](auto& run) {
+//     ... prepare the disk ...
+//     testing_support::ChildEnd end = run.inChild([&] {
+//       ... prepare, unarmed ...
+//       auto failing = run.fail();
+//       return ... the work's exit status ...;
+//     });
+//     ... check the disk: run.reached() tells whether the child was stopped ...
+//   });
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
 #include "tests/support/alloc_fail.h"
+#include "tests/support/child.h"
 #include "tests/support/fault_env.h"
 
 namespace testing_support {
 
-// What fails: the Nth allocation, or the Nth file call of the kinds in `calls` with `error`.
+// What fails: the Nth allocation, the Nth file call of the kinds in `calls` with `error`, or
+// the process at the Nth file call of those kinds (only in a run's child).
 struct Failing {
-  enum Kind { ALLOCATION, FILE_CALL } kind;
+  enum Kind { ALLOCATION, FILE_CALL, CRASH } kind;
   int error = EIO;
   unsigned calls = CALL_ALL;
 
   static Failing allocation() { return {ALLOCATION}; }
   static Failing fileCall(int error = EIO, unsigned calls = CALL_ALL) {
     return {FILE_CALL, error, calls};
+  }
+  static Failing crash(unsigned calls = CALL_ALL) { return {CRASH, 0, calls}; }
+
+  const char* what() const {
+    return kind == ALLOCATION ? "allocation " : kind == FILE_CALL ? "file call " : "crash at file call ";
   }
 };
 
@@ -54,34 +73,65 @@ class FailureRun {
   // Arms the Nth failure until the returned object ends. Counting starts anew at each arming.
   Armed fail() { return Armed(*this); }
   bool reached() const { return reached_; }
-  // The allocations or file calls counted while it was armed last.
+  // The allocations or file calls counted while it was armed last (not for a crash).
   long counted() const { return counted_; }
 
- private:
-  friend class Armed;
+  // For work that arms and disarms at points of its own (callbacks) rather than for a scope:
+  // each arm() is followed by a disarm().
   void arm() {
-    if (what_.kind == Failing::ALLOCATION) {
-      failAllocationAt(nth_);
-    } else {
-      resetFaults();
-      failFileCallAt(nth_, what_.error, what_.calls);
+    switch (what_.kind) {
+      case Failing::ALLOCATION:
+        failAllocationAt(nth_);
+        break;
+      case Failing::FILE_CALL:
+        resetFaults();
+        failFileCallAt(nth_, what_.error, what_.calls);
+        break;
+      case Failing::CRASH:
+        if (!inChild_) {
+          ADD_FAILURE() << "a crash is armed only in the run's child";
+          return;
+        }
+        resetFaults();
+        crashAtFileCall(nth_, what_.calls);
+        break;
     }
   }
   void disarm() {
-    if (what_.kind == Failing::ALLOCATION) {
-      reached_ = reached_ || allocationFailureHit();
-      counted_ = allocationCount();
-      disarmAllocationFailure();
-    } else {
-      reached_ = reached_ || faultHit();
-      counted_ = fileCallCount();
-      resetFaults();
+    switch (what_.kind) {
+      case Failing::ALLOCATION:
+        reached_ = reached_ || allocationFailureHit();
+        counted_ = allocationCount();
+        disarmAllocationFailure();
+        break;
+      case Failing::FILE_CALL:
+        reached_ = reached_ || faultHit();
+        counted_ = fileCallCount();
+        resetFaults();
+        break;
+      case Failing::CRASH:
+        resetFaults();
+        break;
     }
   }
 
+  // Runs work() in a child (runInChild), where fail() arms the crash; the child's exit status
+  // is what work() gives. The run has reached its failure when the crash ended the child.
+  template <class Work>
+  ChildEnd inChild(Work&& work) {
+    ChildEnd end = runInChild([&] {
+      inChild_ = true;
+      return work();
+    });
+    reached_ = reached_ || end.crashed();
+    return end;
+  }
+
+ private:
   Failing what_;
   long nth_;
   bool reached_ = false;
+  bool inChild_ = false;
   long counted_ = 0;
 };
 
@@ -94,8 +144,7 @@ inline Armed::~Armed() { run_.disarm(); }
 template <class Run>
 long walkEachFailure(const Failing& what, Run&& run, long limit = 100000) {
   for (long n = 1; n <= limit; ++n) {
-    SCOPED_TRACE(testing::Message() << (what.kind == Failing::ALLOCATION ? "allocation " : "file call ")
-                                    << n << " failing");
+    SCOPED_TRACE(testing::Message() << what.what() << n << " failing");
     FailureRun one(what, n);
     run(one);
     if (::testing::Test::HasFailure()) return n;

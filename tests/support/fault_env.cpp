@@ -55,7 +55,7 @@ void failNextModule(int status) { state.moduleStatus = status; }
 
 int FaultEnv::enter(FileCall kind) {
   state.calls++;
-  if (reaches(state.crash, kind)) _exit(77);  // power cut: nothing flushed, nothing closed
+  if (reaches(state.crash, kind)) _exit(CRASH_EXIT_STATUS);  // power cut: nothing flushed, nothing closed
   if (reaches(state.fail, kind)) {
     state.hit = true;
     injected_ = state.failError;

@@ -4,7 +4,7 @@
 // test's plan. File calls are counted from the last resetFaults(); the kinds are those of
 // FileCall. failFileCallAt: the Nth counted call of a kind in `kinds` fails with error, doing
 // nothing, except that a failed close still ends the open (as a host close does), so that no
-// share lock outlives it. crashAtFileCall: the process ends at once (_exit(77), nothing
+// share lock outlives it. crashAtFileCall: the process ends at once (_exit(CRASH_EXIT_STATUS), nothing
 // flushed) at the Nth counted call. Each call counts once, as: fileOpen OPEN; fileRead and
 // readHostFile READ; fileWrite and replaceHostFile WRITE; fileSync and syncDirectoryOf SYNC; fileClose CLOSE;
 // fileRemove and dosRemove REMOVE; fileRename and dosRename RENAME; fileSeek and fileSize
@@ -26,6 +26,9 @@ enum FileCall : unsigned {
   CALL_SEEK = 1u << 7,
   CALL_ALL = 0xFFu,
 };
+
+// The exit status of a process that crashAtFileCall ended.
+constexpr int CRASH_EXIT_STATUS = 77;
 
 void resetFaults();
 void failFileCallAt(long nth, int error, unsigned kinds = CALL_ALL);

@@ -337,16 +337,23 @@ async function loadMissing() {
       const where = document.createElement('code');
       where.textContent = f.foundIn;
       q.append('Their files are in ', where, '.');
-      const b = document.createElement('button');
-      b.type = 'button';
-      b.className = 'primary rewrite';
-      b.textContent = 'Point the album there';
-      b.title = `Rewrite ${f.from} as ${f.to} in every picture path`;
-      b.addEventListener('click', () => act(async () => {
-        await post('/api/rewrite', {from: f.from, to: f.to});
-        toast('The picture paths were rewritten.');
-      }));
-      div.append(q, b);
+      div.appendChild(q);
+      if (f.from) {
+        const b = document.createElement('button');
+        b.type = 'button';
+        b.className = 'primary rewrite';
+        b.textContent = 'Point the album there';
+        b.title = `Rewrite ${f.from} as ${f.to} in every picture path`;
+        b.addEventListener('click', () => act(async () => {
+          await post('/api/rewrite', {from: f.from, to: f.to});
+          toast('The picture paths were rewritten.');
+        }));
+        div.appendChild(b);
+      } else {
+        const r = document.createElement('p');
+        r.textContent = 'A rewrite of this folder would also change the paths of other pictures, so none is offered.';
+        div.appendChild(r);
+      }
     } else {
       const q = document.createElement('p');
       q.textContent = 'No folder beside the album holds them.';

@@ -1,0 +1,113 @@
+// The rewrites planned for folders whose pictures went missing: a rewrite changes every
+// directory that begins with its old path, so it may reach only folders that are all missing,
+// each landing where its files are, judged on the paths that the earlier rewrites left.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+#include "web/moved_folders.h"
+
+namespace web {
+void PrintTo(const PathRewrite& r, std::ostream* os) { *os << r.from << " -> " << r.to; }
+}  // namespace web
+
+namespace {
+
+using web::PathRewrite;
+using web::PictureFolder;
+
+// A folder of 2 pictures: all missing with their files in foundIn, or ("" for foundIn) both
+// found when `lost` is false, both missing and nowhere found when it is true.
+struct Folder {
+  const char* path;
+  const char* foundIn;
+  bool lost = false;
+};
+
+struct Plan {
+  const char* name;
+  std::vector<Folder> folders;
+  std::vector<PathRewrite> rewrites;
+  std::vector<int> rewriteOf;  // per folder
+};
+
+void PrintTo(const Plan& plan, std::ostream* os) { *os << plan.name; }
+
+class PlanRewrites : public ::testing::TestWithParam<Plan> {};
+
+TEST_P(PlanRewrites, ChangesOnlyMissingFoldersEachToWhereItIs) {
+  const Plan& plan = GetParam();
+  std::vector<PictureFolder> folders;
+  for (const Folder& f : plan.folders) {
+    PictureFolder folder;
+    folder.path = f.path;
+    folder.pictures = 2;
+    folder.missing = *f.foundIn != '\0' || f.lost ? 2 : 0;
+    folder.foundIn = f.foundIn;
+    folders.push_back(folder);
+  }
+  EXPECT_EQ(web::planRewrites(folders), plan.rewrites);
+  std::vector<int> rewriteOf;
+  for (const PictureFolder& f : folders) rewriteOf.push_back(f.rewrite);
+  EXPECT_EQ(rewriteOf, plan.rewriteOf);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PlanRewrites,
+    ::testing::Values(
+        // The widest rewrite, letter case aside, when everything below it moved alike.
+        Plan{"TreeMovedAlike",
+             {{"/p/Summer/Beach", "/q/SUMMER/beach"}, {"/p/Summer", "/q/summer"}},
+             {{"/p", "/q"}},
+             {0, 0}},
+        // A folder below the wider old path whose files are nowhere found is not moved blindly.
+        Plan{"LostFolderBeside",
+             {{"/p/a", "/q/a"}, {"/p/b", "", true}},
+             {{"/p/a", "/q/a"}},
+             {0, -1}},
+        // /p/trip also begins /p/trip2: alone it cannot be rewritten while trip2 stays; when
+        // both moved alike the wider rewrite takes both.
+        Plan{"NameThatBeginsAlikeStays",
+             {{"/p/trip", "/q/trip"}, {"/p/trip2", ""}},
+             {},
+             {-1, -1}},
+        Plan{"NamesThatBeginAlikeMoved",
+             {{"/p/trip", "/q/trip"}, {"/p/trip2", "/q/trip2"}, {"/r/x", ""}},
+             {{"/p", "/q"}},
+             {0, 0, -1}},
+        // The first rewrite puts /r/a below /r/b; the one for /r/b would then move it again.
+        Plan{"LaterRewriteWouldMoveAnEarlierOne",
+             {{"/r/a", "/r/b/a"}, {"/r/c", ""}, {"/r/b", "/s/b"}},
+             {{"/r/a", "/r/b/a"}},
+             {0, -1, -1}},
+        // The root is never rewritten, nor rewritten to.
+        Plan{"NoRootRewrite",
+             {{"/x", "/y/x"}, {"/z/w", "/w"}},
+             {{"/x", "/y/x"}, {"/z/w", "/w"}},
+             {0, 1}}),
+    [](const ::testing::TestParamInfo<Plan>& info) { return std::string(info.param.name); });
+
+// The folder found is offered as a rewrite, which takes absolute paths: also for an album named
+// relative to the working directory.
+TEST(LocateMovedFolders, FindsTheNewPlaceAsAnAbsolutePath) {
+  testing_support::TempFolder dir("alm-");
+  dir.put("moved/Beach/IMG_0101.JPG", "picture");
+  char previous[4096];
+  ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(::chdir(dir.host().c_str()), 0);
+  std::vector<PictureFolder> folders(1);
+  folders[0].path = dir.host("pictures/Beach");
+  folders[0].pictures = folders[0].missing = 1;
+  folders[0].missingNames = {"img_0101.jpg"};
+  std::vector<PathRewrite> rewrites = web::locateMovedFolders("trip.alb", folders);
+  ASSERT_EQ(::chdir(previous), 0);
+  EXPECT_EQ(folders[0].foundIn, dir.host("moved/Beach"));
+  EXPECT_EQ(rewrites, (std::vector<PathRewrite>{{dir.host("pictures"), dir.host("moved")}}));
+}
+
+}  // namespace
