@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fuzz/seeds.h"
+#include "testkit/encoder_line.h"
 
 namespace seeds {
 
@@ -31,9 +32,7 @@ std::string readWhole(const std::string& path) {
 std::string encode(const std::string& dir, const std::string& jpeg, std::string command, const char* out) {
   std::string in = dir + "/in.jpg", to = dir + "/" + out;
   std::ofstream(in, std::ios::binary) << jpeg;
-  for (std::size_t at; (at = command.find("IN")) != std::string::npos;) command.replace(at, 2, "'" + in + "'");
-  for (std::size_t at; (at = command.find("OUT")) != std::string::npos;) command.replace(at, 3, "'" + to + "'");
-  if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) return "";
+  if (std::system((testkit::encoderLine(command, in, to) + " >/dev/null 2>&1").c_str()) != 0) return "";
   return readWhole(to);
 }
 

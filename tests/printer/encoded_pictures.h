@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/printer/pdf_test_util.h"
+#include "testkit/encoder_line.h"
 #include "testkit/pictures.h"
 
 namespace encoded {
@@ -35,9 +36,7 @@ inline std::vector<unsigned char> encodeWith(const std::string& command, const s
   std::string in = dir.file("in.jpg"), out = dir.file(outName);
   auto jpeg = orientedJpeg(width, height, orientation);
   pdftest::writeFile(in, std::string(jpeg.begin(), jpeg.end()));
-  std::string line = command;
-  for (std::size_t at; (at = line.find("IN")) != std::string::npos;) line.replace(at, 2, pdftest::quoted(in));
-  for (std::size_t at; (at = line.find("OUT")) != std::string::npos;) line.replace(at, 3, pdftest::quoted(out));
+  std::string line = testkit::encoderLine(command, in, out);
   if (std::system((line + " >/dev/null 2>&1").c_str()) != 0) return {};
   return bytesOf(pdftest::readFile(out));
 }
