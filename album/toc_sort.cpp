@@ -102,6 +102,19 @@ std::uint64_t headBytes(const Keys& keys, std::uint32_t j, std::size_t from) {
   return v;
 }
 
+// The cached bytes of a run from `depth` on. The run's heads lie apart in the block, in the
+// order of the entries before the sort: each is asked for ahead of its turn (its place in
+// the block, then its bytes), so that a large album's run does not wait on memory at every
+// entry.
+void refill(Sorted* a, std::size_t n, std::size_t depth, const Keys& keys) {
+  constexpr std::size_t PLACE_AHEAD = 16, BYTES_AHEAD = 8;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + PLACE_AHEAD < n) __builtin_prefetch(&keys.head[a[i + PLACE_AHEAD].entry]);
+    if (i + BYTES_AHEAD < n) __builtin_prefetch(keys.headOf(a[i + BYTES_AHEAD].entry));
+    a[i].bytes = headBytes(keys, a[i].entry, depth);
+  }
+}
+
 bool hasZeroByte(std::uint64_t v) {
   return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0;
 }
@@ -143,7 +156,7 @@ void radixSort(Sorted* a, Sorted* scratch, std::size_t n, std::size_t depth, std
       return;
     }
     if (depth - cached == 8) {
-      for (std::size_t i = 0; i < n; ++i) a[i].bytes = headBytes(keys, a[i].entry, depth);
+      refill(a, n, depth, keys);
       cached = depth;
     }
     // The bytes of the cache that the whole run shares are passed over at once.

@@ -2,6 +2,8 @@
 
 #include "albumfile/temp_file.h"
 
+#include <cstring>
+
 #include "vellumoire/album.h"
 #include "vellumoire/group.h"
 #include "vellumoire/objects/bagmngr.h"
@@ -34,7 +36,10 @@ bool makeTempName(const TAlbum& album, const char* target, char* tmpName) {
   // Written in another form, the temporary name may still reach the target or the album's
   // own file; emptying it would destroy that file.
   if (platform::sameFile(tmpName, target)) return false;
-  if (album.fileName[0] != '\0' && platform::sameFile(tmpName, album.fileName)) return false;
+  // (A save in place has asked that already: its target is the album's file.)
+  if (album.fileName[0] != '\0' && std::strcmp(album.fileName, target) != 0 &&
+      platform::sameFile(tmpName, album.fileName))
+    return false;
   return true;
 }
 

@@ -31,6 +31,8 @@ struct Config {
 // The peer's whole save and merge with its trigram index to keep are measured up to this size
 // (at a million pictures one such save takes minutes).
 constexpr int kIndexUpkeepMaxSize = 300000;
+// The browser notebook's cases serve an album of one tab of each size up to this one.
+constexpr int kOneTabMaxSize = 100000;
 
 std::vector<Case>& cases();
 void addCase(Case c);
@@ -44,5 +46,6 @@ void addSortCases(const Config& config);
 void addDurableCases(const Config& config);
 void addPrintCases(const Config& config);
 void addThumbnailCases(const Config& config);
+void addServeCases(const Config& config);
 
 }  // namespace bench

@@ -80,7 +80,7 @@ void addMergeAlbums(const Config& config, int size) {
            .run = [=] {
              bool ok = true;
              for (const auto& a : albs) ok = ok && rawRead(a, *input);
-             return ok && rawWrite(written, *merged);
+             return ok && rawReplace(written, *merged);
            },
            .teardown = [=] { merged->clear(); input->clear(); }});
 }
@@ -116,7 +116,7 @@ void addChangePaths(const Config& config, int size) {
 
   auto bytes = std::make_shared<std::vector<char>>();
   addCase({.op = "CHANGEALBUMPATHS", .side = "limit", .size = size,
-           .run = [=] { return rawRead(alb, *bytes) && rawWrite(written, *bytes); },
+           .run = [=] { return rawRead(alb, *bytes) && rawReplace(written, *bytes); },
            .teardown = [=] { bytes->clear(); }});
 }
 

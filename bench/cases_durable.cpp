@@ -106,7 +106,7 @@ void addDurableCases(const Config& config) {
       auto bytes = std::make_shared<std::vector<char>>();
       addCase({.op = op, .side = "limit", .size = size,
                .setup = [=] { return rawRead(alb, *bytes); },
-               .run = [=] { return rawWrite(written, *bytes); },
+               .run = [=] { return rawReplace(written, *bytes); },
                .teardown = [=] { std::vector<char>().swap(*bytes); }});
     }
   }

@@ -56,7 +56,7 @@ void addOpenSaveCases(const Config& config) {
                .teardown = [=] { indexed->close(); }});
     addCase({.op = "save", .side = "limit", .size = size,
              .setup = [=] { return rawRead(alb, *bytes); },
-             .run = [=] { return rawWrite(written, *bytes); },
+             .run = [=] { return rawReplace(written, *bytes); },
              .teardown = [=] { std::vector<char>().swap(*bytes); }});
   }
 }

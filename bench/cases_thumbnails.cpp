@@ -65,8 +65,11 @@ std::vector<std::string> photosOf(const Config& config, const PhotoSet& set) {
                                                     static_cast<std::streamsize>(jpeg.size()));
       if (set.encoder[0] != '\0') {
         std::string line = set.encoder;
-        line.replace(line.find("IN"), 2, "'" + target + "'");
-        line.replace(line.find("OUT"), 3, "'" + path + "'");
+        // Both places are found in the template, the later one filled first: a path may hold
+        // "IN" or "OUT" itself.
+        std::size_t in = line.find("IN"), out = line.find("OUT");
+        line.replace(out, 3, "'" + path + "'");
+        line.replace(in, 2, "'" + target + "'");
         int status = std::system((line + " >/dev/null 2>&1").c_str());
         std::filesystem::remove(target);
         if (status != 0) return {};

@@ -107,6 +107,14 @@ bool prepareData(const Config& config) {
                 true))
         return false;
   }
+  // The browser notebook's albums: one tab holding every picture.
+  for (int size : config.sizes) {
+    if (size > kOneTabMaxSize || have(config, "onetab", size, false)) continue;
+    ModelParams params;
+    params.pictures = size;
+    params.tabs = 1;
+    if (!make(config, "onetab", size, makeAlbum(params), false)) return false;
+  }
   for (int tabs : config.tabCounts)
     if (!have(config, "tabs", tabs, false) &&
         !make(config, "tabs", tabs, makeManyTabs(tabs, 2, 3), false))

@@ -1,7 +1,8 @@
 #pragma once
 // The files the benchmarks work on, generated once per run into the data directory: for each
 // size the album, its merge partner and five merge sources, each both as an album file and as
-// the peer's SQLite database; albums of many tabs for sorting; a small album for printing.
+// the peer's SQLite database; albums of one tab for the browser notebook; albums of many tabs
+// for sorting; a small album for printing.
 
 #include <string>
 

@@ -54,6 +54,15 @@ std::string mib(const Result* r) {
   return buf;
 }
 
+// Pictures per second, for the rows that time a number of pictures (the thumbnails: size is
+// the number of photographs).
+std::string perSecond(const Result* r) {
+  if (!r || r->op.rfind("thumbs-", 0) != 0 || r->ms <= 0) return "-";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", r->size * 1000.0 / r->ms);
+  return buf;
+}
+
 // (op, size) rows and ops in the order the cases were registered.
 std::vector<std::pair<std::string, int>> rows(const std::vector<Result>& results) {
   std::vector<std::pair<std::string, int>> out;
@@ -79,9 +88,10 @@ std::string machineDescription() {
 
 void printTable(std::FILE* out, const std::vector<Result>& results) {
   std::fprintf(out, "\nMachine: %s\n\n", machineDescription().c_str());
-  std::fprintf(out, "%-17s %7s %10s %10s %10s %10s %10s %9s %9s %9s %9s %9s %9s\n",
+  std::fprintf(out, "%-22s %7s %10s %10s %10s %10s %10s %9s %9s %9s %9s %9s %9s %7s %7s\n",
                "operation", "size", "ours ms", "peer ms", "fts ms", "limit ms", "ref ms",
-               "ours/peer", "ours/fts", "ours/lim", "ours MiB", "peer MiB", "file MiB");
+               "ours/peer", "ours/fts", "ours/lim", "ours MiB", "peer MiB", "file MiB",
+               "ours/s", "peer/s");
   for (const auto& [op, size] : rows(results)) {
     const Result* ours = find(results, op, "ours", size);
     const Result* peer = find(results, op, "peer", size);
@@ -94,14 +104,15 @@ void printTable(std::FILE* out, const std::vector<Result>& results) {
       std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(ours->fileBytes) / 1048576.0);
       file = buf;
     }
-    std::fprintf(out, "%-17s %7d %10s %10s %10s %10s %10s %9s %9s %9s %9s %9s %9s\n",
+    std::fprintf(out, "%-22s %7d %10s %10s %10s %10s %10s %9s %9s %9s %9s %9s %9s %7s %7s\n",
                  op.c_str(), size, ms(ours).c_str(), ms(peer).c_str(), ms(fts).c_str(),
                  ms(limit).c_str(), ms(literal).c_str(), ratio(ours, peer).c_str(),
                  ratio(ours, fts).c_str(), ratio(ours, limit).c_str(), mib(ours).c_str(),
-                 mib(peer).c_str(), file.c_str());
+                 mib(peer).c_str(), file.c_str(), perSecond(ours).c_str(),
+                 perSecond(peer).c_str());
   }
   std::fprintf(out, "\nScaling (time at 10x the size / time at 1x):\n");
-  std::fprintf(out, "%-17s %-8s %s\n", "operation", "side", "steps");
+  std::fprintf(out, "%-22s %-8s %s\n", "operation", "side", "steps");
   std::vector<std::pair<std::string, std::string>> series;
   for (const auto& r : results) {
     std::pair<std::string, std::string> key{r.op, r.side};
@@ -121,7 +132,7 @@ void printTable(std::FILE* out, const std::vector<Result>& results) {
                     big->size, big->ms / small->ms);
       steps += buf;
     }
-    if (!steps.empty()) std::fprintf(out, "%-17s %-8s %s\n", op.c_str(), side.c_str(), steps.c_str());
+    if (!steps.empty()) std::fprintf(out, "%-22s %-8s %s\n", op.c_str(), side.c_str(), steps.c_str());
   }
   std::fflush(out);
 }
@@ -141,6 +152,7 @@ bool writeJson(const std::string& path, const std::vector<Result>& results) {
     if (r.side == "ours" && peer && r.ms >= 0) out << ", \"ours_per_peer\": " << r.ms / peer->ms;
     if (r.side == "ours" && fts && r.ms >= 0) out << ", \"ours_per_fts\": " << r.ms / fts->ms;
     if (r.side == "ours" && limit && r.ms >= 0) out << ", \"ours_per_limit\": " << r.ms / limit->ms;
+    if (perSecond(&r) != "-") out << ", \"pictures_per_second\": " << r.size * 1000.0 / r.ms;
     out << "}" << (i + 1 < results.size() ? "," : "") << "\n";
   }
   out << "  ]\n}\n";

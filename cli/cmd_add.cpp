@@ -1,10 +1,10 @@
 // album add: add pictures to a tab, making the tab when the album has none of that name.
 
-#include <CLI/CLI.hpp>
 #include <ostream>
 #include <vector>
 
 #include "vellumoire/album.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/open_argument.h"
 #include "cli/picture_file.h"
@@ -25,15 +25,13 @@ class AddCommand : public Command {
     return "album add trip.alb Travel beach.jpg dunes.png --caption 'Summer 1992'\n"
            "  adds two pictures to the tab Travel (made when the album has none)";
   }
-  void configure(CLI::App& app) override {
-    app.add_option("album", album_, "The album file")->required();
-    app.add_option("tab", tab_, "The tab (found without regard to case; made when missing)")
-        ->required();
-    app.add_option("pictures", pictures_,
-                   "Picture files (JPEG, PNG, BMP, GIF, HEIF/HEIC, AVIF, WebP, TIFF; told by "
-                   "their content)")
-        ->required();
-    app.add_option("--caption", caption_, "A caption for each of the pictures");
+  void configure(Arguments& arguments) override {
+    arguments.required("album", album_, "The album file");
+    arguments.required("tab", tab_, "The tab (found without regard to case; made when missing)");
+    arguments.required("pictures", pictures_,
+                       "Picture files (JPEG, PNG, BMP, GIF, HEIF/HEIC, AVIF, WebP, TIFF; told by "
+                       "their content)");
+    arguments.optional("--caption", caption_, "A caption for each of the pictures");
   }
 
   int run(Context& context) override {

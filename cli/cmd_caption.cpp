@@ -1,9 +1,9 @@
 // album caption: set a picture's caption.
 
-#include <CLI/CLI.hpp>
 #include <ostream>
 
 #include "vellumoire/album.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/open_argument.h"
 #include "cli/session.h"
@@ -22,11 +22,11 @@ class CaptionCommand : public Command {
     return "album caption trip.alb Travel 1 'Dunes at dawn'\n"
            "  captions the first picture of the tab Travel";
   }
-  void configure(CLI::App& app) override {
-    app.add_option("album", album_, "The album file")->required();
-    app.add_option("tab", tab_, "The tab (found without regard to case)")->required();
-    app.add_option("number", number_, "The picture's number in the tab, from 1")->required();
-    app.add_option("text", text_, "The caption (empty: none)")->required();
+  void configure(Arguments& arguments) override {
+    arguments.required("album", album_, "The album file");
+    arguments.required("tab", tab_, "The tab (found without regard to case)");
+    arguments.required("number", number_, "The picture's number in the tab, from 1");
+    arguments.required("text", text_, "The caption (empty: none)");
   }
   int run(Context& context) override {
     std::string text, why;

@@ -2,7 +2,6 @@
 // a folder beside the album or below it holds files of those names, the chpath lines that
 // point the directories there without changing a picture that is found.
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <map>
@@ -12,6 +11,7 @@
 
 #include "vellumoire/album.h"
 #include "vellumoire/group.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/display.h"
 #include "cli/open_argument.h"
@@ -54,8 +54,8 @@ class CheckCommand : public Command {
     return "album check trip.alb     # missing pictures by folder, and the chpath lines that "
            "point moved folders at their new place";
   }
-  void configure(CLI::App& app) override {
-    app.add_option("ALBUM", album_, "The album file")->required();
+  void configure(Arguments& arguments) override {
+    arguments.required("ALBUM", album_, "The album file");
   }
   int run(Context& context) override {
     OpenAlbum open;

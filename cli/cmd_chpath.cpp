@@ -1,6 +1,5 @@
 // album chpath: the picture directories stored in an album rewritten.
 
-#include <CLI/CLI.hpp>
 #include <memory>
 #include <new>
 #include <ostream>
@@ -9,6 +8,7 @@
 
 #include "vellumoire/album.h"
 #include "vellumoire/status.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/session.h"
 #include "vellumoire/objects/bagmngr.h"
@@ -67,12 +67,12 @@ class ChpathCommand : public Command {
     return "album chpath trip.alb /media/photos/trip --from /home/u/trip   (pictures under "
            "/home/u/trip are now looked for under /media/photos/trip)";
   }
-  void configure(CLI::App& app) override {
-    app.add_option("ALBUM", album_, "The album")->required();
-    app.add_option("NEWPATH", newPath_, "The directory the pictures are in now")->required();
-    app.add_option("--from", from_,
-                   "Rewrite only the pictures in this directory and below it (default: every "
-                   "picture moves into NEWPATH)");
+  void configure(Arguments& arguments) override {
+    arguments.required("ALBUM", album_, "The album");
+    arguments.required("NEWPATH", newPath_, "The directory the pictures are in now");
+    arguments.optional("--from", from_,
+                       "Rewrite only the pictures in this directory and below it (default: every "
+                       "picture moves into NEWPATH)");
   }
 
   int run(Context& context) override {

@@ -1,11 +1,11 @@
 // album find: gather the pictures that match a text into the tab Found.
 
-#include <CLI/CLI.hpp>
 #include <ostream>
 #include <set>
 #include <string>
 
 #include "vellumoire/album.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/open_argument.h"
 #include "cli/session.h"
@@ -47,9 +47,9 @@ class FindCommand : public Command {
            "  prints the paths of the pictures whose path or caption holds 'beach' (in any "
            "letter case) and keeps them in the tab Found";
   }
-  void configure(CLI::App& app) override {
-    app.add_option("album", album_, "The album file")->required();
-    app.add_option("text", text_, "The text to look for in paths and captions")->required();
+  void configure(Arguments& arguments) override {
+    arguments.required("album", album_, "The album file");
+    arguments.required("text", text_, "The text to look for in paths and captions");
   }
   int run(Context& context) override {
     std::string text, why;

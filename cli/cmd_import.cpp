@@ -1,7 +1,6 @@
 // album import: a folder tree of pictures, a tab for the folder's own and one for each of its
 // sub-folders (with all the pictures below it), pictures in name order.
 
-#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "vellumoire/album.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/import_plan.h"
 #include "cli/open_argument.h"
@@ -67,9 +67,9 @@ class ImportCommand : public Command {
            "  told by their content (JPEG, PNG, BMP, GIF, HEIF/HEIC, AVIF, WebP, TIFF), other\n"
            "  files and hidden folders are left out";
   }
-  void configure(CLI::App& app) override {
-    app.add_option("album", album_, "The album file")->required();
-    app.add_option("folder", folder_, "The folder of pictures")->required();
+  void configure(Arguments& arguments) override {
+    arguments.required("album", album_, "The album file");
+    arguments.required("folder", folder_, "The folder of pictures");
   }
 
   int run(Context& context) override {

@@ -1,6 +1,5 @@
 // album merge: albums merged into a target album, tab by tab and without duplicate pictures.
 
-#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -12,6 +11,7 @@
 
 #include "vellumoire/album.h"
 #include "vellumoire/status.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/session.h"
 #include "cli/tab_lookup.h"
@@ -78,14 +78,13 @@ class MergeCommand : public Command {
     return "album merge all.alb summer.alb winter.alb   (all.alb gains the tabs and pictures of "
            "both; tabs of the same name become one)";
   }
-  void configure(CLI::App& app) override {
-    app.add_option("TARGET", target_, "The album merged into (made when it does not exist)")
-        ->required();
-    app.add_option("SOURCE", sources_, "The albums merged, in this order")->required();
-    app.add_option("--picture-path", picturePath_,
-                   "Move the pictures of every source into this directory");
-    app.add_flag("--force", force_,
-                 "Replace a TARGET that exists but cannot be read as an album");
+  void configure(Arguments& arguments) override {
+    arguments.required("TARGET", target_, "The album merged into (made when it does not exist)");
+    arguments.required("SOURCE", sources_, "The albums merged, in this order");
+    arguments.optional("--picture-path", picturePath_,
+                       "Move the pictures of every source into this directory");
+    arguments.flag("--force", force_,
+                   "Replace a TARGET that exists but cannot be read as an album");
   }
 
   int run(Context& context) override {
@@ -229,8 +228,9 @@ class MergeCommand : public Command {
     std::size_t cut = target.find_last_of("\\/");
     std::string folder = target.substr(0, cut == std::string::npos ? 0 : cut + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string name = folder + "~M" + std::to_string(::getpid() % 100000) +
-                         (attempt > 0 ? "-" + std::to_string(attempt) : "") + ".TMP";
+      std::string name = folder + "~M" + std::to_string(::getpid() % 100000);
+      if (attempt > 0) name += '-' + std::to_string(attempt);
+      name += ".TMP";
       if (name.size() > ALBUM_PATH_SIZE - 1) return "";
       if (!platform::fileExists(name.c_str()) && platform::lastFileError() == ENOENT) return name;
     }

@@ -4,7 +4,6 @@
 // save under a new name, so that the admission test and the temporary file do their part. An
 // existing FILE is never replaced: the command refuses before anything is touched.
 
-#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -12,6 +11,7 @@
 
 #include "vellumoire/album.h"
 #include "vellumoire/status.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/session.h"
 #include "vellumoire/notebook/notebook.h"
@@ -28,8 +28,8 @@ class NewCommand : public Command {
   const char* example() const override {
     return "album new trip.alb    (makes trip.alb, an empty album; refuses when it exists)";
   }
-  void configure(CLI::App& app) override {
-    app.add_option("FILE", file_, "The album file to make")->required();
+  void configure(Arguments& arguments) override {
+    arguments.required("FILE", file_, "The album file to make");
   }
   int run(Context& context) override {
     std::string path;

@@ -1,9 +1,9 @@
 // album next: the next picture that matches a text.
 
-#include <CLI/CLI.hpp>
 #include <ostream>
 
 #include "vellumoire/album.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/open_argument.h"
 #include "cli/session.h"
@@ -24,11 +24,11 @@ class NextCommand : public Command {
            "  prints TAB:N and the path of the first match after the third picture of Travel, "
            "going round to the first tab at the end";
   }
-  void configure(CLI::App& app) override {
-    app.add_option("album", album_, "The album file")->required();
-    app.add_option("text", text_, "The text to look for in paths and captions")->required();
-    app.add_option("--after", after_,
-                   "Start after picture N of TAB (TAB:N), or at the start of TAB (TAB)");
+  void configure(Arguments& arguments) override {
+    arguments.required("album", album_, "The album file");
+    arguments.required("text", text_, "The text to look for in paths and captions");
+    arguments.optional("--after", after_,
+                       "Start after picture N of TAB (TAB:N), or at the start of TAB (TAB)");
   }
   int run(Context& context) override {
     std::string text, why;

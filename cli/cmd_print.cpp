@@ -2,7 +2,6 @@
 // prints it. The meter shows on a terminal; Ctrl-C stops after the page in progress and the
 // PDF of the pages done is still written.
 
-#include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "vellumoire/album.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/session.h"
 #include "cli/tab_lookup.h"
@@ -57,17 +57,18 @@ class PrintCommand : public Command {
     return "album print trip.alb trip.pdf --tab Beach   # the contents page and the Beach tab's "
            "pictures";
   }
-  void configure(CLI::App& app) override {
-    app.add_option("ALBUM", album_, "The album file")->required();
-    app.add_option("OUT", out_, "The PDF file to write (replaced only when complete)")->required();
-    app.add_flag("--no-contents", noContents_, "Leave out the table-of-contents page");
-    app.add_flag("--list-all-tabs", listAllTabs_,
-                 "List every tab of the album on the contents page, not only those printed");
-    app.add_option("--tab", tabs_,
-                   "Print this tab's pictures (repeatable; a name spelled exactly so first, else "
-                   "without regard to letter case). Default: every tab");
-    app.add_option("--paper", paper_, "Letter or A4 (default: $ALBUM_PAPER, else Letter)");
-    app.footer(
+  void configure(Arguments& arguments) override {
+    arguments.required("ALBUM", album_, "The album file");
+    arguments.required("OUT", out_, "The PDF file to write (replaced only when complete)");
+    arguments.flag("--no-contents", noContents_, "Leave out the table-of-contents page");
+    arguments.flag("--list-all-tabs", listAllTabs_,
+                   "List every tab of the album on the contents page, not only those printed");
+    arguments.optional(
+        "--tab", tabs_,
+        "Print this tab's pictures (repeatable; a name spelled exactly so first, else "
+        "without regard to letter case). Default: every tab");
+    arguments.optional("--paper", paper_, "Letter or A4 (default: $ALBUM_PAPER, else Letter)");
+    arguments.footer(
         "Each picture page shows the tab's name and ' Images', a grid of thumbnails with their "
         "file names and captions, and the footer 'Printed by Vellumoire on ' with the date in "
         "the order and separator of WIN.INI [intl] iDate and sDate. A picture that cannot be "

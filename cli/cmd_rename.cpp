@@ -1,9 +1,9 @@
 // album rename: give a tab another name.
 
-#include <CLI/CLI.hpp>
 #include <ostream>
 
 #include "vellumoire/album.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/open_argument.h"
 #include "cli/tab_lookup.h"
@@ -21,10 +21,10 @@ class RenameCommand : public Command {
     return "album rename trip.alb Found 'Beach pictures'\n"
            "  keeps the last search result under a name of its own";
   }
-  void configure(CLI::App& app) override {
-    app.add_option("album", album_, "The album file")->required();
-    app.add_option("tab", tab_, "The tab (found without regard to case)")->required();
-    app.add_option("name", newName_, "Its new name (1 to 79 characters)")->required();
+  void configure(Arguments& arguments) override {
+    arguments.required("album", album_, "The album file");
+    arguments.required("tab", tab_, "The tab (found without regard to case)");
+    arguments.required("name", newName_, "Its new name (1 to 79 characters)");
   }
   int run(Context& context) override {
     std::string name;

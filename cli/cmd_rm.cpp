@@ -1,9 +1,9 @@
 // album rm: remove one picture from a tab.
 
-#include <CLI/CLI.hpp>
 #include <ostream>
 
 #include "vellumoire/album.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/open_argument.h"
 #include "cli/tab_lookup.h"
@@ -21,10 +21,10 @@ class RmCommand : public Command {
   const char* example() const override {
     return "album rm trip.alb Travel 2\n  removes the second picture of the tab Travel";
   }
-  void configure(CLI::App& app) override {
-    app.add_option("album", album_, "The album file")->required();
-    app.add_option("tab", tab_, "The tab (found without regard to case)")->required();
-    app.add_option("number", number_, "The picture's number in the tab, from 1")->required();
+  void configure(Arguments& arguments) override {
+    arguments.required("album", album_, "The album file");
+    arguments.required("tab", tab_, "The tab (found without regard to case)");
+    arguments.required("number", number_, "The picture's number in the tab, from 1");
   }
   int run(Context& context) override {
     OpenAlbum open;

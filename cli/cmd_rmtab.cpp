@@ -1,9 +1,9 @@
 // album rmtab: remove a tab with its pictures.
 
-#include <CLI/CLI.hpp>
 #include <ostream>
 
 #include "vellumoire/album.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/open_argument.h"
 #include "cli/tab_lookup.h"
@@ -21,9 +21,9 @@ class RmtabCommand : public Command {
   const char* example() const override {
     return "album rmtab trip.alb Found\n  removes the tab Found and the pictures in it";
   }
-  void configure(CLI::App& app) override {
-    app.add_option("album", album_, "The album file")->required();
-    app.add_option("tab", tab_, "The tab (found without regard to case)")->required();
+  void configure(Arguments& arguments) override {
+    arguments.required("album", album_, "The album file");
+    arguments.required("tab", tab_, "The tab (found without regard to case)");
   }
   int run(Context& context) override {
     OpenAlbum open;

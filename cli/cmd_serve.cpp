@@ -1,7 +1,6 @@
 // album serve: the album in a web browser, held open as the application holds it, every edit
 // saved at once.
 
-#include <CLI/CLI.hpp>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <thread>
 
 #include "vellumoire/status.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/session.h"
 #include "vellumoire/platform/launch.h"
@@ -28,12 +28,11 @@ class ServeCommand : public Command {
     return "album serve trip.alb --open\n"
            "  opens trip.alb in the browser; every change is saved at once; Ctrl-C stops";
   }
-  void configure(CLI::App& app) override {
-    app.add_option("ALBUM", album_, "The album file")->required();
-    app.add_option("--port", port_, "The port on 127.0.0.1 (default: a free one)")
-        ->check(CLI::Range(1, 65535));
-    app.add_flag("--open", open_, "Open the address in the default browser");
-    app.footer(
+  void configure(Arguments& arguments) override {
+    arguments.required("ALBUM", album_, "The album file");
+    arguments.optional("--port", port_, 1, 65535, "The port on 127.0.0.1 (default: a free one)");
+    arguments.flag("--open", open_, "Open the address in the default browser");
+    arguments.footer(
         "The server listens on 127.0.0.1 only and answers only requests that carry the access "
         "token of the address it prints. While it runs, the album is held open as the application "
         "holds it: another program that opens it is refused (it says that another program has "

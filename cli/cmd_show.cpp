@@ -4,7 +4,6 @@
 // never writes. A file that cannot be read gives its status as the exit code and one line on
 // standard error.
 
-#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "vellumoire/album.h"
 #include "vellumoire/group.h"
 #include "vellumoire/status.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/display.h"
 #include "cli/session.h"
@@ -164,9 +164,9 @@ class ShowCommand : public Command {
   const char* example() const override {
     return "album show --json trip.alb    (prints trip.alb as one JSON object)";
   }
-  void configure(CLI::App& app) override {
-    app.add_option("FILE", file_, "The album file")->required();
-    app.add_flag("--json", json_, "Print one JSON object instead of text");
+  void configure(Arguments& arguments) override {
+    arguments.required("FILE", file_, "The album file");
+    arguments.flag("--json", json_, "Print one JSON object instead of text");
   }
   int run(Context& context) override {
     std::string path;

@@ -1,9 +1,9 @@
 // album sort: put the tabs in alphabetical order.
 
-#include <CLI/CLI.hpp>
 #include <ostream>
 
 #include "vellumoire/album.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/open_argument.h"
 
@@ -18,8 +18,8 @@ class SortCommand : public Command {
   const char* example() const override {
     return "album sort trip.alb\n  orders the tabs and the table of contents by name";
   }
-  void configure(CLI::App& app) override {
-    app.add_option("album", album_, "The album file")->required();
+  void configure(Arguments& arguments) override {
+    arguments.required("album", album_, "The album file");
   }
   int run(Context& context) override {
     OpenAlbum open;

@@ -1,9 +1,9 @@
 // album swap: exchange the places of two tabs.
 
-#include <CLI/CLI.hpp>
 #include <ostream>
 
 #include "vellumoire/album.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/open_argument.h"
 #include "cli/tab_lookup.h"
@@ -20,10 +20,10 @@ class SwapCommand : public Command {
   const char* example() const override {
     return "album swap trip.alb Travel Home\n  Travel takes Home's place and Home Travel's";
   }
-  void configure(CLI::App& app) override {
-    app.add_option("album", album_, "The album file")->required();
-    app.add_option("first", first_, "A tab (found without regard to case)")->required();
-    app.add_option("second", second_, "Another tab")->required();
+  void configure(Arguments& arguments) override {
+    arguments.required("album", album_, "The album file");
+    arguments.required("first", first_, "A tab (found without regard to case)");
+    arguments.required("second", second_, "Another tab");
   }
   int run(Context& context) override {
     OpenAlbum open;

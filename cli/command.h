@@ -6,11 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace CLI {
-class App;
-}
-
 namespace cli {
+
+class Arguments;
 
 constexpr int EXIT_USAGE = 64;
 
@@ -26,8 +24,8 @@ class Command {
   virtual const char* name() const = 0;
   virtual const char* summary() const = 0;  // one line for the command list
   virtual const char* example() const = 0;  // one example command line, with its effect
-  // Declares the command's arguments and options on its sub-command.
-  virtual void configure(CLI::App& app) = 0;
+  // Declares the command's arguments and options.
+  virtual void configure(Arguments& arguments) = 0;
   // Runs after the arguments were parsed; the result is the exit code.
   virtual int run(Context& context) = 0;
 };
@@ -37,5 +35,8 @@ CommandList makeCommands();
 
 // The program: parses argv, runs the command, returns the exit code.
 int runProgram(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+// The program's help (topic "") or a command's; false when there is no such command.
+bool helpText(const std::string& topic, std::string& text);
 
 }  // namespace cli

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/manual.h"
 #include "cli/tab_lookup.h"
 #include "cli/version.h"
@@ -96,6 +97,37 @@ bool isCommand(const CommandList& commands, const std::string& word) {
   return false;
 }
 
+// A command's arguments declared on its sub-command of the parser.
+class SubcommandArguments : public Arguments {
+ public:
+  explicit SubcommandArguments(CLI::App& app) : app_(app) {}
+  void required(const char* name, std::string& into, const char* help) override {
+    app_.add_option(name, into, help)->required();
+  }
+  void required(const char* name, long& into, const char* help) override {
+    app_.add_option(name, into, help)->required();
+  }
+  void required(const char* name, std::vector<std::string>& into, const char* help) override {
+    app_.add_option(name, into, help)->required();
+  }
+  void optional(const char* name, std::string& into, const char* help) override {
+    app_.add_option(name, into, help);
+  }
+  void optional(const char* name, std::vector<std::string>& into, const char* help) override {
+    app_.add_option(name, into, help);
+  }
+  void optional(const char* name, int& into, int low, int high, const char* help) override {
+    app_.add_option(name, into, help)->check(CLI::Range(low, high));
+  }
+  void flag(const char* name, bool& into, const char* help) override {
+    app_.add_flag(name, into, help);
+  }
+  void footer(const char* text) override { app_.footer(text); }
+
+ private:
+  CLI::App& app_;
+};
+
 }  // namespace
 
 Program::Program()
@@ -108,7 +140,8 @@ Program::Program()
   for (auto& command : commands) {
     CLI::App* sub = app.add_subcommand(command->name(), command->summary());
     sub->footer(std::string("Example:\n  ") + command->example());
-    command->configure(*sub);
+    SubcommandArguments arguments(*sub);
+    command->configure(arguments);
     Command* self = command.get();
     sub->final_callback([this, self] { chosen = self; });
   }
@@ -170,6 +203,21 @@ int runProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
     delete program;
     return EXIT_OUT_OF_MEMORY;
   }
+}
+
+bool helpText(const std::string& topic, std::string& text) {
+  Program program;
+  if (topic.empty()) {
+    text = program.app.help();
+    return true;
+  }
+  for (auto& command : program.commands) {
+    if (topic == command->name()) {
+      text = program.app.get_subcommand(topic)->help("album");
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace cli

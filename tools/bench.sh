@@ -27,16 +27,11 @@ if [ "${BENCH_UNITS:-0}" = 1 ]; then
   done
 fi
 
-# The server of `album serve`: the first screen of a tab of 100,000 pictures, and the time
-# until the first screen's thumbnails are shown in Chromium on the sample pictures.
-if [ -x "$build/bench/serve_bench" ]; then
+# The browser notebook in Chromium: the time until the first screen's thumbnails are shown
+# on the sample pictures (the server's own answers are rows of the table above).
+if command -v chromium >/dev/null && command -v chromedriver >/dev/null && [ -x "$build/cli/album" ]; then
   echo
-  echo "== serve_bench"
-  "$build/bench/serve_bench" --benchmark_out="$build/serve_bench.json" --benchmark_out_format=json
-  if command -v chromium >/dev/null && command -v chromedriver >/dev/null; then
-    echo
-    echo "== first-screen thumbnails in Chromium (sample pictures; milliseconds, median of 5)"
-    /usr/bin/python3 "$(dirname "$0")/serve-bench.py" "$build/cli/album" "$(dirname "$0")/../samples/pictures" 5 \
-      | tee "$build/serve-browser.json"
-  fi
+  echo "== first-screen thumbnails in Chromium (sample pictures; milliseconds, median of 5)"
+  /usr/bin/python3 "$(dirname "$0")/serve-bench.py" "$build/cli/album" "$(dirname "$0")/../samples/pictures" 5 \
+    | tee "$build/serve-browser.json"
 fi

@@ -91,6 +91,17 @@ int CAN::append(WNDTHING* e) {
   });
 }
 
+int CAN::appendAll(WNDTHING* const* e, int n) {
+  if (n <= 0) return n == 0;
+  if (elems_.size() > records::COUNT_MAX - static_cast<std::size_t>(n)) return 0;
+  for (int i = 0; i < n; ++i)
+    if (e[i] == nullptr) return 0;
+  return guarded(0, [&] {
+    elems_.insert(elems_.end(), e, e + n);
+    return 1;
+  });
+}
+
 int CAN::insert(WNDTHING* e, WNDTHING* ref) {
   if (e == nullptr || elems_.size() >= records::COUNT_MAX) return 0;
   int where = indexOf(ref);
@@ -165,7 +176,10 @@ int CAN::permute(const std::vector<std::uint32_t>& places) {
   return guarded(0, [&] {
     std::vector<char> seen(elems_.size(), 0);
     std::vector<WNDTHING*> order(elems_.size());
+    constexpr std::size_t AHEAD = 16;  // the elements are gathered from places apart
     for (std::size_t i = 0; i < places.size(); ++i) {
+      if (i + AHEAD < places.size() && places[i + AHEAD] < elems_.size())
+        __builtin_prefetch(&elems_[places[i + AHEAD]]);
       std::uint32_t from = places[i];
       if (from >= elems_.size() || seen[from]) return 0;
       seen[from] = 1;

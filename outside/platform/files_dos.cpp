@@ -29,8 +29,7 @@ int dosRemove(const char* oemName) {
 int dosRename(const char* oemFrom, const char* oemTo) {
   return detail::withoutExceptions(-1, [&] {
     std::string hostFrom, hostTo;
-    int error = detail::resolveOemName(oemFrom, hostFrom);
-    if (error == 0) error = detail::resolveOemName(oemTo, hostTo);
+    int error = detail::resolveOemNames(oemFrom, oemTo, hostFrom, hostTo);
     if (error == 0) error = detail::renameHostFile(hostFrom, hostTo);
     detail::setFileError(error);
     return error == 0 ? 0 : -1;

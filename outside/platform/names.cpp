@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -136,22 +137,59 @@ int resolveAnsiName(const char* name, std::string& host) {
   return 0;
 }
 
-int resolveOemName(const char* oemName, std::string& host) {
-  SplitName split_;
-  int error = split(oemName, split_);
-  if (error != 0) return error;
-  host = split_.root;
-  bool lookingUp = true;
-  for (const std::string& part : split_.parts) {
+namespace {
+
+// Walks the first `count` components of a split OEM name from `host` on; lookingUp tells
+// whether the walk still matches entries (it stops at the first component that matches none).
+int walkOem(const SplitName& name, std::size_t count, std::string& host, bool& lookingUp) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string& part = name.parts[i];
     std::string entry;
     if (lookingUp) {
-      error = findOem(host, part, entry);
+      int error = findOem(host, part, entry);
       if (error != 0) return error;
       if (entry.empty()) lookingUp = false;
     }
     host = joined(host, lookingUp ? entry : hostSpelling(ansiFromOem(part)));
   }
   return 0;
+}
+
+}  // namespace
+
+int resolveOemName(const char* oemName, std::string& host) {
+  SplitName split_;
+  int error = split(oemName, split_);
+  if (error != 0) return error;
+  host = split_.root;
+  bool lookingUp = true;
+  return walkOem(split_, split_.parts.size(), host, lookingUp);
+}
+
+int resolveOemNames(const char* oemA, const char* oemB, std::string& hostA, std::string& hostB) {
+  SplitName a, b;
+  int error = split(oemA, a);
+  if (error == 0) error = split(oemB, b);
+  if (error != 0) return error;
+  bool sameDirectory = a.root == b.root && !a.parts.empty() &&
+                       a.parts.size() == b.parts.size() &&
+                       std::equal(a.parts.begin(), a.parts.end() - 1, b.parts.begin());
+  if (!sameDirectory) {
+    error = resolveOemName(oemA, hostA);
+    return error != 0 ? error : resolveOemName(oemB, hostB);
+  }
+  std::string dir = a.root;
+  bool lookingUp = true;
+  error = walkOem(a, a.parts.size() - 1, dir, lookingUp);
+  if (error != 0) return error;
+  // The last components, each from the directory reached.
+  SplitName lastA{dir, {a.parts.back()}}, lastB{dir, {b.parts.back()}};
+  bool lookingUpB = lookingUp;
+  hostA = dir;
+  error = walkOem(lastA, 1, hostA, lookingUp);
+  if (error != 0) return error;
+  hostB = dir;
+  return walkOem(lastB, 1, hostB, lookingUpB);
 }
 
 }  // namespace platform::detail

@@ -33,4 +33,9 @@ int resolveAnsiName(const char* name, std::string& host);
 // nothing, rather than delete or replace the wrong file. 0, ENOENT as above, or ENOTUNIQ.
 int resolveOemName(const char* oemName, std::string& host);
 
+// Both names of a rename, each as resolveOemName resolves it; the directory that both name in
+// the same words (a save's temporary file and its target) is looked up once. 0, or the first
+// error.
+int resolveOemNames(const char* oemA, const char* oemB, std::string& hostA, std::string& hostB);
+
 }  // namespace platform::detail

@@ -43,4 +43,22 @@ TEST_F(DosNamesTest, AnOemNameThatCannotTellTwoFilesApartTouchesNeither) {
   EXPECT_EQ(contentOf("qkver10.tmp"), "new");
 }
 
+TEST_F(DosNamesTest, RenamesFindTheirDirectoriesWhetherTheyShareThemOrNot) {
+  put("Albums/Summer/qkver10.tmp", "a");
+  put("Albums/Winter/keep.txt", "");
+  // Into another directory: each name is looked up in its own.
+  EXPECT_EQ(platform::dosRename("C:\\ALBUMS\\SUMMER\\QKVER10.TMP", "C:\\ALBUMS\\WINTER\\SUMMER.ALB"), 0);
+  EXPECT_EQ(contentOf("Albums/Winter/SUMMER.ALB"), "a");
+  // Within one directory reached through a name that matches two directories: neither is
+  // touched.
+  put("albums/Winter/summer.alb", "other");
+  EXPECT_NE(platform::dosRename("C:\\ALBUMS\\WINTER\\SUMMER.ALB", "C:\\ALBUMS\\WINTER\\TRIP.ALB"), 0);
+  EXPECT_EQ(platform::lastFileError(), ENOTUNIQ);
+  EXPECT_EQ(contentOf("Albums/Winter/SUMMER.ALB"), "a");
+  EXPECT_EQ(contentOf("albums/Winter/summer.alb"), "other");
+  // Within a directory that does not exist: nothing to rename.
+  EXPECT_NE(platform::dosRename("C:\\NONE\\QKVER10.TMP", "C:\\NONE\\TRIP.ALB"), 0);
+  EXPECT_EQ(platform::lastFileError(), ENOENT);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@ With --screenshots, the pictures of the README are taken too (desktop and phone 
 """
 
 import argparse
+import atexit
 import json
 import os
 import re
@@ -565,7 +566,33 @@ def main():
     return 1 if failed else 0
 
 
+def bound_the_whole_run(seconds):
+    """Puts the test, and with it the browser, its driver and the servers it starts, in a
+    process group of its own, and stops that group after `seconds`: a browser that hangs never
+    holds the test runner's output open. Not done when run from a terminal (Ctrl-C stays
+    with it). Gives a function that ends the group's other processes at the end."""
+    if sys.stdin.isatty():
+        return lambda: None
+    os.setpgid(0, 0)
+
+    def expire(signum, frame):
+        print(f"FAIL the browser test did not finish within {seconds}s", flush=True)
+        os.killpg(0, signal.SIGKILL)
+
+    signal.signal(signal.SIGALRM, expire)
+    signal.alarm(seconds)
+
+    def end_the_rest():
+        signal.alarm(0)
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)
+        os.killpg(0, signal.SIGTERM)
+
+    return end_the_rest
+
+
 if __name__ == "__main__":
+    end_the_rest = bound_the_whole_run(600)
+    atexit.register(end_the_rest)
     try:
         sys.exit(main())
     except (AssertionError, WebDriverException) as e:
