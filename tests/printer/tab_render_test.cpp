@@ -73,7 +73,9 @@ TEST(TabRender, EveryFormatInEveryOrientationPrintsUpright) {
   }
   for (std::size_t i = 0; i < all.size(); ++i) {
     ASSERT_FALSE(all[i].data.empty()) << all[i].what;
-    pictures.add("P" + std::to_string(i) + ".PIC", &all[i].data, nullptr);  // names say nothing
+    std::string name = std::to_string(i);  // names say nothing of the format
+    name.insert(0, 1, 'P').append(".PIC");
+    pictures.add(name, &all[i].data, nullptr);
   }
   std::string pdf = pictures.dir.file("all.pdf");
   PdfPrinter printer;
