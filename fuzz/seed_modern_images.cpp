@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fuzz/seeds.h"
+#include "testkit/encoder_line.h"
 #include "testkit/heif_brands.h"
 
 namespace seeds {
@@ -35,9 +36,7 @@ std::string encode(const std::string& dir, const std::string& picture, std::stri
                    const char* inName = "in.jpg") {
   std::string in = dir + "/" + inName, to = dir + "/" + out;
   std::ofstream(in, std::ios::binary) << picture;
-  for (std::size_t at; (at = command.find("IN")) != std::string::npos;) command.replace(at, 2, "'" + in + "'");
-  for (std::size_t at; (at = command.find("OUT")) != std::string::npos;) command.replace(at, 3, "'" + to + "'");
-  if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) return "";
+  if (std::system((testkit::encoderLine(command, in, to) + " >/dev/null 2>&1").c_str()) != 0) return "";
   return readWhole(to);
 }
 

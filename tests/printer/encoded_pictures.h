@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/printer/pdf_test_util.h"
+#include "testkit/encoder_line.h"
 #include "testkit/heif_brands.h"
 #include "testkit/pictures.h"
 
@@ -36,16 +37,7 @@ inline std::vector<unsigned char> encodeFile(const std::string& command, const s
   pdftest::TempDir dir;
   std::string in = dir.file(inName), out = dir.file(outName);
   pdftest::writeFile(in, std::string(input.begin(), input.end()));
-  // Each search goes on after what it put in: a temporary directory's name may hold "IN" or
-  // "OUT" itself.
-  std::string line = command;
-  auto put = [&line](const std::string& word, const std::string& path) {
-    std::string text = pdftest::quoted(path);
-    for (std::size_t at = 0; (at = line.find(word, at)) != std::string::npos; at += text.size())
-      line.replace(at, word.size(), text);
-  };
-  put("IN", in);
-  put("OUT", out);
+  std::string line = testkit::encoderLine(command, in, out);
   if (std::system((line + " >/dev/null 2>&1").c_str()) != 0) return {};
   return bytesOf(pdftest::readFile(out));
 }
