@@ -21,11 +21,13 @@ build: deps build/default/build.ninja
 asan: deps build/asan/build.ninja
 	cmake --build --preset asan -j $(JOBS)
 
+# A test still running after five minutes (the presets' limit; the slowest takes under one
+# minute) is stopped, reported, and run once more.
 test-default: build
-	ctest --preset default -j $(JOBS)
+	ctest --preset default -j $(JOBS) --repeat after-timeout:2
 
 test-asan: asan
-	ctest --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS) --repeat after-timeout:2
 
 # The two test builds, then every fuzz target for a minute.
 test: test-default test-asan

@@ -59,12 +59,12 @@ bool writeAlbumToTemp(TAlbum& album, IStream& tmp, const char* tmpName, long* po
     return false;
   }
   *opened = true;
-  int dictionaryWritten = 0;
-  if (album.writeHeader(tmp) == 0 && album.bagMngr->write(tmp) != 0 &&
-      album.group->write(tmp) == 0)
-    dictionaryWritten = album.strDict->write(tmp, position);
+  // writeHeader and the group's write give the stream's state (0: written); the manager's
+  // and the dictionary's writes say true when written.
+  bool dictionaryWritten = album.writeHeader(tmp) == 0 && album.bagMngr->write(tmp) &&
+                           album.group->write(tmp) == 0 && album.strDict->write(tmp, position);
   // The replacement must find the whole album on disk, not in a cache.
-  if (dictionaryWritten != 0 && !tmp.bad()) tmp.sync();
+  if (dictionaryWritten && !tmp.bad()) tmp.sync();
   tmp.close();
-  return dictionaryWritten != 0 && !tmp.openFailed() && !tmp.bad();
+  return dictionaryWritten && !tmp.openFailed() && !tmp.bad();
 }

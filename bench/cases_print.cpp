@@ -23,13 +23,13 @@ void addPrintCases(const Config& config) {
            .setup = [=] { return ours->open(alb); },
            .run = [=] {
              PdfPrinter printer;
-             if (printer.open(pdf.c_str()) != 0) return false;
+             if (!printer.open(pdf.c_str())) return false;
              std::unique_ptr<TMetrDlg> meter(new (std::nothrow) TMetrDlg(nullptr, 0, "", "", 1));
              CAN* tabs = ours->album->group->getCan();
              int result = meter ? ours->album->print(&printer, tabs, tabs, 0, 0, 1, 0, meter.get(),
                                                      nullptr, 0)
                                 : 0;
-             return result == 1 && printer.finish() == 0;
+             return result == 1 && printer.finish();
            },
            .teardown = [=] { ours->close(); }});
 }

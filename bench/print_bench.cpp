@@ -104,7 +104,10 @@ void BM_PrintTab(benchmark::State& state) {
   for (auto _ : state) {
     std::string out = p.dir.file("tab.pdf");
     PdfPrinter printer;
-    printer.open(out.c_str());
+    if (!printer.open(out.c_str())) {
+      state.SkipWithError(printer.why().c_str());
+      break;
+    }
     NOTEBOOK view;
     int perPage = view.perPage(tab->getCan(), 300, 300, printer.getDC()->hdc);
     int counter = 0;
@@ -114,7 +117,7 @@ void BM_PrintTab(benchmark::State& state) {
       tab->printPage(&printer, first, count - first, 0, nullptr, &counter, nullptr, 0, nullptr);
       printer.endPage();
     }
-    if (printer.finish() != 0) state.SkipWithError(printer.why().c_str());
+    if (!printer.finish()) state.SkipWithError(printer.why().c_str());
     std::error_code ec;
     pdfBytes = static_cast<long>(std::filesystem::file_size(out, ec));
   }

@@ -137,7 +137,7 @@ class PrintCommand : public Command {
     }
 
     PdfPrinter printer(settings);
-    if (printer.open(outAnsi.c_str()) != 0) {
+    if (!printer.open(outAnsi.c_str())) {
       reportError(context, "print", out_ + ": " + printer.why());
       return EXIT_FAILED;
     }
@@ -165,7 +165,7 @@ class PrintCommand : public Command {
       reportError(context, "print", out_ + ": not written: " + cause);
       return EXIT_FAILED;
     }
-    if (printer.finish() != 0) {
+    if (!printer.finish()) {
       reportError(context, "print", out_ + ": not written: " + printer.why());
       return EXIT_FAILED;
     }

@@ -2,6 +2,7 @@
 
 #include "frame/library.h"
 
+#include <atomic>
 #include <cstdint>
 #include <new>
 
@@ -53,8 +54,16 @@ extern "C" int LIBMAIN(HINSTANCE instance, unsigned, unsigned, char*) {
 extern "C" int WEP(int /*exitReason*/) { return 1; }
 
 char* loadText(int id) {
-  HINSTANCE module = GetModuleHandle(ALBUM_MODULE_NAME);
-  if (LoadString(module, static_cast<unsigned>(id), textBuffer, TEXT_BUFFER_SIZE) == 0)
+  // The module's handle is looked up by name once and kept. A handle is never given to another
+  // module, so a kept handle finds this module's texts or nothing; when it finds nothing (the
+  // module was registered again, or the text is not there) the name is looked up again.
+  static std::atomic<HINSTANCE> module{0};
+  HINSTANCE kept = module.load(std::memory_order_relaxed);
+  if (kept != 0 && LoadString(kept, static_cast<unsigned>(id), textBuffer, TEXT_BUFFER_SIZE) != 0)
+    return textBuffer;
+  HINSTANCE found = GetModuleHandle(ALBUM_MODULE_NAME);
+  module.store(found, std::memory_order_relaxed);
+  if (LoadString(found, static_cast<unsigned>(id), textBuffer, TEXT_BUFFER_SIZE) == 0)
     textBuffer[0] = '\0';
   return textBuffer;
 }

@@ -263,7 +263,7 @@ int makeImageSeeds(const std::string& dir) {
     if (s.bytes.size() <= 2 || !writeSeed(dir, s.name, s.bytes)) return -1;
     ++made;
   }
-  for (const auto& [name, bytes] : modernImageSeeds(jpg, withOrientation(jpg, 6, false))) {
+  for (const auto& [name, bytes] : modernImageSeeds(jpg, withOrientation(jpg, 6, false), png(9, 9, PNG_COLOR_TYPE_RGBA, 8, false))) {
     if (bytes.empty() || !writeSeed(dir, name, box(bytes))) return -1;  // an encoder is missing
     ++made;
   }

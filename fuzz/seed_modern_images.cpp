@@ -1,5 +1,6 @@
 // Seeds of the formats made by their own encoders: HEIC and AVIF (heif-enc, plain, with an
-// EXIF orientation, with an embedded thumbnail), WebP (cwebp: lossy, lossless, with EXIF) and
+// EXIF orientation, with an embedded thumbnail; AVIF also with an alpha plane, and as a file
+// whose brands do not say AVIF), WebP (cwebp: lossy, lossless, with EXIF) and
 // TIFF (libtiff: RGB with LZW, 16-bit grey, palette, CMYK, tiles, an orientation tag).
 
 #include <tiffio.h>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "fuzz/seeds.h"
+#include "testkit/encoder_line.h"
+#include "testkit/heif_brands.h"
 
 namespace seeds {
 
@@ -27,13 +30,13 @@ std::string readWhole(const std::string& path) {
   return s.str();
 }
 
-// Runs `command` (IN and OUT stand for the files) on the JPEG; "" when the encoder failed.
-std::string encode(const std::string& dir, const std::string& jpeg, std::string command, const char* out) {
-  std::string in = dir + "/in.jpg", to = dir + "/" + out;
-  std::ofstream(in, std::ios::binary) << jpeg;
-  for (std::size_t at; (at = command.find("IN")) != std::string::npos;) command.replace(at, 2, "'" + in + "'");
-  for (std::size_t at; (at = command.find("OUT")) != std::string::npos;) command.replace(at, 3, "'" + to + "'");
-  if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) return "";
+// Runs `command` (IN and OUT stand for the files) on the picture (a JPEG unless `inName` says
+// otherwise); "" when the encoder failed.
+std::string encode(const std::string& dir, const std::string& picture, std::string command, const char* out,
+                   const char* inName = "in.jpg") {
+  std::string in = dir + "/" + inName, to = dir + "/" + out;
+  std::ofstream(in, std::ios::binary) << picture;
+  if (std::system((testkit::encoderLine(command, in, to) + " >/dev/null 2>&1").c_str()) != 0) return "";
   return readWhole(to);
 }
 
@@ -85,7 +88,8 @@ std::string tiff(const std::string& dir, Layout layout, int w, int h, int orient
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> modernImageSeeds(const std::string& jpeg,
-                                                                  const std::string& orientedJpeg) {
+                                                                  const std::string& orientedJpeg,
+                                                                  const std::string& rgbaPng) {
   std::vector<std::pair<std::string, std::string>> out;
   std::string pattern = (std::filesystem::temp_directory_path() / "album-seeds-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return out;
@@ -95,6 +99,8 @@ std::vector<std::pair<std::string, std::string>> modernImageSeeds(const std::str
       {"heic-exif-6", encode(dir, orientedJpeg, "heif-enc -q 50 IN -o OUT", "s.heic")},
       {"heic-thumbnail", encode(dir, jpeg, "heif-enc -q 50 -t 8 IN -o OUT", "s.heic")},
       {"avif", encode(dir, jpeg, "heif-enc -q 50 IN -o OUT", "s.avif")},
+      {"avif-alpha", encode(dir, rgbaPng, "heif-enc -q 50 IN -o OUT", "s.avif", "in.png")},
+      {"av1-generic-brand", pictures::withoutAvifBrand(encode(dir, jpeg, "heif-enc -q 50 IN -o OUT", "s.avif"))},
       {"webp-lossy", encode(dir, jpeg, "cwebp -quiet -q 50 IN -o OUT", "s.webp")},
       {"webp-lossless-exif", encode(dir, orientedJpeg, "cwebp -quiet -lossless -metadata exif IN -o OUT", "s.webp")},
       {"tiff-rgb-lzw-orientation-6", tiff(dir, Layout::RgbLzw, 9, 7, 6)},

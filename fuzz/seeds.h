@@ -14,10 +14,11 @@ int makeProfileSeeds(const std::string& dir);
 int makeImageSeeds(const std::string& dir);
 int makeAlbumSeeds(const std::string& dir);
 
-// HEIC, AVIF, WebP and TIFF seeds (name, bytes), made from the given JPEG pictures by the
-// formats' encoders; a seed whose encoder failed is empty.
+// HEIC, AVIF, WebP and TIFF seeds (name, bytes), made from the given JPEG pictures (and a PNG
+// with alpha) by the formats' encoders; a seed whose encoder failed is empty.
 std::vector<std::pair<std::string, std::string>> modernImageSeeds(const std::string& jpeg,
-                                                                  const std::string& orientedJpeg);
+                                                                  const std::string& orientedJpeg,
+                                                                  const std::string& rgbaPng);
 
 // Writes one seed file; false when it cannot.
 bool writeSeed(const std::string& dir, const std::string& name, const std::string& bytes);

@@ -165,6 +165,8 @@ struct WebServer::Impl {
   httplib::Server server;
   int port = 0;
   std::atomic<bool> stopped{false};
+  // run() has been entered and has not returned: the listening loop runs, or is about to.
+  std::atomic<bool> entered{false};
   std::atomic<int> pages{0};  // pages listening for events now
 
   void routes();
@@ -506,13 +508,20 @@ std::string WebServer::url() const {
 }
 
 void WebServer::run() {
+  impl_->entered = true;
   if (!impl_->stopped) impl_->server.listen_after_bind();
+  impl_->entered = false;
 }
 
 void WebServer::stop() {
   if (impl_->stopped.exchange(true)) return;
   impl_->hub.close();
   impl_->jobs.cancelAll();
+  // The HTTP library's stop does nothing until its listening loop has begun. A run() that
+  // passed its check of `stopped` before this is about to begin it: wait for that (a moment,
+  // even on a busy machine), else that loop would never end.
+  for (int i = 0; i < 5000 && impl_->entered && !impl_->server.is_running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   impl_->server.stop();
   impl_->thumbs.stop();
 }

@@ -68,7 +68,7 @@ Reply AlbumSession::print(const std::string& hostPdf, TMetrDlg& meter) {
   std::string out, why;
   if (!libraryPath(hostPdf, PATH_TEXT_SIZE - 1, out, why)) return Reply::error(500, why);
   PdfPrinter printer;
-  if (printer.open(out.c_str()) != 0) return Reply::error(500, "The PDF cannot be made: " + printer.why());
+  if (!printer.open(out.c_str())) return Reply::error(500, "The PDF cannot be made: " + printer.why());
   CAN* tabs = album_->getCurrentTabCan();
   int result = album_->print(&printer, tabs, tabs, 0, 0, 1, 0, &meter, nullptr, 0);
   bool cancelled = meter.cancelled() != 0;
@@ -78,7 +78,7 @@ Reply AlbumSession::print(const std::string& hostPdf, TMetrDlg& meter) {
     printer.abandon();
     return Reply::error(500, "The PDF was not made: " + cause);
   }
-  if (printer.finish() != 0) return Reply::error(500, "The PDF was not made: " + printer.why());
+  if (!printer.finish()) return Reply::error(500, "The PDF was not made: " + printer.why());
   Reply reply;
   reply.body = Json{{"pages", printer.pagesWritten()}, {"cancelled", cancelled}};
   return reply;

@@ -96,15 +96,15 @@ TBagMngr* TBagMngr::read(IStream& stream, void* album, TStrDict* dict) {
 
 TBagMngr::~TBagMngr() { delete table_; }
 
-int TBagMngr::write(IStream& stream) {
-  if (stream.bad()) return 0;
+bool TBagMngr::write(IStream& stream) {
+  if (stream.bad()) return false;
   stream.putU32(static_cast<std::uint32_t>(table_->dirs.size()));
   for (const std::string& dir : table_->dirs) {
     if (stream.bad()) break;
     stream.putU16(static_cast<std::uint16_t>(dir.size()));
     stream.write(dir.data(), dir.size());
   }
-  return stream.bad() ? 0 : 1;
+  return !stream.bad();
 }
 
 // True when text begins with prefix, compared without regard to case over Windows-1252.

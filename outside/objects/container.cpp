@@ -91,6 +91,17 @@ int CAN::append(WNDTHING* e) {
   });
 }
 
+int CAN::appendAll(WNDTHING* const* e, int n) {
+  if (n <= 0) return n == 0;
+  if (elems_.size() > records::COUNT_MAX - static_cast<std::size_t>(n)) return 0;
+  for (int i = 0; i < n; ++i)
+    if (e[i] == nullptr) return 0;
+  return guarded(0, [&] {
+    elems_.insert(elems_.end(), e, e + n);
+    return 1;
+  });
+}
+
 int CAN::insert(WNDTHING* e, WNDTHING* ref) {
   if (e == nullptr || elems_.size() >= records::COUNT_MAX) return 0;
   int where = indexOf(ref);

@@ -11,6 +11,7 @@
 #include "outside/objects/folding.h"
 #include "outside/objects/path_join.h"
 #include "outside/objects/picture_block.h"
+#include "outside/objects/picture_decode.h"
 #include "outside/objects/little_endian.h"
 #include "outside/objects/picture_key.h"
 #include "outside/objects/picture_record.h"
@@ -22,11 +23,20 @@
 
 using platform::ansiUpperChar;
 
-TItem::TItem(unsigned, TStrDict* dict, TBagMngr* bag, TTab* parent)
-    : parent_(parent), dict_(dict), bag_(bag) {}
+#if UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu
+static_assert(sizeof(TItem) == 40, "a picture is its record's fields, its place and its tab");
+#endif
+
+TItem::TItem(unsigned, TStrDict* dict, TBagMngr* bag, TTab* parent) : parent_(parent) {
+  // Made alone: the picture's block is its own, and holds what it shares with nobody.
+  auto& shared = const_cast<Shared&>(this->shared());
+  shared.dict = dict;
+  shared.bag = bag;
+}
 
 TItem::~TItem() {
-  if (bag_ != nullptr && dir_ != NO_DIR) bag_->addUse(dir_, -1);
+  TBagMngr* bag = this->bag();
+  if (bag != nullptr && dir_ != NO_DIR) bag->addUse(dir_, -1);
   // A picture destroyed while its tab still refers to it leaves the tab first.
   if (parent_ != nullptr) {
     if (parent_->getSelItem() == this) parent_->setSelItem(nullptr);
@@ -87,30 +97,30 @@ TItem* TItem::copy(unsigned hWnd, const TItem& picture, TStrDict* dict, TBagMngr
   item->id = picture.id;
   item->flags = picture.flags;
   item->key_ = picture.key_;
-  if (dict == picture.dict_) {
+  if (dict == picture.dict()) {
     item->name_ = picture.name_;
     item->caption_ = picture.caption_;
   } else if (dict != nullptr) {
     if (picture.name_ != NO_TEXT) {
-      item->name_ = dict->add(picture.dict_ == nullptr ? "" : picture.dict_->text(picture.name_));
+      item->name_ = dict->add(picture.dict() == nullptr ? "" : picture.dict()->text(picture.name_));
       if (item->name_ == NO_TEXT) {
         delete item;
         return nullptr;
       }
     }
     if (picture.caption_ != NO_TEXT) {
-      item->caption_ = dict->add(picture.dict_ == nullptr ? ""
-                                                          : picture.dict_->text(picture.caption_));
+      item->caption_ = dict->add(picture.dict() == nullptr ? ""
+                                                           : picture.dict()->text(picture.caption_));
       if (item->caption_ == NO_TEXT) {
         delete item;
         return nullptr;
       }
     }
   }
-  if (bag == picture.bag_) {
+  if (bag == picture.bag()) {
     item->dir_ = picture.dir_;
   } else if (bag != nullptr && picture.dir_ != NO_DIR) {
-    const char* dir = picture.bag_ == nullptr ? "" : picture.bag_->directory(picture.dir_);
+    const char* dir = picture.bag() == nullptr ? "" : picture.bag()->directory(picture.dir_);
     item->dir_ = bag->directoryIndex(dir, std::strlen(dir));
     if (item->dir_ == NO_DIR) {
       delete item;
@@ -133,49 +143,37 @@ void* TItem::operator new(std::size_t size, const std::nothrow_t&) noexcept {
   }
 }
 
-void* TItem::operator new(std::size_t, void* place) noexcept { return place; }
-
-void TItem::operator delete(void* p) noexcept { PictureBlock::free(p); }
-
-void TItem::operator delete(void* p, const std::nothrow_t&) noexcept { PictureBlock::free(p); }
-
-void TItem::operator delete(void*, void*) noexcept {}
-
-TItem* TItem::decode(void* place, const unsigned char* record, unsigned hWnd, TStrDict* dict,
-                     TBagMngr* bag, TTab* parent, std::uint32_t dirs) {
-  std::uint32_t dir = getLE32(record + 4);
-  std::uint32_t name = getLE32(record + 8);
-  // The directory entries are read before the tabs: an entry must exist. The texts come later
-  // with the dictionary, which checks the indexes noted here.
-  if ((dir != NO_DIR && dir >= dirs) || name == NO_TEXT) return nullptr;
-  TItem* item = new (place) TItem(hWnd, dict, bag, nullptr);
-  item->id = getLE16(record + 0);
-  item->flags = getLE16(record + 2);
-  item->dir_ = dir;
-  item->name_ = name;
-  item->caption_ = getLE32(record + 12);
-  item->key_ = getLE32(record + 16);
-  item->parent_ = parent;
-  return item;
+void TItem::operator delete(TItem* p, std::destroying_delete_t) noexcept {
+  // The block is found from the slot while the picture still knows it.
+  PictureBlock* block = PictureBlock::of(p, p->place_ & SLOT_MAX);
+  p->~TItem();
+  block->release();
 }
 
-TItem* TItem::read(IStream& stream, unsigned hWnd, TStrDict* dict, TBagMngr* bag,
-                   TTab* parent) {
-  void* place = PictureBlock::allocateAlone(sizeof(TItem), false);
-  if (place == nullptr) {
+// Only for a picture made alone whose construction did not finish.
+void TItem::operator delete(void* p) noexcept {
+  if (p != nullptr) PictureBlock::of(p, 0)->release();
+}
+
+void TItem::operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+
+TItem* TItem::read(IStream& stream, unsigned, TStrDict* dict, TBagMngr* bag, TTab* parent) {
+  PictureBlock* block = PictureBlock::make(1, dict, bag);
+  if (block == nullptr) {
     stream.fail();
     return nullptr;
   }
   unsigned char record[records::PICTURE_RECORD_SIZE];
   stream.read(record, sizeof record);
   TItem* item = stream.bad() ? nullptr
-                             : decode(place, record, hWnd, dict, bag, parent,
-                                      bag == nullptr ? 0 : bag->count());
+                             : decode(*block, 0, record, parent, bag == nullptr ? 0 : bag->count());
   if (item == nullptr) {
     if (!stream.bad()) stream.fail();  // a record that fails its checks
-    PictureBlock::free(place);
+    block->release();
     return nullptr;
   }
+  block->hold(1);
+  block->release();  // the picture holds its block alone now
   if (bag != nullptr && item->dir_ != NO_DIR) bag->addUse(item->dir_, 1);
   if (dict != nullptr) {
     dict->expectIndex(item->name_);
@@ -220,8 +218,9 @@ int TItem::matches(const char* text) const {
   char path[PATH_TEXT_SIZE];
   std::size_t pathLength = static_cast<std::size_t>(getPath(path, sizeof path));
   if (containsFolded(path, pathLength, text, length)) return 1;
-  if (dict_ != nullptr && caption_ != NO_TEXT &&
-      containsFolded(dict_->text(caption_), dict_->textLength(caption_), text, length))
+  const TStrDict* dict = this->dict();
+  if (dict != nullptr && caption_ != NO_TEXT &&
+      containsFolded(dict->text(caption_), dict->textLength(caption_), text, length))
     return 1;
   return 0;
 }
@@ -243,7 +242,8 @@ int TItem::getText(char* buf, int size) const { return copyCut(buf, size, nameTe
 
 int TItem::getPath(char* buf, int size) const {
   if (buf == nullptr || size <= 0) return 0;
-  const char* dir = bag_ == nullptr ? "" : bag_->directory(dir_);
+  const TBagMngr* bag = this->bag();
+  const char* dir = bag == nullptr ? "" : bag->directory(dir_);
   std::size_t dirLength = std::strlen(dir);
   int length = copyCut(buf, size, dir, dirLength);
   if (separatorAfter(dir, dirLength)) length += copyCut(buf + length, size - length, "\\");
@@ -252,7 +252,8 @@ int TItem::getPath(char* buf, int size) const {
 }
 
 int TItem::getCaption(char* buf, int size) const {
-  return copyCut(buf, size, dict_ == nullptr ? "" : dict_->text(caption_));
+  const TStrDict* dict = this->dict();
+  return copyCut(buf, size, dict == nullptr ? "" : dict->text(caption_));
 }
 
 int TItem::setCaption(const char* caption) {
@@ -260,8 +261,9 @@ int TItem::setCaption(const char* caption) {
     caption_ = NO_TEXT;
     return 1;
   }
-  if (dict_ == nullptr) return 0;
-  std::uint32_t index = dict_->add(caption);
+  TStrDict* dict = this->dict();
+  if (dict == nullptr) return 0;
+  std::uint32_t index = dict->add(caption);
   if (index == NO_TEXT) return 0;
   caption_ = index;
   return 1;
@@ -271,4 +273,7 @@ std::uint32_t TItem::key() const { return key_; }
 
 int TItem::type() const { return TYPE_PICTURE; }
 
-const char* TItem::nameText() const { return dict_ == nullptr ? "" : dict_->text(name_); }
+const char* TItem::nameText() const {
+  const TStrDict* dict = this->dict();
+  return dict == nullptr ? "" : dict->text(name_);
+}

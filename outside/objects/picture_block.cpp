@@ -2,35 +2,25 @@
 
 #include "outside/objects/picture_block.h"
 
+#include <cstddef>
 #include <new>
 
-namespace {
+static_assert(PictureBlock::HEADER % alignof(TItem) == 0, "the slots are aligned for pictures");
 
-constexpr std::size_t BLOCK_HEADER = 64;  // the block's own fields, then its slots
-
-PictureBlock** wordOf(void* object) {
-  return reinterpret_cast<PictureBlock**>(static_cast<char*>(object) - PictureBlock::HEADER);
-}
-
-}  // namespace
-
-PictureBlock* PictureBlock::make(std::size_t count, std::size_t objectSize) noexcept {
-  static_assert(sizeof(PictureBlock) <= BLOCK_HEADER, "the block's fields fit its header");
-  std::size_t slot = slotSize(objectSize);
-  if (count == 0 || count > (static_cast<std::size_t>(-1) - BLOCK_HEADER) / slot) return nullptr;
-  void* memory = ::operator new(BLOCK_HEADER + count * slot, std::nothrow);
+PictureBlock* PictureBlock::make(std::uint32_t count, TStrDict* dict, TBagMngr* bag) noexcept {
+  static_assert(sizeof(PictureBlock) == HEADER, "the block's fields are its header");
+  static_assert(offsetof(PictureBlock, shared_) + sizeof(TItem::Shared) == HEADER,
+                "the shared part ends the header, where the pictures find it");
+  constexpr std::size_t MOST = (static_cast<std::size_t>(-1) - HEADER) / sizeof(TItem);
+  const std::size_t pictures = count;  // where a size_t is 32 bits, the bytes could overflow
+  if (count == 0 || count > TItem::SLOT_MAX || pictures > MOST) return nullptr;
+  void* memory = ::operator new(HEADER + pictures * sizeof(TItem), std::nothrow);
   if (memory == nullptr) return nullptr;
   auto* block = new (memory) PictureBlock();
-  block->slotBytes_ = slot;
   block->count_ = count;
+  block->shared_.dict = dict;
+  block->shared_.bag = bag;
   return block;
-}
-
-void* PictureBlock::slot(std::size_t i) noexcept {
-  if (i >= count_) return nullptr;
-  char* storage = reinterpret_cast<char*>(this) + BLOCK_HEADER + i * slotBytes_;
-  *reinterpret_cast<PictureBlock**>(storage) = this;
-  return storage + HEADER;
 }
 
 void PictureBlock::release() noexcept {
@@ -40,16 +30,14 @@ void PictureBlock::release() noexcept {
 }
 
 void* PictureBlock::allocateAlone(std::size_t objectSize, bool throwing) {
+  if (objectSize > static_cast<std::size_t>(-1) - HEADER) {
+    if (throwing) throw std::bad_alloc();
+    return nullptr;
+  }
   void* memory = throwing ? ::operator new(HEADER + objectSize)
                           : ::operator new(HEADER + objectSize, std::nothrow);
   if (memory == nullptr) return nullptr;
-  *static_cast<PictureBlock**>(memory) = nullptr;
+  auto* block = new (memory) PictureBlock();
+  block->count_ = 1;
   return static_cast<char*>(memory) + HEADER;
-}
-
-void PictureBlock::free(void* object) noexcept {
-  if (object == nullptr) return;
-  PictureBlock* block = *wordOf(object);
-  if (block == nullptr) ::operator delete(static_cast<void*>(wordOf(object)));
-  else block->release();
 }

@@ -116,21 +116,21 @@ TStrDict::~TStrDict() {
   if (handle_ != 0) GlobalFree(handle_);
 }
 
-int TStrDict::read(IStream& stream) {
-  if (stream.bad()) return 0;
+bool TStrDict::read(IStream& stream) {
+  if (stream.bad()) return false;
   if (storage_ == nullptr) {
     stream.fail();
-    return 0;
+    return false;
   }
   std::uint32_t count = stream.getU32();
   std::uint32_t total = stream.getU32();
-  if (stream.bad()) return 0;
+  if (stream.bad()) return false;
   long left = stream.remaining();
   // Every text takes its 2-byte length and its characters.
   long long needed = 2LL * count + total;
   if (count > records::COUNT_MAX || needed > left) {
     stream.fail();
-    return 0;
+    return false;
   }
   Storage* s = storage_;
   bool ok = true;
@@ -180,14 +180,14 @@ int TStrDict::read(IStream& stream) {
   if (ok && s->highestExpected != NO_TEXT && s->highestExpected >= s->offsets.size()) ok = false;
   if (!ok) {
     stream.fail();
-    return 0;
+    return false;
   }
-  return 1;
+  return true;
 }
 
-int TStrDict::write(IStream& stream, long* position) {
+bool TStrDict::write(IStream& stream, long* position) {
   if (position != nullptr) *position = stream.tell();
-  if (stream.bad()) return 0;
+  if (stream.bad()) return false;
   std::uint32_t count = 0;
   std::uint64_t total = 0;
   if (storage_ != nullptr) {
@@ -196,7 +196,7 @@ int TStrDict::write(IStream& stream, long* position) {
   }
   if (total > 0xFFFFFFFFu) {
     stream.fail();
-    return 0;
+    return false;
   }
   stream.putU32(count);
   stream.putU32(static_cast<std::uint32_t>(total));
@@ -221,7 +221,7 @@ int TStrDict::write(IStream& stream, long* position) {
     used += 2 + length;
   }
   if (used > 0) stream.write(chunk, used);
-  return stream.bad() ? 0 : 1;
+  return !stream.bad();
 }
 
 void TStrDict::rebind(IStream&, long position) {

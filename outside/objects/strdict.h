@@ -21,8 +21,8 @@ class OUTSIDE_API TStrDict {
   TStrDict(const TStrDict&) = delete;
   TStrDict& operator=(const TStrDict&) = delete;
 
-  int read(IStream& stream);                  // reads the dictionary section; 0 = failed stream
-  int write(IStream& stream, long* position);  // non-zero on success; *position = section start
+  bool read(IStream& stream);                 // reads the dictionary section; false = failed stream
+  bool write(IStream& stream, long* position);  // true on success; *position = section start
   void rebind(IStream& stream, long position);  // binds to the reopened saved file
   int failed() const;                         // non-zero once the dictionary has failed
   void relaxResources();

@@ -1,5 +1,10 @@
-// The buffered file stream. One block buffer serves both directions: it holds either bytes read
+// The buffered file stream. One buffer serves both directions: it holds either bytes read
 // ahead from the file or bytes written and not yet passed to the file, never both.
+//
+// The buffer fits the file: a stream starts on a small buffer of its own (no allocation), a
+// file larger than that gets a block of its size (at most BLOCK) at open, and a stream that
+// writes past a full buffer gets a larger one, up to BLOCK. A larger block that cannot be had
+// is no failure: the stream goes on with the buffer it has, in more file calls.
 
 #include "vellumoire/objects/stream.h"
 
@@ -10,6 +15,8 @@
 namespace {
 
 constexpr std::size_t BLOCK = 64 * 1024;
+constexpr std::size_t SMALL = 512;  // the buffer inside the stream
+constexpr std::size_t GROWTH = 4;   // a full buffer written on is replaced by one 4 times larger
 
 enum class Buffered { Nothing, ReadAhead, Unwritten };
 
@@ -17,7 +24,9 @@ enum class Buffered { Nothing, ReadAhead, Unwritten };
 
 struct IStream::State {
   platform::FileHandle file = platform::NO_FILE;
-  unsigned char* buffer = nullptr;
+  unsigned char* buffer = nullptr;  // small, or a block of capacity bytes
+  std::size_t capacity = 0;
+  unsigned char small[SMALL];
   Buffered holds = Buffered::Nothing;
   long bufferStart = 0;     // file offset of buffer[0]
   std::size_t bufferLength = 0;
@@ -57,6 +66,25 @@ struct IStream::State {
     fileOffset += written;
     return true;
   }
+
+  // Puts a block of wanted bytes in place of the buffer, keeping what it holds. False (and
+  // nothing changed) when the block cannot be had or would be no larger.
+  bool resize(std::size_t wanted) {
+    if (wanted <= capacity) return false;
+    auto* block = new (std::nothrow) unsigned char[wanted];
+    if (block == nullptr) return false;
+    if (bufferLength != 0) std::memcpy(block, buffer, bufferLength);
+    releaseBuffer();
+    buffer = block;
+    capacity = wanted;
+    return true;
+  }
+
+  void releaseBuffer() {
+    if (buffer != small) delete[] buffer;
+    buffer = nullptr;
+    capacity = 0;
+  }
 };
 
 IStream::IStream() : s_(new (std::nothrow) State) {}
@@ -74,26 +102,21 @@ void IStream::open(const char* name, unsigned mode) {
     s_->fail(ENOENT);
     return;
   }
-  s_->buffer = new (std::nothrow) unsigned char[BLOCK];
-  if (s_->buffer == nullptr) {
-    s_->fail(ENOMEM);
-    return;
-  }
   platform::FileHandle f = platform::fileOpen(name, mode);
   if (f == platform::NO_FILE) {
     s_->fail(platform::lastFileError());
-    delete[] s_->buffer;
-    s_->buffer = nullptr;
     return;
   }
   long size = platform::fileSize(f);
   if (size < 0) {
     s_->fail(platform::lastFileError());
     platform::fileClose(f);
-    delete[] s_->buffer;
-    s_->buffer = nullptr;
     return;
   }
+  s_->buffer = s_->small;
+  s_->capacity = SMALL;
+  if (static_cast<unsigned long>(size) > SMALL)
+    s_->resize(static_cast<unsigned long>(size) < BLOCK ? static_cast<std::size_t>(size) : BLOCK);
   s_->file = f;
   s_->holds = Buffered::Nothing;
   s_->bufferStart = 0;
@@ -119,8 +142,7 @@ void IStream::close() {
   s_->writeOut();
   if (platform::fileClose(s_->file) != 0) s_->fail(platform::lastFileError());
   s_->file = platform::NO_FILE;
-  delete[] s_->buffer;
-  s_->buffer = nullptr;
+  s_->releaseBuffer();
   s_->holds = Buffered::Nothing;
   s_->bufferLength = 0;
   s_->position = 0;
@@ -160,7 +182,7 @@ void IStream::read(void* buf, std::size_t n) {
       }
       s->fileOffset = s->position;
     }
-    long got = platform::fileRead(s->file, s->buffer, BLOCK);
+    long got = platform::fileRead(s->file, s->buffer, s->capacity);
     if (got < 0) {
       s->fail(platform::lastFileError());
       break;
@@ -193,22 +215,26 @@ void IStream::write(const void* buf, std::size_t n) {
   const unsigned char* in = static_cast<const unsigned char*>(buf);
   std::size_t done = 0;
   while (done < n) {
-    if (s->holds == Buffered::Unwritten &&
-        s->bufferStart + static_cast<long>(s->bufferLength) != s->position && !s->writeOut())
-      return;
+    if (s->holds == Buffered::Unwritten) {
+      if (s->bufferStart + static_cast<long>(s->bufferLength) != s->position) {
+        if (!s->writeOut()) return;
+      } else if (s->bufferLength == s->capacity) {
+        std::size_t larger = s->capacity * GROWTH < BLOCK ? s->capacity * GROWTH : BLOCK;
+        if (!s->resize(larger) && !s->writeOut()) return;
+      }
+    }
     if (s->holds != Buffered::Unwritten) {
       s->holds = Buffered::Unwritten;
       s->bufferStart = s->position;
       s->bufferLength = 0;
     }
-    std::size_t room = BLOCK - s->bufferLength;
+    std::size_t room = s->capacity - s->bufferLength;
     std::size_t take = n - done < room ? n - done : room;
     std::memcpy(s->buffer + s->bufferLength, in + done, take);
     s->bufferLength += take;
     done += take;
     s->position += static_cast<long>(take);
     if (s->position > s->size) s->size = s->position;
-    if (s->bufferLength == BLOCK && !s->writeOut()) return;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "vellumoire/objects/container.h"
 #include "vellumoire/objects/item.h"
 #include "outside/objects/picture_block.h"
+#include "outside/objects/picture_decode.h"
 #include "vellumoire/objects/bagmngr.h"
 #include "outside/objects/picture_record.h"
 #include "outside/objects/records.h"
@@ -77,7 +78,7 @@ TTab* TTab::read(IStream& stream, unsigned hWnd, unsigned, TStrDict* dict, TBagM
   // All the tab's pictures in one block, their records decoded a chunk at a time. The block
   // and the container's room are one allocation each: when either fails, the rest of the
   // album cannot be kept.
-  PictureBlock* block = PictureBlock::make(count, sizeof(TItem));
+  PictureBlock* block = PictureBlock::make(count, dict, bag);
   if (block == nullptr || !tab->pictures_->reserve(static_cast<int>(count))) {
     if (block != nullptr) block->release();
     stream.fail();
@@ -85,48 +86,56 @@ TTab* TTab::read(IStream& stream, unsigned hWnd, unsigned, TStrDict* dict, TBagM
   }
   constexpr std::uint32_t PER_CHUNK = 512;
   unsigned char chunk[PER_CHUNK * records::PICTURE_RECORD_SIZE];
+  WNDTHING* made[PER_CHUNK];
   std::uint32_t dirs = bag == nullptr ? 0 : bag->count();
   std::uint32_t highest = NO_TEXT;  // the highest text index the pictures refer to
   auto note = [&highest](std::uint32_t index) {
     if (index != NO_TEXT && (highest == NO_TEXT || index > highest)) highest = index;
   };
-  // The pictures' uses of their directory entries, counted a run of equal entries at a time.
-  std::uint32_t runDir = NO_DIR;
-  int runLength = 0;
+  // The pictures' uses of their directory entries, tallied for the few entries a tab's
+  // pictures share and given to the manager when an entry gives way to another, and at the end.
+  constexpr std::uint32_t TALLIES = 16;
+  std::uint32_t tallyDir[TALLIES];
+  int tally[TALLIES] = {};
+  for (std::uint32_t& d : tallyDir) d = NO_DIR;
   auto use = [&](std::uint32_t dir) {
-    if (dir == runDir) {
-      ++runLength;
+    std::uint32_t k = dir % TALLIES;
+    if (tallyDir[k] == dir) {
+      ++tally[k];
       return;
     }
-    if (bag != nullptr && runDir != NO_DIR) bag->addUse(runDir, runLength);
-    runDir = dir;
-    runLength = 1;
+    if (bag != nullptr && tallyDir[k] != NO_DIR) bag->addUse(tallyDir[k], tally[k]);
+    tallyDir[k] = dir;
+    tally[k] = 1;
   };
   for (std::uint32_t i = 0; i < count && !stream.bad();) {
     std::uint32_t n = count - i < PER_CHUNK ? count - i : PER_CHUNK;
     stream.read(chunk, static_cast<std::size_t>(n) * records::PICTURE_RECORD_SIZE);
     if (stream.bad()) break;
-    for (std::uint32_t k = 0; k < n; ++k, ++i) {
-      TItem* item = TItem::decode(block->slot(i), chunk + k * records::PICTURE_RECORD_SIZE,
-                                  hWnd, dict, bag, tab, dirs);
-      if (item == nullptr) {
-        stream.fail();  // a record that fails its checks: the file is damaged
-        break;
-      }
-      block->hold();
-      if (!tab->pictures_->append(item)) {  // room was reserved: only a count past the limit
-        delete item;
-        stream.fail();
-        break;
-      }
+    std::uint32_t good = 0;
+    for (; good < n; ++good) {
+      TItem* item = TItem::decode(*block, i + good, chunk + good * records::PICTURE_RECORD_SIZE,
+                                  tab, dirs);
+      if (item == nullptr) break;
+      made[good] = item;
       use(item->dirIndex());
       note(item->nameIndex());
       note(item->captionIndex());
-      if (i == selected) tab->selItem_ = item;
+      if (i + good == selected) tab->selItem_ = item;
     }
+    block->hold(good);
+    // Room was reserved for every picture, so the chunk joins the tab whole.
+    if (!tab->pictures_->appendAll(made, static_cast<int>(good))) {
+      for (std::uint32_t k = 0; k < good; ++k) delete made[k];
+      stream.fail();
+      break;
+    }
+    i += good;
+    if (good < n) stream.fail();  // a record that fails its checks: the file is damaged
   }
   block->release();
-  use(NO_DIR);  // the last run
+  for (std::uint32_t k = 0; k < TALLIES; ++k)
+    if (bag != nullptr && tallyDir[k] != NO_DIR) bag->addUse(tallyDir[k], tally[k]);
   if (dict != nullptr) dict->expectIndex(highest);
   return tab;
 }
@@ -170,15 +179,9 @@ TTab::~TTab() {
   }
 }
 
-CAN* TTab::getCan() const { return pictures_; }
-
 int TTab::isNamed(const char* text) const {
   return lstrcmp(name_, text == nullptr ? "" : text) == 0;
 }
-
-TItem* TTab::getSelItem() const { return selItem_; }
-
-void TTab::setSelItem(TItem* item) { selItem_ = item; }
 
 int TTab::write(IStream& stream) const {
   if (stream.bad()) return stream.bad();

@@ -8,7 +8,7 @@
 
 TTOCItem::TTOCItem(unsigned hWnd, TTab* t, TStrDict* dict, TBagMngr* bag)
     : TItem(hWnd, dict, bag, nullptr), tab(t) {
-  searchedAsPicture_ = false;
+  markAsEntry();
 }
 
 TTOCItem* TTOCItem::create(unsigned hWnd, const char* name, int count, TTab* tab, TStrDict* dict,

@@ -1,7 +1,8 @@
-// HEIF/HEIC (HEVC through libde265) and AVIF pictures through libheif. The primary picture is
-// shown, or its embedded thumbnail when that is large enough for the size asked for, so that
-// a small picture of a large photograph needs no full decode. Orientation: libheif applies the
-// file's own rotation and mirroring; a file without them is turned after its EXIF orientation.
+// HEIF/HEIC (HEVC through libde265) and AVIF pictures through libheif; AV1, in whatever file,
+// through the album's own libaom decoder (image_heif_av1.h). The primary picture is shown, or
+// its embedded thumbnail when that is large enough for the size asked for, so that a small
+// picture of a large photograph needs no full decode. Orientation: libheif applies the file's
+// own rotation and mirroring; a file without them is turned after its EXIF orientation.
 
 #include <algorithm>
 #include <cstring>
@@ -11,17 +12,12 @@
 #include <libheif/heif.h>
 
 #include "outside/printer/image_decoders.h"
+#include "outside/printer/image_heif_av1.h"
 
 namespace imaging {
 
 namespace {
 
-// Decoded whole: HEIF has no scaled decode. Phones write up to about 50 megapixels.
-constexpr long long MAX_HEIF_PIXELS = 64'000'000;
-// libheif checks every plane it allocates against this, also those sized by the coded stream,
-// which a damaged file can make anything (a 654-byte file claimed four planes of 1.2 GB). A
-// phone's panorama is about 16,000 pixels wide.
-constexpr int MAX_HEIF_SIDE = 16384;
 constexpr std::size_t MAX_EXIF_BYTES = 1 << 20;
 constexpr int MAX_THUMBNAILS = 8;
 
@@ -44,6 +40,8 @@ using Picture = std::unique_ptr<heif_image, ImageFree>;
 void initialiseOnce() {
   static const bool done = [] {
     heif_init(nullptr);
+    // Should libheif refuse it, AV1 is decoded all the same, by the decoder libheif prefers.
+    registerAv1Decoder();
     return true;
   }();
   (void)done;
@@ -168,8 +166,9 @@ bool decodeHeif(const unsigned char* data, std::size_t length, int maxWidth, int
     return false;
   }
   options->convert_hdr_to_8bit = 1;
-  // AV1 through libaom: libdav1d loses memory on some damaged pictures.
-  if (format == ImageFormat::Avif && options->version >= 4) options->decoder_id = "aom";
+  // Named for the picture's own stream; libheif picks the same decoder for the streams it
+  // decodes on its own (alpha plane, grid tiles) by rank, and its usual decoder for other codecs.
+  if (options->version >= 4) options->decoder_id = AV1_DECODER_ID;
   heif_image* decoded = nullptr;
   error = heif_decode_image(source, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
                             options.get());

@@ -30,9 +30,9 @@ struct Work {
   bool created = false;
 };
 
-// 0 on success; 1 when libjpeg failed. Throws std::bad_alloc.
-int encodeInto(Work& w, const Image& image, int quality) {
-  if (setjmp(w.errors.jump) != 0) return 1;
+// True on success; false when libjpeg failed. Throws std::bad_alloc.
+bool encodeInto(Work& w, const Image& image, int quality) {
+  if (setjmp(w.errors.jump) != 0) return false;
   jpeg_create_compress(&w.info);
   w.created = true;
   jpeg_mem_dest(&w.info, &w.buffer, &w.size);
@@ -56,7 +56,7 @@ int encodeInto(Work& w, const Image& image, int quality) {
     jpeg_write_scanlines(&w.info, rows, 1);
   }
   jpeg_finish_compress(&w.info);
-  return 0;
+  return true;
 }
 
 }  // namespace
@@ -79,17 +79,17 @@ unsigned char* encodeJpeg(const Image& image, int quality, unsigned long& size) 
   if (w == nullptr) return nullptr;
   w->info.err = jpeg_std_error(&w->errors.base);
   w->errors.base.error_exit = onError;
-  int result = 1;
+  bool encoded = false;
   try {
-    result = encodeInto(*w, image, quality);
+    encoded = encodeInto(*w, image, quality);
   } catch (const std::bad_alloc&) {
-    result = 1;
+    encoded = false;
   }
   if (w->created) jpeg_destroy_compress(&w->info);
   unsigned char* data = w->buffer;
   size = w->size;
   delete w;
-  if (result != 0) {
+  if (!encoded) {
     std::free(data);
     size = 0;
     return nullptr;

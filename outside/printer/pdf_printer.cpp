@@ -115,12 +115,12 @@ bool PdfPrinter::write(const unsigned char* data, unsigned int length) {
   return false;
 }
 
-int PdfPrinter::open(const char* path) {
+bool PdfPrinter::open(const char* path) {
   try {
-    if (failed_) return 1;
+    if (failed_) return false;
     if (surface_ != nullptr || path == nullptr || path[0] == '\0') {
       fail(surface_ != nullptr ? "a PDF file is already being written" : "no file name");
-      return 1;
+      return false;
     }
     path_ = path;
     tempPath_ = path_ + ".tmp";
@@ -129,7 +129,7 @@ int PdfPrinter::open(const char* path) {
       int error = platform::lastFileError();
       fail(std::string("cannot be written: ") + std::strerror(error != 0 ? error : EIO));
       tempPath_.clear();
-      return 1;
+      return false;
     }
     surface_ = cairo_pdf_surface_create_for_stream(&PdfStream::write, this,
         pointsOf(settings_.paper, true), pointsOf(settings_.paper, false));
@@ -138,14 +138,14 @@ int PdfPrinter::open(const char* path) {
     if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
       fail(std::string("cannot be made: ") + cairo_status_to_string(cairo_status(cr_)));
       abandon();
-      return 1;
+      return false;
     }
     cairo_scale(cr_, 72.0 / settings_.dpi, 72.0 / settings_.dpi);
-    return 0;
+    return true;
   } catch (...) {
     fail("out of memory");
     abandon();
-    return 1;
+    return false;
   }
 }
 
@@ -162,10 +162,10 @@ void PdfPrinter::closeSurface(bool report) {
   surface_ = nullptr;
 }
 
-int PdfPrinter::finish() {
+bool PdfPrinter::finish() {
   if (surface_ == nullptr) {
     if (!failed_) fail("no PDF file is being written");
-    return 1;
+    return false;
   }
   if (pageOpen_) endPage();
   closeSurface(true);
@@ -180,17 +180,17 @@ int PdfPrinter::finish() {
   file_ = platform::NO_FILE;
   if (failed_) {
     abandon();
-    return 1;
+    return false;
   }
   if (platform::fileRename(tempPath_.c_str(), path_.c_str()) != 0) {
     int error = platform::lastFileError();
     fail(std::string("cannot be put in place: ") + std::strerror(error != 0 ? error : EIO));
     abandon();
-    return 1;
+    return false;
   }
   platform::syncDirectoryOf(path_.c_str());
   tempPath_.clear();
-  return 0;
+  return true;
 }
 
 void PdfPrinter::abandon() {

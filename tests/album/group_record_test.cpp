@@ -18,6 +18,7 @@
 #include "outside/objects/strdict.h"
 #include "vellumoire/objects/tab.h"
 #include "tests/albumfile/fixture.h"
+#include "tests/support/album_builder.h"
 
 namespace {
 
@@ -25,16 +26,8 @@ using albumtest::readBytes;
 using albumtest::TempDir;
 using albumtest::writeBytes;
 
-struct PictureSpec {
-  const char* path;
-  const char* caption;
-  bool selected;
-};
-struct TabSpec {
-  const char* name;
-  bool marked;
-  std::vector<PictureSpec> pictures;
-};
+using testing_support::AlbumBuilder;
+using testing_support::AlbumShape;
 
 // A group, its manager and dictionary, built in memory or read from a file.
 struct Parts {
@@ -48,7 +41,7 @@ struct Parts {
   }
 };
 
-void build(Parts& p, const std::vector<TabSpec>& tabs, const char* groupName = "Arrangements") {
+void build(Parts& p, const AlbumShape& tabs, const char* groupName = "Arrangements") {
   int ok = 0;
   p.dict = TStrDict::create(&ok, 0);
   ASSERT_TRUE(p.dict != nullptr && ok);
@@ -56,18 +49,8 @@ void build(Parts& p, const std::vector<TabSpec>& tabs, const char* groupName = "
   ASSERT_NE(p.bag, nullptr);
   p.group = new (std::nothrow) TGroup(groupName, -3, nullptr, 0);
   ASSERT_NE(p.group, nullptr);
-  for (const TabSpec& shape : tabs) {
-    TTab* tab = TTab::create(0, shape.name, p.dict, p.bag);
-    ASSERT_NE(tab, nullptr);
-    for (const PictureSpec& pic : shape.pictures) {
-      TItem* item = TItem::fromFile(0, pic.path, pic.caption, p.dict, p.bag, tab);
-      ASSERT_NE(item, nullptr);
-      ASSERT_EQ(tab->getCan()->append(item), 1);
-      if (pic.selected) tab->setSelItem(item);
-    }
-    if (shape.marked) tab->select(0);
+  for (TTab* tab : AlbumBuilder(tabs).makeTabs(0, p.dict, p.bag))
     ASSERT_EQ(p.group->insert(tab, nullptr, 0, nullptr), 1);
-  }
 }
 
 // Manager section, group record, dictionary section. Returns the group's write result.
@@ -75,10 +58,10 @@ int writeFile(Parts& p, const std::string& libName) {
   IStream out;
   out.open(libName.c_str(), MODE_ALBUM_CREATE);
   EXPECT_FALSE(out.openFailed());
-  EXPECT_NE(p.bag->write(out), 0);
+  EXPECT_TRUE(p.bag->write(out));
   int result = p.group->write(out);
   long position = 0;
-  EXPECT_NE(p.dict->write(out, &position), 0);
+  EXPECT_TRUE(p.dict->write(out, &position));
   out.close();
   return result;
 }
@@ -110,11 +93,11 @@ bool readFile(Parts& p, const std::string& libName, unsigned hWnd = 9) {
   return sound;
 }
 
-const std::vector<TabSpec> kTrip = {
-    {"Beach", false, {{"\\pics\\b1.jpg", "Sand", false}, {"\\pics\\b2.jpg", nullptr, true}}},
-    {"Travel", true, {{"\\pics\\t1.jpg", "Train", false}}},
-    {"Empty", false, {}},
-    {"Snow", false, {{"\\pics\\s1.jpg", "Ski", true}}},
+const AlbumShape kTrip = {
+    {"Beach", {{"\\pics\\b1.jpg", "Sand"}, {"\\pics\\b2.jpg", ""}}, false, 1},
+    {"Travel", {{"\\pics\\t1.jpg", "Train"}}, true},
+    {"Empty", {}},
+    {"Snow", {{"\\pics\\s1.jpg", "Ski"}}, false, 0},
 };
 
 std::string textOf(TItem* item, bool caption) {
@@ -173,9 +156,9 @@ TEST(GroupRecord, TheLastMarkedTabIsTheSelectedOneAndNoneWhenNoneIsMarked) {
                {{true, false, false, false}, 0}};
   for (const Case& c : cases) {
     TempDir dir;
-    std::vector<TabSpec> tabs;
+    AlbumShape tabs;
     const char* names[] = {"One", "Two", "Three", "Four"};
-    for (int i = 0; i < 4; ++i) tabs.push_back({names[i], c.marks[i], {}});
+    for (int i = 0; i < 4; ++i) tabs.push_back({names[i], {}, c.marks[i]});
     Parts written;
     build(written, tabs);
     ASSERT_EQ(writeFile(written, dir.lib("g.rec")), 0);
@@ -248,7 +231,7 @@ TEST(GroupRecord, WritingOnAFailedStreamWritesNothing) {
 TEST(GroupRecord, TheReaderSurvivesEveryTruncationAndEveryByteChange) {
   TempDir dir;
   Parts p;
-  build(p, {{"Beach", true, {{"\\p\\b.jpg", "Sand", true}}}, {"Snow", false, {}}});
+  build(p, AlbumBuilder().tab("Beach").marked().picture("\\p\\b.jpg", "Sand").selected().tab("Snow").shape());
   ASSERT_EQ(writeFile(p, dir.lib("small.rec")), 0);
   const std::string bytes = readBytes(dir.host("small.rec"));
   ASSERT_GT(bytes.size(), 20u);

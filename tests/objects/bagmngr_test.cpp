@@ -115,7 +115,7 @@ TEST_F(Bag, SectionRoundTrips) {
   EXPECT_EQ(bag->mergeMode(), 1);
   IStream out;
   out.open(path("bag").c_str(), MODE_ALBUM_CREATE);
-  EXPECT_NE(bag->write(out), 0);
+  EXPECT_TRUE(bag->write(out));
   out.close();
   IStream in;
   in.open(path("bag").c_str(), MODE_ALBUM_READ);
@@ -132,7 +132,7 @@ TEST_F(Bag, WriteOnAFailedStreamReportsFailure) {
   IStream s;
   s.open(path("f").c_str(), MODE_ALBUM_CREATE);
   s.fail();
-  EXPECT_EQ(bag->write(s), 0);
+  EXPECT_FALSE(bag->write(s));
 }
 
 }  // namespace

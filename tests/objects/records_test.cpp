@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/objects/sample_set.h"
 #include "tests/objects/scratch.h"
@@ -94,7 +95,7 @@ TEST_F(Records, LyingCountsAndLengthsFailTheStream) {
     std::unique_ptr<TBagMngr> bag(TBagMngr::create(nullptr, dict.get()));
     switch (c.reader) {
       case 0:
-        EXPECT_EQ(dict->read(s), 0);
+        EXPECT_FALSE(dict->read(s));
         EXPECT_LE(dict->size(), 1u);
         break;
       case 1: {
@@ -136,7 +137,7 @@ TEST_F(Records, PictureTextIndexBeyondTheDictionaryFailsItsRead) {
   std::unique_ptr<TTab> tab(TTab::read(s, 0, 0, dict.get(), bag.get()));
   ASSERT_NE(tab, nullptr);
   ASSERT_FALSE(s.bad());
-  EXPECT_EQ(dict->read(s), 0);
+  EXPECT_FALSE(dict->read(s));
   EXPECT_TRUE(s.bad());
   TItem* item = static_cast<TItem*>(tab->getCan()->at(0));
   char p[PATH_TEXT_SIZE];
@@ -201,6 +202,66 @@ TEST_F(Records, PicturesReadTogetherLiveAndDieOneByOne) {
   ASSERT_NE(partial, nullptr);
   EXPECT_TRUE(bad.bad());
   EXPECT_EQ(partial->getCan()->count(), 2);
+}
+
+// Each directory's use is counted once per picture read, however the pictures' directories
+// follow one another: runs, a repeating cycle of more directories than a tab tallies at once,
+// and directories whose numbers differ by a power of two. The pictures answer their own
+// dictionary and manager, and deleting the tab gives every use back.
+TEST_F(Records, DirectoryUsesAreCountedPerPictureRead) {
+  struct Case {
+    const char* name;
+    int dirs;
+    std::vector<int> order;  // the directory of each picture
+  };
+  std::vector<int> cycle, powers;
+  for (int i = 0; i < 300; ++i) cycle.push_back(i % 37);
+  for (int i = 0; i < 200; ++i) powers.push_back((i % 4) * 16);
+  const Case cases[] = {
+      {"runs", 3, {0, 0, 0, 1, 1, 2, 2, 2, 2, 0}},
+      {"cycle", 37, cycle},
+      {"powers", 64, powers},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int ok = 0;
+    std::unique_ptr<TStrDict> dict(TStrDict::create(&ok, 0));
+    std::unique_ptr<TBagMngr> bag(TBagMngr::create(nullptr, dict.get()));
+    std::unique_ptr<TTab> written(TTab::create(0, "Cats", dict.get(), bag.get()));
+    for (int d = 0; d < c.dirs; ++d) {
+      std::string dir = "\\d" + std::to_string(d);
+      ASSERT_EQ(bag->directoryIndex(dir.c_str(), dir.size()), static_cast<std::uint32_t>(d));
+    }
+    std::vector<int> expected(c.dirs, 0);
+    for (std::size_t i = 0; i < c.order.size(); ++i) {
+      std::string path = "\\d" + std::to_string(c.order[i]) + "\\p" + std::to_string(i) + ".jpg";
+      TItem* item = TItem::fromFile(0, path.c_str(), nullptr, dict.get(), bag.get(), written.get());
+      ASSERT_NE(item, nullptr);
+      ASSERT_TRUE(written->getCan()->append(item));
+      ++expected[c.order[i]];
+    }
+    IStream out;
+    out.open(path("uses").c_str(), MODE_ALBUM_CREATE);
+    written->write(out);
+    out.close();
+    written.reset();
+
+    IStream in;
+    in.open(path("uses").c_str(), MODE_ALBUM_READ);
+    std::unique_ptr<TTab> tab(TTab::read(in, 0, 0, dict.get(), bag.get()));
+    ASSERT_NE(tab, nullptr);
+    ASSERT_FALSE(in.bad());
+    ASSERT_EQ(tab->getCan()->count(), static_cast<int>(c.order.size()));
+    for (int d = 0; d < c.dirs; ++d) EXPECT_EQ(bag->uses(d), expected[d]) << "directory " << d;
+    for (WNDTHING* e : tab->getCan()->elements()) {
+      const auto* picture = static_cast<const TItem*>(e);
+      ASSERT_EQ(picture->dict(), dict.get());
+      ASSERT_EQ(picture->bag(), bag.get());
+      ASSERT_EQ(picture->owner(), tab.get());
+    }
+    tab.reset();
+    for (int d = 0; d < c.dirs; ++d) EXPECT_EQ(bag->uses(d), 0) << "directory " << d;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "outside/objects/strdict.h"
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/wintypes.h"
+#include "tests/support/album_builder.h"
 
 struct TabSet {
   TStrDict* dict = nullptr;
@@ -40,17 +41,14 @@ struct TabSet {
     set->dict = TStrDict::create(&ok, 0);
     set->bag = TBagMngr::create(nullptr, set->dict);
     set->tabs = CAN::create(48);
-    TTab* travel = TTab::create(0, "Travel", set->dict, set->bag);
-    const char* paths[] = {"\\pics\\rome.jpg", "\\pics\\paris.jpg", "C:\\other\\nyc.png"};
-    for (const char* p : paths) {
-      TItem* item = TItem::fromFile(0, p, p[1] == 'p' && p[6] == 'p' ? "Eiffel tower" : nullptr,
-                                    set->dict, set->bag, travel);
-      travel->getCan()->append(item);
-    }
-    travel->setSelItem(static_cast<TItem*>(travel->getCan()->at(1)));
-    travel->select(0);
-    set->tabs->append(travel);
-    set->tabs->append(TTab::create(0, "Empty", set->dict, set->bag));
+    for (TTab* tab : testing_support::AlbumBuilder()
+                         .tab("Travel").marked()
+                         .picture("\\pics\\rome.jpg")
+                         .picture("\\pics\\paris.jpg", "Eiffel tower").selected()
+                         .picture("C:\\other\\nyc.png")
+                         .tab("Empty")
+                         .makeTabs(0, set->dict, set->bag))
+      set->tabs->append(tab);
     return set;
   }
 

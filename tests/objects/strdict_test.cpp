@@ -51,7 +51,7 @@ TEST_F(Dictionary, ManyTextsRoundTripThroughTheSection) {
   out.open(path("dict").c_str(), MODE_ALBUM_CREATE);
   out.putU8(7);  // something before the section
   long position = 0;
-  EXPECT_NE(dict->write(out, &position), 0);
+  EXPECT_TRUE(dict->write(out, &position));
   out.close();
   EXPECT_EQ(position, 1);
   IStream in;
@@ -75,7 +75,7 @@ TEST_F(Dictionary, WriteOnAFailedStreamWritesNothing) {
   s.open(path("w").c_str(), MODE_ALBUM_CREATE);
   s.fail();
   long position = -1;
-  EXPECT_EQ(dict->write(s, &position), 0);
+  EXPECT_FALSE(dict->write(s, &position));
   s.close();
   EXPECT_EQ(slurp(path("w")).size(), 0u);
 }

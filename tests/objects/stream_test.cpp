@@ -8,6 +8,7 @@
 
 #include "vellumoire/platform/wintypes.h"
 #include "tests/objects/scratch.h"
+#include "tests/support/fail_each.h"
 #include "tests/support/fault_env.h"
 
 namespace {
@@ -66,6 +67,44 @@ TEST_F(StreamTest, LargeTransfersRoundTripAcrossBlocks) {
   EXPECT_EQ(back, data);
   EXPECT_TRUE(in.seek(65535));
   EXPECT_EQ(in.getU8(), data[65535]);
+}
+
+// The buffer starts small and is replaced by larger blocks while the stream writes, and a
+// file larger than the small buffer gets a block of its size when opened. A block that cannot
+// be had is no failure: the stream goes on with the buffer it has, and every byte arrives.
+TEST_F(StreamTest, TransfersSurviveEveryBufferThatCannotBeHad) {
+  std::string file = path("grown");
+  std::vector<unsigned char> data(150000);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>(i * 13 + i / 509);
+  const std::string expected(data.begin(), data.end());
+  testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {
+    std::filesystem::remove(file);
+    {
+      IStream out;
+      auto failing = run.fail();
+      out.open(file.c_str(), MODE_ALBUM_CREATE);
+      if (out.openFailed()) return;  // the door's own allocation failed: reported
+      out.write(data.data(), 100);         // within the small buffer
+      out.write(data.data() + 100, 5000);  // past it: a larger block
+      out.write(data.data() + 5100, data.size() - 5100);
+      out.close();
+      EXPECT_FALSE(out.bad());
+    }
+    EXPECT_EQ(slurp(file), expected);
+  });
+  testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {
+    IStream in;
+    std::vector<unsigned char> back(data.size());
+    {
+      auto failing = run.fail();
+      in.open(file.c_str(), MODE_ALBUM_READ);
+      if (in.openFailed()) return;
+      in.read(back.data(), 3);
+      in.read(back.data() + 3, back.size() - 3);
+    }
+    EXPECT_FALSE(in.bad());
+    EXPECT_EQ(back, data);
+  });
 }
 
 TEST_F(StreamTest, FailedOpenStaysReportedAfterCloseUntilClear) {

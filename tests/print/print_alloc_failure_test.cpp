@@ -59,13 +59,13 @@ TEST(PrintAllocationFailure, EveryAllocationFailingInTurn) {
         {
           auto failing = run.fail();
           PdfPrinter printer;
-          if (printer.open(pdf.c_str()) != 0) {
+          if (!printer.open(pdf.c_str())) {
             reported = true;
           } else {
             TMetrDlg meter(nullptr, 0, "", "Printing", 1);
             int result = album->print(&printer, tabs, tabs, 0, 0, 1, 1, &meter, nullptr, 0);
             if (result == 0) printer.abandon();
-            reported = result == 0 || printer.finish() != 0;
+            reported = result == 0 || !printer.finish();
           }
         }
         if (reported) {

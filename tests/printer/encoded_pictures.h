@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "tests/printer/pdf_test_util.h"
+#include "testkit/encoder_line.h"
+#include "testkit/heif_brands.h"
 #include "testkit/pictures.h"
 
 namespace encoded {
@@ -28,25 +30,22 @@ inline std::vector<unsigned char> orientedJpeg(int width, int height, int orient
   return pictures::jpegOf(stored, turned ? height : width, turned ? width : height, orientation);
 }
 
-// Runs an encoder on a JPEG of the picture and reads back what it wrote ("" when it failed).
-inline std::vector<unsigned char> encodeWith(const std::string& command, const std::string& outName,
-                                             int width, int height, int orientation) {
+// Runs an encoder on `input` (a file named inName) and reads back what it wrote ("" when it
+// failed).
+inline std::vector<unsigned char> encodeFile(const std::string& command, const std::string& inName,
+                                             const std::vector<unsigned char>& input, const std::string& outName) {
   pdftest::TempDir dir;
-  std::string in = dir.file("in.jpg"), out = dir.file(outName);
-  auto jpeg = orientedJpeg(width, height, orientation);
-  pdftest::writeFile(in, std::string(jpeg.begin(), jpeg.end()));
-  // Each search goes on after what it put in: a temporary directory's name may hold "IN" or
-  // "OUT" itself.
-  std::string line = command;
-  auto put = [&line](const std::string& word, const std::string& path) {
-    std::string text = pdftest::quoted(path);
-    for (std::size_t at = 0; (at = line.find(word, at)) != std::string::npos; at += text.size())
-      line.replace(at, word.size(), text);
-  };
-  put("IN", in);
-  put("OUT", out);
+  std::string in = dir.file(inName), out = dir.file(outName);
+  pdftest::writeFile(in, std::string(input.begin(), input.end()));
+  std::string line = testkit::encoderLine(command, in, out);
   if (std::system((line + " >/dev/null 2>&1").c_str()) != 0) return {};
   return bytesOf(pdftest::readFile(out));
+}
+
+// Runs an encoder on a JPEG of the picture.
+inline std::vector<unsigned char> encodeWith(const std::string& command, const std::string& outName,
+                                             int width, int height, int orientation) {
+  return encodeFile(command, "in.jpg", orientedJpeg(width, height, orientation), outName);
 }
 
 // heif-enc keeps the JPEG's EXIF block, orientation and all; `thumbnail` > 0 adds an embedded
@@ -57,6 +56,12 @@ inline std::vector<unsigned char> heic(int width, int height, int orientation = 
 }
 inline std::vector<unsigned char> avif(int width, int height, int orientation = 1) {
   return encodeWith("heif-enc -q 90 IN -o OUT", "out.avif", width, height, orientation);
+}
+// The upright picture with its right half at `rightAlpha`, the left half opaque: heif-enc
+// stores the alpha as a picture of its own.
+inline std::vector<unsigned char> avifWithAlpha(int width, int height, int rightAlpha) {
+  return encodeFile("heif-enc -q 90 IN -o OUT", "in.png",
+                    pictures::pngOf(pictures::quarters(width, height), width, height, false, rightAlpha), "out.avif");
 }
 inline std::vector<unsigned char> webp(int width, int height, int orientation = 1, bool lossless = false) {
   return encodeWith(std::string("cwebp -quiet -metadata exif") + (lossless ? " -lossless" : " -q 95") + " IN -o OUT",

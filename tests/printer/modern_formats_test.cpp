@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
+#include "outside/printer/image_heif_av1.h"
 #include "vellumoire/printer/image.h"
 #include "tests/printer/encoded_pictures.h"
 #include "tests/printer/quarter_colours.h"
@@ -163,6 +165,57 @@ TEST(ModernFormats, DamagedAndCutFilesAreRefusedWithAReason) {
       }
     }
   }
+}
+
+TEST(ModernFormats, Av1DecodesWhateverTheBrandAndWithItsAlpha) {
+  Image image;
+  std::string why;
+  // AV1 in a file whose brands say only "HEIF": recognised as HEIF, decoded all the same.
+  auto generic = pictures::withoutAvifBrand(encoded::avif(48, 32));
+  ASSERT_FALSE(generic.empty()) << "the encoder failed";
+  EXPECT_EQ(sniffImageFormat(generic.data(), generic.size()), ImageFormat::Heif);
+  ASSERT_TRUE(decodeExact(generic, 1000, 1000, image, why)) << why;
+  EXPECT_EQ(quarterColours(image), UPRIGHT);
+
+  // The alpha is a picture of its own (one grey plane): the right half transparent.
+  auto alpha = encoded::avifWithAlpha(48, 32, 0);
+  ASSERT_FALSE(alpha.empty()) << "the encoder failed";
+  ASSERT_TRUE(decodeExact(alpha, 1000, 1000, image, why)) << why;
+  ASSERT_EQ(image.width, 48);
+  auto alphaAt = [&](int x, int y) { return image.pixels[static_cast<std::size_t>(y) * (image.stride / 4) + x] >> 24; };
+  EXPECT_GT(alphaAt(12, 8), 240u);
+  EXPECT_EQ(name(pixelAt(image, 12, 8)), "red");
+  EXPECT_LT(alphaAt(36, 8), 16u);
+  EXPECT_LT(alphaAt(36, 24), 16u);
+
+  // Every AV1 stream of a file, also those libheif decodes on its own account (the alpha
+  // plane), goes to the album's decoder: libheif ranks it first.
+  const heif_decoder_descriptor* first = nullptr;
+  ASSERT_GE(heif_get_decoder_descriptors(heif_compression_AV1, &first, 1), 1);
+  EXPECT_STREQ(heif_decoder_descriptor_get_id_name(first), imaging::AV1_DECODER_ID);
+}
+
+TEST(ModernFormats, PastFuzzFindingsAreRefusedWithAReason) {
+  // As the picture fuzzer runs them (the last two bytes choose the box); in the asan build
+  // LeakSanitizer checks that nothing of them is kept.
+  int replayed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(ALBUM_SOURCE_DIR "/fuzz/regressions/image")) {
+    SCOPED_TRACE(entry.path().filename().string());
+    auto data = encoded::bytesOf(pdftest::readFile(entry.path().string()));
+    ASSERT_GE(data.size(), 2u);
+    int maxWidth = 1 + data[data.size() - 2] % 128, maxHeight = 1 + data[data.size() - 1] % 128;
+    data.resize(data.size() - 2);
+    Image image;
+    std::string why;
+    if (decodeExact(data, maxWidth, maxHeight, image, why)) {
+      EXPECT_LE(image.width, maxWidth);
+      EXPECT_LE(image.height, maxHeight);
+    } else {
+      EXPECT_NE(why, "");
+    }
+    ++replayed;
+  }
+  EXPECT_GT(replayed, 0);
 }
 
 TEST(ModernFormats, PicturesClaimingHugeSizesAreRefusedBeforeDecoding) {

@@ -24,7 +24,7 @@ TEST(PdfPrinter, PagesHoldTextAReaderCanFind) {
   TempDir dir;
   std::string pdf = dir.file("album.pdf");
   PdfPrinter printer;
-  ASSERT_EQ(printer.open(pdf.c_str()), 0) << printer.why();
+  ASSERT_TRUE(printer.open(pdf.c_str())) << printer.why();
   printer.startPage();
   printer.beginText();
   printer.put(0x8002);
@@ -40,7 +40,7 @@ TEST(PdfPrinter, PagesHoldTextAReaderCanFind) {
   printer.drawFrame(300, 400, 600, 400);
   printer.endPage();
   EXPECT_EQ(printer.failed(), 0);
-  ASSERT_EQ(printer.finish(), 0) << printer.why();
+  ASSERT_TRUE(printer.finish()) << printer.why();
   EXPECT_EQ(printer.pagesWritten(), 2);
 
   std::string text = pdftest::pdfText(pdf);
@@ -73,10 +73,10 @@ TEST(PdfPrinter, ReportsItsPaperAndResolution) {
     EXPECT_EQ(GetDeviceCaps(dc, HORZRES), c.width);
     EXPECT_EQ(GetDeviceCaps(dc, VERTRES), c.height);
     EXPECT_EQ(printer.pageWidth(), c.width);
-    ASSERT_EQ(printer.open(dir.file("p.pdf").c_str()), 0);
+    ASSERT_TRUE(printer.open(dir.file("p.pdf").c_str()));
     printer.startPage();
     printer.endPage();
-    ASSERT_EQ(printer.finish(), 0);
+    ASSERT_TRUE(printer.finish());
     EXPECT_NE(pdftest::pdfInfo(dir.file("p.pdf")).find(c.pageSize), std::string::npos)
         << pdftest::pdfInfo(dir.file("p.pdf"));
   }
@@ -104,7 +104,7 @@ TEST(PdfPrinter, ALongTextBlockGoesOnOnAFurtherSheetWithItsFooter) {
   TempDir dir;
   std::string pdf = dir.file("long.pdf");
   PdfPrinter printer;
-  ASSERT_EQ(printer.open(pdf.c_str()), 0);
+  ASSERT_TRUE(printer.open(pdf.c_str()));
   printer.startPage();
   printer.beginText();
   printer.setFooter("the footer", 16, 8);
@@ -112,7 +112,7 @@ TEST(PdfPrinter, ALongTextBlockGoesOnOnAFurtherSheetWithItsFooter) {
   printer.endText();
   printer.printFooter("the footer");
   printer.endPage();
-  ASSERT_EQ(printer.finish(), 0);
+  ASSERT_TRUE(printer.finish());
   int pages = pdftest::pdfPages(pdf);
   EXPECT_GE(pages, 3);
   std::string text = pdftest::pdfText(pdf);
@@ -128,11 +128,11 @@ TEST(PdfPrinter, TextWiderThanItsRoomIsCutWithAnEllipsis) {
   TempDir dir;
   std::string pdf = dir.file("cut.pdf");
   PdfPrinter printer;
-  ASSERT_EQ(printer.open(pdf.c_str()), 0);
+  ASSERT_TRUE(printer.open(pdf.c_str()));
   printer.startPage();
   printer.drawText(300, 300, "Abcdefghijklmnopqrstuvwxyz", 12, TPrinter::Align::Left, 300);
   printer.endPage();
-  ASSERT_EQ(printer.finish(), 0);
+  ASSERT_TRUE(printer.finish());
   std::string text = pdftest::pdfText(pdf);
   EXPECT_EQ(text.find("Abcdefghijklmnopqrstuvwxyz"), std::string::npos) << text;
   EXPECT_NE(text.find("Abc"), std::string::npos) << text;
@@ -145,7 +145,7 @@ TEST(PdfPrinter, TheTargetChangesOnlyWhenThePdfIsComplete) {
   pdftest::writeFile(pdf, "the earlier print");
   {  // abandoned: the printer is destroyed before finish
     PdfPrinter printer;
-    ASSERT_EQ(printer.open(pdf.c_str()), 0);
+    ASSERT_TRUE(printer.open(pdf.c_str()));
     printer.startPage();
     printer.textLine("never seen", 12);
     printer.endPage();
@@ -158,23 +158,23 @@ TEST(PdfPrinter, TheTargetChangesOnlyWhenThePdfIsComplete) {
   // rest are failed in turn, then the sync and the rename that end the print.
   auto printFailing = [&](long nth, unsigned kinds) {
     PdfPrinter printer;
-    EXPECT_EQ(printer.open(pdf.c_str()), 0);
+    EXPECT_TRUE(printer.open(pdf.c_str()));
     testing_support::resetFaults();
     testing_support::failFileCallAt(nth, ENOSPC, kinds);
     printer.startPage();
     printer.textLine("a line", 12);
     printer.endPage();
-    int finished = printer.finish();
+    bool finished = printer.finish();
     bool hit = testing_support::faultHit();
     testing_support::resetFaults();
     if (!hit) return false;
-    if (finished == 0) {
+    if (finished) {
       // Only the sync of the directory comes after the rename: the PDF is in place then.
       EXPECT_EQ(pdftest::pdfPages(pdf), 1);
       pdftest::writeFile(pdf, "the earlier print");
       return false;
     }
-    EXPECT_NE(finished, 0);
+    EXPECT_FALSE(finished);
     EXPECT_NE(printer.failed(), 0);
     EXPECT_NE(printer.why().find("No space left"), std::string::npos) << printer.why();
     EXPECT_EQ(pdftest::readFile(pdf), "the earlier print");
@@ -196,10 +196,10 @@ TEST(PdfPrinter, TheTargetChangesOnlyWhenThePdfIsComplete) {
 
 TEST(PdfPrinter, AFileThatCannotBeMadeIsReported) {
   PdfPrinter printer;
-  EXPECT_NE(printer.open("/no/such/directory/out.pdf"), 0);
+  EXPECT_FALSE(printer.open("/no/such/directory/out.pdf"));
   EXPECT_NE(printer.failed(), 0);
   EXPECT_NE(printer.why().find("cannot be written"), std::string::npos) << printer.why();
-  EXPECT_NE(printer.finish(), 0);
+  EXPECT_FALSE(printer.finish());
 }
 
 TEST(PdfPrinter, PicturesArePaintedIntoTheirRectangle) {
@@ -211,7 +211,7 @@ TEST(PdfPrinter, PicturesArePaintedIntoTheirRectangle) {
   red.stride = 16;
   red.pixels.assign(8, 0xFFDC1E1Eu);
   PdfPrinter printer(PdfSettings{Paper::Letter, 100});
-  ASSERT_EQ(printer.open(pdf.c_str()), 0);
+  ASSERT_TRUE(printer.open(pdf.c_str()));
   printer.startPage();
   printer.drawImage(100, 200, 400, 200, red);  // one inch from the left, two from the top
   Image lying = red;
@@ -221,7 +221,7 @@ TEST(PdfPrinter, PicturesArePaintedIntoTheirRectangle) {
   half.pixels[2] = half.pixels[3] = half.pixels[6] = half.pixels[7] = 0;
   printer.drawImage(100, 500, 400, 200, half);
   printer.endPage();
-  ASSERT_EQ(printer.finish(), 0);
+  ASSERT_TRUE(printer.finish());
   std::string png = pdftest::renderPage(pdf, 1, 100, dir.file("page"));
   ASSERT_FALSE(png.empty());
   Image page;

@@ -19,7 +19,7 @@ TEST(TabRender, ThumbnailsShowUprightAndUnstretched) {
   PictureTab pictures;
   std::string pdf = pictures.dir.file("page.pdf");
   PdfPrinter printer;
-  ASSERT_EQ(printer.open(pdf.c_str()), 0);
+  ASSERT_TRUE(printer.open(pdf.c_str()));
   NOTEBOOK view;
   HDC dc = printer.getDC()->hdc;
   view.perPage(pictures.tab->getCan(), 300, 300, dc);
@@ -28,7 +28,7 @@ TEST(TabRender, ThumbnailsShowUprightAndUnstretched) {
   int counter = 0;
   ASSERT_EQ(pictures.tab->printPage(&printer, 0, 7, 0, nullptr, &counter, nullptr, 0, nullptr), 1);
   printer.endPage();
-  ASSERT_EQ(printer.finish(), 0) << printer.why();
+  ASSERT_TRUE(printer.finish()) << printer.why();
   TPrinter::Grid grid = printer.grid();
 
   rendered::Page page;
@@ -73,11 +73,13 @@ TEST(TabRender, EveryFormatInEveryOrientationPrintsUpright) {
   }
   for (std::size_t i = 0; i < all.size(); ++i) {
     ASSERT_FALSE(all[i].data.empty()) << all[i].what;
-    pictures.add("P" + std::to_string(i) + ".PIC", &all[i].data, nullptr);  // names say nothing
+    std::string name = std::to_string(i);  // names say nothing of the format
+    name.insert(0, 1, 'P').append(".PIC");
+    pictures.add(name, &all[i].data, nullptr);
   }
   std::string pdf = pictures.dir.file("all.pdf");
   PdfPrinter printer;
-  ASSERT_EQ(printer.open(pdf.c_str()), 0);
+  ASSERT_TRUE(printer.open(pdf.c_str()));
   NOTEBOOK view;
   int perPage = view.perPage(pictures.tab->getCan(), 300, 300, printer.getDC()->hdc);
   ASSERT_GT(perPage, 0);
@@ -88,7 +90,7 @@ TEST(TabRender, EveryFormatInEveryOrientationPrintsUpright) {
     ASSERT_EQ(pictures.tab->printPage(&printer, first, total - first, 0, nullptr, &counter, nullptr, 0, nullptr), 1);
     printer.endPage();
   }
-  ASSERT_EQ(printer.finish(), 0) << printer.why();
+  ASSERT_TRUE(printer.finish()) << printer.why();
   TPrinter::Grid grid = printer.grid();
   for (int first = 0; first < total; first += perPage) {
     rendered::Page page;

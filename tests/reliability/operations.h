@@ -270,11 +270,11 @@ inline const std::vector<Operation>& albumOperations() {
       {"print", Needs::OpenA,
        [](World& w) {
          PdfPrinter printer;
-         if (printer.open(w.pdf.c_str()) != 0) return Outcome{true, "open"};
+         if (!printer.open(w.pdf.c_str())) return Outcome{true, "open"};
          int r = w.album->print(&printer, w.album->getCurrentTabCan(), nullptr, 0, 0, 1, 1,
                                 nullptr, libModule, 0);
-         int finished = r != 0 ? printer.finish() : (printer.abandon(), -1);
-         return said(r == 0 || finished != 0, "%d", r);
+         bool finished = r != 0 ? printer.finish() : (printer.abandon(), false);
+         return said(r == 0 || !finished, "%d", r);
        }},
 
   };

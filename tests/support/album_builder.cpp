@@ -57,32 +57,45 @@ std::string AlbumBuilder::pathOf(const PictureShape& picture) const {
   return folder_->lib(picture.path);
 }
 
+TTab* AlbumBuilder::makeTab(const TabShape& wanted, unsigned hwnd, TStrDict* dict,
+                            TBagMngr* bag) const {
+  TTab* tab = TTab::create(hwnd, wanted.name.c_str(), dict, bag);
+  if (tab == nullptr) {
+    ADD_FAILURE() << "tab " << wanted.name << " cannot be made";
+    return nullptr;
+  }
+  int index = 0;
+  for (const PictureShape& p : wanted.pictures) {
+    const std::string path = pathOf(p);
+    TItem* item = TItem::fromFile(hwnd, path.c_str(),
+                                  p.caption.empty() ? nullptr : p.caption.c_str(), dict, bag, tab);
+    if (item == nullptr) {
+      ADD_FAILURE() << "picture " << path << " cannot be made";
+      continue;
+    }
+    if (tab->getCan()->append(item) != 1) {
+      ADD_FAILURE() << "picture " << path << " cannot be put in tab " << wanted.name;
+      delete item;
+      continue;
+    }
+    if (index++ == wanted.selectedPicture) tab->setSelItem(item);
+  }
+  if (wanted.marked) tab->select(0);
+  return tab;
+}
+
+std::vector<TTab*> AlbumBuilder::makeTabs(unsigned hwnd, TStrDict* dict, TBagMngr* bag) const {
+  std::vector<TTab*> made;
+  for (const TabShape& wanted : shape_)
+    if (TTab* tab = makeTab(wanted, hwnd, dict, bag)) made.push_back(tab);
+  return made;
+}
+
 std::vector<TTab*> AlbumBuilder::addTo(TAlbum& album) const {
   std::vector<TTab*> made;
   for (const TabShape& wanted : shape_) {
-    TTab* tab = TTab::create(album.hWnd, wanted.name.c_str(), album.strDict, album.bagMngr);
-    if (tab == nullptr) {
-      ADD_FAILURE() << "tab " << wanted.name << " cannot be made";
-      continue;
-    }
-    int index = 0;
-    for (const PictureShape& p : wanted.pictures) {
-      const std::string path = pathOf(p);
-      TItem* item = TItem::fromFile(album.hWnd, path.c_str(),
-                                    p.caption.empty() ? nullptr : p.caption.c_str(), album.strDict,
-                                    album.bagMngr, tab);
-      if (item == nullptr) {
-        ADD_FAILURE() << "picture " << path << " cannot be made";
-        continue;
-      }
-      if (tab->getCan()->append(item) != 1) {
-        ADD_FAILURE() << "picture " << path << " cannot be put in tab " << wanted.name;
-        delete item;
-        continue;
-      }
-      if (index++ == wanted.selectedPicture) tab->setSelItem(item);
-    }
-    if (wanted.marked) tab->select(0);
+    TTab* tab = makeTab(wanted, album.hWnd, album.strDict, album.bagMngr);
+    if (tab == nullptr) continue;
     bool added = asAdded_ ? album.addNewTab(tab, nullptr, 1) == 1
                           : album.group != nullptr && album.group->insert(tab, nullptr, 0, nullptr) == 1;
     if (!added) {

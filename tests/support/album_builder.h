@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "vellumoire/album.h"
+#include "vellumoire/objects/bagmngr.h"
 #include "vellumoire/objects/tab.h"
+#include "outside/objects/strdict.h"
 
 namespace testing_support {
 
@@ -61,6 +63,10 @@ class AlbumBuilder {
 
   const AlbumShape& shape() const { return shape_; }
 
+  // The tabs alone, made with this window handle, dictionary and picture manager, and put
+  // nowhere: the caller owns them. A tab or picture that cannot be made fails the test and is
+  // left out.
+  std::vector<TTab*> makeTabs(unsigned hwnd, TStrDict* dict, TBagMngr* bag) const;
   // Puts the tabs last in the album's group (or adds them, asAdded), made with its dictionary
   // and picture manager and its window handle. Gives the tabs made; a tab or picture that cannot be made fails the
   // test and is left out.
@@ -79,6 +85,7 @@ class AlbumBuilder {
 
  private:
   TabShape& lastTab();
+  TTab* makeTab(const TabShape& wanted, unsigned hwnd, TStrDict* dict, TBagMngr* bag) const;
   std::string pathOf(const PictureShape& picture) const;
 
   AlbumShape shape_;

@@ -45,14 +45,15 @@ const KeyBytes& keyBytes() {
 
 // A name's key: each byte spelled by table, a run of separators one, none at the end.
 std::string keyBy(const char* name, const unsigned char (&table)[256]) {
-  std::string key;
-  key.reserve(std::strlen(name));
+  std::string key(std::strlen(name), '\0');
+  std::size_t n = 0;
   for (const char* p = name; *p != '\0'; ++p) {
     char c = static_cast<char>(table[static_cast<unsigned char>(*p)]);
-    if (c == '\\' && !key.empty() && key.back() == '\\') continue;
-    key += c;
+    if (c == '\\' && n > 0 && key[n - 1] == '\\') continue;
+    key[n++] = c;
   }
-  if (key.size() > 1 && key.back() == '\\') key.pop_back();
+  if (n > 1 && key[n - 1] == '\\') --n;
+  key.resize(n);
   return key;
 }
 

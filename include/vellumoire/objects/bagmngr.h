@@ -25,7 +25,7 @@ class OUTSIDE_API TBagMngr {
   TBagMngr(const TBagMngr&) = delete;
   TBagMngr& operator=(const TBagMngr&) = delete;
 
-  int write(IStream& stream);  // non-zero on success; on failure the stream is failed
+  bool write(IStream& stream);  // true on success; on failure the stream is failed
   // With a NULL from every entry becomes `to`; otherwise entries that begin with `from`,
   // compared without regard to case, have that beginning replaced by `to`. Returns the number
   // of entries changed. The rewrite is whole or not made: -1, with every entry as it was, when

@@ -43,6 +43,8 @@ class OUTSIDE_API CAN {
   const std::vector<WNDTHING*>& elements() const { return elems_; }
   int indexOf(const WNDTHING* e) const;    // -1 when e is not held
   int append(WNDTHING* e);                 // 1, or 0 when memory ran out (e not held)
+  // Appends n elements, all or none: 1, or 0 when memory ran out (none held).
+  int appendAll(WNDTHING* const* e, int n);
   int insert(WNDTHING* e, WNDTHING* ref);  // before ref; a NULL or unknown ref places e last
   void detach(WNDTHING* e);                // e leaves the container and stays alive
   void flush();                            // destroys every element; the container is empty

@@ -15,6 +15,7 @@ class IStream;
 class TStrDict;
 class TBagMngr;
 class TTab;
+class PictureBlock;
 
 constexpr int PATH_TEXT_SIZE = 256;  // path texts are read into 256-byte buffers
 
@@ -31,20 +32,20 @@ class OUTSIDE_API TItem : public WNDTHING {
   // Reads one picture record. NULL when it cannot be made; a record that fails its checks
   // fails the stream.
   static TItem* read(IStream& stream, unsigned hWnd, TStrDict* dict, TBagMngr* bag, TTab* parent);
-  // Ours: the picture of one record's bytes, made in `place` (storage of a block of pictures,
-  // see outside/objects/picture_block.h); `dirs` is the number of the manager's entries. NULL
-  // (and nothing made) when the record fails its checks. The caller counts the picture's use
-  // of its directory entry (TBagMngr::addUse).
-  static TItem* decode(void* place, const unsigned char* record, unsigned hWnd, TStrDict* dict,
-                       TBagMngr* bag, TTab* parent, std::uint32_t dirs);
+  // Ours: the picture of one record's bytes, made at `slot` of a block of pictures sharing
+  // the dictionary and manager of the block (see outside/objects/picture_block.h); `dirs` is
+  // the number of the manager's entries. NULL (and nothing made) when the record fails its
+  // checks. The caller counts the picture's use of its directory entry (TBagMngr::addUse).
+  static TItem* decode(PictureBlock& block, std::uint32_t slot, const unsigned char* record,
+                       TTab* parent, std::uint32_t dirs);
 
-  // Pictures are made alone or in blocks; delete gives a picture's storage back either way.
+  // Pictures are made alone or in blocks; delete gives a picture's storage back either way
+  // (it destroys the picture, then lets go of its block).
   static void* operator new(std::size_t size);
   static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
-  static void* operator new(std::size_t size, void* place) noexcept;
+  static void operator delete(TItem* p, std::destroying_delete_t) noexcept;
   static void operator delete(void* p) noexcept;
   static void operator delete(void* p, const std::nothrow_t&) noexcept;
-  static void operator delete(void* p, void* place) noexcept;
   ~TItem() override;
 
   int write(IStream& stream) const;  // returns the stream's bad()
@@ -65,20 +66,37 @@ class OUTSIDE_API TItem : public WNDTHING {
   std::uint32_t dirIndex() const { return dir_; }
   std::uint32_t nameIndex() const { return name_; }
   std::uint32_t captionIndex() const { return caption_; }
-  TStrDict* dict() const { return dict_; }
-  TBagMngr* bag() const { return bag_; }
+  TStrDict* dict() const { return shared().dict; }
+  TBagMngr* bag() const { return shared().bag; }
   // Whether matches() is the picture's own test (table-of-contents entries match nothing).
-  bool searchedAsPicture() const { return searchedAsPicture_; }
+  bool searchedAsPicture() const { return (place_ & ENTRY_BIT) == 0; }
+
+  // What the pictures of one block share, kept just before the block's first picture.
+  struct Shared {
+    TStrDict* dict;
+    TBagMngr* bag;
+  };
+  static constexpr std::uint32_t SLOT_MAX = 0x7FFFFFFFu;  // the most pictures of one block
 
  protected:
+  // A picture made alone (by new): its storage is a block of its own.
   TItem(unsigned hWnd, TStrDict* dict, TBagMngr* bag, TTab* parent);
   const char* nameText() const override;
-  bool searchedAsPicture_ = true;
+  void markAsEntry() { place_ |= ENTRY_BIT; }  // matches() is not the picture's own test
 
  private:
+  TItem(std::uint32_t slot, TTab* parent) : place_(slot), parent_(parent) {}  // of a block
+  const Shared& shared() const noexcept {
+    const char* first = reinterpret_cast<const char*>(this) -
+                        static_cast<std::size_t>(place_ & SLOT_MAX) * sizeof(TItem);
+    return *reinterpret_cast<const Shared*>(first - sizeof(Shared));
+  }
+
+  static constexpr std::uint32_t ENTRY_BIT = 0x80000000u;
+  // The picture's slot in its block (0 for a picture made alone), and ENTRY_BIT. It lies in
+  // the base part's padding; a picture is 40 bytes where pointers are 8.
+  std::uint32_t place_ = 0;
   TTab* parent_;
-  TStrDict* dict_;
-  TBagMngr* bag_;
   std::uint32_t dir_ = 0xFFFFFFFFu;
   std::uint32_t name_ = 0xFFFFFFFFu;
   std::uint32_t caption_ = 0xFFFFFFFFu;

@@ -29,10 +29,10 @@ class OUTSIDE_API TTab : public WNDTHING {
                     TMetrDlg* meter);
   ~TTab() override;  // destroys its pictures
 
-  CAN* getCan() const;
+  CAN* getCan() const { return pictures_; }
   int isNamed(const char* text) const;  // non-zero when the name equals text (lstrcmp)
-  TItem* getSelItem() const;
-  void setSelItem(TItem* item);  // NULL clears; the picture should be one of the tab's
+  TItem* getSelItem() const { return selItem_; }
+  void setSelItem(TItem* item) { selItem_ = item; }  // NULL clears; should be one of the tab's
   int write(IStream& stream) const;  // the record with its pictures; returns the stream's bad()
   int rename(const char* name);  // 0 when the name is empty or over TAB_NAME_MAX characters
   int type() const override;     // 2

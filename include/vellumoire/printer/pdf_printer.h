@@ -39,11 +39,11 @@ class OUTSIDE_API PdfPrinter : public TPrinter {
   explicit PdfPrinter(const PdfSettings& settings = PdfSettings());
   ~PdfPrinter() override;  // an unfinished file is abandoned
 
-  // Starts the PDF file (ANSI path). 0 on success; else why() says what failed.
-  int open(const char* path);
-  // Completes the PDF and puts it in its place. 0 on success; else the temporary file is
+  // Starts the PDF file (ANSI path). True on success; else why() says what failed.
+  bool open(const char* path);
+  // Completes the PDF and puts it in its place. True on success; else the temporary file is
   // removed and why() says what failed.
-  int finish();
+  bool finish();
   // Drops the temporary file: nothing at the target changes.
   void abandon();
   const std::string& why() const { return why_; }
