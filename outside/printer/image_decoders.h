@@ -19,6 +19,10 @@ constexpr int MAX_SIDE = 65535;
 // above this size so that a print holds a bounded amount of memory.
 constexpr long long MAX_WHOLE_PIXELS = 25'000'000;
 
+// How the step of a decoder that runs under its library's error jump ended: the picture
+// decoded, the library reported an error, or the picture was refused (`why` says why).
+enum class DecodeStep { Decoded, LibraryError, Refused };
+
 // False with `why` set when width x height is no picture size we decode.
 bool checkSize(long long width, long long height, long long limit, std::string& why);
 

@@ -56,11 +56,11 @@ struct Work {
   bool created = false;
 };
 
-// Returns 0 on success, 1 when libjpeg reported an error (errors.message says which), 2 when
-// the picture's size is refused (why says so). Throws std::bad_alloc.
-int decodeInto(Work& w, const unsigned char* data, std::size_t length, int maxWidth,
+// A libjpeg error's message is in errors.message; a refused size's reason in why. Throws
+// std::bad_alloc.
+DecodeStep decodeInto(Work& w, const unsigned char* data, std::size_t length, int maxWidth,
                int maxHeight, Image& out, std::string& why) {
-  if (setjmp(w.errors.jump) != 0) return 1;
+  if (setjmp(w.errors.jump) != 0) return DecodeStep::LibraryError;
   jpeg_create_decompress(&w.info);
   w.created = true;
   w.info.mem->max_memory_to_use = MAX_DECODER_MEMORY;
@@ -79,7 +79,7 @@ int decodeInto(Work& w, const unsigned char* data, std::size_t length, int maxWi
     }
   }
   long long width = w.info.image_width, height = w.info.image_height;
-  if (!checkSize(width, height, MAX_PIXELS, why)) return 2;
+  if (!checkSize(width, height, MAX_PIXELS, why)) return DecodeStep::Refused;
 
   // The size wanted, in the picture's stored orientation.
   int wantW = 0, wantH = 0;
@@ -98,7 +98,7 @@ int decodeInto(Work& w, const unsigned char* data, std::size_t length, int maxWi
   int channels = w.info.output_components;
   if (ow <= 0 || oh <= 0 || (channels != 3 && channels != 4)) {
     why = "the JPEG picture has an unexpected layout";
-    return 2;
+    return DecodeStep::Refused;
   }
   w.samples.resize(static_cast<std::size_t>(ow) * static_cast<std::size_t>(channels));
   w.row.resize(static_cast<std::size_t>(ow));
@@ -121,7 +121,7 @@ int decodeInto(Work& w, const unsigned char* data, std::size_t length, int maxWi
   }
   w.scaler.end();
   jpeg_finish_decompress(&w.info);
-  return 0;
+  return DecodeStep::Decoded;
 }
 
 }  // namespace
@@ -137,18 +137,19 @@ bool decodeJpeg(const unsigned char* data, std::size_t length, int maxWidth, int
   w->errors.base.error_exit = onError;
   w->errors.base.emit_message = onMessage;
   w->errors.message[0] = '\0';
-  int result = 1;
+  DecodeStep result = DecodeStep::LibraryError;
   try {
     result = decodeInto(*w, data, length, maxWidth, maxHeight, out, why);
   } catch (const std::bad_alloc&) {
-    result = 2;
+    result = DecodeStep::Refused;
     why = "out of memory";
   }
-  if (result == 1) why = std::string("the JPEG picture cannot be decoded: ") + w->errors.message;
+  if (result == DecodeStep::LibraryError)
+    why = std::string("the JPEG picture cannot be decoded: ") + w->errors.message;
   int orientation = w->orientation;
   if (w->created) jpeg_destroy_decompress(&w->info);
   delete w;
-  if (result != 0) {
+  if (result != DecodeStep::Decoded) {
     out = Image();
     return false;
   }

@@ -51,9 +51,9 @@ void toArgb(const unsigned char* rgba, int width, std::uint32_t* out) {
   for (int x = 0; x < width; ++x, rgba += 4) out[x] = argb(rgba[0], rgba[1], rgba[2], rgba[3]);
 }
 
-// 0 on success, 1 on a libpng error (message says which), 2 when refused (why says so).
-int decodeInto(Work& w, int maxWidth, int maxHeight, Image& out, std::string& why) {
-  if (setjmp(png_jmpbuf(w.png)) != 0) return 1;
+// A libpng error's message is in w.message; a refusal's reason in why.
+DecodeStep decodeInto(Work& w, int maxWidth, int maxHeight, Image& out, std::string& why) {
+  if (setjmp(png_jmpbuf(w.png)) != 0) return DecodeStep::LibraryError;
   png_set_user_limits(w.png, MAX_SIDE, MAX_SIDE);
   png_set_chunk_malloc_max(w.png, MAX_CHUNK_BYTES);
   png_set_read_fn(w.png, &w.input, onRead);
@@ -63,7 +63,7 @@ int decodeInto(Work& w, int maxWidth, int maxHeight, Image& out, std::string& wh
   png_get_IHDR(w.png, w.info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
   if (!checkSize(width, height, interlace != PNG_INTERLACE_NONE ? MAX_WHOLE_PIXELS : MAX_PIXELS,
                  why))
-    return 2;
+    return DecodeStep::Refused;
   bool transparency = png_get_valid(w.png, w.info, PNG_INFO_tRNS) != 0;
   if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(w.png);
   if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(w.png);
@@ -78,7 +78,7 @@ int decodeInto(Work& w, int maxWidth, int maxHeight, Image& out, std::string& wh
   const int iw = static_cast<int>(width), ih = static_cast<int>(height);
   if (png_get_rowbytes(w.png, w.info) != static_cast<std::size_t>(iw) * 4) {
     why = "the PNG picture has an unexpected layout";
-    return 2;
+    return DecodeStep::Refused;
   }
   int wantW = 0, wantH = 0;
   fitSize(iw, ih, maxWidth, maxHeight, wantW, wantH);
@@ -103,7 +103,7 @@ int decodeInto(Work& w, int maxWidth, int maxHeight, Image& out, std::string& wh
     }
   }
   w.scaler.end();
-  return 0;
+  return DecodeStep::Decoded;
 }
 
 }  // namespace
@@ -118,23 +118,24 @@ bool decodePng(const unsigned char* data, std::size_t length, int maxWidth, int 
   w->input = Input{data, length, 0};
   w->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, w, onError, onWarning);
   if (w->png != nullptr) w->info = png_create_info_struct(w->png);
-  int result = 2;
+  DecodeStep result = DecodeStep::Refused;
   if (w->png == nullptr || w->info == nullptr) {
     why = "out of memory";
   } else {
     try {
       result = decodeInto(*w, maxWidth, maxHeight, out, why);
     } catch (const std::bad_alloc&) {
-      result = 2;
+      result = DecodeStep::Refused;
       why = "out of memory";
     }
   }
-  if (result == 1) why = std::string("the PNG picture cannot be decoded: ") + w->message;
+  if (result == DecodeStep::LibraryError)
+    why = std::string("the PNG picture cannot be decoded: ") + w->message;
   png_destroy_read_struct(w->png != nullptr ? &w->png : nullptr, w->info != nullptr ? &w->info : nullptr,
                           nullptr);
   delete w;
-  if (result != 0) out = Image();
-  return result == 0;
+  if (result != DecodeStep::Decoded) out = Image();
+  return result == DecodeStep::Decoded;
 }
 
 }  // namespace imaging
