@@ -334,10 +334,13 @@ def scene_find(a, b):
              cell_files(a) == ["IMG_0401.JPG", "IMG_0402.BMP"])
     # Next steps through the matches in album order and goes round at the end.
     type_search(a, "IMG_020")
+    # The picture current before the first step (a match of the earlier search) is not taken
+    # for the step's answer.
+    before = current_cell(a, None)
     seen = []
     for _ in range(4):
         a.find_element(By.ID, "find-next").click()
-        seen.append(wait_for("next match shown and scrolled to", lambda: current_cell(a, seen[-1] if seen else None)))
+        seen.append(wait_for("next match shown and scrolled to", lambda: current_cell(a, seen[-1] if seen else before)))
     files = [f for _, f in seen]
     check("next steps through the matches in order", files[:3] == ["IMG_0201.JPG", "IMG_0202.JPG", "IMG_0203.GIF"], str(seen))
     check("next goes round to the first match", seen[3] == seen[0], str(seen))
