@@ -159,19 +159,14 @@ void sortTies(Sorted* a, std::size_t n, const Keys& keys) {
 // A most-significant-byte-first radix sort of the entries by their heads, from `depth` on (all
 // of a[0 .. n) share the heads' first depth bytes): small runs by insertion, heads that end
 // together (equal heads) by their texts. The work is the heads' distinguishing bytes, whatever
-// the number of entries. Each pass deals the run into `other` and sorts the buckets there, so
-// that the records are not copied back at every pass: the sorted run ends in `other` when
-// toOther is set, in `a` otherwise.
-void radixSort(Sorted* a, Sorted* other, std::size_t n, std::size_t depth, std::size_t cached,
-               const Keys& keys, bool toOther) {
+// the number of entries.
+void radixSort(Sorted* a, Sorted* scratch, std::size_t n, std::size_t depth, std::size_t cached,
+               const Keys& keys) {
   constexpr std::size_t BUCKETS = 256;
-  auto done = [&] {
-    if (toOther) std::memcpy(other, a, n * sizeof *a);
-  };
   for (;;) {
     if (n < 24) {
       insertionSort(a, n, cached, keys);
-      return done();
+      return;
     }
     if (depth - cached == CARRIED) {
       refill(a, n, depth, keys);
@@ -187,7 +182,7 @@ void radixSort(Sorted* a, Sorted* other, std::size_t n, std::size_t depth, std::
     for (std::size_t b = 0; b < same; ++b)
       if (byteAt(a[0], k + b) == 0) {
         sortTies(a, n, keys);
-        return done();
+        return;
       }
     if (same > 0) {
       depth += same;
@@ -200,18 +195,13 @@ void radixSort(Sorted* a, Sorted* other, std::size_t n, std::size_t depth, std::
     for (std::size_t b = 0; b < BUCKETS; ++b) from[b + 1] = from[b] + count[b];
     std::size_t next[BUCKETS];
     std::memcpy(next, from, sizeof next);
-    for (std::size_t i = 0; i < n; ++i) other[next[byteAt(a[i], k)]++] = a[i];
-    // The buckets now lie in `other`; each is sorted there and ends where the run must.
-    for (std::size_t b = 0; b < BUCKETS; ++b) {
+    for (std::size_t i = 0; i < n; ++i) scratch[next[byteAt(a[i], k)]++] = a[i];
+    std::memcpy(a, scratch, n * sizeof *a);
+    // Bucket 0: the heads that end here.
+    if (count[0] > 1) sortTies(a, count[0], keys);
+    for (std::size_t b = 1; b < BUCKETS; ++b) {
       std::size_t size = from[b + 1] - from[b];
-      if (size == 0) continue;
-      Sorted* run = other + from[b];
-      if (size == 1 || b == 0) {  // bucket 0: the heads that end here, all equal
-        if (size > 1) sortTies(run, size, keys);
-        if (!toOther) std::memcpy(a + from[b], run, size * sizeof *a);
-      } else {
-        radixSort(run, a + from[b], size, depth + 1, cached, keys, !toOther);
-      }
+      if (size > 1) radixSort(a + from[b], scratch, size, depth + 1, cached, keys);
     }
     return;
   }
@@ -280,7 +270,7 @@ bool sortOrThrow(CAN* toc, CAN* tabs) {
 
   {
     std::vector<Sorted> scratch(static_cast<std::size_t>(n));
-    radixSort(sorted.data(), scratch.data(), sorted.size(), 0, 0, keys, false);
+    radixSort(sorted.data(), scratch.data(), sorted.size(), 0, 0, keys);
   }
 
   // The tab of sorted entry j goes to where the tab of entry j lay; the other tabs stay. Both
