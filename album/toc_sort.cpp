@@ -83,37 +83,26 @@ struct Keys {
   }
 };
 
-// An entry being sorted: the bytes of its head from `cached` on (cached is the same for every
-// entry of a run), zero after the head's end, most significant first in each word, with the
-// entry's place and its tab's place in the group. Most tabs' heads fit whole, so the sort reads
-// only these records, one after the other; a longer head is read again from the block of heads
-// once per CARRIED bytes of depth.
-constexpr std::size_t WORDS = 3;
-constexpr std::size_t CARRIED = 8 * WORDS;
+// An entry being sorted, with the eight bytes of its head from `cached` on (cached is the same
+// for every entry of a run), zero after the head's end: the sort reads the heads themselves
+// once per eight bytes of depth, and otherwise only these, one after the other.
 struct Sorted {
-  std::uint64_t bytes[WORDS];
+  std::uint64_t bytes;
   std::uint32_t entry;
-  std::uint32_t tab;
 };
 
-// Eight bytes as a number whose order is theirs.
-std::uint64_t bigEndian(const unsigned char* bytes) {
-  std::uint64_t v;
-  std::memcpy(&v, bytes, sizeof v);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  return __builtin_bswap64(v);
-#else
+std::uint64_t headBytes(const Keys& keys, std::uint32_t j, std::size_t from) {
+  std::size_t length = keys.headLength(j);
+  if (from >= length) return 0;
+  unsigned char bytes[8] = {};
+  std::size_t n = length - from < 8 ? length - from : 8;
+  std::memcpy(bytes, keys.headOf(j) + from, n);
+  std::uint64_t v = 0;
+  for (unsigned char b : bytes) v = (v << 8) | b;
   return v;
-#endif
 }
 
-void carry(Sorted& e, const unsigned char* head, std::size_t length, std::size_t from) {
-  unsigned char bytes[CARRIED] = {};
-  if (from < length) std::memcpy(bytes, head + from, std::min(length - from, CARRIED));
-  for (std::size_t w = 0; w < WORDS; ++w) e.bytes[w] = bigEndian(bytes + 8 * w);
-}
-
-// The carried bytes of a run from `depth` on. The run's heads lie apart in the block, in the
+// The cached bytes of a run from `depth` on. The run's heads lie apart in the block, in the
 // order of the entries before the sort: each is asked for ahead of its turn (its place in
 // the block, then its bytes), so that a large album's run does not wait on memory at every
 // entry.
@@ -122,7 +111,7 @@ void refill(Sorted* a, std::size_t n, std::size_t depth, const Keys& keys) {
   for (std::size_t i = 0; i < n; ++i) {
     if (i + PLACE_AHEAD < n) __builtin_prefetch(&keys.head[a[i + PLACE_AHEAD].entry]);
     if (i + BYTES_AHEAD < n) __builtin_prefetch(keys.headOf(a[i + BYTES_AHEAD].entry));
-    carry(a[i], keys.headOf(a[i].entry), keys.headLength(a[i].entry), depth);
+    a[i].bytes = headBytes(keys, a[i].entry, depth);
   }
 }
 
@@ -130,19 +119,17 @@ bool hasZeroByte(std::uint64_t v) {
   return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0;
 }
 
-unsigned byteAt(const Sorted& e, std::size_t k) {  // k = depth - cached, 0 .. CARRIED - 1
-  return static_cast<unsigned>(e.bytes[k / 8] >> (56 - 8 * (k % 8))) & 0xFFu;
+unsigned byteAt(const Sorted& e, std::size_t k) {  // k = depth - cached, 0 .. 7
+  return static_cast<unsigned>(e.bytes >> (56 - 8 * k)) & 0xFFu;
 }
 
-// Small runs: the carried bytes decide where they differ (the bytes before them are shared);
-// where a word of them is equal and holds the heads' end, the heads are equal.
+// Small runs: the cached bytes decide where they differ (the bytes before them are shared);
+// where they are equal and hold the heads' end, the heads are equal.
 void insertionSort(Sorted* a, std::size_t n, std::size_t cached, const Keys& keys) {
   auto less = [&](const Sorted& x, const Sorted& y) {
-    for (std::size_t w = 0; w < WORDS; ++w) {
-      if (x.bytes[w] != y.bytes[w]) return x.bytes[w] < y.bytes[w];
-      if (hasZeroByte(x.bytes[w])) return keys.tieLess(x.entry, y.entry);
-    }
-    return keys.less(x.entry, y.entry, cached + CARRIED);
+    if (x.bytes != y.bytes) return x.bytes < y.bytes;
+    if (hasZeroByte(x.bytes)) return keys.tieLess(x.entry, y.entry);
+    return keys.less(x.entry, y.entry, cached + 8);
   };
   for (std::size_t i = 1; i < n; ++i) {
     Sorted x = a[i];
@@ -168,16 +155,16 @@ void radixSort(Sorted* a, Sorted* scratch, std::size_t n, std::size_t depth, std
       insertionSort(a, n, cached, keys);
       return;
     }
-    if (depth - cached == CARRIED) {
+    if (depth - cached == 8) {
       refill(a, n, depth, keys);
       cached = depth;
     }
-    // The bytes of the word at depth that the whole run shares are passed over at once.
-    std::size_t k = depth - cached, w = k / 8, at = k % 8;
+    // The bytes of the cache that the whole run shares are passed over at once.
+    std::size_t k = depth - cached;
     std::uint64_t differ = 0;
-    for (std::size_t i = 1; i < n; ++i) differ |= a[i].bytes[w] ^ a[0].bytes[w];
-    differ <<= 8 * at;  // the bytes before depth are shared
-    std::size_t same = differ == 0 ? 8 - at : static_cast<std::size_t>(__builtin_clzll(differ)) / 8;
+    for (std::size_t i = 1; i < n; ++i) differ |= a[i].bytes ^ a[0].bytes;
+    differ <<= 8 * k;  // the bytes before depth are shared
+    std::size_t same = differ == 0 ? 8 - k : static_cast<std::size_t>(__builtin_clzll(differ)) / 8;
     // A shared zero is the end of every head: they are all equal.
     for (std::size_t b = 0; b < same; ++b)
       if (byteAt(a[0], k + b) == 0) {
@@ -233,7 +220,6 @@ bool sortOrThrow(CAN* toc, CAN* tabs) {
   keys.toc = toc;
   keys.head.reserve(static_cast<std::size_t>(n) + 1);
   keys.heads.reserve(static_cast<std::size_t>(n) * 24);
-  std::vector<Sorted> sorted(static_cast<std::size_t>(n));  // filled as the heads are made
   std::unique_ptr<TabPlaces> places;  // made only when the contents do not follow the group
   char text[kTextSize];
   unsigned char head[wordOrderHeadSize(kTextSize)];
@@ -261,27 +247,21 @@ bool sortOrThrow(CAN* toc, CAN* tabs) {
     std::size_t length = wordOrderHead(text, head);
     keys.head.push_back(static_cast<std::uint32_t>(keys.heads.size()));
     keys.heads.insert(keys.heads.end(), head, head + length);
-    Sorted& record = sorted[static_cast<std::size_t>(j)];
-    carry(record, head, length, 0);
-    record.entry = static_cast<std::uint32_t>(j);
-    record.tab = static_cast<std::uint32_t>(place);
   }
   keys.head.push_back(static_cast<std::uint32_t>(keys.heads.size()));
 
+  std::vector<std::uint32_t> order(static_cast<std::size_t>(n));
   {
-    std::vector<Sorted> scratch(static_cast<std::size_t>(n));
+    std::vector<Sorted> sorted(static_cast<std::size_t>(n)), scratch(static_cast<std::size_t>(n));
+    for (std::uint32_t j = 0; j < sorted.size(); ++j) sorted[j] = Sorted{headBytes(keys, j, 0), j};
     radixSort(sorted.data(), scratch.data(), sorted.size(), 0, 0, keys);
+    for (std::size_t i = 0; i < sorted.size(); ++i) order[i] = sorted[i].entry;
   }
 
-  // The tab of sorted entry j goes to where the tab of entry j lay; the other tabs stay. Both
-  // come with the records in sorted order, so this reads nothing out of turn.
-  std::vector<std::uint32_t> order(static_cast<std::size_t>(n));
+  // The tab of sorted entry j goes to where the tab of entry j lay; the other tabs stay.
   std::vector<std::uint32_t> tabOrder(static_cast<std::size_t>(groupSize));
   for (std::uint32_t i = 0; i < tabOrder.size(); ++i) tabOrder[i] = i;
-  for (std::size_t j = 0; j < order.size(); ++j) {
-    order[j] = sorted[j].entry;
-    tabOrder[from[j]] = sorted[j].tab;
-  }
+  for (std::size_t j = 0; j < order.size(); ++j) tabOrder[from[j]] = from[order[j]];
   // A container's permute needs memory of its own and leaves the order as it was without it.
   if (!toc->permute(order)) return false;  // nothing has changed yet
   if (!tabs->permute(tabOrder)) placeByExchanges(tabs, tabOrder);
