@@ -18,17 +18,20 @@ inline Rgb pixelAt(const Image& image, int x, int y) {
              static_cast<unsigned char>(p)};
 }
 
-inline bool near(const Rgb& a, const Rgb& b) {
-  return std::abs(a.r - b.r) < 40 && std::abs(a.g - b.g) < 40 && std::abs(a.b - b.b) < 40;
+inline bool near(const Rgb& a, const Rgb& b, int tolerance = 40) {
+  return std::abs(a.r - b.r) < tolerance && std::abs(a.g - b.g) < tolerance &&
+         std::abs(a.b - b.b) < tolerance;
 }
 
-// The pattern's colours by name, and the grey of the fixtures' stand-in pictures.
-inline std::string name(const Rgb& c) {
-  if (near(c, pictures::RED)) return "red";
-  if (near(c, pictures::GREEN)) return "green";
-  if (near(c, pictures::BLUE)) return "blue";
-  if (near(c, pictures::YELLOW)) return "yellow";
-  if (near(c, Rgb{128, 128, 128})) return "grey";
+// The pattern's colours by name, and the grey of the fixtures' stand-in pictures; any other
+// colour by its values. `tolerance` is how far each channel may stray (a rendered page strays
+// further than a decoded picture).
+inline std::string name(const Rgb& c, int tolerance = 40) {
+  if (near(c, pictures::RED, tolerance)) return "red";
+  if (near(c, pictures::GREEN, tolerance)) return "green";
+  if (near(c, pictures::BLUE, tolerance)) return "blue";
+  if (near(c, pictures::YELLOW, tolerance)) return "yellow";
+  if (near(c, Rgb{128, 128, 128}, tolerance)) return "grey";
   std::string text(1, '(');
   text += std::to_string(c.r);
   text += ',';

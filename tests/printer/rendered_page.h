@@ -8,6 +8,7 @@
 
 #include "outside/printer/page_layout.h"
 #include "tests/printer/pdf_test_util.h"
+#include "tests/printer/quarter_colours.h"
 #include "testkit/pictures.h"
 #include "vellumoire/printer/image.h"
 
@@ -18,11 +19,7 @@ using pictures::Rgb;
 struct Page {
   Image image;
   double scale = 0;  // rendered pixels per device unit
-  Rgb at(int x, int y) const {
-    std::uint32_t p = image.pixels[static_cast<std::size_t>(y) * image.width + x];
-    return Rgb{static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
-               static_cast<unsigned char>(p)};
-  }
+  Rgb at(int x, int y) const { return quarters::pixelAt(image, x, y); }
 };
 
 // Page `number` (from 1) of the PDF at `dpi`, for a printer of `deviceDpi`; false when it
@@ -36,16 +33,7 @@ inline bool render(const std::string& pdf, int number, int dpi, int deviceDpi, c
 }
 
 inline bool paper(const Rgb& c) { return c.r > 235 && c.g > 235 && c.b > 235; }
-inline bool near(const Rgb& a, const Rgb& b) {
-  return std::abs(a.r - b.r) < 45 && std::abs(a.g - b.g) < 45 && std::abs(a.b - b.b) < 45;
-}
-inline std::string name(const Rgb& c) {
-  if (near(c, pictures::RED)) return "red";
-  if (near(c, pictures::GREEN)) return "green";
-  if (near(c, pictures::BLUE)) return "blue";
-  if (near(c, pictures::YELLOW)) return "yellow";
-  return "other";
-}
+inline std::string name(const Rgb& c) { return quarters::name(c, 45); }
 
 struct CellPicture {
   bool found = false;

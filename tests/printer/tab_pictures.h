@@ -42,11 +42,11 @@ struct PictureTab {
     tab = TTab::create(0, "Travel", dict, bag);
     if (!withSamples) return;
     using namespace pictures;
-    auto wide = jpegOf(quarters(60, 40), 60, 40);
-    auto tall = pngOf(quarters(30, 60), 30, 60);
-    auto side = jpegOf(storedOnItsSide(quarters(40, 60), 40, 60), 60, 40, 6);
-    auto bmp = bmpOf(quarters(40, 40), 40, 40);
-    auto gif = gifOf(quarters(80, 20), 80, 20);
+    auto wide = jpegOf(pictures::quarters(60, 40), 60, 40);
+    auto tall = pngOf(pictures::quarters(30, 60), 30, 60);
+    auto side = jpegOf(storedOnItsSide(pictures::quarters(40, 60), 40, 60), 60, 40, 6);
+    auto bmp = bmpOf(pictures::quarters(40, 40), 40, 40);
+    auto gif = gifOf(pictures::quarters(80, 20), 80, 20);
     std::vector<unsigned char> broken = {'G', 'I', 'F', '8', '9', 'a', 1, 2, 3, 4, 5, 6, 7};
     add("WIDE.JPG", &wide, "Harbour at dusk");
     add("TALL.PNG", &tall, nullptr);
