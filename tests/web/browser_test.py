@@ -576,7 +576,11 @@ def bound_the_whole_run(seconds):
     with it). Gives a function that ends the group's other processes at the end."""
     if sys.stdin.isatty():
         return lambda: None
-    os.setpgid(0, 0)
+    try:
+        os.setpgid(0, 0)
+    except OSError:  # a session leader already: its group is its own
+        if os.getpgid(0) != os.getpid():
+            return lambda: None
 
     def expire(signum, frame):
         print(f"FAIL the browser test did not finish within {seconds}s", flush=True)
