@@ -235,6 +235,40 @@ TEST_F(ServedAlbum, OpenPagesLeaveThreadsForRequests) {
   for (int fd : pages) ::close(fd);
 }
 
+TEST_F(ServedAlbum, RefusesChunkedBodiesAndIgnoresRanges) {
+  const std::string head = "Host: " + host + "\r\nX-Album-Token: " + server->token() +
+                           "\r\nOrigin: " + origin + "\r\n";
+  std::string ranges = "0-";
+  for (int i = 0; i < 500; ++i) ranges += ",0-";
+  struct Case {
+    const char* what;
+    std::string request;
+    std::string status;
+  } cases[] = {
+      // Read whole, however long, before the mend: the body limit did not hold for it.
+      {"a body in chunks", "POST /api/tabs/new HTTP/1.1\r\n" + head +
+           "Transfer-Encoding: chunked\r\n\r\n11\r\n{\"name\": \"Chunk\"}\r\n0\r\n\r\n",
+       "HTTP/1.1 411 Length Required"},
+      {"a body in chunks with both framings", "POST /api/tabs/new HTTP/1.1\r\n" + head +
+           "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n",
+       "HTTP/1.1 411 Length Required"},
+      // A Range is ignored: a request of a few kilobytes made an answer of one copy of the
+      // file for each part.
+      {"a page file in many parts", "GET /app.js HTTP/1.1\r\n" + head + "Range: bytes=" + ranges + "\r\n\r\n",
+       "HTTP/1.1 200 OK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int fd = connectTo(server->port());
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(statusOf(fd, c.request), c.status);
+    ::close(fd);
+  }
+  httplib::Result state = client->Get("/api/state", token());
+  ASSERT_TRUE(state);
+  EXPECT_EQ(web::Json::parse(state->body)["version"], 0);  // no tab was made
+}
+
 TEST_F(ServedAlbum, GoesOnAfterBytesThatAreNoRequest) {
   const std::string garbage[] = {
       std::string("\x00\x01\x02\xff\xfe", 5),
