@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -172,6 +173,33 @@ TEST_F(ServedAlbum, ListsOnlyInsideItsRoots) {
   web::Json listing = web::Json::parse(root->body);
   EXPECT_EQ(listing["up"], nullptr);  // no way up out of a root
   EXPECT_EQ(listing["pictures"].size(), 1u);
+}
+
+TEST_F(ServedAlbum, ShowsAndAddsPicturesOfEveryFormatButNoLinkOut) {
+  // What a file holds decides whether it is added; its ending lets it be shown. A PNG stands
+  // for each format here.
+  fs::path more = dir / "pictures/more", png = dir / "pictures/Beach/IMG_0103.PNG";
+  fs::create_directories(more);
+  for (const char* name : {"b.webp", "c.TIFF", "d.heic", "e.avif"}) fs::copy_file(png, more / name);
+  fs::copy_file(png, dir / "outside/away.png");
+  fs::create_symlink(dir / "outside/away.png", more / "away.png");
+  fs::create_symlink(dir / "outside", more / "way-out");
+  std::ofstream(more / "notes.txt") << "not a picture";
+
+  httplib::Result r = client->Get(("/api/folders?path=" + more.string()).c_str(), token());
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  web::Json listing = web::Json::parse(r->body);
+  std::vector<std::string> shown;
+  for (const auto& p : listing["pictures"]) shown.push_back(fs::path(p.get<std::string>()).filename());
+  EXPECT_EQ(shown, (std::vector<std::string>{"b.webp", "c.TIFF", "d.heic", "e.avif"}));
+  EXPECT_TRUE(listing["folders"].empty()) << listing["folders"];
+
+  web::Json add = {{"tab", 0}, {"folder", more.string()}};
+  r = client->Post("/api/pictures/add", change(), add.dump(), "application/json");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  EXPECT_EQ(web::Json::parse(r->body)["added"], 4) << r->body;
 }
 
 TEST_F(ServedAlbum, AChangeIsSavedAndAnotherProgramCannotSaveMeanwhile) {
