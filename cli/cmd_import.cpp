@@ -83,7 +83,7 @@ class ImportCommand : public Command {
       return EXIT_FAILURE;
     }
     OpenAlbum open;
-    if (int code = openAlbumArgument(context, "import", album_, open)) return code;
+    if (int code = openAlbumArgument(context, "import", album_, open, true)) return code;
     TAlbum& album = *open.album();
 
     platform::watchInterrupts();

@@ -59,7 +59,8 @@ TEST_F(AddCommandTest, BadInputChangesNothing) {
       {{"add", album, "Travel", at("one.jpg"), "--caption", "\xF0\x9F\x98\x80"},
        64,
        "Windows-1252"},
-      {{"add", at("none.alb"), "Travel", at("one.jpg")}, 2, "no such file"},
+      {{"add", at("none.alb"), "Travel", at("one.jpg")}, 2, "no such file (make the album first: album new "},
+      {{"import", at("none.alb"), dir_.string()}, 2, "no such file (make the album first: album new "},
   };
   std::string before = bytes(album);
   for (const Case& c : cases) {
