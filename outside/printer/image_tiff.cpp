@@ -123,8 +123,10 @@ bool decodeCmyk16(TIFF* tiff, const Source& source, int w, int h, int maxWidth, 
   if (tiled) {
     TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileW);
     TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileH);
-    if (tileW == 0 || tileH == 0 || static_cast<long long>(tileW) * tileH > BAND_PIXELS ||
-        static_cast<long long>(tileH) * w > BAND_PIXELS ||
+    // A row of tiles is held as samples, as many as a band of RGBA holds bytes.
+    if (tileW == 0 || tileH == 0 || tileW > std::uint32_t{MAX_SIDE} || tileH > std::uint32_t{MAX_SIDE} ||
+        static_cast<long long>(tileW) * tileH * samples > BAND_PIXELS * 4 ||
+        static_cast<long long>(tileH) * w * samples > BAND_PIXELS * 4 ||
         TIFFTileSize64(tiff) != std::uint64_t{tileW} * tileH * samples * 2)
       return fail(why, "its tiles have an unexpected size");
   } else if (TIFFScanlineSize64(tiff) != rowSamples * 2) {
