@@ -53,7 +53,7 @@ class AddCommand : public Command {
       paths.push_back(path);
     }
     OpenAlbum open;
-    if (int code = openAlbumArgument(context, "add", album_, open)) return code;
+    if (int code = openAlbumArgument(context, "add", album_, open, true)) return code;
     TAlbum& album = *open.album();
     TTab* tab = findTab(album, tabName);
     if (tab == nullptr) {

@@ -1,6 +1,7 @@
 // album import: a folder tree of pictures, a tab for the folder's own and one for each of its
 // sub-folders (with all the pictures below it), pictures in name order.
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -82,7 +83,7 @@ class ImportCommand : public Command {
       return EXIT_FAILURE;
     }
     OpenAlbum open;
-    if (int code = openAlbumArgument(context, "import", album_, open)) return code;
+    if (int code = openAlbumArgument(context, "import", album_, open, true)) return code;
     TAlbum& album = *open.album();
 
     platform::watchInterrupts();
@@ -95,7 +96,11 @@ class ImportCommand : public Command {
         meter->setText("Importing pictures");
       }
     }
-    int added = 0, refused = 0, tabs = 0;
+    int added = 0, refused = 0;
+    // The tabs filled, each once: folders whose names are one tab name (they differ only in
+    // letter case, or agree in the part a tab name holds) fill one tab.
+    std::vector<const TTab*> filled;
+    filled.reserve(plan.tabs.size());
     bool cancelled = false;
     for (const ImportTab& folder : plan.tabs) {
       if (folder.pictures.empty() || cancelled) continue;
@@ -109,7 +114,7 @@ class ImportCommand : public Command {
           return EXIT_OUT_OF_MEMORY;
         }
       }
-      ++tabs;
+      if (std::find(filled.begin(), filled.end(), tab) == filled.end()) filled.push_back(tab);
       album.setCurrentTab(tab);
       open.view().setTab(tab, 0);
       open.view().showTab(tab);
@@ -153,6 +158,7 @@ class ImportCommand : public Command {
       meter->close();
     }
     if (int status = open.save(context, "import")) return status;
+    const std::size_t tabs = filled.size();
     context.out << "Imported " << added << (added == 1 ? " picture" : " pictures") << " into "
                 << tabs << (tabs == 1 ? " tab" : " tabs");
     std::vector<std::string> notes;

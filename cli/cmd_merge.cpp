@@ -204,6 +204,9 @@ class MergeCommand : public Command {
       }
       return ALBUM_OK;
     }
+    // An empty file holds no album: the merge makes one there, as for a missing name (and,
+    // should it fail, the file stays as it was, empty).
+    if (emptyFile(target)) return ALBUM_OK;
     int status = probe(target);
     if (status == ALBUM_OK) return ALBUM_OK;
     bool unreadable = status == ALBUM_READ_ERROR || status == ALBUM_OLD_FORMAT ||
@@ -251,17 +254,9 @@ class MergeCommand : public Command {
     const std::string& target;
     bool made;
     ~NewTargetCleanup() {
-      if (made && fileIsEmpty(target)) platform::fileRemove(target.c_str());
+      if (made && emptyFile(target)) platform::fileRemove(target.c_str());
     }
   };
-
-  static bool fileIsEmpty(const std::string& path) {
-    platform::FileHandle f = platform::fileOpen(path.c_str(), MODE_ALBUM_READ);
-    if (f == platform::NO_FILE) return false;
-    long size = platform::fileSize(f);
-    platform::fileClose(f);
-    return size == 0;
-  }
 
   // Which file the failure is about, and what the target holds now. A source that cannot be
   // read is the first one that reads with that status; the saves before it hold the merge of

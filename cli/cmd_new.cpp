@@ -2,7 +2,8 @@
 //
 // The new album (its group "Arrangements", no tabs) is saved under FILE through the library's
 // save under a new name, so that the admission test and the temporary file do their part. An
-// existing FILE is never replaced: the command refuses before anything is touched.
+// existing FILE is never replaced: the command refuses before anything is touched. Only an
+// empty file (it holds no byte, so nothing is lost) takes the new album.
 
 #include <cerrno>
 #include <cstring>
@@ -26,7 +27,7 @@ class NewCommand : public Command {
   const char* name() const override { return "new"; }
   const char* summary() const override { return "Make a new empty album file"; }
   const char* example() const override {
-    return "album new trip.alb    (makes trip.alb, an empty album; refuses when it exists)";
+    return "album new trip.alb    (makes trip.alb, an empty album; refuses a file that exists and is not empty)";
   }
   void configure(Arguments& arguments) override {
     arguments.required("FILE", file_, "The album file to make");
@@ -34,7 +35,7 @@ class NewCommand : public Command {
   int run(Context& context) override {
     std::string path;
     if (!albumPath(context, "new", file_, path)) return ALBUM_NO_NAME;
-    if (platform::fileExists(path.c_str())) {
+    if (platform::fileExists(path.c_str()) && !emptyFile(path)) {
       reportError(context, "new",
                   file_ + ": already exists; album new never replaces a file");
       return ALBUM_NOT_SAVEABLE;

@@ -1,19 +1,27 @@
 #include "cli/open_argument.h"
 
+#include <cerrno>
+
 #include "vellumoire/status.h"
+#include "vellumoire/platform/files.h"
 
 namespace cli {
 
 int openAlbumArgument(Context& context, const char* command, const std::string& arg,
-                      OpenAlbum& album) {
+                      OpenAlbum& album, bool suggestNew) {
   std::string path;
   if (!albumPath(context, command, arg, path)) return EXIT_USAGE;
   int status = album.open(path);
-  if (status != ALBUM_OK) {
-    reportStatus(context, command, path, status);
+  if (status == ALBUM_OK) return 0;
+  if (suggestNew && status == ALBUM_CANNOT_OPEN && !platform::fileExists(path.c_str()) &&
+      platform::lastFileError() == ENOENT) {
+    reportError(context, command,
+                arg + ": cannot be opened: no such file (make the album first: album new " +
+                    arg + ")");
     return status;
   }
-  return 0;
+  reportStatus(context, command, path, status);
+  return status;
 }
 
 }  // namespace cli

@@ -181,6 +181,18 @@ std::string statusWords(int status, const std::string& ansiPath) {
   }
 }
 
+bool emptyFile(const std::string& ansiPath) noexcept {
+  // Looked at without an open, so that no other program's open is disturbed. Without memory
+  // for the look-up the file counts as holding something.
+  try {
+    platform::HostFileInfo info;
+    return platform::hostFileInfo(platform::hostPath(ansiPath.c_str()), info) && info.regular &&
+           info.size == 0;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 void reportError(Context& context, const char* command, const std::string& what) {
   context.err << "album " << command << ": " << what << "\n";
 }

@@ -32,6 +32,10 @@ bool libraryPicturePath(const std::string& arg, std::string& path, std::string& 
 bool directoryPath(Context& context, const char* command, const std::string& arg,
                    std::string& path);
 
+// True when the file exists and holds no byte at all: it holds no album, and a new one may be
+// made in its place (an interrupted save of a new album leaves such a file).
+bool emptyFile(const std::string& ansiPath) noexcept;
+
 // The status code in words: "not an album file", "cannot be opened", ...
 std::string statusWords(int status, const std::string& ansiPath);
 // One line on standard error: "album COMMAND: FILE: words".

@@ -148,11 +148,13 @@ TEST(Read, AFileThatCannotBeReadGivesItsStatusAndANewEmptyAlbum) {
   std::string cut = good.substr(0, good.size() - 3);
   struct Case {
     const char* what;
-    std::string bytes;  // empty name: no file at all
+    std::string bytes;
     int status;
     bool writable;
+    bool exists = true;  // false: no file at all
   } cases[] = {
-      {"missing", "", ALBUM_CANNOT_OPEN, false},
+      {"missing", "", ALBUM_CANNOT_OPEN, false, false},
+      {"empty", "", ALBUM_READ_ERROR, true},
       {"short", good.substr(0, 40), ALBUM_READ_ERROR, true},
       {"one byte short of a header", good.substr(0, HEADER_SIZE - 1), ALBUM_READ_ERROR, true},
       {"level 13", level13, ALBUM_OLD_FORMAT, false},
@@ -162,7 +164,7 @@ TEST(Read, AFileThatCannotBeReadGivesItsStatusAndANewEmptyAlbum) {
   };
   for (const Case& c : cases) {
     std::string name = std::string("case-") + std::to_string(&c - cases) + ".alb";
-    if (!c.bytes.empty()) writeBytes(dir.host(name), c.bytes);
+    if (c.exists) writeBytes(dir.host(name), c.bytes);
     {
       Opened opened(dir.lib(name));
       EXPECT_EQ(opened.status, c.status) << c.what;
@@ -181,7 +183,7 @@ TEST(Read, AFileThatCannotBeReadGivesItsStatusAndANewEmptyAlbum) {
     }
     if (c.writable) {
       EXPECT_EQ(Opened(dir.lib(name)).status, ALBUM_OK) << c.what << ": made anew";
-    } else if (!c.bytes.empty()) {
+    } else if (c.exists) {
       EXPECT_EQ(readBytes(dir.host(name)), c.bytes) << c.what;
     } else {
       EXPECT_FALSE(albumtest::hostExists(dir.host(name)));

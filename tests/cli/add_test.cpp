@@ -59,7 +59,8 @@ TEST_F(AddCommandTest, BadInputChangesNothing) {
       {{"add", album, "Travel", at("one.jpg"), "--caption", "\xF0\x9F\x98\x80"},
        64,
        "Windows-1252"},
-      {{"add", at("none.alb"), "Travel", at("one.jpg")}, 2, "no such file"},
+      {{"add", at("none.alb"), "Travel", at("one.jpg")}, 2, "no such file (make the album first: album new "},
+      {{"import", at("none.alb"), dir_.string()}, 2, "no such file (make the album first: album new "},
   };
   std::string before = bytes(album);
   for (const Case& c : cases) {
@@ -139,6 +140,23 @@ TEST_F(ImportCommandTest, TakesTheWholeTreeATabPerTopLevelFolder) {
   EXPECT_NE(r.err.find("party \xF0\x9F\x8E\x89.jpg"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("\xE6\x9D\xB1\xE4\xBA\xAC.jpg"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Phone/back: it leads back"), std::string::npos) << r.err;
+}
+
+// Folders whose names are one tab name (letter case aside, or alike in the 79 characters a
+// tab name holds) fill one tab, and the summary counts it once.
+TEST_F(ImportCommandTest, FoldersOfOneTabNameFillOneTab) {
+  std::string album = newAlbum();
+  fs::path pics = dir_ / "pics";
+  const std::string longName(79, 'x');
+  for (std::string d : {std::string("Pics"), longName + "1", longName + "2"}) fs::create_directories(pics / d);
+  writeJpeg((pics / "top.jpg").string(), 1);
+  writeJpeg((pics / "Pics/a.jpg").string(), 2);
+  writeJpeg((pics / (longName + "1") / "b.jpg").string(), 3);
+  writeJpeg((pics / (longName + "2") / "c.jpg").string(), 4);
+  Ran r = run({"import", album, pics.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(contents(album), (Lines{"pics: top.jpg a.jpg", longName + ": b.jpg c.jpg"}));
+  EXPECT_EQ(r.out, "Imported 4 pictures into 2 tabs.\n");
 }
 
 TEST_F(ImportCommandTest, AFolderWithoutPicturesSaysSoAndChangesNothing) {

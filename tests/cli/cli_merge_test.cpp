@@ -23,8 +23,10 @@ namespace fs = std::filesystem;
 using Result = testing_support::ProgramRun;
 constexpr auto album = testing_support::runAlbum;
 
+// The bytes of a file as the program finds it: an album the library's save created is named in
+// upper case on the host, and `summer` names it as it was asked for.
 std::string contentOf(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
+  std::ifstream in(fixture::hostOf(fixture::libraryPath(hostPath)), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -107,6 +109,24 @@ TEST_F(CliMerge, DamagedAlbumIsReplacedOnlyWithForce) {
   Result forced = album({"merge", "--force", target, winter});
   EXPECT_EQ(forced.code, 0) << forced.err;
   EXPECT_NE(forced.err.find("replaced by the merge"), std::string::npos) << forced.err;
+  int status;
+  EXPECT_EQ(contents(target, status), contents(winter, status));
+  EXPECT_EQ(status, ALBUM_OK);
+}
+
+// An empty file holds no album (an interrupted save of a new target leaves one): the merge
+// is made there as into a new album, without --force; when the merge fails it stays empty.
+TEST_F(CliMerge, EmptyTargetIsMadeAsANewAlbum) {
+  std::string target = dir.host("empty.alb");
+  std::ofstream(target, std::ios::binary).flush();
+  Result failed = album({"merge", target, dir.host("missing.alb")});
+  EXPECT_EQ(failed.code, ALBUM_CANNOT_OPEN) << failed.err;
+  EXPECT_TRUE(fs::exists(target));
+  EXPECT_EQ(contentOf(target), "");
+
+  Result r = album({"merge", target, winter});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
   int status;
   EXPECT_EQ(contents(target, status), contents(winter, status));
   EXPECT_EQ(status, ALBUM_OK);

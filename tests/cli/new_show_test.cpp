@@ -105,6 +105,20 @@ TEST(NewAndShow, NewNeverReplacesAFile) {
   EXPECT_FALSE(albumtest::hostExists(dir.host("no-such-dir")));
 }
 
+// An empty file holds nothing to lose (an interrupted save of a new album leaves one): the new
+// album is made in it.
+TEST(NewAndShow, NewMakesTheAlbumInAnEmptyFile) {
+  TempDir dir;
+  writeBytes(dir.host("trip.alb"), "");
+  Outcome made = album({"new", dir.host("trip.alb")});
+  ASSERT_EQ(made.code, 0) << made.err;
+  EXPECT_EQ(made.err, "");
+  Outcome shown = album({"show", "--json", dir.host("trip.alb")});
+  ASSERT_EQ(shown.code, 0) << shown.err;
+  EXPECT_EQ(json(shown.out)["group"].text, "Arrangements");
+  EXPECT_FALSE(albumtest::hostExists(dir.host("QKVER10.TMP")));
+}
+
 TEST(NewAndShow, ShowListsTabsPicturesAndTheirTextsAsValidJson) {
   TempDir dir;
   EXPECT_EQ(AlbumBuilder()

@@ -384,6 +384,36 @@ def scene_missing(a, folder):
     wait_for("badges gone, thumbnails back", lambda: thumbs_decoded(a) == 3 and not a.find_elements(By.CSS_SELECTOR, "#grid .badge"))
 
 
+def off_screen(d, ids):
+    """The ids of those controls that do not lie wholly within the window's width."""
+    return d.execute_script("""return arguments[0].filter(id => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return !(r.width > 0 && r.left >= 0 && r.right <= window.innerWidth);})""", ids)
+
+
+def scene_phone_width(a):
+    """At a phone's width every action is on screen without scrolling sideways, and the large
+    view is opened with a tap and stepped with its buttons."""
+    a.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+    try:
+        wait_for("the page laid out at phone width", lambda: a.execute_script("return window.innerWidth") == 390)
+        actions = ["search-text", "find-all", "find-next", "add-pictures", "new-tab", "sort-tabs", "merge", "print", "rename-tab", "remove-tab"]
+        off = off_screen(a, actions)
+        check("every action on screen at phone width", not off, f"{off} lie beyond the window's edge")
+        check("nothing wider than the phone", a.execute_script("return document.documentElement.scrollWidth <= window.innerWidth"))
+        cells(a)[0].click()
+        wait_for("a tap opens the large view", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is not None)
+        check("the large view's buttons on screen", not off_screen(a, ["viewer-prev", "viewer-next", "viewer-close", "viewer-remove"]),
+              str(off_screen(a, ["viewer-prev", "viewer-next", "viewer-close", "viewer-remove"])))
+        first = a.find_element(By.ID, "viewer-name").text
+        a.find_element(By.ID, "viewer-next").click()
+        wait_for("its next button steps", lambda: a.find_element(By.ID, "viewer-name").text not in ("", first))
+        a.find_element(By.ID, "viewer-close").click()
+        wait_for("its close button closes", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is None)
+    finally:
+        a.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
 def scene_print(a, downloads):
     a.find_element(By.ID, "print").click()
     wait_for("print progress shown", lambda: a.find_element(By.ID, "progress").get_attribute("open") is not None)
@@ -537,6 +567,7 @@ def main():
         scene_find(wa, wb)
         scene_remove_tab(wa, wb)
         scene_missing(wa, folder)
+        scene_phone_width(wa)
         pdf = scene_print(wa, downloads)
         pages = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout if shutil.which("pdfinfo") else "Pages: 1"
         check("the PDF has pages", re.search(r"Pages:\s+[1-9]", pages), pages)
