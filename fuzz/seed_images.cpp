@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "fuzz/seeds.h"
+#include "testkit/pictures.h"
 
 // After <cstdio>: the JPEG library's header needs FILE.
 #include <gif_lib.h>
-#include <jpeglib.h>
 #include <png.h>
 
 namespace seeds {
@@ -77,48 +77,17 @@ std::string png(int w, int h, int colourType, int depth, bool interlaced) {
   return out;
 }
 
-std::string jpeg(int w, int h, bool grey, bool progressive) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* mem = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &mem, &size);
-  c.image_width = w;
-  c.image_height = h;
-  c.input_components = grey ? 1 : 3;
-  c.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 50, TRUE);
-  if (progressive) jpeg_simple_progression(&c);
-  jpeg_start_compress(&c, TRUE);
-  std::vector<unsigned char> p = pixels(w, h, c.input_components);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW row = p.data() + std::size_t(c.next_scanline) * w * c.input_components;
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::string out(reinterpret_cast<const char*>(mem), size);
-  std::free(mem);
-  return out;
-}
-
-// The JPEG with an EXIF block (APP1) that holds the orientation, after its start marker.
-std::string withOrientation(const std::string& jpg, int orientation, bool bigEndian) {
-  std::string tiff = bigEndian ? std::string("MM\0*\0\0\0\x08", 8) : std::string("II*\0\x08\0\0\0", 8);
-  auto u16 = [&](unsigned v) {
-    return bigEndian ? std::string{char(v >> 8), char(v)} : std::string{char(v), char(v >> 8)};
-  };
-  auto u32 = [&](std::uint32_t v) {
-    return bigEndian ? u16(v >> 16) + u16(v & 0xFFFF) : u16(v & 0xFFFF) + u16(v >> 16);
-  };
-  tiff += u16(1) + u16(0x0112) + u16(3) + u32(1) + u16(unsigned(orientation)) + u16(0) + u32(0);
-  std::string app1 = std::string("Exif\0\0", 6) + tiff;
-  std::size_t len = app1.size() + 2;
-  std::string segment = std::string("\xFF\xE1") + char(len >> 8) + char(len & 0xFF) + app1;
-  return jpg.substr(0, 2) + segment + jpg.substr(2);
+// A JPEG of a gradient, the writer the tests use (testkit/pictures.h), small and at a low quality.
+std::string jpeg(int w, int h, pictures::JpegOptions options = {}) {
+  std::vector<pictures::Rgb> p(std::size_t(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      auto v = static_cast<unsigned char>(x * 40 + y * 25);
+      p[std::size_t(y) * w + x] = {v, static_cast<unsigned char>(v + 70), static_cast<unsigned char>(v + 140)};
+    }
+  options.quality = 50;
+  std::vector<unsigned char> bytes = pictures::jpegOf(p, w, h, options);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 int gifWrite(GifFileType* gif, const GifByteType* data, int n) {
@@ -224,7 +193,8 @@ int makeImageSeeds(const std::string& dir) {
   // RLE8: a run of 3, an absolute run of 3, end of line, a delta, end of picture.
   const std::string rle8("\x03\x01\x00\x03\x02\x03\x04\x00\x00\x00\x00\x02\x01\x00\x02\x02\x00\x01", 18);
   const std::string rle4("\x04\x12\x00\x00\x00\x03\x34\x50\x00\x00\x00\x01", 12);
-  const std::string jpg = jpeg(9, 7, false, false);
+  const std::string jpg = jpeg(9, 7);
+  const std::string jpgOnItsSide = jpeg(9, 7, {.orientation = 6});
   struct Seed {
     const char* name;
     std::string bytes;
@@ -238,11 +208,11 @@ int makeImageSeeds(const std::string& dir) {
       {"png-1bit", box(png(17, 2, PNG_COLOR_TYPE_GRAY, 1, false))},
       {"png-scaled", box(png(40, 20, PNG_COLOR_TYPE_RGB, 8, false), 7, 3)},
       {"jpeg-rgb", box(jpg)},
-      {"jpeg-grey", box(jpeg(8, 8, true, false))},
-      {"jpeg-progressive", box(jpeg(16, 9, false, true), 5, 5)},
-      {"jpeg-exif-6", box(withOrientation(jpg, 6, false))},
-      {"jpeg-exif-3-motorola", box(withOrientation(jpg, 3, true))},
-      {"jpeg-exif-8-scaled", box(withOrientation(jpeg(30, 20, false, false), 8, false), 4, 9)},
+      {"jpeg-grey", box(jpeg(8, 8, {.grey = true}))},
+      {"jpeg-progressive", box(jpeg(16, 9, {.progressive = true}), 5, 5)},
+      {"jpeg-exif-6", box(jpgOnItsSide)},
+      {"jpeg-exif-3-motorola", box(jpeg(9, 7, {.orientation = 3, .bigEndianExif = true}))},
+      {"jpeg-exif-8-scaled", box(jpeg(30, 20, {.orientation = 8}), 4, 9)},
       {"gif-still", box(gif(5, 4, 1, false))},
       {"gif-interlaced", box(gif(7, 9, 1, true))},
       {"gif-two-frames", box(gif(4, 4, 2, false))},
@@ -263,7 +233,7 @@ int makeImageSeeds(const std::string& dir) {
     if (s.bytes.size() <= 2 || !writeSeed(dir, s.name, s.bytes)) return -1;
     ++made;
   }
-  for (const auto& [name, bytes] : modernImageSeeds(jpg, withOrientation(jpg, 6, false), png(9, 9, PNG_COLOR_TYPE_RGBA, 8, false))) {
+  for (const auto& [name, bytes] : modernImageSeeds(jpg, jpgOnItsSide, png(9, 9, PNG_COLOR_TYPE_RGBA, 8, false))) {
     if (bytes.empty() || !writeSeed(dir, name, box(bytes))) return -1;  // an encoder is missing
     ++made;
   }

@@ -1,7 +1,7 @@
 // Seeds of the formats made by their own encoders: HEIC and AVIF (heif-enc, plain, with an
 // EXIF orientation, with an embedded thumbnail; AVIF also with an alpha plane, and as a file
 // whose brands do not say AVIF), WebP (cwebp: lossy, lossless, with EXIF) and
-// TIFF (libtiff: RGB with LZW, 16-bit grey, palette, CMYK, tiles, an orientation tag).
+// TIFF (libtiff: RGB with LZW, 16-bit grey, palette, 8- and 16-bit CMYK, tiles, orientation tags).
 
 #include <tiffio.h>
 #include <unistd.h>
@@ -40,14 +40,15 @@ std::string encode(const std::string& dir, const std::string& picture, std::stri
   return readWhole(to);
 }
 
-enum class Layout { RgbLzw, Grey16, Palette, Cmyk, Tiled };
+enum class Layout { RgbLzw, Grey16, Palette, Cmyk, Cmyk16, Tiled };
 
 std::string tiff(const std::string& dir, Layout layout, int w, int h, int orientation) {
   std::string path = dir + "/seed.tif";
   TIFF* t = TIFFOpen(path.c_str(), "w");
   if (t == nullptr) return "";
-  int samples = layout == Layout::Cmyk ? 4 : layout == Layout::RgbLzw || layout == Layout::Tiled ? 3 : 1;
-  int bits = layout == Layout::Grey16 ? 16 : 8;
+  bool cmyk = layout == Layout::Cmyk || layout == Layout::Cmyk16;
+  int samples = cmyk ? 4 : layout == Layout::RgbLzw || layout == Layout::Tiled ? 3 : 1;
+  int bits = layout == Layout::Grey16 || layout == Layout::Cmyk16 ? 16 : 8;
   TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
   TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
   TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits);
@@ -57,7 +58,7 @@ std::string tiff(const std::string& dir, Layout layout, int w, int h, int orient
   TIFFSetField(t, TIFFTAG_COMPRESSION, layout == Layout::RgbLzw ? COMPRESSION_LZW : COMPRESSION_NONE);
   int photometric = layout == Layout::Grey16 ? PHOTOMETRIC_MINISBLACK
                     : layout == Layout::Palette ? PHOTOMETRIC_PALETTE
-                    : layout == Layout::Cmyk    ? PHOTOMETRIC_SEPARATED
+                    : cmyk                      ? PHOTOMETRIC_SEPARATED
                                                 : PHOTOMETRIC_RGB;
   TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
   if (layout == Layout::Palette) {
@@ -107,6 +108,7 @@ std::vector<std::pair<std::string, std::string>> modernImageSeeds(const std::str
       {"tiff-grey16", tiff(dir, Layout::Grey16, 5, 4, 1)},
       {"tiff-palette", tiff(dir, Layout::Palette, 6, 3, 1)},
       {"tiff-cmyk", tiff(dir, Layout::Cmyk, 4, 4, 3)},
+      {"tiff-cmyk16-orientation-8", tiff(dir, Layout::Cmyk16, 5, 3, 8)},
       {"tiff-tiled", tiff(dir, Layout::Tiled, 20, 18, 1)},
   };
   std::error_code ec;

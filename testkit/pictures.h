@@ -1,6 +1,7 @@
 #pragma once
-// Small pictures made in the tests themselves: JPEG (with an EXIF orientation), PNG, BMP and
-// GIF, from a pattern of four coloured quarters that shows stretching, turning and mirroring.
+// Small pictures made in the tests and the fuzzer's seeds: JPEG (with an EXIF orientation), PNG,
+// BMP and GIF, most from a pattern of four coloured quarters that shows stretching, turning and
+// mirroring.
 
 #include <cstdint>
 #include <cstdio>
@@ -90,8 +91,17 @@ inline std::vector<unsigned char> exifWithOrientation(int orientation, bool bigE
   return d;
 }
 
+struct JpegOptions {
+  int orientation = 0;  // > 0: an EXIF block (APP1) with that orientation
+  bool grey = false;    // one channel, the mean of red, green and blue
+  int quality = 95;
+  bool progressive = false;
+  bool bigEndianExif = false;
+};
+
 inline std::vector<unsigned char> jpegOf(const std::vector<Rgb>& pixels, int width, int height,
-                                         int orientation = 0, bool grey = false) {
+                                         const JpegOptions& options) {
+  const bool grey = options.grey;
   jpeg_compress_struct info;
   jpeg_error_mgr errors;
   info.err = jpeg_std_error(&errors);
@@ -104,10 +114,11 @@ inline std::vector<unsigned char> jpegOf(const std::vector<Rgb>& pixels, int wid
   info.input_components = grey ? 1 : 3;
   info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_set_quality(&info, options.quality, TRUE);
+  if (options.progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
-  if (orientation > 0) {
-    std::vector<unsigned char> exif = exifWithOrientation(orientation);
+  if (options.orientation > 0) {
+    std::vector<unsigned char> exif = exifWithOrientation(options.orientation, options.bigEndianExif);
     jpeg_write_marker(&info, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
   }
   std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
@@ -125,6 +136,11 @@ inline std::vector<unsigned char> jpegOf(const std::vector<Rgb>& pixels, int wid
   jpeg_destroy_compress(&info);
   std::free(buffer);
   return out;
+}
+
+inline std::vector<unsigned char> jpegOf(const std::vector<Rgb>& pixels, int width, int height,
+                                         int orientation = 0, bool grey = false) {
+  return jpegOf(pixels, width, height, JpegOptions{.orientation = orientation, .grey = grey});
 }
 
 inline void pngWrite(png_structp png, png_bytep data, png_size_t n) {

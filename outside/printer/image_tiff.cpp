@@ -1,5 +1,6 @@
 // TIFF pictures through libtiff: the first page, in any layout libtiff turns into RGBA (8 and
-// 16 bits a sample, RGB, grey, palette, CMYK, YCbCr; strips or tiles). The picture is read in
+// 16 bits a sample, RGB, grey, palette, CMYK, YCbCr; strips or tiles), and 16-bit CMYK, which
+// it does not. The picture is read in
 // bands of rows in the order it is stored, scaled down as the bands come, and then turned
 // after its orientation tag.
 
@@ -86,6 +87,89 @@ bool fail(std::string& why, const std::string& what) {
   return false;
 }
 
+// The size to scale a w x h picture of `orientation` to, in its stored (not yet turned) sides.
+void storedSize(int w, int h, int orientation, int maxWidth, int maxHeight, int& wantW, int& wantH) {
+  if (swapsSides(orientation)) fitSize(h, w, maxWidth, maxHeight, wantH, wantW);
+  else fitSize(w, h, maxWidth, maxHeight, wantW, wantH);
+}
+
+// 16-bit CMYK in one plane, which libtiff's RGBA reading does not take.
+bool isCmyk16(TIFF* tiff) {
+  std::uint16_t photometric = 0, inkSet = 0, bits = 0, samples = 0, planar = 0;
+  return TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) == 1 && photometric == PHOTOMETRIC_SEPARATED &&
+         TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inkSet) == 1 && inkSet == INKSET_CMYK &&
+         TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits) == 1 && bits == 16 &&
+         TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples) == 1 && samples >= 4 &&
+         TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar) == 1 && planar == PLANARCONFIG_CONTIG;
+}
+
+// A 16-bit CMYK picture read a strip row or a row of tiles at a time, converted as libtiff
+// converts 8-bit CMYK (the inks' high bytes; further samples, such as alpha, are left out),
+// scaled as the rows come, then turned after its orientation tag.
+bool decodeCmyk16(TIFF* tiff, const Source& source, int w, int h, int maxWidth, int maxHeight, Image& out,
+                  std::string& why) {
+  constexpr std::uint16_t MAX_SAMPLES = 16;
+  std::uint16_t samples = 0, orientationTag = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientationTag);
+  if (samples > MAX_SAMPLES) return fail(why, "it has too many samples a pixel");
+  int orientation = orientationTag >= 1 && orientationTag <= 8 ? orientationTag : 1;
+  int wantW = 0, wantH = 0;
+  storedSize(w, h, orientation, maxWidth, maxHeight, wantW, wantH);
+
+  const std::size_t rowSamples = static_cast<std::size_t>(w) * samples;
+  const bool tiled = TIFFIsTiled(tiff) != 0;
+  std::uint32_t tileW = 0, tileH = 1;
+  if (tiled) {
+    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileW);
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileH);
+    // A row of tiles is held as samples, as many as a band of RGBA holds bytes.
+    if (tileW == 0 || tileH == 0 || tileW > std::uint32_t{MAX_SIDE} || tileH > std::uint32_t{MAX_SIDE} ||
+        static_cast<long long>(tileW) * tileH * samples > BAND_PIXELS * 4 ||
+        static_cast<long long>(tileH) * w * samples > BAND_PIXELS * 4 ||
+        TIFFTileSize64(tiff) != std::uint64_t{tileW} * tileH * samples * 2)
+      return fail(why, "its tiles have an unexpected size");
+  } else if (TIFFScanlineSize64(tiff) != rowSamples * 2) {
+    return fail(why, "its rows have an unexpected size");
+  }
+  std::vector<std::uint16_t> band(static_cast<std::size_t>(tileH) * rowSamples);
+  std::vector<std::uint16_t> tile(tiled ? static_cast<std::size_t>(tileW) * tileH * samples : 0);
+  std::vector<std::uint32_t> row(static_cast<std::size_t>(w));
+  RowScaler scaler;
+  scaler.start(w, h, wantW, wantH, out);
+  for (int top = 0; top < h; top += static_cast<int>(tileH)) {
+    int rows = std::min(static_cast<int>(tileH), h - top);
+    bool read = true;
+    if (tiled) {
+      for (std::uint32_t x0 = 0; read && x0 < static_cast<std::uint32_t>(w); x0 += tileW) {
+        read = TIFFReadTile(tiff, tile.data(), x0, static_cast<std::uint32_t>(top), 0, 0) >= 0;
+        std::size_t columns = std::min<std::size_t>(tileW, static_cast<std::size_t>(w) - x0) * samples;
+        for (int y = 0; read && y < rows; ++y)
+          std::memcpy(&band[static_cast<std::size_t>(y) * rowSamples + x0 * samples],
+                      &tile[static_cast<std::size_t>(y) * tileW * samples], columns * 2);
+      }
+    } else {
+      read = TIFFReadScanline(tiff, band.data(), static_cast<std::uint32_t>(top), 0) >= 0;
+    }
+    if (!read) {
+      out = Image();
+      return fail(why, source.error);
+    }
+    for (int y = 0; y < rows; ++y) {
+      const std::uint16_t* s = &band[static_cast<std::size_t>(y) * rowSamples];
+      for (int x = 0; x < w; ++x, s += samples) {
+        unsigned k = 255 - (s[3] >> 8);
+        row[static_cast<std::size_t>(x)] =
+            argb(k * (255 - (s[0] >> 8)) / 255, k * (255 - (s[1] >> 8)) / 255, k * (255 - (s[2] >> 8)) / 255);
+      }
+      scaler.addRow(row.data());
+    }
+  }
+  scaler.end();
+  applyOrientation(out, orientation);
+  return true;
+}
+
 }  // namespace
 
 bool decodeTiff(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
@@ -108,6 +192,8 @@ bool decodeTiff(const unsigned char* data, std::size_t length, int maxWidth, int
       TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 1)
     return fail(why, "it has no size");
   if (!checkSize(width, height, MAX_PIXELS, why)) return false;
+  int w = static_cast<int>(width), h = static_cast<int>(height);
+  if (isCmyk16(tiff.get())) return decodeCmyk16(tiff.get(), source, w, h, maxWidth, maxHeight, out, why);
   char message[1024] = "";
   if (!TIFFRGBAImageOK(tiff.get(), message)) return fail(why, message);
   TIFFRGBAImage rgba;
@@ -117,10 +203,8 @@ bool decodeTiff(const unsigned char* data, std::size_t length, int maxWidth, int
   int orientation = rgba.orientation >= 1 && rgba.orientation <= 8 ? rgba.orientation : 1;
   rgba.req_orientation = rgba.orientation;  // rows as they are stored: turned afterwards
 
-  int w = static_cast<int>(width), h = static_cast<int>(height);
   int wantW = 0, wantH = 0;
-  if (swapsSides(orientation)) fitSize(h, w, maxWidth, maxHeight, wantH, wantW);
-  else fitSize(w, h, maxWidth, maxHeight, wantW, wantH);
+  storedSize(w, h, orientation, maxWidth, maxHeight, wantW, wantH);
 
   // Bands as high as the strips or tiles, so that each is decoded once.
   std::uint32_t unit = 0;

@@ -138,7 +138,7 @@ inline std::vector<unsigned char> heicTurnedByFile(int width, int height, int or
 
 // --- libtiff's writing API ---------------------------------------------------------------
 
-enum class TiffLayout { Rgb8, Rgb16, Rgba8, Grey8, Grey16, Palette8, Cmyk8, TiledRgb8 };
+enum class TiffLayout { Rgb8, Rgb16, Rgba8, Grey8, Grey16, Palette8, Cmyk8, Cmyk16, TiledRgb8, TiledCmyk16 };
 
 inline const char* tiffLayoutName(TiffLayout layout) {
   switch (layout) {
@@ -149,7 +149,9 @@ inline const char* tiffLayoutName(TiffLayout layout) {
     case TiffLayout::Grey16: return "grey 16-bit";
     case TiffLayout::Palette8: return "palette";
     case TiffLayout::Cmyk8: return "CMYK";
+    case TiffLayout::Cmyk16: return "CMYK 16-bit";
     case TiffLayout::TiledRgb8: return "RGB tiled";
+    case TiffLayout::TiledCmyk16: return "CMYK 16-bit tiled";
   }
   return "?";
 }
@@ -169,8 +171,11 @@ inline std::vector<unsigned char> tiff(int width, int height, TiffLayout layout,
     if (page == 1) upright.assign(upright.size(), Rgb{0, 0, 0});
     auto stored = pictures::storedFor(upright, width, height, orientation);
     bool grey = layout == TiffLayout::Grey8 || layout == TiffLayout::Grey16;
-    bool sixteen = layout == TiffLayout::Rgb16 || layout == TiffLayout::Grey16;
-    int samples = grey || layout == TiffLayout::Palette8 ? 1 : layout == TiffLayout::Rgba8 || layout == TiffLayout::Cmyk8 ? 4 : 3;
+    bool cmyk = layout == TiffLayout::Cmyk8 || layout == TiffLayout::Cmyk16 || layout == TiffLayout::TiledCmyk16;
+    bool tiled = layout == TiffLayout::TiledRgb8 || layout == TiffLayout::TiledCmyk16;
+    bool sixteen = layout == TiffLayout::Rgb16 || layout == TiffLayout::Grey16 || layout == TiffLayout::Cmyk16 ||
+                   layout == TiffLayout::TiledCmyk16;
+    int samples = grey || layout == TiffLayout::Palette8 ? 1 : layout == TiffLayout::Rgba8 || cmyk ? 4 : 3;
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, sw);
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, sh);
     TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, sixteen ? 16 : 8);
@@ -180,7 +185,7 @@ inline std::vector<unsigned char> tiff(int width, int height, TiffLayout layout,
     TIFFSetField(t, TIFFTAG_COMPRESSION, layout == TiffLayout::Rgb8 ? COMPRESSION_LZW : COMPRESSION_NONE);
     if (grey) TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
     else if (layout == TiffLayout::Palette8) TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
-    else if (layout == TiffLayout::Cmyk8) {
+    else if (cmyk) {
       TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
       TIFFSetField(t, TIFFTAG_INKSET, INKSET_CMYK);
     } else TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
@@ -200,7 +205,7 @@ inline std::vector<unsigned char> tiff(int width, int height, TiffLayout layout,
         for (std::uint16_t i = 0; i < 4; ++i)
           if (palette[i] == p) out.push_back(i);
         if (out.empty()) out.push_back(0);
-      } else if (layout == TiffLayout::Cmyk8) {
+      } else if (cmyk) {
         int k = 255 - std::max({p.r, p.g, p.b});
         auto ink = [&](int c) { return k == 255 ? 0 : (255 - c - k) * 255 / (255 - k); };
         out = {static_cast<std::uint16_t>(ink(p.r)), static_cast<std::uint16_t>(ink(p.g)),
@@ -227,20 +232,22 @@ inline std::vector<unsigned char> tiff(int width, int height, TiffLayout layout,
         }
       }
     };
-    if (layout == TiffLayout::TiledRgb8) {
+    if (tiled) {
       const int tile = 16;
+      const std::size_t pixelBytes = static_cast<std::size_t>(samples) * bytesPerSample;
       TIFFSetField(t, TIFFTAG_TILEWIDTH, tile);
       TIFFSetField(t, TIFFTAG_TILELENGTH, tile);
       std::vector<unsigned char> whole(static_cast<std::size_t>(sh) * row.size());
       for (int y = 0; y < sh; ++y) fillRow(y, &whole[static_cast<std::size_t>(y) * row.size()]);
-      std::vector<unsigned char> buf(static_cast<std::size_t>(tile) * tile * 3, 0);
+      std::vector<unsigned char> buf(static_cast<std::size_t>(tile) * tile * pixelBytes, 0);
       for (int ty = 0; ty < sh; ty += tile)
         for (int tx = 0; tx < sw; tx += tile) {
           std::fill(buf.begin(), buf.end(), 0);
           for (int y = 0; y < tile && ty + y < sh; ++y)
             for (int x = 0; x < tile && tx + x < sw; ++x)
-              std::memcpy(&buf[(static_cast<std::size_t>(y) * tile + x) * 3],
-                          &whole[static_cast<std::size_t>(ty + y) * row.size() + static_cast<std::size_t>(tx + x) * 3], 3);
+              std::memcpy(&buf[(static_cast<std::size_t>(y) * tile + x) * pixelBytes],
+                          &whole[static_cast<std::size_t>(ty + y) * row.size() + static_cast<std::size_t>(tx + x) * pixelBytes],
+                          pixelBytes);
           TIFFWriteTile(t, buf.data(), static_cast<std::uint32_t>(tx), static_cast<std::uint32_t>(ty), 0, 0);
         }
     } else {

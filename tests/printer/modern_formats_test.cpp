@@ -71,7 +71,8 @@ TEST(ModernFormats, EveryFormatInEveryOrientationDecodesUpright) {
 TEST(ModernFormats, TiffInEveryLayoutShowsItsFirstPage) {
   using encoded::TiffLayout;
   for (TiffLayout layout : {TiffLayout::Rgb8, TiffLayout::Rgb16, TiffLayout::Rgba8, TiffLayout::Grey8,
-                            TiffLayout::Grey16, TiffLayout::Palette8, TiffLayout::Cmyk8, TiffLayout::TiledRgb8}) {
+                            TiffLayout::Grey16, TiffLayout::Palette8, TiffLayout::Cmyk8, TiffLayout::Cmyk16,
+                            TiffLayout::TiledRgb8, TiffLayout::TiledCmyk16}) {
     for (int orientation : {1, 6}) {
       SCOPED_TRACE(std::string(encoded::tiffLayoutName(layout)) + ", orientation " + std::to_string(orientation));
       bool grey = layout == TiffLayout::Grey8 || layout == TiffLayout::Grey16;
@@ -137,6 +138,8 @@ TEST(ModernFormats, DamagedAndCutFilesAreRefusedWithAReason) {
       {"lossless WebP", encoded::webp(48, 32, 1, true)},
       {"TIFF", encoded::tiff(48, 32, encoded::TiffLayout::Rgb8)},
       {"tiled TIFF", encoded::tiff(48, 32, encoded::TiffLayout::TiledRgb8)},
+      {"16-bit CMYK TIFF", encoded::tiff(48, 32, encoded::TiffLayout::Cmyk16)},
+      {"16-bit CMYK tiled TIFF", encoded::tiff(48, 32, encoded::TiffLayout::TiledCmyk16)},
   };
   for (const auto& [what, data] : samples) {
     SCOPED_TRACE(what);
