@@ -2,6 +2,7 @@
 // saved at once.
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <ostream>
@@ -11,6 +12,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/session.h"
+#include "vellumoire/platform/files.h"
 #include "vellumoire/platform/launch.h"
 #include "vellumoire/platform/signals.h"
 #include "web/server.h"
@@ -46,9 +48,15 @@ class ServeCommand : public Command {
     web::AlbumSession session;
     int status = session.open(path);
     if (status != ALBUM_OK) {
-      reportStatus(context, "serve", path, status);
-      if (status == ALBUM_CANNOT_OPEN)
-        context.err << "album serve: make a new album with 'album new " << album_ << "'\n";
+      // Made first with album new only when there is no such file: a file that another
+      // program holds is said to be so.
+      if (status == ALBUM_CANNOT_OPEN && !platform::fileExists(path.c_str()) &&
+          platform::lastFileError() == ENOENT)
+        reportError(context, "serve",
+                    album_ + ": cannot be opened: no such file (make the album first: album new " +
+                        album_ + ")");
+      else
+        reportStatus(context, "serve", path, status);
       return status;
     }
     web::ServeOptions options;

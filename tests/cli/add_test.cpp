@@ -61,6 +61,7 @@ TEST_F(AddCommandTest, BadInputChangesNothing) {
        "Windows-1252"},
       {{"add", at("none.alb"), "Travel", at("one.jpg")}, 2, "no such file (make the album first: album new "},
       {{"import", at("none.alb"), dir_.string()}, 2, "no such file (make the album first: album new "},
+      {{"serve", at("none.alb")}, 2, "no such file (make the album first: album new "},
   };
   std::string before = bytes(album);
   for (const Case& c : cases) {

@@ -262,6 +262,7 @@ TEST_F(CliMerge, RefusalsForAnotherProgramSaySo) {
       {"add", 0x22, {"add", summer, "Beach", picture}},
       {"add to an album held for reading", 0x20, {"add", summer, "Beach", picture}},
       {"show", 0x22, {"show", summer}},
+      {"serve", 0x22, {"serve", summer}},
   };
   for (const Case& c : cases) {
     std::string before = contentOf(summer);
