@@ -190,8 +190,8 @@ def scene_two_windows_and_thumbnails(a, b, server):
     a.get(server.url)
     wait_for("tabs along the top", lambda: tab_names(a) == ["summer", "Beach", "Travel"])
     check("the table of contents is the first page", a.find_element(By.ID, "contents").is_displayed())
-    toc = [li.text.split("\n")[0] for li in a.find_elements(By.CSS_SELECTOR, "#toc li")]
-    check("contents list every tab with its count", toc == ["summer", "Beach", "Travel"], str(toc))
+    toc = a.execute_script("return [...document.querySelectorAll('#toc li button')].map(b => [...b.children].map(e => e.textContent))")
+    check("contents list every tab with its count", toc == [["summer", "1 picture"], ["Beach", "3 pictures"], ["Travel", "3 pictures"]], str(toc))
     b.get(server.url)
     wait_for("second window shows the album", lambda: tab_names(b) == ["summer", "Beach", "Travel"])
     a.find_elements(By.CSS_SELECTOR, "#toc button")[2].click()
@@ -345,6 +345,9 @@ def scene_find(a, b):
     check("next steps through the matches in order", files[:3] == ["IMG_0201.JPG", "IMG_0202.JPG", "IMG_0203.GIF"], str(seen))
     check("next goes round to the first match", seen[3] == seen[0], str(seen))
     check("going round is said", "round" in toast(a))
+    a.switch_to.active_element.send_keys(Keys.CONTROL, "g")
+    step = wait_for("Ctrl+G steps to the next match", lambda: current_cell(a, seen[-1]))
+    check("Ctrl+G is Next", step == seen[1], f"{step} after {seen}")
 
 
 def current_cell(d, last):
