@@ -60,7 +60,7 @@ bool looksLikePicture(const std::string& ansiPath, std::string& why) {
   long got = platform::fileRead(f, head, sizeof head);
   platform::fileClose(f);
   if (got <= 0 || sniffImageFormat(head, static_cast<std::size_t>(got)) == ImageFormat::Unknown) {
-    why = "is not a picture (JPEG, PNG, BMP or GIF)";
+    why = std::string("is not a picture (") + IMAGE_FORMAT_LIST + ")";
     return false;
   }
   return true;
