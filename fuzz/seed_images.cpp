@@ -13,7 +13,6 @@
 #include "fuzz/seeds.h"
 #include "testkit/pictures.h"
 
-// After <cstdio>: the JPEG library's header needs FILE.
 #include <gif_lib.h>
 #include <png.h>
 

@@ -35,7 +35,10 @@ std::string joined(const std::string& folder, const std::string& name) {
 
 bool pictureName(const std::string& name) {
   std::string e = lowerEnding(name);
-  return e == ".jpg" || e == ".jpeg" || e == ".png" || e == ".bmp" || e == ".gif";
+  for (const char* ending : {".jpg", ".jpeg", ".png", ".bmp", ".gif", ".heic", ".heif", ".avif",
+                             ".webp", ".tif", ".tiff"})
+    if (e == ending) return true;
+  return false;
 }
 
 bool albumName(const std::string& name) { return lowerEnding(name) == ".alb"; }
@@ -107,7 +110,9 @@ bool FolderChooser::list(const std::string& path, nlohmann::json& out, std::stri
                  albums = nlohmann::json::array();
   for (const auto& e : entries) {
     if (e.name.empty() || e.name[0] == '.') continue;
-    std::string full = joined(folder, e.name);
+    std::string full = joined(folder, e.name), real;
+    // What is shown can be chosen: a link that leads out of the roots is not shown.
+    if (!resolve(full, real) || !inside(real)) continue;
     if (e.isDirectory) folders.push_back(full);
     else if (pictureName(e.name)) pictures.push_back(full);
     else if (albumName(e.name)) albums.push_back(full);
@@ -125,9 +130,12 @@ std::vector<std::string> FolderChooser::picturesIn(const std::string& resolvedFo
   std::vector<std::string> out;
   std::vector<platform::DirEntry> entries;
   if (!platform::listDirectory(resolvedFolder, entries)) return out;
-  for (const auto& e : entries)
-    if (!e.isDirectory && !e.name.empty() && e.name[0] != '.' && pictureName(e.name))
-      out.push_back(joined(resolvedFolder, e.name));
+  for (const auto& e : entries) {
+    if (e.isDirectory || e.name.empty() || e.name[0] == '.' || !pictureName(e.name)) continue;
+    // A link that leads out of the roots is left out, as when it is chosen alone.
+    std::string real;
+    if (resolve(joined(resolvedFolder, e.name), real) && inside(real)) out.push_back(real);
+  }
   return out;
 }
 

@@ -26,7 +26,8 @@ class FolderChooser {
   // empty path, the roots. False with why set when the folder is refused.
   bool list(const std::string& path, nlohmann::json& out, std::string& why) const;
 
-  // The picture files of an admitted folder, in name order (host paths).
+  // The picture files of an admitted folder, in name order (resolved host paths); a link
+  // that leads out of the roots is left out.
   std::vector<std::string> picturesIn(const std::string& resolvedFolder) const;
 
  private:
@@ -34,7 +35,8 @@ class FolderChooser {
   std::vector<std::string> roots_;
 };
 
-// Whether a file name ends as a picture's (.jpg .jpeg .png .bmp .gif) or an album's (.alb).
+// Whether a file name ends as a picture's of a format the album reads (JPEG, PNG, BMP, GIF,
+// HEIF, AVIF, WebP, TIFF) or an album's (.alb). What a file holds is checked when it is added.
 bool pictureName(const std::string& name);
 bool albumName(const std::string& name);
 

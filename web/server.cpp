@@ -252,6 +252,10 @@ void WebServer::Impl::routes() {
   server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
 
   server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    // A Range is ignored, as a server may: the HTTP library would answer one of many parts
+    // with a copy of the answer for each, a refusal included. The request is the library's
+    // own object, handed on as a constant.
+    const_cast<httplib::Request&>(req).ranges.clear();
     for (const auto& header : kSecurityHeaders) res.set_header(header[0], header[1]);
     RequestFacts facts{req.method,
                        req.get_header_value("Host"),
@@ -260,9 +264,18 @@ void WebServer::Impl::routes() {
                        req.get_header_value("X-Album-Token"),
                        req.get_header_value("Cookie")};
     Verdict verdict = judge(facts, token, port);
-    if (verdict.allowed) return httplib::Server::HandlerResponse::Unhandled;
-    sendError(res, verdict.status, verdict.why);
-    return httplib::Server::HandlerResponse::Handled;
+    if (!verdict.allowed) {
+      sendError(res, verdict.status, verdict.why);
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    // The HTTP library reads a body sent in chunks whole, past the body limit. This server's
+    // page never sends one: it is refused before it is read (what follows it on the connection
+    // is read as further requests, each judged on its own).
+    if (req.has_header("Transfer-Encoding")) {
+      sendError(res, 411, "A request's body must come with its length (Content-Length).");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
   });
   server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     sendError(res, 500, "The server could not answer that request.");

@@ -51,7 +51,7 @@ TTOCItem* entryOf(TAlbum& album, const TTab* tab) {
 
 // Whether the file's first bytes are those of a picture that the album can show.
 bool looksLikePicture(const std::string& ansiPath, std::string& why) {
-  unsigned char head[32];
+  unsigned char head[SNIFF_BYTES];
   platform::FileHandle f = platform::fileOpen(ansiPath.c_str(), MODE_ALBUM_READ);
   if (f == platform::NO_FILE) {
     why = "cannot be read";

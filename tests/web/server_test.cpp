@@ -179,6 +179,33 @@ TEST_F(ServedAlbum, ListsOnlyInsideItsRoots) {
   EXPECT_EQ(listing["pictures"].size(), 1u);
 }
 
+TEST_F(ServedAlbum, ShowsAndAddsPicturesOfEveryFormatButNoLinkOut) {
+  // What a file holds decides whether it is added; its ending lets it be shown. A PNG stands
+  // for each format here.
+  fs::path more = dir / "pictures/more", png = dir / "pictures/Beach/IMG_0103.PNG";
+  fs::create_directories(more);
+  for (const char* name : {"b.webp", "c.TIFF", "d.heic", "e.avif"}) fs::copy_file(png, more / name);
+  fs::copy_file(png, dir / "outside/away.png");
+  fs::create_symlink(dir / "outside/away.png", more / "away.png");
+  fs::create_symlink(dir / "outside", more / "way-out");
+  std::ofstream(more / "notes.txt") << "not a picture";
+
+  httplib::Result r = client->Get(("/api/folders?path=" + more.string()).c_str(), token());
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  web::Json listing = web::Json::parse(r->body);
+  std::vector<std::string> shown;
+  for (const auto& p : listing["pictures"]) shown.push_back(fs::path(p.get<std::string>()).filename());
+  EXPECT_EQ(shown, (std::vector<std::string>{"b.webp", "c.TIFF", "d.heic", "e.avif"}));
+  EXPECT_TRUE(listing["folders"].empty()) << listing["folders"];
+
+  web::Json add = {{"tab", 0}, {"folder", more.string()}};
+  r = client->Post("/api/pictures/add", change(), add.dump(), "application/json");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  EXPECT_EQ(web::Json::parse(r->body)["added"], 4) << r->body;
+}
+
 TEST_F(ServedAlbum, AChangeIsSavedAndAnotherProgramCannotSaveMeanwhile) {
   httplib::Result r = client->Post("/api/tabs/new", change(), R"({"name": "Later"})", "application/json");
   ASSERT_TRUE(r);
@@ -273,6 +300,40 @@ TEST_F(ServedAlbum, OpenPagesLeaveThreadsForRequests) {
   ASSERT_TRUE(state);
   EXPECT_EQ(state->status, 200);
   for (int fd : pages) ::close(fd);
+}
+
+TEST_F(ServedAlbum, RefusesChunkedBodiesAndIgnoresRanges) {
+  const std::string head = "Host: " + host + "\r\nX-Album-Token: " + server->token() +
+                           "\r\nOrigin: " + origin + "\r\n";
+  std::string ranges = "0-";
+  for (int i = 0; i < 500; ++i) ranges += ",0-";
+  struct Case {
+    const char* what;
+    std::string request;
+    std::string status;
+  } cases[] = {
+      // Read whole, however long, before the mend: the body limit did not hold for it.
+      {"a body in chunks", "POST /api/tabs/new HTTP/1.1\r\n" + head +
+           "Transfer-Encoding: chunked\r\n\r\n11\r\n{\"name\": \"Chunk\"}\r\n0\r\n\r\n",
+       "HTTP/1.1 411 Length Required"},
+      {"a body in chunks with both framings", "POST /api/tabs/new HTTP/1.1\r\n" + head +
+           "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n",
+       "HTTP/1.1 411 Length Required"},
+      // A Range is ignored: a request of a few kilobytes made an answer of one copy of the
+      // file for each part.
+      {"a page file in many parts", "GET /app.js HTTP/1.1\r\n" + head + "Range: bytes=" + ranges + "\r\n\r\n",
+       "HTTP/1.1 200 OK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int fd = connectTo(server->port());
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(statusOf(fd, c.request), c.status);
+    ::close(fd);
+  }
+  httplib::Result state = client->Get("/api/state", token());
+  ASSERT_TRUE(state);
+  EXPECT_EQ(web::Json::parse(state->body)["version"], 0);  // no tab was made
 }
 
 TEST_F(ServedAlbum, GoesOnAfterBytesThatAreNoRequest) {
