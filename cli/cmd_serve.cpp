@@ -36,7 +36,8 @@ class ServeCommand : public Command {
         "The server listens on 127.0.0.1 only and answers only requests that carry the access "
         "token of the address it prints. While it runs, the album is held open as the application "
         "holds it: another program that opens it is refused (it says that another program has "
-        "the album open). Every change is saved at once. Ctrl-C stops it.");
+        "the album open). Every change is saved at once. Ctrl-C stops it; when the last change could "
+        "not be saved, it says so and exits with 4.");
   }
 
   int run(Context& context) override {
@@ -83,6 +84,15 @@ class ServeCommand : public Command {
     done = true;
     watcher.join();
     server.stop();
+    // The last save tells: each one writes the whole album.
+    web::Json saved = session.state()["saved"];
+    if (saved["ok"] != true) {
+      std::string why = saved["message"].get<std::string>();
+      if (why.rfind("Not saved: ", 0) == 0) why.erase(0, 11);
+      context.out << "Stopped." << std::endl;
+      reportError(context, "serve", "the last change was not saved: " + why);
+      return ALBUM_NOT_SAVED;
+    }
     context.out << "Stopped. Every change was saved as it was made." << std::endl;
     return 0;
   }

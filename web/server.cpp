@@ -476,7 +476,8 @@ void WebServer::Impl::routes() {
     std::shared_ptr<Job> job = intField(body, "id", 1, kMaxIndex, id) ? jobs.find(static_cast<int>(id)) : nullptr;
     if (job == nullptr) return sendError(res, 404, "There is no such job.");
     job->cancel();
-    sendJson(res, 200, job->view());
+    // As when it was started: the page takes a reply's "state" for the album's.
+    sendJson(res, 200, Json{{"job", job->view()}});
   });
 }
 

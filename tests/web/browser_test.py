@@ -426,7 +426,7 @@ def scene_print(a, downloads):
     return path
 
 
-def scene_merge_cancel(paced, a, folder):
+def scene_merge_print_cancel(paced, a, folder, downloads):
     a.get(paced.url)
     wait_for("paced album shown", lambda: tab_names(a))
     before = len(tab_names(a))
@@ -448,6 +448,18 @@ def scene_merge_cancel(paced, a, folder):
     check("a merge run to its end", note.startswith("Merged:"), note)
     a.find_element(By.ID, "progress-close").click()
     wait_for("every tab merged", lambda: "Snow" in tab_names(a) and "winter" in tab_names(a))
+    # A print cancelled in the middle keeps the pages printed until then, offered as a PDF.
+    a.find_element(By.ID, "print").click()
+    wait_for("print progress shown", lambda: a.find_element(By.ID, "progress").get_attribute("open") is not None)
+    wait_for("the print's meter moves", lambda: int(a.find_element(By.ID, "progress-bar").get_attribute("aria-valuenow")) > 0)
+    a.find_element(By.ID, "progress-cancel").click()
+    note = wait_for("print cancel answered", lambda: a.find_element(By.ID, "progress-note").text if a.find_element(By.ID, "progress-close").is_displayed() else None)
+    check("a cancelled print keeps its pages", note.startswith("Cancelled: the PDF holds the pages printed until then"), note)
+    link = wait_for("the cancelled print's PDF offered", lambda: a.find_element(By.ID, "progress-download") if a.find_element(By.ID, "progress-download").is_displayed() else None)
+    link.click()
+    path = os.path.join(downloads, "paced.pdf")
+    wait_for("the cancelled print's PDF downloaded", lambda: os.path.exists(path) and os.path.getsize(path) > 1000 and open(path, "rb").read(5) == b"%PDF-")
+    a.find_element(By.ID, "progress-close").click()
 
 
 def shoot(d, path):
@@ -574,7 +586,7 @@ def main():
 
         paced = Server([args.paced, paced_album, "400"], cache)
         servers.append(paced)
-        scene_merge_cancel(paced, wa, folder)
+        scene_merge_print_cancel(paced, wa, folder, downloads)
 
         code, out, err = server.stop()
         servers.remove(server)

@@ -1,9 +1,11 @@
-// `album serve` killed while it saves: every edit is saved at once through the safe save, so
-// the album file holds either the album before the edit or after it, never a damaged one.
+// `album serve` as a program. Killed while it saves: every edit is saved at once through the
+// safe save, so the album file holds either the album before the edit or after it, never a
+// damaged one. Stopped after a save that failed: it says so.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -32,16 +34,18 @@ struct Served {
   pid_t pid = -1;
   int port = 0;
   std::string token;
+  int output = -1;  // the rest of what it prints, when asked for
 };
 
 // Starts the album program's server on the album and reads the address it prints.
-Served serve(const std::string& album) {
+Served serve(const std::string& album, bool keepOutput = false) {
   Served s;
   int out[2];
   if (pipe(out) != 0) return s;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  if (keepOutput) posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   std::string program = ALBUM_PROGRAM;
   char* argv[] = {program.data(), const_cast<char*>("serve"), const_cast<char*>(album.c_str()), nullptr};
@@ -51,7 +55,8 @@ Served serve(const std::string& album) {
   std::string line;
   char c;
   while (line.size() < 1000 && read(out[0], &c, 1) == 1 && c != '\n') line += c;
-  close(out[0]);
+  if (keepOutput) s.output = out[0];
+  else close(out[0]);
   std::smatch m;
   if (std::regex_search(line, m, std::regex(R"(127\.0\.0\.1:(\d+)/\?token=([0-9a-f]+))"))) {
     s.port = std::stoi(m[1]);
@@ -109,6 +114,42 @@ TEST(ServeKilledDuringASave, LeavesTheAlbumOldOrNew) {
     std::string caption = json["tabs"][0]["pictures"][0]["caption"];
     EXPECT_EQ(written.count(caption), 1u) << "a caption never written: " << caption;
   }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+// Stopped after a change it could not save, it says so and exits with "not saved" instead
+// of saying that every change was saved.
+TEST(ServeStopped, AfterAFailedSaveSaysSo) {
+  char pattern[] = "/tmp/albstopXXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  fs::path dir = pattern;
+  std::string album = (dir / "trip.alb").string();
+  ASSERT_EQ(runAlbum({"new", album}).code, 0);
+  // The safe save writes its temporary file beside the album: a folder of that name fails it.
+  fs::create_directory(dir / "QKVER10.TMP");
+  Served s = serve(album, true);
+  ASSERT_GT(s.port, 0) << "no address printed";
+  httplib::Client client("127.0.0.1", s.port);
+  client.set_read_timeout(5, 0);
+  httplib::Headers headers{{"X-Album-Token", s.token},
+                           {"Origin", "http://127.0.0.1:" + std::to_string(s.port)}};
+  httplib::Result r = client.Post("/api/tabs/new", headers, R"({"name": "Later"})", "application/json");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(web::Json::parse(r->body)["saved"], false) << r->body;
+  kill(s.pid, SIGINT);
+  std::string said;
+  char buffer[512];
+  pollfd ready{s.output, POLLIN, 0};
+  for (long got; said.size() < 10000 && poll(&ready, 1, 10000) == 1 &&
+                 (got = read(s.output, buffer, sizeof buffer)) > 0;)
+    said.append(buffer, static_cast<std::size_t>(got));
+  close(s.output);
+  int status = 0;
+  waitpid(s.pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << status;
+  EXPECT_NE(said.find("the last change was not saved"), std::string::npos) << said;
+  EXPECT_EQ(said.find("Every change was saved"), std::string::npos) << said;
   std::error_code ec;
   fs::remove_all(dir, ec);
 }
