@@ -109,6 +109,14 @@ void AlbumSession::saveNow() {
   if (status == ALBUM_OK) {
     save_.ok = true;
     save_.message = "Saved";
+    if (album_->writable == 0) {
+      // The file holds the album, but the album could not open it again: another program may
+      // change it now, so nothing more is written here blind.
+      readOnlyReason_ =
+          "it was saved, but it could not be held open afterwards (another program may change "
+          "it now); serve it again to go on";
+      save_.message = "Saved, but the album could not be held open afterwards";
+    }
     return;
   }
   save_.ok = false;

@@ -99,15 +99,19 @@ int PdfPrinter::failed() const {
 }
 
 // cairo's stream of PDF bytes goes to the temporary file through the platform's file door.
+// cairo does not free all of a PDF surface when its stream reports an error, so the stream
+// never does: a failed write is the printer's own failure (failed() says so and finish()
+// removes the temporary file), and the bytes after it, or after the file is cut off, are
+// dropped.
 struct PdfStream {
   static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
-    return static_cast<PdfPrinter*>(closure)->write(data, length) ? CAIRO_STATUS_SUCCESS
-                                                                  : CAIRO_STATUS_WRITE_ERROR;
+    static_cast<PdfPrinter*>(closure)->write(data, length);
+    return CAIRO_STATUS_SUCCESS;
   }
 };
 
 bool PdfPrinter::write(const unsigned char* data, unsigned int length) {
-  if (file_ == platform::NO_FILE) return false;
+  if (file_ == platform::NO_FILE || failed_) return false;
   long written = platform::fileWrite(file_, data, length);
   if (written == static_cast<long>(length)) return true;
   int error = platform::lastFileError();

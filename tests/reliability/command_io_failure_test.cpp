@@ -19,10 +19,6 @@ class CommandFileCallLoop : public ::testing::TestWithParam<CommandLine> {
 };
 
 TEST_P(CommandFileCallLoop, FailsCleanlyOrGivesTheCorrectResult) {
-  // Open fault (docs/reliability.md): a failed file call while print writes its PDF leaks
-  // memory of the PDF library (LeakSanitizer, 288 blocks in a walk of the 612 points).
-  if (std::string(GetParam().name) == "print")
-    GTEST_SKIP() << "open fault: print leaks PDF-library memory on a failed file call";
   for (int error : {EIO, ENOSPC}) {
     SCOPED_TRACE(error == EIO ? "EIO" : "ENOSPC");
     figure(error == EIO ? "command-io-eio" : "command-io-enospc", GetParam().name,

@@ -11,13 +11,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/fail_each.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/run_program.h"
 #include "vellumoire/status.h"
 #include "web/server.h"
@@ -214,6 +218,41 @@ TEST_F(ServedAlbum, AChangeIsSavedAndAnotherProgramCannotSaveMeanwhile) {
   server->stop();
   thread.join();
   server.reset();
+}
+
+// When a change is saved but the saved file cannot be opened again, the page is told that the
+// change is saved and that the album is no longer held, and nothing more is written blind.
+TEST_F(ServedAlbum, ASaveThatCannotHoldTheAlbumAfterwardsSaysSoAndWritesNoMore) {
+  const std::string held = (dir / "held.alb").string();
+  std::ifstream in(album, std::ios::binary);
+  const std::string before{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string path, why;
+  ASSERT_TRUE(web::libraryPath(held, 79, path, why)) << why;
+  int notes = 0;
+  testing_support::walkEachFailure(
+      testing_support::Failing::fileCall(EIO, testing_support::CALL_OPEN),
+      [&](testing_support::FailureRun& attempt) {
+        std::ofstream(held, std::ios::binary | std::ios::trunc) << before;
+        web::AlbumSession served;
+        ASSERT_EQ(served.open(path), ALBUM_OK);
+        web::Reply reply = [&] {
+          auto failing = attempt.fail();
+          return served.newTab("Later");
+        }();
+        if (reply.status != 200 || reply.body["saved"] != true) return;
+        if (served.readOnlyReason().empty()) {
+          EXPECT_EQ(reply.body["saveMessage"], "Saved");
+          return;
+        }
+        ++notes;
+        EXPECT_EQ(reply.body["state"]["readOnly"], served.readOnlyReason());
+        EXPECT_EQ(served.newTab("Again").status, 409);
+        testing_support::ProgramRun shown = runAlbum({"show", held});
+        EXPECT_EQ(shown.code, 0) << shown.err;
+        EXPECT_NE(shown.out.find("Later"), std::string::npos) << shown.out;
+        EXPECT_EQ(shown.out.find("Again"), std::string::npos) << shown.out;
+      });
+  EXPECT_EQ(notes, 1) << "the open of the saved album is one of the save's opens";
 }
 
 // A connection to the server's port (-1 when none could be made), answers waited for 5 s.

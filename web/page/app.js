@@ -39,7 +39,8 @@ async function post(path, body) {
     throw new Error(reply.error || ('The server answered ' + res.status));
   }
   if (reply.state) applyState(reply.state);
-  if ('saved' in reply) setSave(reply.saved ? 'ok' : 'bad', reply.saved ? 'All changes saved' : reply.saveMessage);
+  if ('saved' in reply && !(reply.saved && state && state.readOnly))
+    setSave(reply.saved ? 'ok' : 'bad', reply.saved ? 'All changes saved' : reply.saveMessage);
   else showSaveState();
   return reply;
 }
