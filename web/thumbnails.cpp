@@ -56,7 +56,9 @@ void Thumbnails::stop() {
 
 Thumbnails::Counts Thumbnails::counts() {
   std::lock_guard<std::mutex> hold(mutex_);
-  return counts_;
+  Counts now = counts_;
+  now.waiting = static_cast<long long>(queue_.size());
+  return now;
 }
 
 bool Thumbnails::cached(const std::string& key, std::string& bytes, std::string& type) {

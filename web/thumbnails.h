@@ -42,6 +42,7 @@ class Thumbnails {
 
   struct Counts {
     long long made = 0, cached = 0, failed = 0;
+    long long waiting = 0;  // requests waiting for a worker now
   };
   Counts counts();
 

@@ -1,0 +1,89 @@
+// The browser's thumbnails: made by the pool's workers in the order of the page's priority (a
+// large view first), the same picture asked for twice made once, and then served from memory.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "web/session.h"
+#include "web/thumbnails.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Makes each picture as its own name; the one named "first" waits until it is let go.
+class GatedSource : public web::PictureSource {
+ public:
+  bool render(const std::string& path, int, std::string& bytes, std::string& type,
+              std::string&) override {
+    std::unique_lock<std::mutex> hold(mutex_);
+    made_.push_back(path);
+    changed_.notify_all();
+    changed_.wait_for(hold, 10s, [&] { return open_ || path != "first"; });
+    bytes = path;
+    type = "image/png";
+    return true;
+  }
+  bool waitForFirst() {
+    std::unique_lock<std::mutex> hold(mutex_);
+    return changed_.wait_for(hold, 10s, [&] { return !made_.empty(); });
+  }
+  void open() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  std::vector<std::string> made() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return made_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = false;
+  std::vector<std::string> made_;
+};
+
+TEST(BrowserThumbnails, MadeMostVisibleFirstOnceEachThenFromMemory) {
+  web::AlbumSession session;  // its lock only
+  auto owned = std::make_unique<GatedSource>();
+  GatedSource* source = owned.get();
+  web::Thumbnails thumbs(session, std::move(owned), 1, 1u << 20);
+  std::vector<std::thread> asking;
+  std::vector<std::string> answers(6);
+  auto ask = [&](int slot, const char* path, int priority) {
+    asking.emplace_back([&, slot, path, priority] {
+      std::string type, why;
+      thumbs.get(path, 128, priority, answers[slot], type, why);
+    });
+  };
+  ask(0, "first", 0);  // keeps the one worker busy while the others wait
+  ASSERT_TRUE(source->waitForFirst());
+  ask(1, "far", 40);
+  ask(2, "near", 2);
+  ask(3, "large", -1);
+  ask(4, "middle", 12);
+  ask(5, "near", 2);  // the same picture again
+  for (int i = 0; i < 1000 && thumbs.counts().waiting < 4; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(thumbs.counts().waiting, 4);
+  source->open();
+  for (auto& t : asking) t.join();
+  EXPECT_EQ(source->made(), (std::vector<std::string>{"first", "large", "near", "middle", "far"}));
+  EXPECT_EQ(answers, (std::vector<std::string>{"first", "far", "near", "large", "middle", "near"}));
+
+  std::string bytes, type, why;
+  EXPECT_EQ(thumbs.get("far", 128, 0, bytes, type, why), web::Thumbnails::Result::Made);
+  EXPECT_EQ(bytes, "far");
+  EXPECT_EQ(source->made().size(), 5u);  // from memory
+  EXPECT_EQ(thumbs.counts().cached, 1);
+}
+
+}  // namespace
