@@ -389,7 +389,7 @@ def dialog_shown(d, dialog, name, first):
     """An open modal dialog, named for a screen reader, that took the keyboard to first; Tab and
     Shift+Tab go round its controls and never leave it."""
     dlg = wait_for(f"{dialog} open", lambda: d.find_element(By.ID, dialog) if d.find_element(By.ID, dialog).get_attribute("open") is not None else None)
-    check(f"{dialog} is a dialog named {name!r}", dlg.aria_role == "dialog" and dlg.accessible_name == name, f"{dlg.aria_role} {dlg.accessible_name!r}")
+    check(f"{dialog} is a dialog named {name!r}", (dlg.aria_role, dlg.accessible_name) == ("dialog", name), f"{dlg.aria_role} {dlg.accessible_name!r}")
     wait_for(f"{dialog} takes the keyboard to {first}", lambda: focused(d) == first)
     unnamed = [b.get_attribute("id") or b.text for b in dlg.find_elements(By.CSS_SELECTOR, "button, input, [role=listbox]")
                if b.is_displayed() and not b.accessible_name]
@@ -413,6 +413,16 @@ def dialog_shown(d, dialog, name, first):
 def dialog_closed(d, dialog, back_to):
     wait_for(f"{dialog} closed", lambda: d.find_element(By.ID, dialog).get_attribute("open") is None)
     wait_for(f"closing {dialog} gives the keyboard back to {back_to}", lambda: focused(d) == back_to)
+
+
+def ask_after_escape(d, keys, name, first, back_to):
+    """The question keys ask, closed with Escape (the keyboard back on back_to), then asked again."""
+    key(d, keys)
+    dialog_shown(d, "ask", name, first)
+    key(d, Keys.ESCAPE)
+    dialog_closed(d, "ask", back_to)
+    key(d, keys)
+    dialog_shown(d, "ask", name, first)
 
 
 def chooser_where(d):
@@ -503,12 +513,7 @@ def scene_keyboard_dialogs(a, folder):
     check("the tabs are a tablist of tabs, the shown one selected", t == {
         "tablist": "tablist", "tabs": True, "selected": ["Scratch"], "unselected": True,
         "controls": True, "panel": "tabpanel", "labelled": True, "stops": 1}, str(t))
-    key(a, Keys.F2)
-    dialog_shown(a, "ask", "Rename tab", "ask-input")
-    key(a, Keys.ESCAPE)
-    dialog_closed(a, "ask", "tab Scratch")
-    key(a, Keys.F2)
-    dialog_shown(a, "ask", "Rename tab", "ask-input")
+    ask_after_escape(a, Keys.F2, "Rename tab", "ask-input", "tab Scratch")
     key(a, Keys.CONTROL, "a")
     key(a, "Scratch pad", Keys.ENTER)
     wait_for("renamed by keyboard", lambda: "Scratch pad" in tab_names(a))
@@ -557,12 +562,11 @@ def scene_keyboard_dialogs(a, folder):
     g = wait_for("End goes to the last picture", lambda: (lambda g: g if g["active"] == "IMG_0002.JPG" else None)(aria_grid(a)))
     check("the pictures are a grid of rows of cells", g == {"grid": "grid Pictures", "rows": True, "cells": True,
                                                          "rowcount": True, "active": "IMG_0002.JPG"}, str(g))
-    key(a, Keys.DELETE)
-    dialog_shown(a, "ask", "Remove picture", "ask-ok")
+    key(a, Keys.ENTER)
+    dialog_shown(a, "viewer", "IMG_0002.JPG", "viewer-close")
     key(a, Keys.ESCAPE)
-    dialog_closed(a, "ask", "grid")
-    key(a, Keys.DELETE)
-    dialog_shown(a, "ask", "Remove picture", "ask-ok")
+    dialog_closed(a, "viewer", "grid")
+    ask_after_escape(a, Keys.DELETE, "Remove picture", "ask-ok", "grid")
     key(a, Keys.ENTER)
     wait_for("the picture removed by keyboard", lambda: len(cells(a)) == 2)
     dialog_closed(a, "ask", "grid")

@@ -618,11 +618,13 @@ async function removePicture(i) {
 async function openViewer(i) {
   const d = $('viewer');
   viewerIndex = i;
+  await showInViewer(i);  // first, so that the dialog opens named for its picture
+  if (viewerIndex !== i) return;
+  if (!pictureAt(i)) { if (!d.open) viewerIndex = -1; return; }  // its answer said why
   if (!d.open) {
     d.showModal();
     $('viewer-close').focus();  // not Remove: Enter or Space must not start a removal
   }
-  await showInViewer(i);
   const pic = pictureAt(i);
   if (pic) act(() => post('/api/current', {tab: state.shown, pic: i, key: pic.key}));
 }
