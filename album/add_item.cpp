@@ -11,7 +11,6 @@
 #include "resources/texts.h"
 
 using platform::MessageBox;
-using platform::lstrcmp;
 using platform::wsprintf;
 
 namespace {
@@ -21,13 +20,13 @@ constexpr int MESSAGE_FORMAT_SIZE = 128;
 constexpr int MESSAGE_SIZE = 384;
 static_assert(MESSAGE_FORMAT_SIZE - 1 - 2 + PATH_TEXT_SIZE - 1 < MESSAGE_SIZE);
 
-// The picture of `pictures` whose path text equals `path`, or NULL.
+// The picture of `pictures` whose path text equals `path` (lstrcmp gives 0 for identical
+// texts only, so the test compares bytes, without building each picture's path), or NULL.
 TItem* pictureWithPath(CAN& pictures, const char* path) {
-  char other[PATH_TEXT_SIZE];
+  TItem::PathTest same(path);
   for (WNDTHING* e = pictures.first(); e != nullptr; e = pictures.next()) {
     auto* picture = static_cast<TItem*>(e);
-    picture->getPath(other, sizeof other);
-    if (lstrcmp(path, other) == 0) return picture;
+    if (same.matches(*picture)) return picture;
   }
   return nullptr;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vellumoire/objects/bagmngr.h"
 #include "vellumoire/objects/container.h"
@@ -122,6 +123,39 @@ TEST_F(Picture, KeyIsTheContentChecksumElseThePathChecksum) {
   testing_support::failFileCallAt(1, EIO, testing_support::CALL_READ);
   std::unique_ptr<TItem> unreadable(a.make(path("photo.jpg").c_str()));
   EXPECT_EQ(unreadable->key(), pictureKeyOfPath(path("photo.jpg").c_str()));
+}
+
+// The duplicate test's path comparison tells the same pictures as comparing getPath's texts,
+// over directories of every joining rule, names alike but for a character, and paths that
+// getPath cuts.
+TEST_F(Picture, PathTestAgreesWithComparingWholePaths) {
+  Album a;
+  std::vector<std::unique_ptr<TItem>> pictures;
+  for (const char* p : {"\\pics\\rome.jpg", "\\pics\\Rome.jpg", "\\pics\\rome.jpe", "\\pics\\rome.jpgx",
+                        "\\pic\\rome.jpg", "\\pics\\x\\rome.jpg", "\\rome.jpg", "C:\\rome.jpg",
+                        "C:rome.jpg", "rome.jpg", "/home/u/rome.jpg", "\\long\\IMG_0001.JPG",
+                        "\\long\\IMG_0001.JPEG", "\\long\\IMG_0002.JPG"})
+    pictures.emplace_back(a.make(p));
+  // Directories so long that getPath cuts the paths joined to them.
+  std::string longDir = "\\" + std::string(250, 'd');
+  ASSERT_GE(a.bag->resetPaths("\\long", longDir.c_str()), 0);
+  std::vector<std::string> probes;
+  for (const auto& p : pictures) {
+    ASSERT_NE(p, nullptr);
+    std::string own = pathOf(*p);
+    probes.push_back(own);
+    probes.push_back(own.substr(0, own.size() - 1));
+    probes.push_back(own + "g");
+  }
+  probes.push_back("");
+  probes.push_back("/home/u/rome.jpg");  // as given, not as joined
+  for (const std::string& probe : probes) {
+    TItem::PathTest same(probe.c_str());
+    for (const auto& p : pictures) {
+      SCOPED_TRACE(probe + " against " + pathOf(*p));
+      EXPECT_EQ(same.matches(*p), platform::lstrcmp(probe.c_str(), pathOf(*p).c_str()) == 0);
+    }
+  }
 }
 
 TEST_F(Picture, MatchesIsASubstringOfPathOrCaptionWithoutRegardToCase) {

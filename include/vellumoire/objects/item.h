@@ -57,6 +57,7 @@ class OUTSIDE_API TItem : public WNDTHING {
   virtual int matches(const char* text) const;
   virtual int getText(char* buf, int size) const;  // the file name
   int getPath(char* buf, int size) const;  // directory + file name, cut to size - 1; its length
+  class PathTest;  // which pictures have a given path text (below)
   int getCaption(char* buf, int size) const;
   int setCaption(const char* caption);  // 0 when memory ran out
   std::uint32_t key() const;
@@ -106,3 +107,21 @@ class OUTSIDE_API TItem : public WNDTHING {
 // The 32-bit key of a picture file's content (a whole-file checksum), and of a path text.
 OUTSIDE_API std::uint32_t pictureKeyOfContent(const void* data, std::size_t length);
 OUTSIDE_API std::uint32_t pictureKeyOfPath(const char* path);
+
+// Which pictures have one path text, exactly as getPath gives it, found without building each
+// picture's path: a directory entry is compared once for a run of pictures that share it, then
+// only the file names. For walks over a whole tab (the duplicate test of an added picture).
+class OUTSIDE_API TItem::PathTest {
+ public:
+  explicit PathTest(const char* path);  // a path text as getPath gives it
+  bool matches(const TItem& picture);
+
+ private:
+  const char* path_;
+  std::size_t length_;
+  // The directory entry last compared, and what it gave.
+  const TBagMngr* bag_ = nullptr;
+  std::uint32_t dir_ = 0xFFFFFFFFu;
+  bool dirMatches_ = false;
+  std::size_t nameAt_ = 0;  // where the file name begins in a path of that directory
+};
