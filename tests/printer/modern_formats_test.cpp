@@ -142,7 +142,7 @@ TEST(ModernFormats, TiffAlphaAndBilevelPixelsComeOutAsStored) {
       std::uint16_t kind[1] = {static_cast<std::uint16_t>(c.extra)};
       TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, kind);
     }
-    std::vector<unsigned char> row(8, 0);
+    std::vector<unsigned char> row(16, 0);  // two pixels of four 16-bit samples at the most
     for (std::size_t i = 0; i < c.samplesOfRow.size(); ++i) {
       std::uint16_t v = c.samplesOfRow[i];
       if (c.bits == 16) std::memcpy(&row[i * 2], &v, 2);
