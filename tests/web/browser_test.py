@@ -363,6 +363,246 @@ def current_cell(d, last):
     return tuple(here)
 
 
+# ---- Keyboard alone: the dialogs, the folder chooser and the roles a screen reader reads ----
+
+def key(d, *keys):
+    d.switch_to.active_element.send_keys(*keys)
+
+
+def focused(d):
+    """The id of what has the keyboard ('BODY' when nothing has), and the name of a focused tab."""
+    return d.execute_script("""const e = document.activeElement;
+        if (!e || e === document.body) return 'BODY';
+        return e.classList.contains('tab') ? 'tab ' + e.querySelector('.name').textContent : e.id || e.tagName;""")
+
+
+def tab_to(d, target, back=False):
+    """Tab (Shift+Tab when back) until target has the keyboard."""
+    for _ in range(30):
+        if focused(d) == target:
+            return
+        key(d, Keys.SHIFT, Keys.TAB) if back else key(d, Keys.TAB)
+    check(f"Tab reaches {target}", False, f"the keyboard is on {focused(d)}")
+
+
+def dialog_shown(d, dialog, name, first):
+    """An open modal dialog, named for a screen reader, that took the keyboard to first; Tab and
+    Shift+Tab go round its controls and never leave it."""
+    dlg = wait_for(f"{dialog} open", lambda: d.find_element(By.ID, dialog) if d.find_element(By.ID, dialog).get_attribute("open") is not None else None)
+    check(f"{dialog} is a dialog named {name!r}", (dlg.aria_role, dlg.accessible_name) == ("dialog", name), f"{dlg.aria_role} {dlg.accessible_name!r}")
+    wait_for(f"{dialog} takes the keyboard to {first}", lambda: focused(d) == first)
+    unnamed = [b.get_attribute("id") or b.text for b in dlg.find_elements(By.CSS_SELECTOR, "button, input, [role=listbox]")
+               if b.is_displayed() and not b.accessible_name]
+    check(f"every control of {dialog} has a name", not unnamed, str(unnamed))
+    inside = "return document.getElementById(arguments[0]).contains(document.activeElement)"
+    went = []
+    for _ in range(12):
+        key(d, Keys.TAB)
+        went.append(focused(d))
+        if not d.execute_script(inside, dialog):
+            check(f"Tab stays inside {dialog}", False, f"it went {went}")
+        if went[-1] == first:
+            break
+    check(f"Tab goes round {dialog}", went[-1] == first, str(went))
+    key(d, Keys.SHIFT, Keys.TAB)
+    check(f"Shift+Tab goes round {dialog} the other way", d.execute_script(inside, dialog) and focused(d) == (went[-2] if len(went) > 1 else first),
+          f"{focused(d)} after {went}")
+    key(d, Keys.TAB)
+
+
+def dialog_closed(d, dialog, back_to):
+    wait_for(f"{dialog} closed", lambda: d.find_element(By.ID, dialog).get_attribute("open") is None)
+    wait_for(f"closing {dialog} gives the keyboard back to {back_to}", lambda: focused(d) == back_to)
+
+
+def ask_after_escape(d, keys, name, first, back_to):
+    """The question keys ask, closed with Escape (the keyboard back on back_to), then asked again."""
+    key(d, keys)
+    dialog_shown(d, "ask", name, first)
+    key(d, Keys.ESCAPE)
+    dialog_closed(d, "ask", back_to)
+    key(d, keys)
+    dialog_shown(d, "ask", name, first)
+
+
+def chooser_where(d):
+    return d.find_element(By.ID, "chooser-where").text
+
+
+def chooser_state(d):
+    """The listing's entries (last part of the name), the active one, the chosen ones and its roles."""
+    return d.execute_script("""const l = document.getElementById('chooser-list');
+        const os = [...l.querySelectorAll('li[role=option]')];
+        const active = document.getElementById(l.getAttribute('aria-activedescendant') || '-');
+        const name = (li) => li.lastChild.textContent;
+        return {names: os.map(name), active: active && os.includes(active) ? name(active) : null,
+                chosen: os.filter(o => o.getAttribute('aria-selected') === 'true').map(name),
+                listbox: l.getAttribute('role') === 'listbox' && os.length === l.children.length};""")
+
+
+def chooser_up_to(d, where):
+    """Backspace goes up a folder until the chooser shows where."""
+    for _ in range(6):
+        if chooser_where(d) == where:
+            return
+        was = chooser_where(d)
+        key(d, Keys.BACKSPACE)
+        wait_for("Backspace goes up a folder", lambda: chooser_where(d) != was)
+    check(f"the chooser reaches {where}", chooser_where(d) == where, chooser_where(d))
+
+
+def chooser_enter(d, name):
+    """Arrows to the listing's entry called name and Enter on it: a folder opens, a file is chosen."""
+    s = wait_for(f"{name} listed", lambda: (lambda s: s if any(n.endswith(name) for n in s["names"]) else None)(chooser_state(d)))
+    check("the listing is a listbox of options", s["listbox"], str(s))
+    to = next(k for k, n in enumerate(s["names"]) if n.endswith(name))
+    at = s["names"].index(s["active"]) if s["active"] in s["names"] else 0
+    if to != at:
+        key(d, *([Keys.ARROW_DOWN] * (to - at) if to > at else [Keys.ARROW_UP] * (at - to)))
+    wait_for(f"arrows reach {name}", lambda: (chooser_state(d)["active"] or "").endswith(name))
+    was = chooser_where(d)
+    key(d, Keys.ENTER)
+    wait_for(f"Enter on {name} opens or chooses it",
+             lambda: chooser_where(d) != was or any(n.endswith(name) for n in chooser_state(d)["chosen"]))
+
+
+def aria_tabs(d):
+    return d.execute_script("""const list = document.getElementById('tabs');
+        const tabs = [...list.querySelectorAll('.tab')];
+        const chosen = tabs.filter(t => t.getAttribute('aria-selected') === 'true');
+        const panel = document.getElementById('panel');
+        return {tablist: list.getAttribute('role'), tabs: tabs.every(t => t.getAttribute('role') === 'tab'),
+                selected: chosen.map(t => t.querySelector('.name').textContent),
+                unselected: tabs.filter(t => t.getAttribute('aria-selected') !== 'true').length === tabs.length - 1,
+                controls: tabs.every(t => t.getAttribute('aria-controls') === 'panel'),
+                panel: panel.getAttribute('role'), labelled: panel.getAttribute('aria-labelledby') === (chosen[0] || {}).id,
+                stops: tabs.filter(t => t.tabIndex === 0).length};""")
+
+
+def aria_grid(d):
+    return d.execute_script("""const g = document.getElementById('grid');
+        const rows = [...g.querySelectorAll('.row')], cells = [...g.querySelectorAll('.cell')];
+        const on = document.getElementById(g.getAttribute('aria-activedescendant') || '-');
+        return {grid: g.getAttribute('role') + ' ' + g.getAttribute('aria-label'),
+                rows: rows.length > 0 && rows.every(r => r.getAttribute('role') === 'row' && r.parentElement.getAttribute('role') === 'none'),
+                cells: cells.length > 0 && cells.every(c => c.getAttribute('role') === 'gridcell' && c.parentElement.getAttribute('role') === 'row'),
+                rowcount: Number(g.getAttribute('aria-rowcount')) === rows.length,
+                active: on && cells.includes(on) ? on.querySelector('.file').textContent : null};""")
+
+
+def scene_keyboard_dialogs(a, folder):
+    """Keyboard alone, from a fresh page: a new tab made, renamed, filled from the folder chooser
+    and emptied, a picture removed, the tab removed, an album chosen to merge and a print, each
+    question a dialog that takes the keyboard in, keeps it and gives it back."""
+    a.refresh()
+    wait_for("a fresh page gives the keyboard to the shown tab", lambda: focused(a).startswith("tab "))
+    unnamed = [b.get_attribute("id") or b.text for b in a.find_elements(By.CSS_SELECTOR, "button, input, a, [role=grid], [role=tablist]")
+               if b.is_displayed() and not b.accessible_name]
+    check("every control of the page has a name", not unnamed, str(unnamed))
+
+    tab_to(a, "new-tab", back=True)
+    key(a, Keys.ENTER)
+    dialog_shown(a, "ask", "New tab", "ask-input")
+    check("the name box is named by its question", a.find_element(By.ID, "ask-input").accessible_name == "The name of the new category tab:")
+    key(a, "Scratch", Keys.ENTER)
+    wait_for("the new tab shown", lambda: shown(a) == "Scratch")
+    dialog_closed(a, "ask", "new-tab")
+
+    tab_to(a, "tab Scratch")
+    t = aria_tabs(a)
+    check("the tabs are a tablist of tabs, the shown one selected", t == {
+        "tablist": "tablist", "tabs": True, "selected": ["Scratch"], "unselected": True,
+        "controls": True, "panel": "tabpanel", "labelled": True, "stops": 1}, str(t))
+    ask_after_escape(a, Keys.F2, "Rename tab", "ask-input", "tab Scratch")
+    key(a, Keys.CONTROL, "a")
+    key(a, "Scratch pad", Keys.ENTER)
+    wait_for("renamed by keyboard", lambda: "Scratch pad" in tab_names(a))
+    dialog_closed(a, "ask", "tab Scratch pad")
+
+    # The folder chooser: up with Backspace, along with arrows, into a folder with Enter,
+    # then the whole folder added.
+    root = "Your home and the album’s folder"
+    tab_to(a, "add-pictures", back=True)
+    key(a, Keys.ENTER)
+    dialog_shown(a, "chooser", "Add pictures to “Scratch pad”", "chooser-list")
+    chooser_up_to(a, root)
+    for name in [folder, "pictures", "winter", "Snow"]:
+        chooser_enter(a, name)
+    tab_to(a, "chooser-folder")
+    key(a, Keys.ENTER)
+    wait_for("the whole folder added", lambda: len(cells(a)) == 2)
+    dialog_closed(a, "chooser", "add-pictures")
+    # Going up leaves the keyboard on the folder just left; a picture is chosen with Enter.
+    key(a, Keys.ENTER)
+    wait_for("the chooser opens where it was", lambda: chooser_where(a).endswith("Snow") and focused(a) == "chooser-list")
+    key(a, Keys.BACKSPACE)
+    wait_for("up from Snow, the keyboard is on Snow", lambda: chooser_where(a).endswith("winter") and chooser_state(a)["active"] == "Snow")
+    chooser_enter(a, "IMG_0002.JPG")
+    tab_to(a, "chooser-ok")
+    key(a, Keys.ENTER)
+    wait_for("the chosen picture added", lambda: len(cells(a)) == 3)
+    dialog_closed(a, "chooser", "add-pictures")
+    # The same picture again: the album's refusal is a dialog too.
+    key(a, Keys.ENTER)
+    chooser_enter(a, "IMG_0002.JPG")
+    tab_to(a, "chooser-ok")
+    key(a, Keys.ENTER)
+    dialog_shown(a, "message", "Vellumoire", "message-ok")
+    key(a, Keys.ENTER)
+    dialog_closed(a, "message", "add-pictures")
+    key(a, Keys.ENTER)
+    wait_for("the chooser open again", lambda: focused(a) == "chooser-list")
+    key(a, Keys.ESCAPE)
+    dialog_closed(a, "chooser", "add-pictures")
+    check("Escape adds nothing", len(cells(a)) == 3)
+
+    # The grid: its roles, the picture the keyboard is on, and Delete asks first.
+    tab_to(a, "grid")
+    key(a, Keys.END)
+    g = wait_for("End goes to the last picture", lambda: (lambda g: g if g["active"] == "IMG_0002.JPG" else None)(aria_grid(a)))
+    check("the pictures are a grid of rows of cells", g == {"grid": "grid Pictures", "rows": True, "cells": True,
+                                                         "rowcount": True, "active": "IMG_0002.JPG"}, str(g))
+    key(a, Keys.ENTER)
+    dialog_shown(a, "viewer", "IMG_0002.JPG", "viewer-close")
+    key(a, Keys.ESCAPE)
+    dialog_closed(a, "viewer", "grid")
+    ask_after_escape(a, Keys.DELETE, "Remove picture", "ask-ok", "grid")
+    key(a, Keys.ENTER)
+    wait_for("the picture removed by keyboard", lambda: len(cells(a)) == 2)
+    dialog_closed(a, "ask", "grid")
+
+    # The last tab removed: the keyboard goes on from the tab shown after it.
+    tab_to(a, "tab Scratch pad", back=True)
+    key(a, Keys.DELETE)
+    dialog_shown(a, "ask", "Remove tab", "ask-ok")
+    check("the question names the count", "2 pictures" in a.find_element(By.ID, "ask-text").text, a.find_element(By.ID, "ask-text").text)
+    key(a, Keys.ENTER)
+    wait_for("the tab removed by keyboard", lambda: "Scratch pad" not in tab_names(a))
+    wait_for("the keyboard is on the tab shown now", lambda: focused(a) == "tab " + (shown(a) or ""))
+
+    # Merge: an album file chosen from the listing; Escape leaves the album as it was.
+    before = tab_names(a)
+    tab_to(a, "merge", back=True)
+    key(a, Keys.ENTER)
+    dialog_shown(a, "chooser", "Merge another album into this one", "chooser-list")
+    chooser_up_to(a, folder)
+    chooser_enter(a, "winter.alb")
+    check("the file taken is the only one chosen", chooser_state(a)["chosen"] == ["winter.alb"], str(chooser_state(a)))
+    key(a, Keys.ESCAPE)
+    dialog_closed(a, "chooser", "merge")
+    check("nothing merged", tab_names(a) == before, str(tab_names(a)))
+
+    # Print: the progress is a dialog whose meter is named; the PDF is offered to the keyboard.
+    tab_to(a, "print")
+    key(a, Keys.ENTER)
+    bar = a.find_element(By.ID, "progress-bar")
+    check("the meter is a named progress bar", bar.aria_role == "progressbar" and bar.accessible_name == "Printing trip.alb",
+          f"{bar.aria_role} {bar.accessible_name!r}")
+    dialog_shown(a, "progress", "Printing trip.alb", "progress-download")
+    key(a, Keys.ESCAPE)
+    dialog_closed(a, "progress", "print")
+
+
 def scene_remove_tab(a, b):
     open_tab(a, "Found")
     a.find_element(By.ID, "remove-tab").click()
@@ -581,6 +821,7 @@ def main():
         scene_new_tab_add_remove(wa, wb, folder)
         scene_find(wa, wb)
         scene_remove_tab(wa, wb)
+        scene_keyboard_dialogs(wa, folder)
         scene_missing(wa, folder)
         scene_phone_width(wa)
         pdf = scene_print(wa, downloads)

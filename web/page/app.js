@@ -78,6 +78,7 @@ function showSaveState() {
 function applyState(next) {
   const old = state;
   if (old && next.version < old.version) return;  // an answer overtaken by an event
+  const hadFocus = document.activeElement && document.activeElement !== document.body;
   state = next;
   if (!old || old.dataVersion !== next.dataVersion) {
     // What was drawn stays on screen until the new pictures arrive, so nothing flickers.
@@ -100,6 +101,9 @@ function applyState(next) {
     if (next.shown < 0 || viewerIndex >= shownTab().count) closeViewer();
     else showInViewer(viewerIndex);
   }
+  // What had the keyboard may be gone or hidden now (a removed tab, the tab page when the
+  // contents come back): the keyboard goes on from the tab shown.
+  if (hadFocus && document.activeElement === document.body && !document.querySelector('dialog[open]')) focusTab(next.shown);
 }
 
 function shownTab() { return state && state.shown >= 0 ? state.tabs[state.shown] : null; }
@@ -123,7 +127,8 @@ function renderTabs() {
   state.tabs.forEach((t, i) => bar.appendChild(tabButton(i, t.name, t.count, t.found)));
   const chosen = bar.querySelector('[aria-selected="true"]');
   if (focused !== null) {
-    const again = bar.querySelector(`[data-index="${focused}"]`);
+    // A removed tab hands the focus to the tab shown now.
+    const again = bar.querySelector(`[data-index="${focused}"]`) || chosen;
     if (again) again.focus();
   }
   if (chosen) chosen.scrollIntoView({block: 'nearest', inline: 'nearest'});
@@ -613,11 +618,13 @@ async function removePicture(i) {
 async function openViewer(i) {
   const d = $('viewer');
   viewerIndex = i;
+  await showInViewer(i);  // first, so that the dialog opens named for its picture
+  if (viewerIndex !== i) return;
+  if (!pictureAt(i)) { if (!d.open) viewerIndex = -1; return; }  // its answer said why
   if (!d.open) {
     d.showModal();
     $('viewer-close').focus();  // not Remove: Enter or Space must not start a removal
   }
-  await showInViewer(i);
   const pic = pictureAt(i);
   if (pic) act(() => post('/api/current', {tab: state.shown, pic: i, key: pic.key}));
 }
@@ -699,14 +706,15 @@ function openChooser(mode) {
 }
 
 let browsing = 0;  // the last folder asked for wins, whichever answer comes first
-async function browse(path) {
+// `left` is the folder just left by going up: the listing puts the keyboard on it again.
+async function browse(path, left) {
   const mine = ++browsing;
   const listing = await act(() => get('/api/folders?path=' + encodeURIComponent(path)));
   if (!listing || mine !== browsing) return;
   chooser.path = listing.path;
   chooser.listing = listing;
   chooser.selected = new Set();
-  chooser.active = 0;
+  chooser.active = Math.max(0, listing.folders.indexOf(left));
   $('chooser-where').textContent = listing.path || 'Your home and the album’s folder';
   $('chooser-up').disabled = listing.up === null && listing.path === '';
   drawChooser();
@@ -743,10 +751,12 @@ function drawChooser() {
   });
   if (!entries.length) {
     const li = document.createElement('li');
+    li.setAttribute('role', 'none');
     li.textContent = !chooser.listing ? 'Looking…' : chooser.mode === 'album' ? 'No album files here.' : 'No pictures here.';
     list.appendChild(li);
   }
-  list.setAttribute('aria-activedescendant', entries.length ? 'choice-' + chooser.active : '');
+  if (entries.length) list.setAttribute('aria-activedescendant', 'choice-' + chooser.active);
+  else list.removeAttribute('aria-activedescendant');
 }
 
 function pick(entry) {
@@ -762,6 +772,8 @@ function chooserKeys(e) {
   if (!entries.length) return;
   if (e.key === 'ArrowDown') { e.preventDefault(); chooser.active = Math.min(chooser.active + 1, entries.length - 1); }
   else if (e.key === 'ArrowUp') { e.preventDefault(); chooser.active = Math.max(chooser.active - 1, 0); }
+  else if (e.key === 'Home') { e.preventDefault(); chooser.active = 0; }
+  else if (e.key === 'End') { e.preventDefault(); chooser.active = entries.length - 1; }
   else if (e.key === 'Enter' || e.key === ' ') { e.preventDefault(); pick(entries[chooser.active]); return; }
   else if (e.key === 'Backspace') { e.preventDefault(); $('chooser-up').click(); return; }
   else return;
@@ -880,6 +892,28 @@ function showJob(job) {
   if (job.kind !== 'print' || job.state === 'failed') $('progress-close').focus();
 }
 
+// ---- Dialogs -----------------------------------------------------------------------------
+
+// Tab and Shift+Tab go round the controls of an open dialog instead of leaving it for the
+// browser's own bar.
+function keepTabInside(d, e) {
+  const stops = [...d.querySelectorAll('button, input, a[href], [tabindex]')]
+    .filter((el) => el.tabIndex >= 0 && !el.disabled && el.getClientRects().length);
+  if (!stops.length) return;
+  const first = stops[0], last = stops[stops.length - 1];
+  const at = document.activeElement;
+  if (e.shiftKey && (at === first || !d.contains(at))) { e.preventDefault(); last.focus(); }
+  else if (!e.shiftKey && (at === last || !d.contains(at))) { e.preventDefault(); first.focus(); }
+}
+
+// A closed dialog gives the focus back to what had it; when that went away while the dialog
+// was open (a tab removed from another window), the keyboard goes on from the tab shown.
+function afterDialog(d) {
+  if (document.querySelector('dialog[open]') || !state) return;
+  const at = document.activeElement;
+  if (!at || at === document.body || d.contains(at)) focusTab(state.shown);
+}
+
 // ---- Start -------------------------------------------------------------------------------
 
 function wire() {
@@ -911,7 +945,7 @@ function wire() {
   });
   $('chooser-up').addEventListener('click', () => {
     const l = chooser.listing;
-    browse(l && l.up !== null ? l.up : '');
+    browse(l && l.up !== null ? l.up : '', l ? l.path : undefined);
   });
   $('chooser-list').addEventListener('keydown', chooserKeys);
   $('chooser-cancel').addEventListener('click', cancelChooser);
@@ -927,6 +961,10 @@ function wire() {
   $('progress-close').addEventListener('click', () => { $('progress').close(); currentJob = null; });
   $('progress').addEventListener('cancel', (e) => { if (!$('progress-close').hidden) { currentJob = null; } else e.preventDefault(); });
   $('message-ok').addEventListener('click', () => $('message').close());
+  for (const d of document.querySelectorAll('dialog')) {
+    d.addEventListener('keydown', (e) => { if (e.key === 'Tab') keepTabInside(d, e); });
+    d.addEventListener('close', () => afterDialog(d));
+  }
   document.addEventListener('keydown', (e) => {
     if ((e.ctrlKey || e.metaKey) && e.key === 'g') { e.preventDefault(); findNext(); }
     if ((e.ctrlKey || e.metaKey) && e.key === 'f' && !document.querySelector('dialog[open]')) {
