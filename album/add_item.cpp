@@ -2,6 +2,7 @@
 // adding the tab of a table-of-contents entry at the place of a target.
 
 #include "vellumoire/album.h"
+#include "album/path_index.h"
 #include "frame/library.h"
 #include "vellumoire/objects/container.h"
 #include "vellumoire/objects/item.h"
@@ -41,6 +42,29 @@ void warnDuplicate(TItem& found) {
   MessageBox(0, message, loadText(TXT_CAPTION), MB_SYSTEMMODAL | MB_ICONEXCLAMATION);
 }
 
+// Puts an added picture where it belongs; false when there was no memory for it.
+bool placePicture(TAlbum& album, TItem* object, CAN& pictures) {
+  if (album.notebook != nullptr) {
+    // The view puts the picture into the page it shows, or, when it shows none, into its
+    // owner's: the current tab, where the duplicate test looked. From here on the picture is
+    // its container's (or, should the view have no room for it, the view's, which releases it).
+    // Room for it is made first: once the view holds the picture, a container without
+    // memory for it could no longer be reported, and the picture would be dropped while
+    // addItem said it was added. A container keeps its room after a detach.
+    TTab* shown = album.notebook->shownTab();
+    CAN* into = shown != nullptr ? shown->getCan() : &pictures;
+    if (into == nullptr || into->append(object) == 0) return false;
+    into->detach(object);
+    object->setOwner(album.curTab);
+    album.notebook->addObject(object);
+    return true;
+  }
+  // Without a view the picture goes at the end of the current tab.
+  if (pictures.append(object) == 0) return false;  // out of memory: not added
+  object->setOwner(album.curTab);
+  return true;
+}
+
 }  // namespace
 
 int TAlbum::addItem(unsigned, TItem* object, TItem* target) {
@@ -51,31 +75,21 @@ int TAlbum::addItem(unsigned, TItem* object, TItem* target) {
     return 1;
   }
   char path[PATH_TEXT_SIZE];
-  object->getPath(path, sizeof path);
+  int pathLength = object->getPath(path, sizeof path);
   // Without a current tab there is nowhere to put the picture: it stays the caller's.
   CAN* pictures = curTab != nullptr ? curTab->getCan() : nullptr;
   if (pictures == nullptr) return 0;
-  if (TItem* found = pictureWithPath(*pictures, path)) {
-    warnDuplicate(*found);
-    return 0;
+  album_index::PathIndex& index = album_index::threadPathIndex();
+  std::uint64_t pathHash =
+      album_index::PathIndex::hashOf(path, static_cast<std::size_t>(pathLength));
+  if (!index.surelyAbsent(*pictures, pathHash)) {
+    if (TItem* found = pictureWithPath(*pictures, path)) {
+      warnDuplicate(*found);
+      return 0;
+    }
   }
-  if (notebook != nullptr) {
-    // The view puts the picture into the page it shows, or, when it shows none, into its
-    // owner's: the current tab, where the duplicate test looked. From here on the picture is
-    // its container's (or, should the view have no room for it, the view's, which releases it).
-    // Room for it is made first: once the view holds the picture, a container without
-    // memory for it could no longer be reported, and the picture would be dropped while
-    // addItem said it was added. A container keeps its room after a detach.
-    TTab* shown = notebook->shownTab();
-    CAN* into = shown != nullptr ? shown->getCan() : pictures;
-    if (into == nullptr || into->append(object) == 0) return 0;  // still the caller's
-    into->detach(object);
-    object->setOwner(curTab);
-    notebook->addObject(object);
-    return 1;
-  }
-  // Without a view the picture goes at the end of the current tab.
-  if (pictures->append(object) == 0) return 0;  // out of memory: not added, still the caller's
-  object->setOwner(curTab);
+  const int before = pictures->count();
+  if (!placePicture(*this, object, *pictures)) return 0;  // still the caller's
+  index.noteAdded(*pictures, object, before, pathHash);
   return 1;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "outside/objects/folding.h"
+#include "outside/objects/path_epoch.h"
 #include "outside/objects/records.h"
 #include "vellumoire/objects/stream.h"
 #include "vellumoire/platform/strings.h"
@@ -144,6 +145,7 @@ int TBagMngr::resetPaths(const char* from, const char* to) {
     table_->dirs.swap(rewritten);
     table_->index.swap(index);
     table_->folded.clear();  // folded again from the new texts when asked
+    if (changed > 0) pathTextsChanged();
     return changed;
   } catch (const std::bad_alloc&) {
     return -1;

@@ -5,6 +5,7 @@
 #include "vellumoire/objects/container.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 
 #include "outside/platform/guard.h"
@@ -12,6 +13,11 @@
 #include "vellumoire/objects/stream.h"
 
 CAN* CAN::create(int) { return new (std::nothrow) CAN(); }
+
+std::uint64_t CAN::nextMembership() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 CAN* CAN::read(IStream& stream, int growth) {
   CAN* can = create(growth);
@@ -87,6 +93,7 @@ int CAN::append(WNDTHING* e) {
   if (e == nullptr || elems_.size() >= records::COUNT_MAX) return 0;
   return guarded(0, [&] {
     elems_.push_back(e);
+    membership_ = nextMembership();
     return 1;
   });
 }
@@ -98,6 +105,7 @@ int CAN::appendAll(WNDTHING* const* e, int n) {
     if (e[i] == nullptr) return 0;
   return guarded(0, [&] {
     elems_.insert(elems_.end(), e, e + n);
+    membership_ = nextMembership();
     return 1;
   });
 }
@@ -108,6 +116,7 @@ int CAN::insert(WNDTHING* e, WNDTHING* ref) {
   if (where < 0) return append(e);
   return guarded(0, [&] {
     elems_.insert(elems_.begin() + where, e);
+    membership_ = nextMembership();
     std::size_t at = static_cast<std::size_t>(where);
     if (at < cursor_) ++cursor_;
     if (at <= hint_ && hint_ + 1 < elems_.size()) ++hint_;
@@ -120,6 +129,7 @@ void CAN::detach(WNDTHING* e) {
   if (where < 0) return;
   std::size_t at = static_cast<std::size_t>(where);
   elems_.erase(elems_.begin() + where);
+  membership_ = nextMembership();
   if (at < cursor_) --cursor_;
   if (at < hint_) --hint_;
 }
@@ -129,6 +139,7 @@ void CAN::flush() {
   // finds it empty.
   std::vector<WNDTHING*> gone;
   gone.swap(elems_);
+  membership_ = nextMembership();
   cursor_ = 0;
   hint_ = 0;
   for (WNDTHING* e : gone) delete e;

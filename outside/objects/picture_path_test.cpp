@@ -2,12 +2,23 @@
 // platform's comparison calls equal (it orders texts as people sort words, but only identical
 // texts compare equal).
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 
+#include "outside/objects/path_epoch.h"
 #include "outside/objects/path_join.h"
 #include "outside/objects/strdict.h"
 #include "vellumoire/objects/bagmngr.h"
 #include "vellumoire/objects/item.h"
+
+namespace {
+std::atomic<std::uint64_t> epoch{1};
+}
+
+void pathTextsChanged() { epoch.fetch_add(1, std::memory_order_relaxed); }
+
+std::uint64_t TItem::pathTextsEpoch() { return epoch.load(std::memory_order_relaxed); }
 
 TItem::PathTest::PathTest(const char* path)
     : path_(path != nullptr ? path : ""), length_(std::strlen(path_)) {}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "outside/objects/folding.h"
+#include "outside/objects/path_epoch.h"
 #include "outside/objects/records.h"
 #include "vellumoire/objects/stream.h"
 #include "outside/platform/memory.h"
@@ -118,6 +119,7 @@ TStrDict::~TStrDict() {
 
 bool TStrDict::read(IStream& stream) {
   if (stream.bad()) return false;
+  pathTextsChanged();  // the texts at the indexes pictures hold are replaced
   if (storage_ == nullptr) {
     stream.fail();
     return false;

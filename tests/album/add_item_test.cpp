@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "tests/album/album_fixture.h"
 
 using Names = std::vector<std::string>;
@@ -89,4 +92,57 @@ TEST(AddItem, EntryAddsItsTabWithoutDuplicateTest) {
   EXPECT_EQ(a.tabNames(), (Names{"Travel", "TRAVEL"}));
   EXPECT_EQ(a.tocNames(), (Names{"Travel", "TRAVEL"}));
   delete entry;  // the album made its own entry for the tab
+}
+
+// Pictures added one after another to a tab are told from duplicates without walking the tab
+// each time; whatever happens to the tab in between (pictures removed, the tab's
+// order changed, its paths rewritten, another tab made current, the view showing another), an
+// addition is refused exactly when the current tab holds a picture of the same path text.
+TEST(AddItem, DuplicateTestHoldsThroughEveryChangeOfTheTab) {
+  for (bool withView : {true, false}) {
+    SCOPED_TRACE(withView ? "with a view" : "without a view");
+    TestAlbum a(withView);
+    TTab* tabs[] = {a.tab("Home"), a.tab("Other")};
+    a->curTab = tabs[0];
+    if (withView) a.view().setTab(tabs[0], 0);
+    std::mt19937 random(7);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const char* dirs[] = {"\\p", "\\q", "\\p\\sub"};
+    int refused = 0, added = 0;
+    for (int step = 0; step < 3000; ++step) {
+      CAN& current = *a->curTab->getCan();
+      std::size_t what = pick(100);
+      if (what < 65) {
+        std::string path = std::string(dirs[pick(3)]) + "\\IMG_" + std::to_string(pick(60)) + ".JPG";
+        Names held = a.paths(a->curTab);
+        bool duplicate = std::find(held.begin(), held.end(), path) != held.end();
+        TItem* item = a.loosePicture(a->curTab, path);
+        MessageBoxes boxes;
+        int result = a->addItem(0, item, nullptr);
+        ASSERT_EQ(result == 0, duplicate) << "step " << step << ": " << path;
+        if (result == 0) {
+          delete item;
+          ++refused;
+        } else {
+          ++added;
+        }
+      } else if (what < 80 && current.count() > 0) {
+        auto* gone = static_cast<TItem*>(current.at(static_cast<int>(pick(static_cast<std::size_t>(current.count())))));
+        a->removeItem(0, gone, 0);
+      } else if (what < 88 && current.count() > 1) {
+        current.exchange(0, current.at(0), current.at(current.count() - 1), 0);
+      } else if (what < 92) {
+        a->resetPaths(dirs[pick(2)], dirs[pick(2)]);
+      } else if (what < 97) {
+        a->curTab = tabs[pick(2)];
+        if (withView && pick(2) == 0) a.view().setTab(a->curTab, 0);
+      } else {
+        MessageBoxes boxes;
+        a->findAll(0, "IMG_1");  // a tab made and taken away again
+        a->curTab = tabs[pick(2)];
+      }
+    }
+    EXPECT_GT(refused, 100);
+    EXPECT_GT(added, 100);
+  }
 }

@@ -65,11 +65,16 @@ class OUTSIDE_API CAN {
   // Room for n elements in all, so that appending up to them needs no memory. 0 when memory
   // ran out (the container is unchanged).
   int reserve(int n);
+  // A number that changes whenever an element joins or leaves the container (a new order of
+  // the same elements keeps it); no two containers, nor two memberships of one, share it.
+  std::uint64_t membership() const { return membership_; }
 
  private:
-  CAN() = default;
+  CAN() : membership_(nextMembership()) {}
+  static std::uint64_t nextMembership();
   std::vector<WNDTHING*> elems_;
   std::size_t cursor_ = 0;
   mutable std::size_t hint_ = 0;  // where after() found its last element
   int recorded_ = 0;
+  std::uint64_t membership_;
 };

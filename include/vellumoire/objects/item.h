@@ -58,6 +58,10 @@ class OUTSIDE_API TItem : public WNDTHING {
   virtual int getText(char* buf, int size) const;  // the file name
   int getPath(char* buf, int size) const;  // directory + file name, cut to size - 1; its length
   class PathTest;  // which pictures have a given path text (below)
+  // A number that changes whenever the texts of existing pictures' paths may have changed in
+  // place (a picture-file manager's directories rewritten, a dictionary read anew); a new
+  // picture's path never changes it.
+  static std::uint64_t pathTextsEpoch();
   int getCaption(char* buf, int size) const;
   int setCaption(const char* caption);  // 0 when memory ran out
   std::uint32_t key() const;
