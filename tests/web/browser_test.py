@@ -535,8 +535,9 @@ def scene_keyboard_dialogs(a, folder):
     # Going up leaves the keyboard on the folder just left; a picture is chosen with Enter.
     key(a, Keys.ENTER)
     wait_for("the chooser opens where it was", lambda: chooser_where(a).endswith("Snow") and focused(a) == "chooser-list")
-    key(a, Keys.BACKSPACE)
-    wait_for("up from Snow, the keyboard is on Snow", lambda: chooser_where(a).endswith("winter") and chooser_state(a)["active"] == "Snow")
+    chooser_up_to(a, os.path.join(folder, "pictures"))
+    check("up from winter, the keyboard is on winter", chooser_state(a)["active"] == "winter", str(chooser_state(a)))
+    chooser_enter(a, "winter")
     chooser_enter(a, "IMG_0002.JPG")
     tab_to(a, "chooser-ok")
     key(a, Keys.ENTER)
