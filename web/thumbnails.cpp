@@ -58,6 +58,7 @@ Thumbnails::Counts Thumbnails::counts() {
   std::lock_guard<std::mutex> hold(mutex_);
   Counts now = counts_;
   now.waiting = static_cast<long long>(queue_.size());
+  now.asking = asking_;
   return now;
 }
 
@@ -115,7 +116,9 @@ Thumbnails::Result Thumbnails::get(const std::string& ansiPath, int size, int pr
     pending_[key] = task;
     wake_.notify_one();
   }
+  ++asking_;
   task->finished.wait(hold, [&] { return task->done; });
+  --asking_;
   if (!task->ok) {
     why = task->why;
     return Result::Failed;

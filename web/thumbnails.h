@@ -42,7 +42,8 @@ class Thumbnails {
 
   struct Counts {
     long long made = 0, cached = 0, failed = 0;
-    long long waiting = 0;  // requests waiting for a worker now
+    long long waiting = 0;  // pictures waiting for a worker now
+    long long asking = 0;   // requests waiting for their picture now (a picture asked twice, twice)
   };
   Counts counts();
 
@@ -71,6 +72,7 @@ class Thumbnails {
   std::list<Entry> lru_;
   std::unordered_map<std::string, std::list<Entry>::iterator> index_;
   std::size_t bytes_ = 0, cacheBytes_;
+  long long asking_ = 0;  // requests in get, waiting for their picture
   Counts counts_;
 };
 

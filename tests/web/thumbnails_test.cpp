@@ -72,7 +72,9 @@ TEST(BrowserThumbnails, MadeMostVisibleFirstOnceEachThenFromMemory) {
   ask(3, "large", -1);
   ask(4, "middle", 12);
   ask(5, "near", 2);  // the same picture again
-  for (int i = 0; i < 1000 && thumbs.counts().waiting < 4; ++i) std::this_thread::sleep_for(10ms);
+  // Every request is in (the second "near" joins the first), before the worker goes on.
+  for (int i = 0; i < 1000 && thumbs.counts().asking < 6; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(thumbs.counts().asking, 6);
   ASSERT_EQ(thumbs.counts().waiting, 4);
   source->open();
   for (auto& t : asking) t.join();
