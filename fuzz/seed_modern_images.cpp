@@ -1,7 +1,9 @@
 // Seeds of the formats made by their own encoders: HEIC and AVIF (heif-enc, plain, with an
 // EXIF orientation, with an embedded thumbnail; AVIF also with an alpha plane, and as a file
 // whose brands do not say AVIF), WebP (cwebp: lossy, lossless, with EXIF) and
-// TIFF (libtiff: RGB with LZW, 16-bit grey, palette, 8- and 16-bit CMYK, tiles, orientation tags).
+// TIFF (libtiff: RGB with LZW in strips and in one strip with the predictor, 16-bit grey,
+// palette of 8 and 4 bits, 8- and 16-bit CMYK, tiles, RGBA, JPEG's YCbCr, CCITT G4 bilevel,
+// orientation tags).
 
 #include <tiffio.h>
 #include <unistd.h>
@@ -40,33 +42,51 @@ std::string encode(const std::string& dir, const std::string& picture, std::stri
   return readWhole(to);
 }
 
-enum class Layout { RgbLzw, Grey16, Palette, Cmyk, Cmyk16, Tiled };
+enum class Layout { RgbLzw, Grey16, Palette, Cmyk, Cmyk16, Tiled, OneStripLzw, Palette4, Rgba, Jpeg, Bilevel };
 
 std::string tiff(const std::string& dir, Layout layout, int w, int h, int orientation) {
   std::string path = dir + "/seed.tif";
   TIFF* t = TIFFOpen(path.c_str(), "w");
   if (t == nullptr) return "";
   bool cmyk = layout == Layout::Cmyk || layout == Layout::Cmyk16;
-  int samples = cmyk ? 4 : layout == Layout::RgbLzw || layout == Layout::Tiled ? 3 : 1;
-  int bits = layout == Layout::Grey16 || layout == Layout::Cmyk16 ? 16 : 8;
+  bool rgb = layout == Layout::RgbLzw || layout == Layout::Tiled || layout == Layout::OneStripLzw ||
+             layout == Layout::Jpeg;
+  bool palette = layout == Layout::Palette || layout == Layout::Palette4;
+  int samples = cmyk || layout == Layout::Rgba ? 4 : rgb ? 3 : 1;
+  int bits = layout == Layout::Grey16 || layout == Layout::Cmyk16 ? 16
+             : layout == Layout::Palette4                         ? 4
+             : layout == Layout::Bilevel                          ? 1
+                                                                  : 8;
   TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
   TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
   TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits);
   TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
   TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(t, TIFFTAG_ORIENTATION, orientation);
-  TIFFSetField(t, TIFFTAG_COMPRESSION, layout == Layout::RgbLzw ? COMPRESSION_LZW : COMPRESSION_NONE);
+  int compression = layout == Layout::RgbLzw || layout == Layout::OneStripLzw ? COMPRESSION_LZW
+                    : layout == Layout::Jpeg                                  ? COMPRESSION_JPEG
+                    : layout == Layout::Bilevel                               ? COMPRESSION_CCITTFAX4
+                                                                              : COMPRESSION_NONE;
+  TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+  if (layout == Layout::OneStripLzw) TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
   int photometric = layout == Layout::Grey16 ? PHOTOMETRIC_MINISBLACK
-                    : layout == Layout::Palette ? PHOTOMETRIC_PALETTE
+                    : layout == Layout::Bilevel ? PHOTOMETRIC_MINISWHITE
+                    : palette                   ? PHOTOMETRIC_PALETTE
                     : cmyk                      ? PHOTOMETRIC_SEPARATED
+                    : layout == Layout::Jpeg    ? PHOTOMETRIC_YCBCR
                                                 : PHOTOMETRIC_RGB;
   TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
-  if (layout == Layout::Palette) {
+  if (layout == Layout::Jpeg) TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+  if (layout == Layout::Rgba) {
+    std::uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
+    TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
+  }
+  if (palette) {
     std::vector<std::uint16_t> r(256), g(256), b(256);
     for (int i = 0; i < 256; ++i) r[i] = static_cast<std::uint16_t>(i * 257), g[i] = static_cast<std::uint16_t>((255 - i) * 257), b[i] = 0x8000;
     TIFFSetField(t, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
   }
-  std::size_t rowBytes = static_cast<std::size_t>(w) * samples * (bits / 8);
+  std::size_t rowBytes = (static_cast<std::size_t>(w) * samples * bits + 7) / 8;
   std::vector<unsigned char> row(rowBytes);
   if (layout == Layout::Tiled) {
     TIFFSetField(t, TIFFTAG_TILEWIDTH, 16);
@@ -76,7 +96,8 @@ std::string tiff(const std::string& dir, Layout layout, int w, int h, int orient
     for (int y = 0; y < h; y += 16)
       for (int x = 0; x < w; x += 16) TIFFWriteTile(t, tile.data(), static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 0, 0);
   } else {
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 2);
+    bool oneStrip = layout == Layout::OneStripLzw || layout == Layout::Jpeg || layout == Layout::Bilevel;
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, oneStrip ? h : 2);
     for (int y = 0; y < h; ++y) {
       for (std::size_t i = 0; i < rowBytes; ++i) row[i] = static_cast<unsigned char>(i * 13 + y * 29);
       TIFFWriteScanline(t, row.data(), static_cast<std::uint32_t>(y), 0);
@@ -110,6 +131,11 @@ std::vector<std::pair<std::string, std::string>> modernImageSeeds(const std::str
       {"tiff-cmyk", tiff(dir, Layout::Cmyk, 4, 4, 3)},
       {"tiff-cmyk16-orientation-8", tiff(dir, Layout::Cmyk16, 5, 3, 8)},
       {"tiff-tiled", tiff(dir, Layout::Tiled, 20, 18, 1)},
+      {"tiff-one-strip-lzw-orientation-5", tiff(dir, Layout::OneStripLzw, 11, 9, 5)},
+      {"tiff-palette4", tiff(dir, Layout::Palette4, 7, 3, 1)},
+      {"tiff-rgba", tiff(dir, Layout::Rgba, 5, 4, 2)},
+      {"tiff-jpeg-ycbcr", tiff(dir, Layout::Jpeg, 16, 16, 1)},
+      {"tiff-bilevel-g4", tiff(dir, Layout::Bilevel, 19, 6, 1)},
   };
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

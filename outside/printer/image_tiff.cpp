@@ -1,8 +1,8 @@
-// TIFF pictures through libtiff: the first page, in any layout libtiff turns into RGBA (8 and
-// 16 bits a sample, RGB, grey, palette, CMYK, YCbCr; strips or tiles), and 16-bit CMYK, which
-// it does not. The picture is read in
-// bands of rows in the order it is stored, scaled down as the bands come, and then turned
-// after its orientation tag.
+// TIFF pictures through libtiff: the first page. The common layouts (grey, RGB, palette, CMYK,
+// JPEG's YCbCr; strips or tiles) are decoded by libtiff and converted here row by row, 16-bit
+// CMYK among them, which libtiff's RGBA reading does not take; the others libtiff turns into
+// RGBA, in bands of rows. Either way the picture is read in the order it is stored, scaled
+// down as the rows come, and then turned after its orientation tag.
 
 #include <algorithm>
 #include <cstdarg>
@@ -10,17 +10,20 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include <tiffio.h>
 
 #include "outside/printer/image_decoders.h"
+#include "outside/printer/tiff_rows.h"
 
 namespace imaging {
 
 namespace {
 
 constexpr tmsize_t MAX_TIFF_ALLOCATION = 256 << 20;
-constexpr long long BAND_PIXELS = 4'000'000;  // one band of rows holds at most this many
+constexpr long long BAND_PIXELS = 4'000'000;  // one band of RGBA rows holds at most this many
+constexpr std::uint64_t MAX_BAND_BYTES = 32 << 20;  // one row of tiles as decoded
 
 struct Source {
   const unsigned char* data;
@@ -93,47 +96,34 @@ void storedSize(int w, int h, int orientation, int maxWidth, int maxHeight, int&
   else fitSize(w, h, maxWidth, maxHeight, wantW, wantH);
 }
 
-// 16-bit CMYK in one plane, which libtiff's RGBA reading does not take.
-bool isCmyk16(TIFF* tiff) {
-  std::uint16_t photometric = 0, inkSet = 0, bits = 0, samples = 0, planar = 0;
-  return TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) == 1 && photometric == PHOTOMETRIC_SEPARATED &&
-         TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inkSet) == 1 && inkSet == INKSET_CMYK &&
-         TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits) == 1 && bits == 16 &&
-         TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples) == 1 && samples >= 4 &&
-         TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar) == 1 && planar == PLANARCONFIG_CONTIG;
-}
-
-// A 16-bit CMYK picture read a strip row or a row of tiles at a time, converted as libtiff
-// converts 8-bit CMYK (the inks' high bytes; further samples, such as alpha, are left out),
-// scaled as the rows come, then turned after its orientation tag.
-bool decodeCmyk16(TIFF* tiff, const Source& source, int w, int h, int maxWidth, int maxHeight, Image& out,
-                  std::string& why) {
-  constexpr std::uint16_t MAX_SAMPLES = 16;
-  std::uint16_t samples = 0, orientationTag = ORIENTATION_TOPLEFT;
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+// A picture of a layout converted here (tiff_rows.h), read in the order it is stored: a strip
+// picture a row at a time, so that each strip is decoded once from its start however tall it
+// is, and a tiled one a row of tiles at a time; scaled as the rows come, then turned after
+// its orientation tag.
+bool decodeRows(TIFF* tiff, const TiffRowLayout& layout, const Source& source, int w, int h, int maxWidth,
+                int maxHeight, Image& out, std::string& why) {
+  std::uint16_t orientationTag = ORIENTATION_TOPLEFT;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientationTag);
-  if (samples > MAX_SAMPLES) return fail(why, "it has too many samples a pixel");
   int orientation = orientationTag >= 1 && orientationTag <= 8 ? orientationTag : 1;
   int wantW = 0, wantH = 0;
   storedSize(w, h, orientation, maxWidth, maxHeight, wantW, wantH);
 
-  const std::size_t rowSamples = static_cast<std::size_t>(w) * samples;
+  const std::uint64_t rowBytes = layout.rowBytes(static_cast<std::uint64_t>(w));
   const bool tiled = TIFFIsTiled(tiff) != 0;
   std::uint32_t tileW = 0, tileH = 1;
+  std::uint64_t pixelBytes = static_cast<std::uint64_t>(layout.samples) * static_cast<std::uint64_t>(layout.bits) / 8;
   if (tiled) {
     TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileW);
     TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileH);
-    // A row of tiles is held as samples, as many as a band of RGBA holds bytes.
     if (tileW == 0 || tileH == 0 || tileW > std::uint32_t{MAX_SIDE} || tileH > std::uint32_t{MAX_SIDE} ||
-        static_cast<long long>(tileW) * tileH * samples > BAND_PIXELS * 4 ||
-        static_cast<long long>(tileH) * w * samples > BAND_PIXELS * 4 ||
-        TIFFTileSize64(tiff) != std::uint64_t{tileW} * tileH * samples * 2)
+        std::uint64_t{tileW} * tileH * pixelBytes > MAX_BAND_BYTES || tileH * rowBytes > MAX_BAND_BYTES ||
+        TIFFTileSize64(tiff) != std::uint64_t{tileW} * tileH * pixelBytes)
       return fail(why, "its tiles have an unexpected size");
-  } else if (TIFFScanlineSize64(tiff) != rowSamples * 2) {
+  } else if (TIFFScanlineSize64(tiff) != rowBytes) {
     return fail(why, "its rows have an unexpected size");
   }
-  std::vector<std::uint16_t> band(static_cast<std::size_t>(tileH) * rowSamples);
-  std::vector<std::uint16_t> tile(tiled ? static_cast<std::size_t>(tileW) * tileH * samples : 0);
+  std::vector<unsigned char> band(static_cast<std::size_t>(tileH * rowBytes));
+  std::vector<unsigned char> tile(tiled ? static_cast<std::size_t>(std::uint64_t{tileW} * tileH * pixelBytes) : 0);
   std::vector<std::uint32_t> row(static_cast<std::size_t>(w));
   RowScaler scaler;
   scaler.start(w, h, wantW, wantH, out);
@@ -143,10 +133,11 @@ bool decodeCmyk16(TIFF* tiff, const Source& source, int w, int h, int maxWidth, 
     if (tiled) {
       for (std::uint32_t x0 = 0; read && x0 < static_cast<std::uint32_t>(w); x0 += tileW) {
         read = TIFFReadTile(tiff, tile.data(), x0, static_cast<std::uint32_t>(top), 0, 0) >= 0;
-        std::size_t columns = std::min<std::size_t>(tileW, static_cast<std::size_t>(w) - x0) * samples;
+        std::size_t columns = std::min<std::size_t>(tileW, static_cast<std::size_t>(w) - x0);
         for (int y = 0; read && y < rows; ++y)
-          std::memcpy(&band[static_cast<std::size_t>(y) * rowSamples + x0 * samples],
-                      &tile[static_cast<std::size_t>(y) * tileW * samples], columns * 2);
+          std::memcpy(&band[static_cast<std::size_t>(y * rowBytes + x0 * pixelBytes)],
+                      &tile[static_cast<std::size_t>(y * tileW * pixelBytes)],
+                      static_cast<std::size_t>(columns * pixelBytes));
       }
     } else {
       read = TIFFReadScanline(tiff, band.data(), static_cast<std::uint32_t>(top), 0) >= 0;
@@ -156,12 +147,7 @@ bool decodeCmyk16(TIFF* tiff, const Source& source, int w, int h, int maxWidth, 
       return fail(why, source.error);
     }
     for (int y = 0; y < rows; ++y) {
-      const std::uint16_t* s = &band[static_cast<std::size_t>(y) * rowSamples];
-      for (int x = 0; x < w; ++x, s += samples) {
-        unsigned k = 255 - (s[3] >> 8);
-        row[static_cast<std::size_t>(x)] =
-            argb(k * (255 - (s[0] >> 8)) / 255, k * (255 - (s[1] >> 8)) / 255, k * (255 - (s[2] >> 8)) / 255);
-      }
+      layout.convert(&band[static_cast<std::size_t>(y * rowBytes)], w, row.data());
       scaler.addRow(row.data());
     }
   }
@@ -193,7 +179,10 @@ bool decodeTiff(const unsigned char* data, std::size_t length, int maxWidth, int
     return fail(why, "it has no size");
   if (!checkSize(width, height, MAX_PIXELS, why)) return false;
   int w = static_cast<int>(width), h = static_cast<int>(height);
-  if (isCmyk16(tiff.get())) return decodeCmyk16(tiff.get(), source, w, h, maxWidth, maxHeight, out, why);
+  TiffRowLayout layout;
+  // Tiles of samples narrower than a byte are left to libtiff.
+  if (tiffRowLayout(tiff.get(), layout) && (TIFFIsTiled(tiff.get()) == 0 || layout.bits >= 8))
+    return decodeRows(tiff.get(), layout, source, w, h, maxWidth, maxHeight, out, why);
   char message[1024] = "";
   if (!TIFFRGBAImageOK(tiff.get(), message)) return fail(why, message);
   TIFFRGBAImage rgba;
@@ -206,7 +195,8 @@ bool decodeTiff(const unsigned char* data, std::size_t length, int maxWidth, int
   int wantW = 0, wantH = 0;
   storedSize(w, h, orientation, maxWidth, maxHeight, wantW, wantH);
 
-  // Bands as high as the strips or tiles, so that each is decoded once.
+  // Bands as high as the strips or tiles, so that each is decoded once (a strip taller than a
+  // band is decoded again from its start for each band: libtiff reads strips whole).
   std::uint32_t unit = 0;
   if (TIFFIsTiled(tiff.get())) TIFFGetField(tiff.get(), TIFFTAG_TILELENGTH, &unit);
   else TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ROWSPERSTRIP, &unit);

@@ -138,7 +138,14 @@ inline std::vector<unsigned char> heicTurnedByFile(int width, int height, int or
 
 // --- libtiff's writing API ---------------------------------------------------------------
 
-enum class TiffLayout { Rgb8, Rgb16, Rgba8, Grey8, Grey16, Palette8, Cmyk8, Cmyk16, TiledRgb8, TiledCmyk16 };
+enum class TiffLayout {
+  Rgb8, Rgb16, Rgba8, Grey8, Grey16, Palette8, Cmyk8, Cmyk16, TiledRgb8, TiledCmyk16,
+  OneStripRgb8,   // LZW with the predictor, the whole picture in one strip
+  WhiteIsZero8,   // grey stored inverted
+  Palette4,       // two pixels a byte
+  JpegYcbcr,      // JPEG's YCbCr, subsampled, in one strip
+  PlanarRgb8,     // red, green and blue each in planes of their own
+};
 
 inline const char* tiffLayoutName(TiffLayout layout) {
   switch (layout) {
@@ -152,6 +159,11 @@ inline const char* tiffLayoutName(TiffLayout layout) {
     case TiffLayout::Cmyk16: return "CMYK 16-bit";
     case TiffLayout::TiledRgb8: return "RGB tiled";
     case TiffLayout::TiledCmyk16: return "CMYK 16-bit tiled";
+    case TiffLayout::OneStripRgb8: return "RGB in one LZW strip";
+    case TiffLayout::WhiteIsZero8: return "grey, white is zero";
+    case TiffLayout::Palette4: return "palette 4-bit";
+    case TiffLayout::JpegYcbcr: return "JPEG YCbCr";
+    case TiffLayout::PlanarRgb8: return "RGB in planes";
   }
   return "?";
 }
@@ -170,21 +182,34 @@ inline std::vector<unsigned char> tiff(int width, int height, TiffLayout layout,
     auto upright = pictures::quarters(width, height);
     if (page == 1) upright.assign(upright.size(), Rgb{0, 0, 0});
     auto stored = pictures::storedFor(upright, width, height, orientation);
-    bool grey = layout == TiffLayout::Grey8 || layout == TiffLayout::Grey16;
+    bool inverted = layout == TiffLayout::WhiteIsZero8;
+    bool grey = layout == TiffLayout::Grey8 || layout == TiffLayout::Grey16 || inverted;
+    bool indexed = layout == TiffLayout::Palette8 || layout == TiffLayout::Palette4;
+    bool oneStrip = layout == TiffLayout::OneStripRgb8 || layout == TiffLayout::JpegYcbcr;
+    int bits = layout == TiffLayout::Palette4 ? 4 : 8;
     bool cmyk = layout == TiffLayout::Cmyk8 || layout == TiffLayout::Cmyk16 || layout == TiffLayout::TiledCmyk16;
     bool tiled = layout == TiffLayout::TiledRgb8 || layout == TiffLayout::TiledCmyk16;
     bool sixteen = layout == TiffLayout::Rgb16 || layout == TiffLayout::Grey16 || layout == TiffLayout::Cmyk16 ||
                    layout == TiffLayout::TiledCmyk16;
-    int samples = grey || layout == TiffLayout::Palette8 ? 1 : layout == TiffLayout::Rgba8 || cmyk ? 4 : 3;
+    if (sixteen) bits = 16;
+    int samples = grey || indexed ? 1 : layout == TiffLayout::Rgba8 || cmyk ? 4 : 3;
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, sw);
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, sh);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, sixteen ? 16 : 8);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits);
     TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    bool planes = layout == TiffLayout::PlanarRgb8;
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     TIFFSetField(t, TIFFTAG_ORIENTATION, orientation);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, layout == TiffLayout::Rgb8 ? COMPRESSION_LZW : COMPRESSION_NONE);
-    if (grey) TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-    else if (layout == TiffLayout::Palette8) TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+    bool lzw = layout == TiffLayout::Rgb8 || layout == TiffLayout::OneStripRgb8;
+    TIFFSetField(t, TIFFTAG_COMPRESSION, lzw ? COMPRESSION_LZW : COMPRESSION_NONE);
+    if (layout == TiffLayout::OneStripRgb8) TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    if (layout == TiffLayout::JpegYcbcr) {
+      TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+      TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+      TIFFSetField(t, TIFFTAG_JPEGQUALITY, 90);
+      TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);  // RGB rows in, YCbCr stored
+    } else if (grey) TIFFSetField(t, TIFFTAG_PHOTOMETRIC, inverted ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK);
+    else if (indexed) TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
     else if (cmyk) {
       TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
       TIFFSetField(t, TIFFTAG_INKSET, INKSET_CMYK);
@@ -193,15 +218,15 @@ inline std::vector<unsigned char> tiff(int width, int height, TiffLayout layout,
       std::uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
       TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
     }
-    if (layout == TiffLayout::Palette8) {
+    if (indexed) {
       std::vector<std::uint16_t> r(256, 0), g(256, 0), b(256, 0);
       for (int i = 0; i < 4; ++i) r[i] = palette[i].r * 257, g[i] = palette[i].g * 257, b[i] = palette[i].b * 257;
       TIFFSetField(t, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
     }
     auto sample = [&](const Rgb& p, std::vector<std::uint16_t>& out) {
       out.clear();
-      if (grey) out.push_back(static_cast<std::uint16_t>((p.r + p.g + p.b) / 3));
-      else if (layout == TiffLayout::Palette8) {
+      if (grey) out.push_back(static_cast<std::uint16_t>(inverted ? 255 - (p.r + p.g + p.b) / 3 : (p.r + p.g + p.b) / 3));
+      else if (indexed) {
         for (std::uint16_t i = 0; i < 4; ++i)
           if (palette[i] == p) out.push_back(i);
         if (out.empty()) out.push_back(0);
@@ -216,13 +241,17 @@ inline std::vector<unsigned char> tiff(int width, int height, TiffLayout layout,
       }
     };
     std::size_t bytesPerSample = sixteen ? 2 : 1;
-    std::vector<unsigned char> row(static_cast<std::size_t>(sw) * samples * bytesPerSample);
+    std::vector<unsigned char> row((static_cast<std::size_t>(sw) * samples * bits + 7) / 8);
     std::vector<std::uint16_t> values;
     auto fillRow = [&](int y, unsigned char* d) {
       for (int x = 0; x < sw; ++x) {
         sample(stored[static_cast<std::size_t>(y) * sw + x], values);
         for (std::uint16_t v : values) {
-          if (sixteen) {
+          if (bits == 4) {
+            // Two a byte, the first in the high half.
+            if (x % 2 == 0) *d = static_cast<unsigned char>(v << 4);
+            else *d++ |= static_cast<unsigned char>(v);
+          } else if (sixteen) {
             std::uint16_t wide = static_cast<std::uint16_t>(v * 257);
             std::memcpy(d, &wide, 2);
             d += 2;
@@ -251,11 +280,14 @@ inline std::vector<unsigned char> tiff(int width, int height, TiffLayout layout,
           TIFFWriteTile(t, buf.data(), static_cast<std::uint32_t>(tx), static_cast<std::uint32_t>(ty), 0, 0);
         }
     } else {
-      TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 7);
-      for (int y = 0; y < sh; ++y) {
-        fillRow(y, row.data());
-        TIFFWriteScanline(t, row.data(), static_cast<std::uint32_t>(y), 0);
-      }
+      TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, oneStrip ? sh : 7);
+      for (int plane = 0; plane < (planes ? samples : 1); ++plane)
+        for (int y = 0; y < sh; ++y) {
+          fillRow(y, row.data());
+          if (planes)  // this plane's samples, one a pixel
+            for (int x = 0; x < sw; ++x) row[static_cast<std::size_t>(x)] = row[static_cast<std::size_t>(x * samples + plane)];
+          TIFFWriteScanline(t, row.data(), static_cast<std::uint32_t>(y), static_cast<std::uint16_t>(plane));
+        }
     }
     TIFFWriteDirectory(t);
   }

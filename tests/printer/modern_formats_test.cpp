@@ -72,10 +72,12 @@ TEST(ModernFormats, TiffInEveryLayoutShowsItsFirstPage) {
   using encoded::TiffLayout;
   for (TiffLayout layout : {TiffLayout::Rgb8, TiffLayout::Rgb16, TiffLayout::Rgba8, TiffLayout::Grey8,
                             TiffLayout::Grey16, TiffLayout::Palette8, TiffLayout::Cmyk8, TiffLayout::Cmyk16,
-                            TiffLayout::TiledRgb8, TiffLayout::TiledCmyk16}) {
+                            TiffLayout::TiledRgb8, TiffLayout::TiledCmyk16, TiffLayout::OneStripRgb8,
+                            TiffLayout::WhiteIsZero8, TiffLayout::Palette4, TiffLayout::JpegYcbcr,
+                            TiffLayout::PlanarRgb8}) {
     for (int orientation : {1, 6}) {
       SCOPED_TRACE(std::string(encoded::tiffLayoutName(layout)) + ", orientation " + std::to_string(orientation));
-      bool grey = layout == TiffLayout::Grey8 || layout == TiffLayout::Grey16;
+      bool grey = layout == TiffLayout::Grey8 || layout == TiffLayout::Grey16 || layout == TiffLayout::WhiteIsZero8;
       std::vector<unsigned char> data = encoded::tiff(40, 24, layout, orientation, true);
       Image image;
       std::string why;
@@ -95,6 +97,67 @@ TEST(ModernFormats, TiffInEveryLayoutShowsItsFirstPage) {
         EXPECT_EQ(quarterColours(image), UPRIGHT);
       }
     }
+  }
+}
+
+TEST(ModernFormats, TiffAlphaAndBilevelPixelsComeOutAsStored) {
+  // Two pixels, one row: their stored samples and the premultiplied ARGB each must give.
+  struct Case {
+    const char* what;
+    std::uint16_t photometric, bits, samples;
+    int extra;  // the extra sample's kind; -1 when the tag is left out
+    std::uint16_t compression;
+    std::vector<std::uint16_t> samplesOfRow;  // both pixels
+    std::uint32_t first, second;
+  };
+  const Case cases[] = {
+      {"RGBA, alpha not multiplied in", PHOTOMETRIC_RGB, 8, 4, EXTRASAMPLE_UNASSALPHA, COMPRESSION_LZW,
+       {200, 0, 0, 128, 0, 0, 255, 0}, 0x80640000, 0x00000000},
+      {"RGBA, alpha multiplied in", PHOTOMETRIC_RGB, 8, 4, EXTRASAMPLE_ASSOCALPHA, COMPRESSION_NONE,
+       {100, 0, 0, 128, 10, 20, 30, 255}, 0x80640000, 0xFF0A141E},
+      {"RGBA 16-bit, alpha not multiplied in", PHOTOMETRIC_RGB, 16, 4, EXTRASAMPLE_UNASSALPHA, COMPRESSION_ADOBE_DEFLATE,
+       {51400, 0, 0, 32896, 0, 65535, 0, 65535}, 0x80640000, 0xFF00FF00},
+      {"grey and alpha", PHOTOMETRIC_MINISBLACK, 8, 2, EXTRASAMPLE_UNASSALPHA, COMPRESSION_NONE,
+       {200, 128, 50, 255}, 0x80646464, 0xFF323232},
+      {"RGB and a sample of no stated kind", PHOTOMETRIC_RGB, 8, 4, EXTRASAMPLE_UNSPECIFIED, COMPRESSION_NONE,
+       {100, 0, 0, 128, 1, 2, 3, 255}, 0x80640000, 0xFF010203},
+      {"bilevel scan, white is zero, CCITT G4", PHOTOMETRIC_MINISWHITE, 1, 1, -1, COMPRESSION_CCITTFAX4,
+       {0, 1}, 0xFFFFFFFF, 0xFF000000},
+      {"grey 2-bit", PHOTOMETRIC_MINISBLACK, 2, 1, -1, COMPRESSION_PACKBITS, {1, 3}, 0xFF555555, 0xFFFFFFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pdftest::TempDir dir;
+    std::string path = dir.file("two.tif");
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(t, nullptr);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 2);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 1);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, c.bits);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, c.samples);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, c.photometric);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, c.compression);
+    if (c.extra >= 0) {
+      std::uint16_t kind[1] = {static_cast<std::uint16_t>(c.extra)};
+      TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, kind);
+    }
+    std::vector<unsigned char> row(16, 0);  // two pixels of four 16-bit samples at the most
+    for (std::size_t i = 0; i < c.samplesOfRow.size(); ++i) {
+      std::uint16_t v = c.samplesOfRow[i];
+      if (c.bits == 16) std::memcpy(&row[i * 2], &v, 2);
+      else if (c.bits == 8) row[i] = static_cast<unsigned char>(v);
+      else row[0] |= static_cast<unsigned char>(v << (8 - c.bits * static_cast<int>(i + 1)));
+    }
+    ASSERT_EQ(TIFFWriteScanline(t, row.data(), 0, 0), 1);
+    TIFFClose(t);
+    Image image;
+    std::string why;
+    ASSERT_TRUE(decodeExact(encoded::bytesOf(pdftest::readFile(path)), 100, 100, image, why)) << why;
+    ASSERT_EQ(image.width, 2);
+    ASSERT_EQ(image.height, 1);
+    EXPECT_EQ(image.pixels[0], c.first);
+    EXPECT_EQ(image.pixels[1], c.second);
   }
 }
 
@@ -140,6 +203,9 @@ TEST(ModernFormats, DamagedAndCutFilesAreRefusedWithAReason) {
       {"tiled TIFF", encoded::tiff(48, 32, encoded::TiffLayout::TiledRgb8)},
       {"16-bit CMYK TIFF", encoded::tiff(48, 32, encoded::TiffLayout::Cmyk16)},
       {"16-bit CMYK tiled TIFF", encoded::tiff(48, 32, encoded::TiffLayout::TiledCmyk16)},
+      {"TIFF in one LZW strip", encoded::tiff(48, 32, encoded::TiffLayout::OneStripRgb8)},
+      {"JPEG TIFF", encoded::tiff(48, 32, encoded::TiffLayout::JpegYcbcr)},
+      {"TIFF in planes", encoded::tiff(48, 32, encoded::TiffLayout::PlanarRgb8)},
   };
   for (const auto& [what, data] : samples) {
     SCOPED_TRACE(what);
