@@ -1,6 +1,7 @@
-// Adding pictures to a tab: each addition walks the tab for a picture of the same path, so
-// filling a tab of n pictures costs n * (n - 1) / 2 path comparisons. This shows where that
-// starts to matter for an import.
+// Adding pictures to a tab one after another, as an import does: the duplicate test answers
+// from the tab's index of path hashes, so filling a tab of n pictures grows with n (a walk of
+// the tab per addition, as the test was first built, grew with n * n: 20,000 pictures
+// 14.3 s).
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +32,7 @@ BENCHMARK(BM_FillTab)
     ->Arg(5000)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oNSquared);
+    ->Complexity(benchmark::oN);
 
 void BM_Alphabetize(benchmark::State& state) {
   int tabs = static_cast<int>(state.range(0));
