@@ -57,6 +57,11 @@ async function act(work) {
   try { return await work(); } catch (e) { toast(e.message); return null; }
 }
 
+// "1 picture", "12 pictures", "100,000 pictures".
+function counted(n, what) {
+  return n === 1 ? `1 ${what}` : `${n.toLocaleString('en-US')} ${what}s`;
+}
+
 function setSave(kind, text) {
   const s = $('save-state');
   s.className = 'save-state' + (kind === 'bad' ? ' bad' : kind === 'busy' ? ' busy' : '');
@@ -88,7 +93,7 @@ function applyState(next) {
   document.title = next.album + ' — Album';
   $('album-name').textContent = next.album;
   const n = next.tabs.length;
-  $('album-facts').textContent = `${n} tab${n === 1 ? '' : 's'} · ${next.pictures} picture${next.pictures === 1 ? '' : 's'}`;
+  $('album-facts').textContent = `${counted(n, 'tab')} · ${counted(next.pictures, 'picture')}`;
   showSaveState();
   renderTabs();
   if (!old || old.shown !== next.shown) focusIndex = 0;
@@ -152,8 +157,8 @@ function tabButton(index, name, count, found) {
   if (count !== null) {
     const n = document.createElement('span');
     n.className = 'n';
-    n.textContent = count;
-    n.setAttribute('aria-label', count + (count === 1 ? ' picture' : ' pictures'));
+    n.textContent = count.toLocaleString('en-US');
+    n.setAttribute('aria-label', counted(count, 'picture'));
     b.appendChild(n);
   }
   b.addEventListener('click', () => showTab(index));
@@ -252,7 +257,7 @@ async function renameTab(index) {
 async function removeTab(index) {
   const t = state.tabs[index];
   if (!t) return;
-  const what = t.count === 1 ? '1 picture' : `${t.count} pictures`;
+  const what = counted(t.count, 'picture');
   const ok = await askText('Remove tab', `Remove the tab “${t.name}” and its ${what}? This cannot be undone.`);
   if (ok) await act(() => post('/api/tabs/remove', {tab: index}));
 }
@@ -268,7 +273,7 @@ function renderPanel(old) {
   $('panel').setAttribute('aria-labelledby', 'tab-' + state.shown);
   if (!tab) { renderContents(old); return; }
   $('tab-title').textContent = tab.name;
-  $('tab-count').textContent = tab.count === 1 ? '1 picture' : `${tab.count} pictures`;
+  $('tab-count').textContent = counted(tab.count, 'picture');
   $('empty-tab').hidden = tab.count > 0;
   if (old && old.shown !== state.shown) {
     // Another tab: nothing of the one before stays on screen.
@@ -294,7 +299,7 @@ function renderContents(old) {
     name.textContent = t.name;
     const count = document.createElement('span');
     count.className = 'count';
-    count.textContent = t.count === 1 ? '1 picture' : `${t.count} pictures`;
+    count.textContent = counted(t.count, 'picture');
     b.append(name, count);
     b.addEventListener('click', () => showTab(i));
     b.addEventListener('keydown', (e) => {
@@ -633,7 +638,7 @@ async function showInViewer(i) {
   const tab = shownTab();
   const pic = await ensurePicture(i);
   if (!pic || viewerIndex !== i) return;
-  $('viewer-place').textContent = `${tab.name} · ${i + 1} of ${tab.count}`;
+  $('viewer-place').textContent = `${tab.name} · ${(i + 1).toLocaleString('en-US')} of ${tab.count.toLocaleString('en-US')}`;
   $('viewer-name').textContent = pic.name;
   $('viewer-caption').textContent = pic.caption;
   const img = $('viewer-img');
