@@ -3,11 +3,11 @@
 #include <ostream>
 #include <vector>
 
+#include "vellumoire/printer/image.h"
 #include "vellumoire/album.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/open_argument.h"
-#include "cli/picture_file.h"
 #include "cli/session.h"
 #include "cli/tab_lookup.h"
 #include "vellumoire/objects/item.h"

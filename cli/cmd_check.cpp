@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "vellumoire/printer/image.h"
 #include "vellumoire/album.h"
 #include "vellumoire/group.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/display.h"
 #include "cli/open_argument.h"
-#include "cli/picture_file.h"
 #include "cli/session.h"
 #include "cli/tab_lookup.h"
 #include "vellumoire/objects/bagmngr.h"

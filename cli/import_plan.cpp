@@ -6,7 +6,6 @@
 #include <set>
 #include <utility>
 
-#include "cli/picture_file.h"
 #include "cli/tab_lookup.h"
 #include "cli/session.h"
 #include "vellumoire/objects/tab.h"

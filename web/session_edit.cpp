@@ -7,7 +7,6 @@
 #include "vellumoire/objects/item.h"
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/objects/tocitem.h"
-#include "vellumoire/platform/files.h"
 #include "vellumoire/platform/strings.h"
 #include "vellumoire/platform/wintypes.h"
 #include "vellumoire/printer/image.h"
@@ -47,23 +46,6 @@ TTOCItem* entryOf(TAlbum& album, const TTab* tab) {
       return static_cast<TTOCItem*>(e);
   }
   return nullptr;
-}
-
-// Whether the file's first bytes are those of a picture that the album can show.
-bool looksLikePicture(const std::string& ansiPath, std::string& why) {
-  unsigned char head[SNIFF_BYTES];
-  platform::FileHandle f = platform::fileOpen(ansiPath.c_str(), MODE_ALBUM_READ);
-  if (f == platform::NO_FILE) {
-    why = "cannot be read";
-    return false;
-  }
-  long got = platform::fileRead(f, head, sizeof head);
-  platform::fileClose(f);
-  if (got <= 0 || sniffImageFormat(head, static_cast<std::size_t>(got)) == ImageFormat::Unknown) {
-    why = std::string("is not a picture (") + IMAGE_FORMAT_LIST + ")";
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -175,7 +157,8 @@ Reply AlbumSession::addPictures(int index, const std::vector<std::string>& hostP
   view_.showTab(tab);
   for (const std::string& host : hostPaths) {
     std::string path, why;
-    if (!libraryPath(host, PATH_TEXT_SIZE - 1, path, why) || !looksLikePicture(path, why)) {
+    if (!libraryPath(host, PATH_TEXT_SIZE - 1, path, why) ||
+        checkPictureFile(path, why) != PictureCheck::Picture) {
       skipped.push_back(host + ": " + why);
       continue;
     }

@@ -22,6 +22,12 @@ OUTSIDE_API const char* imageFormatName(ImageFormat format);
 // The formats read, for messages and help: "JPEG, PNG, ..., WebP or TIFF".
 OUTSIDE_API extern const char* const IMAGE_FORMAT_LIST;
 
+// Whether a file (the library's ANSI path) is a picture in one of those formats, told by its
+// first bytes whatever its name says. `why` says what is wrong when it is not a picture ("not a
+// picture (...)") or cannot be read ("cannot be read: ...").
+enum class PictureCheck { Picture, NotPicture, Unreadable };
+OUTSIDE_API PictureCheck checkPictureFile(const std::string& ansiPath, std::string& why);
+
 struct Image {
   int width = 0;
   int height = 0;
