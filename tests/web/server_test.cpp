@@ -321,7 +321,7 @@ TEST_F(ServedAlbum, RefusesChunkedBodiesAndIgnoresRanges) {
        "HTTP/1.1 411 Length Required"},
       // A Range is ignored: a request of a few kilobytes made an answer of one copy of the
       // file for each part.
-      {"a page file in many parts", "GET /app.js HTTP/1.1\r\n" + head + "Range: bytes=" + ranges + "\r\n\r\n",
+      {"a page file in many parts", "GET /main.js HTTP/1.1\r\n" + head + "Range: bytes=" + ranges + "\r\n\r\n",
        "HTTP/1.1 200 OK"},
   };
   for (const Case& c : cases) {
