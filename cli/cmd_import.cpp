@@ -12,7 +12,7 @@
 #include "vellumoire/album.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/import_plan.h"
+#include "app/import_plan.h"
 #include "cli/open_argument.h"
 #include "cli/session.h"
 #include "cli/tab_lookup.h"
@@ -74,8 +74,10 @@ class ImportCommand : public Command {
   }
 
   int run(Context& context) override {
-    ImportPlan plan;
-    if (int code = planImport(context, folder_, plan)) return code;
+    app::ImportPlan plan;
+    app::Outcome planned = app::planImport(folder_, plan);
+    for (const std::string& note : plan.notes) reportError(context, "import", note);
+    if (int code = finish(context, "import", planned)) return code;
     std::size_t total = plan.pictureCount();
     if (total == 0) {
       reportError(context, "import", folder_ + ": no picture " + (plan.unholdable > 0 ? "that an album can hold " : "") +
@@ -102,7 +104,7 @@ class ImportCommand : public Command {
     std::vector<const TTab*> filled;
     filled.reserve(plan.tabs.size());
     bool cancelled = false;
-    for (const ImportTab& folder : plan.tabs) {
+    for (const app::ImportTab& folder : plan.tabs) {
       if (folder.pictures.empty() || cancelled) continue;
       TTab* tab = app::findTab(album, folder.tabName);
       if (tab == nullptr) {

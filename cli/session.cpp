@@ -53,28 +53,10 @@ bool albumPath(Context& context, const char* command, const std::string& arg, st
   return true;
 }
 
-bool libraryPicturePath(const std::string& arg, std::string& path, std::string& why) {
-  std::error_code ec;
-  std::filesystem::path absolute = std::filesystem::absolute(arg, ec);
-  if (ec) {
-    why = arg + ": " + ec.message();
-    return false;
-  }
-  std::string ansi;
-  if (!app::ansi(absolute.lexically_normal().string(), ansi, why)) return false;
-  ansi = backslashed(ansi);
-  if (ansi.size() > 255) {
-    why = arg + ": the picture's path is longer than 255 characters";
-    return false;
-  }
-  path = ansi;
-  return true;
-}
-
 bool picturePath(Context& context, const char* command, const std::string& arg,
                  std::string& path) {
   std::string why;
-  if (libraryPicturePath(arg, path, why)) return true;
+  if (app::picturePath(arg, path, why)) return true;
   reportError(context, command, why);
   return false;
 }

@@ -22,8 +22,6 @@ bool albumPath(Context& context, const char* command, const std::string& arg, st
 // A picture file argument: its absolute host path as the library's path (at most 255).
 bool picturePath(Context& context, const char* command, const std::string& arg,
                  std::string& path);
-// The same without a message: false with `why` set when an album cannot hold the path.
-bool libraryPicturePath(const std::string& arg, std::string& path, std::string& why);
 
 // A directory argument as the user types it on the host, in the library's form: absolute,
 // '\' separators, no closing '\'.
