@@ -76,16 +76,16 @@ class ImportCommand : public Command {
   int run(Context& context) override {
     app::ImportPlan plan;
     app::Outcome planned = app::planImport(folder_, plan);
-    for (const std::string& note : plan.notes) reportError(context, "import", note);
-    if (int code = finish(context, "import", planned)) return code;
+    for (const std::string& note : plan.notes) reportError(context, note);
+    if (int code = finish(context, planned)) return code;
     std::size_t total = plan.pictureCount();
     if (total == 0) {
-      reportError(context, "import", folder_ + ": no picture " + (plan.unholdable > 0 ? "that an album can hold " : "") +
+      reportError(context, folder_ + ": no picture " + (plan.unholdable > 0 ? "that an album can hold " : "") +
                                          "in it or below it; the album was not changed");
-      return EXIT_FAILURE;
+      return EXIT_FAILED;
     }
     OpenAlbum open;
-    if (int code = openAlbumArgument(context, "import", album_, open, true)) return code;
+    if (int code = openAlbumArgument(context, album_, open, true)) return code;
     TAlbum& album = *open.album();
 
     platform::watchInterrupts();
@@ -108,7 +108,7 @@ class ImportCommand : public Command {
       if (folder.pictures.empty() || cancelled) continue;
       TTab* tab = app::findTab(album, folder.tabName);
       if (tab == nullptr) {
-        if (int code = finish(context, "import", app::addTab(album, folder.tabName, tab)))
+        if (int code = finish(context, app::addTab(album, folder.tabName, tab)))
           return code;
       }
       if (std::find(filled.begin(), filled.end(), tab) == filled.end()) filled.push_back(tab);
@@ -133,7 +133,7 @@ class ImportCommand : public Command {
         } else if (outcome.kind == app::Kind::Conflict) {
           ++refused;
         } else {
-          return finish(context, "import", outcome);  // nothing is saved
+          return finish(context, outcome);  // nothing is saved
         }
         if (meter != nullptr) meter->step(1);
       }
@@ -142,7 +142,7 @@ class ImportCommand : public Command {
       if (!cancelled) meter->finish();
       meter->close();
     }
-    if (int status = open.save(context, "import")) return status;
+    if (int status = open.save(context)) return status;
     const std::size_t tabs = filled.size();
     context.out << "Imported " << added << (added == 1 ? " picture" : " pictures") << " into "
                 << tabs << (tabs == 1 ? " tab" : " tabs");
