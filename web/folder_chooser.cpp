@@ -6,7 +6,7 @@
 #include "vellumoire/objects/item.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/printer/image.h"
-#include "web/text.h"
+#include "app/text.h"
 
 namespace web {
 
@@ -42,7 +42,7 @@ bool pictureContent(const std::string& hostPath, const std::string& name) {
   std::string path, why;
   // A name the album cannot hold cannot be read through its door: it is offered when it is
   // named as a picture, and adding it says why it cannot be held.
-  if (!libraryPath(hostPath, PATH_TEXT_SIZE - 1, path, why)) return pictureName(name);
+  if (!app::libraryPath(hostPath, PATH_TEXT_SIZE - 1, path, why)) return pictureName(name);
   // One that cannot be read is offered too, so that adding it says why.
   return checkPictureFile(path, why) != PictureCheck::NotPicture;
 }

@@ -18,7 +18,7 @@
 #include "web/page_files.h"
 #include "web/request_guard.h"
 #include "web/session.h"
-#include "web/text.h"
+#include "app/text.h"
 #include "web/picture_source.h"
 #include "web/thumbnails.h"
 
@@ -358,7 +358,7 @@ void WebServer::Impl::routes() {
     std::string file = printFolder() + "/print-" + std::to_string(id) + ".pdf";
     session.withLock([&] { ok = platform::readHostFile(file, bytes, 512u << 20); });
     if (!ok) return sendError(res, 404, "The PDF is gone.");
-    std::string name = utf8(session.path());
+    std::string name = app::utf8(session.path());
     std::size_t cut = name.find_last_of("\\/");
     if (cut != std::string::npos) name = name.substr(cut + 1);
     std::size_t dot = name.rfind('.');
