@@ -3,6 +3,8 @@
 // with as the library gave them, and the program's own beyond them. The help, the manual page
 // and the README's table are all this table.
 
+#include <string>
+
 #include "vellumoire/status.h"
 
 namespace cli {
@@ -51,5 +53,9 @@ inline constexpr ExitCode EXIT_CODES[] = {
      "serve: the port cannot be listened on (in use, or not allowed)"},
     {EXIT_OUT_OF_MEMORY, "EXIT_OUT_OF_MEMORY", "out of memory while changing the album"},
 };
+
+// The text as the help and the manual page give it: for a file that is no picture, the
+// formats that are pictures follow.
+std::string exitCodeText(const ExitCode& exitCode);
 
 }  // namespace cli

@@ -2,10 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <sstream>
+#include <string>
 
 #include "cli/exit_codes.h"
 #include "cli/program.h"
 #include "cli/version.h"
+#include "vellumoire/printer/image.h"
 
 namespace cli {
 
@@ -80,7 +82,7 @@ std::string manualPage(Program& program) {
     m << ".TP\n.B " << roffEscape(e->name) << "\n" << roffEscape(e->text) << "\n";
   m << ".SH EXIT STATUS\n";
   for (const ExitCode& e : EXIT_CODES)
-    m << ".TP\n.B " << e.code << "\n" << roffEscape(e.text) << "\n";
+    m << ".TP\n.B " << e.code << "\n" << roffEscape(exitCodeText(e)) << "\n";
   m << ".SH FILES\n.TP\n.B QKVER10.TMP\nThe temporary file of a save, in the album's "
        "directory; it exists only while an album is saved.\n";
   return m.str();

@@ -29,7 +29,7 @@ std::string footer() {
       "example.\n\nExit codes:\n";
   for (const ExitCode& e : EXIT_CODES) {
     std::string code = std::to_string(e.code);
-    text += "  " + code + std::string(4 - code.size(), ' ') + e.text + "\n";
+    text += "  " + code + std::string(4 - code.size(), ' ') + exitCodeText(e) + "\n";
   }
   return text;
 }

@@ -333,6 +333,14 @@ void WebServer::Impl::routes() {
     if (!ok) return sendError(res, 403, why);
     sendJson(res, 200, listing);
   });
+  server.Get("/api/path", [this](const httplib::Request& req, httplib::Response& res) {
+    Json answer;
+    std::string why;
+    bool ok = false;
+    session.withLock([&] { ok = chooser.describe(req.get_param_value("path"), answer, why); });
+    if (!ok) return sendError(res, 403, why);
+    sendJson(res, 200, answer);
+  });
   server.Get("/api/job", [this](const httplib::Request& req, httplib::Response& res) {
     long long id = 0;
     std::shared_ptr<Job> job = intParam(req, "id", 1, kMaxIndex, id) ? jobs.find(static_cast<int>(id)) : nullptr;
