@@ -113,12 +113,23 @@ function applyState(next) {
 
 function shownTab() { return state && state.shown >= 0 ? state.tabs[state.shown] : null; }
 
+// The album's changes come over one WebSocket, which holds none of the browser's connections
+// for pages. When it is lost the page tries again, soon at first, then every few seconds;
+// each new channel begins with the whole state, so what was missed meanwhile is caught up.
+let pushDelay = 250;
 function listen() {
-  const events = new EventSource('/api/events');
-  events.addEventListener('state', (e) => applyState(JSON.parse(e.data)));
-  events.addEventListener('job', (e) => showJob(JSON.parse(e.data)));
-  events.onerror = () => setSave('bad', 'Connection to the album lost; trying again…');
-  events.onopen = () => showSaveState();
+  const push = new WebSocket(`ws://${location.host}/api/push`);
+  push.onopen = () => { pushDelay = 250; showSaveState(); };
+  push.onmessage = (e) => {
+    const m = JSON.parse(e.data);
+    if (m.event === 'state') applyState(m.data);
+    else if (m.event === 'job') showJob(m.data);
+  };
+  push.onclose = () => {
+    setSave('bad', 'Connection to the album lost; trying again…');
+    setTimeout(listen, pushDelay);
+    pushDelay = Math.min(pushDelay * 2, 4000);
+  };
 }
 
 // ---- Tabs --------------------------------------------------------------------------------
