@@ -104,20 +104,12 @@ class ImportCommand : public Command {
     bool cancelled = false;
     for (const ImportTab& folder : plan.tabs) {
       if (folder.pictures.empty() || cancelled) continue;
-      TTab* tab = findTab(album, folder.tabName);
+      TTab* tab = app::findTab(album, folder.tabName);
       if (tab == nullptr) {
-        tab = TTab::create(album.hWnd, folder.tabName.c_str(), album.getPStrDict(),
-                           album.getPBagMngr());
-        if (tab == nullptr || album.addNewTab(tab, nullptr, 0) == 0) {
-          delete tab;
-          reportError(context, "import", "out of memory; the album was not changed");
-          return EXIT_OUT_OF_MEMORY;
-        }
+        if (int code = finish(context, "import", app::addTab(album, folder.tabName, tab)))
+          return code;
       }
       if (std::find(filled.begin(), filled.end(), tab) == filled.end()) filled.push_back(tab);
-      album.setCurrentTab(tab);
-      open.view().setTab(tab, 0);
-      open.view().showTab(tab);
       // A picture the tab already holds is counted and left out without a warning of its own
       // (a folder imported again would give one for each of its pictures).
       TabPaths present(*tab);
@@ -126,29 +118,20 @@ class ImportCommand : public Command {
           cancelled = true;
           break;
         }
-        if (meter != nullptr) meter->setMessage(toUtf8(path).c_str());
+        if (meter != nullptr) meter->setMessage(app::utf8(path).c_str());
         if (present.holds(path)) {
           ++refused;
           if (meter != nullptr) meter->step(1);
           continue;
         }
-        TItem* picture = TItem::fromFile(album.hWnd, path.c_str(), nullptr, album.getPStrDict(),
-                                         album.getPBagMngr(), tab);
-        if (picture == nullptr) {
-          reportError(context, "import", "out of memory; the album was not changed");
-          return EXIT_OUT_OF_MEMORY;
-        }
-        if (album.addItem(album.hWnd, picture, nullptr) == 0) {
-          bool duplicate = tabHoldsPathOf(*tab, *picture);
-          delete picture;
-          if (!duplicate) {
-            reportError(context, "import", "out of memory; the album was not changed");
-            return EXIT_OUT_OF_MEMORY;
-          }
-          ++refused;
-        } else {
+        app::Outcome outcome = app::addPicture(album, open.view(), *tab, path, "");
+        if (outcome.done()) {
           ++added;
           present.add(path);
+        } else if (outcome.kind == app::Kind::Conflict) {
+          ++refused;
+        } else {
+          return finish(context, "import", outcome);  // nothing is saved
         }
         if (meter != nullptr) meter->step(1);
       }

@@ -1,6 +1,6 @@
 #include "web/jobs.h"
 
-#include "web/text.h"
+#include "app/text.h"
 
 namespace web {
 
@@ -72,13 +72,13 @@ void WebMeter::setTotal(int total) {
 
 void WebMeter::setText(const char* text) {
   TMetrDlg::setText(text);
-  job_.setText(utf8(text != nullptr ? text : ""));
+  job_.setText(app::utf8(text != nullptr ? text : ""));
   changed_(true);
 }
 
 void WebMeter::setMessage(const char* text) {
   TMetrDlg::setMessage(text);
-  job_.setMessage(utf8(text != nullptr ? text : ""));
+  job_.setMessage(app::utf8(text != nullptr ? text : ""));
   changed_(true);
 }
 

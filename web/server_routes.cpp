@@ -8,7 +8,7 @@
 #include "web/page_files.h"
 #include "web/request_guard.h"
 #include "web/server_impl.h"
-#include "web/text.h"
+#include "app/text.h"
 
 namespace web {
 
@@ -293,7 +293,7 @@ HttpAnswer WebServer::Impl::pdf(const Fields& f) {
   std::string file = pdfPath(static_cast<int>(id));
   session.withLock([&] { ok = !file.empty() && platform::readHostFile(file, bytes, 512u << 20); });
   if (!ok) return errorAnswer(404, "The PDF is gone.");
-  std::string name = utf8(session.path());
+  std::string name = app::utf8(session.path());
   std::size_t cut = name.find_last_of("\\/");
   if (cut != std::string::npos) name = name.substr(cut + 1);
   std::size_t dot = name.rfind('.');

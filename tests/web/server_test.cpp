@@ -30,7 +30,7 @@
 #include "vellumoire/status.h"
 #include "web/server.h"
 #include "web/session.h"
-#include "web/text.h"
+#include "app/text.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ class ServedAlbum : public ::testing::Test {
     ASSERT_EQ(runAlbum({"new", album}).code, 0);
     ASSERT_EQ(runAlbum({"import", album, (dir / "pictures").string()}).code, 0);
     std::string path, why;
-    ASSERT_TRUE(web::libraryPath(album, 79, path, why)) << why;
+    ASSERT_TRUE(app::libraryPath(album, 79, path, why)) << why;
     ASSERT_EQ(session.open(path), ALBUM_OK);
     web::ServeOptions options;
     options.roots = {(dir / "pictures").string()};
@@ -236,7 +236,7 @@ TEST_F(ServedAlbum, ASaveThatCannotHoldTheAlbumAfterwardsSaysSoAndWritesNoMore) 
   std::ifstream in(album, std::ios::binary);
   const std::string before{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   std::string path, why;
-  ASSERT_TRUE(web::libraryPath(held, 79, path, why)) << why;
+  ASSERT_TRUE(app::libraryPath(held, 79, path, why)) << why;
   int notes = 0;
   testing_support::walkEachFailure(
       testing_support::Failing::fileCall(EIO, testing_support::CALL_OPEN),
@@ -391,7 +391,7 @@ TEST_F(ServedAlbum, RefusesChunkedBodiesAndIgnoresRanges) {
        "HTTP/1.1 400 Bad Request"},
       // A Range is ignored: a request of a few kilobytes made an answer of one copy of the
       // file for each part.
-      {"a page file in many parts", "GET /app.js HTTP/1.1\r\n" + head + "Range: bytes=" + ranges + "\r\n\r\n",
+      {"a page file in many parts", "GET /main.js HTTP/1.1\r\n" + head + "Range: bytes=" + ranges + "\r\n\r\n",
        "HTTP/1.1 200 OK"},
   };
   for (const Case& c : cases) {
