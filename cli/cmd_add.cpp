@@ -1,6 +1,7 @@
 // album add: add pictures to a tab, making the tab when the album has none of that name.
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "vellumoire/printer/image.h"
@@ -26,9 +27,9 @@ class AddCommand : public Command {
   void configure(Arguments& arguments) override {
     arguments.required("album", album_, "The album file");
     arguments.required("tab", tab_, "The tab (found without regard to case; made when missing)");
-    arguments.required("pictures", pictures_,
-                       "Picture files (JPEG, PNG, BMP, GIF, HEIF/HEIC, AVIF, WebP, TIFF; told by "
-                       "their content)");
+    static const std::string help =
+        std::string("Picture files (") + IMAGE_FORMAT_LIST + "; told by their content)";
+    arguments.required("pictures", pictures_, help.c_str());
     arguments.optional("--caption", caption_, "A caption for each of the pictures");
   }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <string>
 #include <unordered_set>
 #include <ostream>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/signals.h"
+#include "vellumoire/printer/image.h"
 #include "vellumoire/meter/meter.h"
 
 namespace cli {
@@ -62,11 +64,13 @@ class ImportCommand : public Command {
     return "Import a folder tree of pictures, a tab per top-level folder";
   }
   const char* example() const override {
-    return "album import trip.alb ~/Pictures/1992\n"
-           "  the pictures in 1992 go into a tab '1992', and all those below each of its\n"
-           "  sub-folders (however deep) into a tab named after that sub-folder; pictures are\n"
-           "  told by their content (JPEG, PNG, BMP, GIF, HEIF/HEIC, AVIF, WebP, TIFF), other\n"
-           "  files and hidden folders are left out";
+    static const std::string text = std::string(
+        "album import trip.alb ~/Pictures/1992\n"
+        "  the pictures in 1992 go into a tab '1992', and all those below each of its\n"
+        "  sub-folders (however deep) into a tab named after that sub-folder; pictures are\n"
+        "  told by their content (") + IMAGE_FORMAT_LIST + "), other\n"
+        "  files and hidden folders are left out";
+    return text.c_str();
   }
   void configure(Arguments& arguments) override {
     arguments.required("album", album_, "The album file");

@@ -100,6 +100,7 @@ struct WebServer::Impl {
   HttpAnswer picture(const Fields& f);
   HttpAnswer missing(const Fields& f);
   HttpAnswer folders(const Fields& f);
+  HttpAnswer describePath(const Fields& f);
   HttpAnswer job(const Fields& f);
   HttpAnswer pdf(const Fields& f);
   HttpAnswer show(const Fields& f);

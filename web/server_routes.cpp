@@ -44,6 +44,7 @@ const I::Route kRoutes[] = {
     {"GET", "/api/picture", Lane::Pictures, &I::picture},
     {"GET", "/api/missing", Lane::Album, &I::missing},
     {"GET", "/api/folders", Lane::Album, &I::folders},
+    {"GET", "/api/path", Lane::Album, &I::describePath},
     {"GET", "/api/job", Lane::Quick, &I::job},
     {"GET", "/api/pdf", Lane::Album, &I::pdf},
     {"POST", "/api/show", Lane::Album, &I::show},
@@ -273,6 +274,17 @@ HttpAnswer WebServer::Impl::folders(const Fields& f) {
   session.withLock([&] { ok = chooser.list(path, listing, why); });
   if (!ok) return errorAnswer(403, why);
   return jsonAnswer(200, listing);
+}
+
+HttpAnswer WebServer::Impl::describePath(const Fields& f) {
+  std::string path;
+  if (!f.text("path", path)) path.clear();
+  Json answer;
+  std::string why;
+  bool ok = false;
+  session.withLock([&] { ok = chooser.describe(path, answer, why); });
+  if (!ok) return errorAnswer(403, why);
+  return jsonAnswer(200, answer);
 }
 
 HttpAnswer WebServer::Impl::job(const Fields& f) {

@@ -193,11 +193,12 @@ TEST_F(ServedAlbum, ShowsAndAddsPicturesOfEveryFormatButNoLinkOut) {
   // for each format here.
   fs::path more = dir / "pictures/more", png = dir / "pictures/Beach/IMG_0103.PNG";
   fs::create_directories(more);
-  for (const char* name : {"b.webp", "c.TIFF", "d.heic", "e.avif"}) fs::copy_file(png, more / name);
+  for (const char* name : {"b.webp", "c.TIFF", "d.heic", "e.avif", "f"}) fs::copy_file(png, more / name);
   fs::copy_file(png, dir / "outside/away.png");
   fs::create_symlink(dir / "outside/away.png", more / "away.png");
   fs::create_symlink(dir / "outside", more / "way-out");
   std::ofstream(more / "notes.txt") << "not a picture";
+  std::ofstream(more / "notes.jpg") << "not a picture either";
 
   httplib::Result r = client->Get(("/api/folders?path=" + more.string()).c_str(), token());
   ASSERT_TRUE(r);
@@ -205,14 +206,50 @@ TEST_F(ServedAlbum, ShowsAndAddsPicturesOfEveryFormatButNoLinkOut) {
   web::Json listing = web::Json::parse(r->body);
   std::vector<std::string> shown;
   for (const auto& p : listing["pictures"]) shown.push_back(fs::path(p.get<std::string>()).filename());
-  EXPECT_EQ(shown, (std::vector<std::string>{"b.webp", "c.TIFF", "d.heic", "e.avif"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"b.webp", "c.TIFF", "d.heic", "e.avif", "notes.jpg"}));
   EXPECT_TRUE(listing["folders"].empty()) << listing["folders"];
 
   web::Json add = {{"tab", 0}, {"folder", more.string()}};
   r = client->Post("/api/pictures/add", change(), add.dump(), "application/json");
   ASSERT_TRUE(r);
   ASSERT_EQ(r->status, 200) << r->body;
-  EXPECT_EQ(web::Json::parse(r->body)["added"], 4) << r->body;
+  // The whole folder is told by content: the picture without an ending is added, the text
+  // named as a picture is not offered.
+  EXPECT_EQ(web::Json::parse(r->body)["added"], 5) << r->body;
+  EXPECT_TRUE(web::Json::parse(r->body)["skipped"].empty()) << r->body;
+}
+
+TEST_F(ServedAlbum, SaysWhatATypedPathIs) {
+  fs::path png = dir / "pictures/Beach/IMG_0103.PNG";
+  fs::copy_file(png, dir / "pictures/IMG_0200.HEIC");
+  fs::copy_file(png, dir / "pictures/IMG_0201.webp");
+  std::ofstream(dir / "pictures/notes.jpg") << "not a picture";
+  fs::copy_file(album, dir / "pictures/other.alb");
+  struct Case {
+    fs::path path;
+    int status;
+    const char* kind;
+  } cases[] = {
+      {dir / "pictures/Beach", 200, "folder"},
+      {dir / "pictures/Beach/../Beach", 200, "folder"},
+      {dir / "pictures/IMG_0200.HEIC", 200, "picture"},
+      {dir / "pictures/IMG_0201.webp", 200, "picture"},
+      {dir / "pictures/notes.jpg", 200, "file"},
+      {dir / "pictures/other.alb", 200, "album"},
+      {dir / "outside", 403, nullptr},
+      {dir / "pictures/no-such-file.jpg", 403, nullptr},
+      {"pictures", 403, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    httplib::Result r = client->Get(("/api/path?path=" + c.path.string()).c_str(), token());
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, c.status) << r->body;
+    if (c.kind == nullptr) continue;
+    web::Json answer = web::Json::parse(r->body);
+    EXPECT_EQ(answer["kind"], c.kind);
+    EXPECT_EQ(answer["path"], fs::canonical(c.path).string());
+  }
 }
 
 TEST_F(ServedAlbum, AChangeIsSavedAndAnotherProgramCannotSaveMeanwhile) {
