@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vellumoire/album.h"
+#include "app/text.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/open_argument.h"
@@ -94,19 +95,19 @@ class ThumbnailCommand : public Command {
   }
   int run(Context& context) override {
     std::string output, why;
-    if (!toAnsi(output_, output, why)) {
-      reportError(context, "thumbnail", output_ + ": " + why);
+    if (!app::ansi(output_, output, why)) {
+      reportError(context, output_ + ": " + why);
       return EXIT_USAGE;
     }
     OpenAlbum open;
-    if (int code = openAlbumArgument(context, "thumbnail", album_, open)) return code;
+    if (int code = openAlbumArgument(context, album_, open)) return code;
     std::string png;
     if (!thumbnails::mosaicPng(firstPictures(*open.album()), size_, png, why)) {
-      reportError(context, "thumbnail", album_ + ": " + why);
+      reportError(context, album_ + ": " + why);
       return EXIT_FAILED;
     }
     if (!writeFile(output, png, why)) {
-      reportError(context, "thumbnail", output_ + ": cannot be written: " + why);
+      reportError(context, output_ + ": cannot be written: " + why);
       return EXIT_FAILED;
     }
     return 0;
