@@ -63,15 +63,15 @@ Reply AlbumSession::newTab(const std::string& utf8Name) {
     return Reply::error(409, "The album already has a tab named '" + utf8Name + "'.");
   }
   Reply reply;
-  reply.body["tab"] = indexOfTab(tab);
+  reply.body["tab"] = idOfTab(tab);
   return changed(std::move(reply));
 }
 
-Reply AlbumSession::renameTab(int index, const std::string& utf8Name) {
+Reply AlbumSession::renameTab(int id, const std::string& utf8Name) {
   std::lock_guard<std::mutex> hold(mutex_);
   if (Reply r = refusedWhenReadOnly(); r.status != 200) return r;
-  TTab* tab = tabAt(index);
-  if (tab == nullptr) return Reply::error(404, "The album has no such tab.");
+  TTab* tab = tabById(id);
+  if (tab == nullptr) return noSuchTab(id);
   std::string name, why;
   if (!tabName(utf8Name, name, why)) return Reply::error(400, why);
   // Two categories of one name (in any letter case) are not allowed, as when a tab is added.
@@ -93,11 +93,11 @@ Reply AlbumSession::renameTab(int index, const std::string& utf8Name) {
   return changed(Reply());
 }
 
-Reply AlbumSession::removeTab(int index) {
+Reply AlbumSession::removeTab(int id) {
   std::lock_guard<std::mutex> hold(mutex_);
   if (Reply r = refusedWhenReadOnly(); r.status != 200) return r;
-  TTab* tab = tabAt(index);
-  if (tab == nullptr) return Reply::error(404, "The album has no such tab.");
+  TTab* tab = tabById(id);
+  if (tab == nullptr) return noSuchTab(id);
   album_->removeTab(tab);  // tab is destroyed: not used again
   return changed(Reply());
 }
@@ -114,9 +114,10 @@ Reply AlbumSession::sortTabs() {
 Reply AlbumSession::exchangeTabs(int a, int b) {
   std::lock_guard<std::mutex> hold(mutex_);
   if (Reply r = refusedWhenReadOnly(); r.status != 200) return r;
-  TTab* first = tabAt(a);
-  TTab* second = tabAt(b);
-  if (first == nullptr || second == nullptr) return Reply::error(404, "The album has no such tab.");
+  TTab* first = tabById(a);
+  TTab* second = tabById(b);
+  if (first == nullptr) return noSuchTab(a);
+  if (second == nullptr) return noSuchTab(b);
   if (first == second) return Reply();
   TTOCItem* entryA = entryOf(*album_, first);
   TTOCItem* entryB = entryOf(*album_, second);
@@ -131,7 +132,9 @@ Reply AlbumSession::exchangeTabs(int a, int b) {
 Reply AlbumSession::setCaption(int tab, int pic, std::uint32_t key, const std::string& utf8Text) {
   std::lock_guard<std::mutex> hold(mutex_);
   if (Reply r = refusedWhenReadOnly(); r.status != 200) return r;
-  TItem* picture = pictureAt(tabAt(tab), pic, key);
+  TTab* owner = tabById(tab);
+  if (owner == nullptr) return noSuchTab(tab);
+  TItem* picture = pictureAt(owner, pic, key);
   if (picture == nullptr) return Reply::error(404, "That picture is no longer there.");
   std::string text;
   if (!ansi(utf8Text, text))
@@ -143,11 +146,11 @@ Reply AlbumSession::setCaption(int tab, int pic, std::uint32_t key, const std::s
   return changed(Reply());
 }
 
-Reply AlbumSession::addPictures(int index, const std::vector<std::string>& hostPaths) {
+Reply AlbumSession::addPictures(int id, const std::vector<std::string>& hostPaths) {
   std::lock_guard<std::mutex> hold(mutex_);
   if (Reply r = refusedWhenReadOnly(); r.status != 200) return r;
-  TTab* tab = tabAt(index);
-  if (tab == nullptr) return Reply::error(404, "The album has no such tab.");
+  TTab* tab = tabById(id);
+  if (tab == nullptr) return noSuchTab(id);
   Json messages = Json::array();
   Json skipped = Json::array();
   int added = 0;
@@ -182,10 +185,11 @@ Reply AlbumSession::addPictures(int index, const std::vector<std::string>& hostP
   return changed(std::move(reply));
 }
 
-Reply AlbumSession::removePicture(int index, int pic, std::uint32_t key) {
+Reply AlbumSession::removePicture(int id, int pic, std::uint32_t key) {
   std::lock_guard<std::mutex> hold(mutex_);
   if (Reply r = refusedWhenReadOnly(); r.status != 200) return r;
-  TTab* tab = tabAt(index);
+  TTab* tab = tabById(id);
+  if (tab == nullptr) return noSuchTab(id);
   TItem* picture = pictureAt(tab, pic, key);
   if (picture == nullptr) return Reply::error(404, "That picture is no longer there.");
   // As the user would: open the tab, select the picture, remove it.
