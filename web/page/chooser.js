@@ -9,7 +9,8 @@ import {showMessages} from './dialogs.js';
 const chooser = {mode: 'pictures', path: '', listing: null, selected: new Set(), active: 0, resolve: null};
 let browsing = 0;  // the last folder asked for wins, whichever answer comes first
 
-// Resolves with {paths} or {folder} when chosen, null when cancelled.
+// Resolves with {paths} or {folder} when chosen ({typed} for a path typed for pictures), null
+// when cancelled.
 export function openChooser(mode) {
   chooser.mode = mode;
   chooser.selected = new Set();
@@ -105,7 +106,7 @@ function chooserKeys(e) {
 function finishChooser(folder) {
   const typed = $('chooser-typed').value.trim();
   const paths = typed ? [typed] : [...chooser.selected];
-  const result = folder ? {folder: chooser.path} : {paths};
+  const result = folder ? {folder: chooser.path} : typed && chooser.mode === 'pictures' ? {typed} : {paths};
   if (!folder && !paths.length) { toast('Choose a file first.'); return; }
   if (folder && !chooser.path) { toast('Open a folder first.'); return; }
   $('chooser').close();
@@ -124,10 +125,13 @@ async function addPictures() {
   const tab = shownTab().id;  // the tab chosen now, wherever it is when the choice is made
   const choice = await openChooser('pictures');
   if (!choice) return;
-  // A typed folder is added whole.
-  if (choice.paths && choice.paths.length === 1 && !/\.(jpe?g|png|bmp|gif)$/i.test(choice.paths[0])) {
-    choice.folder = choice.paths[0];
-    delete choice.paths;
+  // A typed folder is added whole: the server says what a typed path is.
+  if (choice.typed) {
+    const typed = await act(() => get('/api/path?path=' + encodeURIComponent(choice.typed)));
+    if (!typed) return;
+    if (typed.kind === 'folder') choice.folder = typed.path;
+    else choice.paths = [typed.path];
+    delete choice.typed;
   }
   const r = await act(() => post('/api/pictures/add', Object.assign({tab}, choice)));
   if (!r) return;

@@ -1,13 +1,19 @@
-#include "web/text.h"
+#include "app/text.h"
 
 #include "vellumoire/platform/codepage.h"
 
-namespace web {
+namespace app {
 
 std::string utf8(const std::string& ansiText) { return platform::utf8FromAnsi(ansiText); }
 
 bool ansi(const std::string& utf8Text, std::string& out) {
   return platform::ansiFromUtf8(utf8Text, out);
+}
+
+bool ansi(const std::string& utf8Text, std::string& out, std::string& why) {
+  if (ansi(utf8Text, out)) return true;
+  why = "'" + utf8Text + "' holds a character that an album cannot store (Windows-1252 lacks it)";
+  return false;
 }
 
 std::string displayPath(const std::string& ansiPath) {
@@ -21,10 +27,7 @@ std::string displayPath(const std::string& ansiPath) {
 bool libraryPath(const std::string& hostPath, std::size_t max, std::string& out,
                  std::string& why) {
   std::string text;
-  if (!ansi(hostPath, text)) {
-    why = "'" + hostPath + "' holds a character that an album cannot store";
-    return false;
-  }
+  if (!ansi(hostPath, text, why)) return false;
   for (char& c : text)
     if (c == '/') c = '\\';
   if (text.size() > max) {
@@ -35,4 +38,4 @@ bool libraryPath(const std::string& hostPath, std::size_t max, std::string& out,
   return true;
 }
 
-}  // namespace web
+}  // namespace app

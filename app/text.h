@@ -1,14 +1,18 @@
 #pragma once
-// Texts between the page (UTF-8, host paths with '/') and the album (Windows-1252, paths
-// with '\').
+// Texts between people (UTF-8, host paths with '/') and the album (Windows-1252, paths with
+// '\'): the one place both faces convert what they take in and what they show.
 
+#include <cstddef>
 #include <string>
 
-namespace web {
+namespace app {
 
+// An album text (Windows-1252) as UTF-8.
 std::string utf8(const std::string& ansi);
-// False when the text holds a character that Windows-1252 cannot hold.
+// A UTF-8 text as the album's Windows-1252. False when it is not valid UTF-8 or holds a
+// character that Windows-1252 lacks; `why` (when given) then says so, quoting the text.
 bool ansi(const std::string& utf8Text, std::string& out);
+bool ansi(const std::string& utf8Text, std::string& out, std::string& why);
 // An album path as a person reads it: UTF-8, a host path with '/' between its parts (a drive
 // path stays as the album holds it).
 std::string displayPath(const std::string& ansiPath);
@@ -17,4 +21,4 @@ std::string displayPath(const std::string& ansiPath);
 bool libraryPath(const std::string& hostPath, std::size_t max, std::string& out,
                  std::string& why);
 
-}  // namespace web
+}  // namespace app
