@@ -12,7 +12,7 @@
 #include "tests/support/run_program.h"
 #include "vellumoire/status.h"
 #include "web/session.h"
-#include "web/text.h"
+#include "app/text.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ class TwoWindows : public ::testing::Test {
     fs::path copy = dir / (name + ".alb");
     fs::copy_file(album, copy, fs::copy_options::overwrite_existing);
     std::string path, why;
-    ASSERT_TRUE(web::libraryPath(copy.string(), 79, path, why)) << why;
+    ASSERT_TRUE(app::libraryPath(copy.string(), 79, path, why)) << why;
     ASSERT_EQ(session.open(path), ALBUM_OK);
   }
 
