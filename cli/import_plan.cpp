@@ -9,6 +9,7 @@
 #include "cli/tab_lookup.h"
 #include "cli/session.h"
 #include "vellumoire/objects/tab.h"
+#include "vellumoire/platform/codepage.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/printer/image.h"
 
@@ -104,7 +105,7 @@ bool tabNameOf(Context& context, const std::string& utf8, std::string& ansi) {
     reportError(context, "import", why + "; that folder is left out");
     return false;
   }
-  if (ansi.size() > TAB_NAME_MAX) ansi.resize(TAB_NAME_MAX);
+  ansi.resize(platform::ansiCutLength(ansi, TAB_NAME_MAX));
   return true;
 }
 

@@ -81,7 +81,7 @@ bool tableOfContentsComplete(TAlbum& album) {
 
 bool toAnsi(const std::string& utf8, std::string& ansi, std::string& why) {
   if (platform::ansiFromUtf8(utf8, ansi)) return true;
-  why = "'" + utf8 + "' holds a character that an album cannot store (Windows-1252 lacks it)";
+  why = "'" + utf8 + "' is not valid UTF-8";
   return false;
 }
 
@@ -120,11 +120,17 @@ bool libraryPicturePath(const std::string& arg, std::string& path, std::string& 
     why = arg + ": " + ec.message();
     return false;
   }
-  std::string ansi;
-  if (!toAnsi(absolute.lexically_normal().string(), ansi, why)) return false;
+  std::string ansi, host = absolute.lexically_normal().string();
+  if (host.find('\\') != std::string::npos) {
+    why = arg + ": its name holds a backslash, which an album's picture path cannot hold";
+    return false;
+  }
+  if (!toAnsi(host, ansi, why)) return false;
   ansi = backslashed(ansi);
   if (ansi.size() > 255) {
-    why = arg + ": the picture's path is longer than 255 characters";
+    why = arg + ": the picture's path takes " + std::to_string(ansi.size()) +
+          " bytes as the album stores it (a character beyond Windows-1252 takes several), more "
+          "than 255";
     return false;
   }
   path = ansi;

@@ -79,9 +79,14 @@ bool tabNameArgument(Context& context, const char* command, const std::string& n
     return false;
   }
   if (ansi.empty() || ansi.size() > TAB_NAME_MAX) {
-    reportError(
-        context, command,
-        "'" + name + "': a tab name has 1 to " + std::to_string(TAB_NAME_MAX) + " characters");
+    std::string stored = ansi.size() != name.size() && !ansi.empty()
+                             ? " (it takes " + std::to_string(ansi.size()) +
+                                   " as the album stores it: a letter beyond Windows-1252 takes "
+                                   "several)"
+                             : "";
+    reportError(context, command,
+                "'" + name + "': a tab name has 1 to " + std::to_string(TAB_NAME_MAX) +
+                    " characters" + stored);
     return false;
   }
   return true;

@@ -21,14 +21,19 @@ std::string displayPath(const std::string& ansiPath) {
 bool libraryPath(const std::string& hostPath, std::size_t max, std::string& out,
                  std::string& why) {
   std::string text;
+  if (hostPath.find('\\') != std::string::npos) {
+    why = "'" + hostPath + "' holds a backslash, which an album path cannot hold";
+    return false;
+  }
   if (!ansi(hostPath, text)) {
-    why = "'" + hostPath + "' holds a character that an album cannot store";
+    why = "'" + hostPath + "' is not valid UTF-8";
     return false;
   }
   for (char& c : text)
     if (c == '/') c = '\\';
   if (text.size() > max) {
-    why = "'" + hostPath + "' is longer than " + std::to_string(max) + " characters";
+    why = "'" + hostPath + "' takes " + std::to_string(text.size()) +
+          " bytes as the album stores it, more than " + std::to_string(max);
     return false;
   }
   out = text;
