@@ -16,7 +16,7 @@
 #include "vellumoire/status.h"
 #include "web/server.h"
 #include "web/session.h"
-#include "web/text.h"
+#include "app/text.h"
 
 namespace bench {
 namespace {
@@ -31,7 +31,7 @@ struct Served {
 
   bool start(const std::string& hostPath) {
     std::string path, why;
-    if (!web::libraryPath(hostPath, 79, path, why) || session.open(path) != ALBUM_OK) return false;
+    if (!app::libraryPath(hostPath, 79, path, why) || session.open(path) != ALBUM_OK) return false;
     server = std::make_unique<web::WebServer>(session, web::ServeOptions{});
     if (!server->bind(why)) return false;
     thread = std::thread([this] { server->run(); });

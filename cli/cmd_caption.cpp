@@ -29,8 +29,8 @@ class CaptionCommand : public Command {
     arguments.required("text", text_, "The caption (empty: none)");
   }
   int run(Context& context) override {
-    std::string text, why;
-    if (!toAnsi(text_, text, why)) {
+    std::string text, why;  // checked before the album is opened
+    if (!app::ansi(text_, text, why)) {
       reportError(context, "caption", why);
       return EXIT_USAGE;
     }
@@ -41,11 +41,7 @@ class CaptionCommand : public Command {
     if (tab == nullptr) return EXIT_NOT_FOUND;
     TItem* picture = pictureArgument(context, "caption", *tab, number_);
     if (picture == nullptr) return EXIT_NOT_FOUND;
-    if (picture->setCaption(text.c_str()) == 0) {
-      reportError(context, "caption", "out of memory; the album was not changed");
-      return EXIT_OUT_OF_MEMORY;
-    }
-    album.modified(1);
+    if (int code = finish(context, "caption", app::setCaption(album, *picture, text_))) return code;
     if (int status = open.save(context, "caption")) return status;
     context.out << "Captioned " << shownPath(*picture) << ".\n";
     return 0;

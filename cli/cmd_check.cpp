@@ -14,7 +14,7 @@
 #include "vellumoire/group.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/display.h"
+#include "app/text.h"
 #include "cli/open_argument.h"
 #include "cli/session.h"
 #include "cli/tab_lookup.h"
@@ -24,7 +24,7 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/strings.h"
-#include "web/moved_folders.h"
+#include "app/moved_folders.h"
 
 using platform::AnsiUpper;
 
@@ -32,8 +32,8 @@ namespace cli {
 
 namespace {
 
-using web::PathRewrite;
-using web::PictureFolder;
+using app::PathRewrite;
+using app::PictureFolder;
 
 std::string shellQuoted(const std::string& text) {
   bool plain = !text.empty() && text.find_first_of(" \t'\"\\$`!*?()[]{};&|<>~#") ==
@@ -82,7 +82,7 @@ class CheckCommand : public Command {
         auto [known, fresh] = where.try_emplace(picture->dirIndex(), folders.size());
         if (fresh) {
           folders.push_back({});
-          folders.back().path = displayPath(bag->directory(picture->dirIndex()));
+          folders.back().path = app::displayPath(bag->directory(picture->dirIndex()));
           missing.push_back({});
         }
         std::size_t at = known->second;
@@ -120,18 +120,18 @@ class CheckCommand : public Command {
     }
     if (!notPictures.empty()) {
       context.out << "Not pictures any more (by their content):\n";
-      for (const auto& p : notPictures) context.out << "  " << displayPath(p) << "\n";
+      for (const auto& p : notPictures) context.out << "  " << app::displayPath(p) << "\n";
     }
     if (order.empty()) {
       context.out << notPictures.size() << " of " << total << " picture files are no pictures.\n";
       return 1;
     }
     std::vector<PathRewrite> rewrites =
-        web::locateMovedFolders(platform::hostPath(path.c_str()), folders);
+        app::locateMovedFolders(platform::hostPath(path.c_str()), folders);
     for (std::size_t at : order) {
       const PictureFolder& f = folders[at];
       context.out << f.path << " (" << missing[at].size() << " missing)\n";
-      for (const auto& p : missing[at]) context.out << "  " << displayPath(p) << "\n";
+      for (const auto& p : missing[at]) context.out << "  " << app::displayPath(p) << "\n";
       if (f.foundIn.empty()) continue;
       context.out << "  their files are in " << f.foundIn << "\n";
       if (f.rewrite < 0)

@@ -87,7 +87,7 @@ class ChpathCommand : public Command {
     {
       ReadAlbum read(album);
       if (read.status != ALBUM_OK) {
-        reportError(context, COMMAND, album_ + ": " + statusWords(read.status, album));
+        reportError(context, COMMAND, album_ + ": " + app::statusWords(read.status, album));
         return read.status;
       }
       if (!from.empty() && !fromIsADirectory(context, *read.album, from)) return EXIT_USAGE;
@@ -100,7 +100,7 @@ class ChpathCommand : public Command {
     CHANGEALBUMPATHS(from.empty() ? nullptr : from.data(), newPath.data(), albumText.data(), 0,
                      &status);
     if (status != ALBUM_OK) {
-      reportError(context, COMMAND, album_ + ": " + statusWords(status, album));
+      reportError(context, COMMAND, album_ + ": " + app::statusWords(status, album));
       return status;
     }
 
@@ -115,7 +115,7 @@ class ChpathCommand : public Command {
     if (read.status != ALBUM_OK) {
       reportError(context, COMMAND,
                   album_ + ": rewritten and saved, but it cannot be read back to count the "
-                           "changes: " + statusWords(read.status, album));
+                           "changes: " + app::statusWords(read.status, album));
       return read.status;
     }
     std::vector<std::string> after = read.paths();
@@ -138,7 +138,7 @@ class ChpathCommand : public Command {
       if (bag->uses(i) == 0 || !beginsWithNoCase(dir, from)) continue;
       if (dir.size() > from.size() && dir[from.size()] != '\\') {
         reportError(context, COMMAND,
-                    toUtf8(from) + " would also rewrite " + toUtf8(dir) +
+                    app::utf8(from) + " would also rewrite " + app::utf8(dir) +
                         ", which is another directory; give the whole directory name");
         return false;
       }
@@ -158,8 +158,8 @@ class ChpathCommand : public Command {
       std::size_t length = newPath.size() + (from.empty() ? 0 : dir.size() - from.size());
       if (length > DIRECTORY_LIMIT) {
         reportError(context, COMMAND,
-                    toUtf8(dir) + " would become " + std::to_string(length) +
-                        " characters long under " + toUtf8(newPath) +
+                    app::utf8(dir) + " would become " + std::to_string(length) +
+                        " characters long under " + app::utf8(newPath) +
                         "; a picture directory holds at most 255");
         return false;
       }

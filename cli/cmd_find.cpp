@@ -53,7 +53,7 @@ class FindCommand : public Command {
   }
   int run(Context& context) override {
     std::string text, why;
-    if (!toAnsi(text_, text, why)) {
+    if (!app::ansi(text_, text, why)) {
       reportError(context, "find", why);
       return EXIT_USAGE;
     }

@@ -174,7 +174,7 @@ class MergeCommand : public Command {
       // The merge is saved, but what it holds cannot be told: no counts are made up.
       reportError(context, COMMAND,
                   target_ + ": merged and saved, but it cannot be read back to count it: " +
-                      statusWords(counts.status, target));
+                      app::statusWords(counts.status, target));
       return counts.status;
     }
     context.out << target_ << ": " << counts.tabs << (counts.tabs == 1 ? " tab, " : " tabs, ")
@@ -212,16 +212,16 @@ class MergeCommand : public Command {
     bool unreadable = status == ALBUM_READ_ERROR || status == ALBUM_OLD_FORMAT ||
                       status == ALBUM_BAD_SIGNATURE;
     if (!unreadable) {  // held by another program, out of memory: nothing is replaced
-      reportError(context, COMMAND, target_ + ": " + statusWords(status, target));
+      reportError(context, COMMAND, target_ + ": " + app::statusWords(status, target));
       return status;
     }
     if (!force_) {
       reportError(context, COMMAND,
-                  target_ + ": " + statusWords(status, target) +
+                  target_ + ": " + app::statusWords(status, target) +
                       "; the merge would replace it (add --force to replace it)");
       return status;
     }
-    replaced = statusWords(status, target);
+    replaced = app::statusWords(status, target);
     return ALBUM_OK;
   }
 
@@ -270,8 +270,8 @@ class MergeCommand : public Command {
       reportError(context, COMMAND, target_ + ": memory ran out during the merge");
       if (intoTemporary) return;
     } else if (intoTemporary && status == ALBUM_NOT_SAVED) {
-      reportError(context, COMMAND, "the merged album " + toUtf8(target) + ": " +
-                                        statusWords(status, target));
+      reportError(context, COMMAND, "the merged album " + app::utf8(target) + ": " +
+                                        app::statusWords(status, target));
       return;
     } else if (status == ALBUM_NOT_SAVED) {
       // One line: the cause (another program's open, say) and what the target holds now.
@@ -279,12 +279,12 @@ class MergeCommand : public Command {
                               ? "it holds what its last save wrote (the merge of the sources "
                                 "before the failure)"
                               : made ? "it was not made" : "it is unchanged";
-      reportError(context, COMMAND, target_ + ": " + statusWords(status, target) + "; " + holds);
+      reportError(context, COMMAND, target_ + ": " + app::statusWords(status, target) + "; " + holds);
       return;
     } else {
       for (std::size_t i = 0; i < sources.size(); ++i) {
         if (probe(sources[i]) != status) continue;
-        reportError(context, COMMAND, sources_[i] + ": " + statusWords(status, sources[i]));
+        reportError(context, COMMAND, sources_[i] + ": " + app::statusWords(status, sources[i]));
         if (intoTemporary) return;
         if (i == 0)
           context.err << "album merge: " << target_
@@ -294,7 +294,7 @@ class MergeCommand : public Command {
                       << "\n";
         return;
       }
-      reportError(context, COMMAND, target_ + ": " + statusWords(status, target));
+      reportError(context, COMMAND, target_ + ": " + app::statusWords(status, target));
       return;
     }
     context.err << "album merge: " << target_

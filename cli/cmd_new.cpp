@@ -52,7 +52,7 @@ class NewCommand : public Command {
     int status = album->initialize(1, 0, 0);
     if (status == ALBUM_NO_NAME) status = album->save(0, path.c_str(), 1);
     if (status != ALBUM_OK) {
-      std::string words = statusWords(status, path);
+      std::string words = app::statusWords(status, path);
       if (status == ALBUM_NOT_SAVEABLE) {
         int error = platform::lastFileError();
         words = "cannot be created there";

@@ -32,7 +32,7 @@ class NextCommand : public Command {
   }
   int run(Context& context) override {
     std::string text, why;
-    if (!toAnsi(text_, text, why)) {
+    if (!app::ansi(text_, text, why)) {
       reportError(context, "next", why);
       return EXIT_USAGE;
     }
@@ -60,7 +60,7 @@ class NextCommand : public Command {
     if (album.findNext(nullptr, nullptr, start, startTab, text.c_str()) == 0) return 1;
     TTab* tab = album.getCurrentTab();
     TItem* picture = album.getCurrentItem();
-    context.out << shownName(*tab) << ":" << pictureNumber(*tab, *picture) << "\t"
+    context.out << app::tabNameOf(*tab) << ":" << pictureNumber(*tab, *picture) << "\t"
                 << shownPath(*picture) << "\n";
     return 0;
   }

@@ -44,8 +44,8 @@ std::string noSuchTab(CAN* tabs, const std::string& wanted) {
   std::string list;
   for (int i = 0; tabs != nullptr && i < tabs->count(); ++i)
     if (TTab* tab = dynamic_cast<TTab*>(tabs->at(i)))
-      list += (list.empty() ? "" : ", ") + toUtf8(tabName(tab));
-  return "the album has no tab named '" + toUtf8(wanted) + "'" +
+      list += (list.empty() ? "" : ", ") + app::utf8(tabName(tab));
+  return "the album has no tab named '" + app::utf8(wanted) + "'" +
          (list.empty() ? std::string("; it has no tabs") : "; its tabs are: " + list);
 }
 
@@ -88,7 +88,7 @@ class PrintCommand : public Command {
       reportError(context, "print", "no PDF file name given");
       return EXIT_USAGE;
     }
-    if (!toAnsi(out_, outAnsi, why)) {
+    if (!app::ansi(out_, outAnsi, why)) {
       reportError(context, "print", why);
       return EXIT_USAGE;
     }
@@ -119,11 +119,11 @@ class PrintCommand : public Command {
       }
       for (const std::string& wanted : tabs_) {
         std::string ansi;
-        if (!toAnsi(wanted, ansi, why)) {
+        if (!app::ansi(wanted, ansi, why)) {
           reportError(context, "print", why);
           return EXIT_USAGE;
         }
-        TTab* tab = findTab(*album, ansi);
+        TTab* tab = app::findTab(*album, ansi);
         if (tab == nullptr) {
           reportError(context, "print", album_ + ": " + noSuchTab(groupTabs, ansi));
           return EXIT_NOT_FOUND;

@@ -35,13 +35,9 @@ class RmCommand : public Command {
     TItem* picture = pictureArgument(context, "rm", *tab, number_);
     if (picture == nullptr) return EXIT_NOT_FOUND;
     std::string path = shownPath(*picture);
-    // As the user would: open the tab, select the picture, remove it.
-    album.setCurrentTab(tab);
-    open.view().setTab(tab, 0);
-    open.view().select(picture);
-    album.removeItem(album.hWnd, picture, 0);
+    app::removePicture(album, open.view(), *tab, *picture);  // picture is destroyed
     if (int status = open.save(context, "rm")) return status;
-    context.out << "Removed " << path << " from tab '" << shownName(*tab) << "'.\n";
+    context.out << "Removed " << path << " from tab '" << app::tabNameOf(*tab) << "'.\n";
     return 0;
   }
 

@@ -31,7 +31,7 @@ class RmtabCommand : public Command {
     TAlbum& album = *open.album();
     TTab* tab = tabArgument(context, "rmtab", album, album_, tab_);
     if (tab == nullptr) return EXIT_NOT_FOUND;
-    std::string name = shownName(*tab);
+    std::string name = app::tabNameOf(*tab);
     int pictures = tab->getCan() != nullptr ? tab->getCan()->count() : 0;
     album.removeTab(tab);
     if (int status = open.save(context, "rmtab")) return status;

@@ -7,7 +7,6 @@
 #include "cli/commands.h"
 #include "cli/open_argument.h"
 #include "cli/tab_lookup.h"
-#include "vellumoire/objects/tocitem.h"
 
 namespace cli {
 
@@ -33,16 +32,9 @@ class SwapCommand : public Command {
     if (a == nullptr) return EXIT_NOT_FOUND;
     TTab* b = tabArgument(context, "swap", album, album_, second_);
     if (b == nullptr) return EXIT_NOT_FOUND;
-    TTOCItem* entryA = entryOfTab(album, a);
-    TTOCItem* entryB = entryOfTab(album, b);
-    if (entryA == nullptr || entryB == nullptr) {
-      reportError(context, "swap", "out of memory; the album was not changed");
-      return EXIT_OUT_OF_MEMORY;
-    }
-    album.shuffleObjects(album.hWnd, entryA, entryB);
-    album.createTOC(album.hWnd);  // the table of contents follows the tabs
+    if (int code = finish(context, "swap", app::exchangeTabs(album, *a, *b))) return code;
     if (int status = open.save(context, "swap")) return status;
-    context.out << "Exchanged tabs '" << shownName(*a) << "' and '" << shownName(*b) << "'.\n";
+    context.out << "Exchanged tabs '" << app::tabNameOf(*a) << "' and '" << app::tabNameOf(*b) << "'.\n";
     return 0;
   }
 

@@ -101,7 +101,7 @@ class Walk {
 // A folder's name as a tab name; false (said why) when the album cannot hold it.
 bool tabNameOf(Context& context, const std::string& utf8, std::string& ansi) {
   std::string why;
-  if (!toAnsi(utf8, ansi, why)) {
+  if (!app::ansi(utf8, ansi, why)) {
     reportError(context, "import", why + "; that folder is left out");
     return false;
   }

@@ -2,9 +2,11 @@
 
 #include <CLI/CLI.hpp>
 #include <sstream>
+#include <string>
 
 #include "cli/program.h"
 #include "cli/version.h"
+#include "vellumoire/printer/image.h"
 
 namespace cli {
 
@@ -35,6 +37,13 @@ const ManualEntry kEnvironment[] = {
     {nullptr, nullptr},
 };
 
+namespace {
+
+const std::string kNotAPicture =
+    std::string("a picture file cannot be read or is not a picture (") + IMAGE_FORMAT_LIST + ")";
+
+}  // namespace
+
 const ManualEntry kExitCodes[] = {
     {"0", "success"},
     {"1", "the tab group cannot be made (out of memory); for check, next and print: not every "
@@ -52,7 +61,7 @@ const ManualEntry kExitCodes[] = {
            "held by another program)"},
     {"64", "usage error: unknown command, missing or wrong argument"},
     {"65", "the album has no such tab, or no picture of that number"},
-    {"66", "a picture file cannot be read or is not a picture (JPEG, PNG, BMP, GIF, HEIF/HEIC, AVIF, WebP or TIFF)"},
+    {"66", kNotAPicture.c_str()},
     {"69", "serve: the port cannot be listened on (in use, or not allowed)"},
     {"71", "out of memory while changing the album"},
     {nullptr, nullptr},

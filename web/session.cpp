@@ -1,15 +1,15 @@
 #include "web/session.h"
 
 #include <new>
-#include <unistd.h>
 
+#include "app/status_words.h"
+#include "app/text.h"
 #include "vellumoire/album.h"
 #include "vellumoire/status.h"
 #include "vellumoire/objects/container.h"
 #include "vellumoire/objects/item.h"
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/files.h"
-#include "web/text.h"
 
 namespace web {
 
@@ -20,6 +20,23 @@ Reply Reply::error(int status, const std::string& message) {
   return reply;
 }
 
+Reply Reply::of(const app::Outcome& outcome) {
+  int status = 500;
+  switch (outcome.kind) {
+    case app::Kind::Done: return Reply();
+    case app::Kind::BadInput:
+    case app::Kind::BadPicture: status = 400; break;
+    case app::Kind::NotFound: status = 404; break;
+    case app::Kind::Conflict: status = 409; break;
+    case app::Kind::OutOfMemory:
+    case app::Kind::AlbumStatus: status = 500; break;
+  }
+  // The page shows a sentence: "The album already has a tab named 'Travel'."
+  std::string sentence = outcome.words.empty() ? "out of memory" : outcome.words;
+  if (!sentence.empty() && sentence[0] >= 'a' && sentence[0] <= 'z') sentence[0] -= 'a' - 'A';
+  return error(status, sentence + ".");
+}
+
 MessageCatch::MessageCatch()
     : EnvWrapper(platform::env()), previous_(platform::setEnv(this)) {}
 
@@ -28,8 +45,8 @@ MessageCatch::~MessageCatch() { platform::setEnv(previous_); }
 int MessageCatch::messageBox(const char* text, const char* caption, unsigned style) {
   if (into_ == nullptr) return EnvWrapper::messageBox(text, caption, style);
   try {
-    into_->push_back(Json{{"caption", utf8(caption != nullptr ? caption : "")},
-                          {"text", utf8(text != nullptr ? text : "")}});
+    into_->push_back(Json{{"caption", app::utf8(caption != nullptr ? caption : "")},
+                          {"text", app::utf8(text != nullptr ? text : "")}});
   } catch (...) {
     // The message is lost to the page, not the refusal: the album goes on as after an OK.
   }
@@ -57,17 +74,8 @@ int AlbumSession::open(const std::string& ansiPath) {
   if (album_ == nullptr) return ALBUM_NO_GROUP;
   view_.setDocument(album_);
   int status = album_->initialize(1, 0, 0);
-  if (status == ALBUM_OK && album_->writable == 0) {
-    if (album_->onAltPath != 0) {
-      readOnlyReason_ = "it lies on the drive of the alternate picture path";
-    } else {
-      std::string host = platform::hostPath(ansiPath.c_str());
-      readOnlyReason_ = !host.empty() && ::access(host.c_str(), W_OK) != 0
-                            ? "the file is read-only"
-                            : "another program has the album open";
-    }
-    save_.message = "Opened read-only: " + readOnlyReason_;
-  }
+  if (status == ALBUM_OK) readOnlyReason_ = app::readOnlyReason(*album_, ansiPath);
+  if (!readOnlyReason_.empty()) save_.message = "Opened read-only: " + readOnlyReason_;
   view_.take();  // the pages ask for the state when they load
   return status;
 }
@@ -153,7 +161,7 @@ Json AlbumSession::stateLocked() {
     char name[TAB_NAME_MAX + 2];
     tab->getName(name, sizeof name);
     CAN* pictures = tab->getCan();
-    tabs.push_back(Json{{"name", utf8(name)},
+    tabs.push_back(Json{{"name", app::utf8(name)},
                         {"count", pictures == nullptr ? 0 : pictures->count()},
                         {"found", tab == album_->foundTab}});
   }
@@ -171,8 +179,8 @@ Json AlbumSession::stateLocked() {
   if (cut != std::string::npos) title = title.substr(cut + 1);
   return Json{{"version", version_},
               {"dataVersion", dataVersion_},
-              {"album", utf8(title)},
-              {"path", displayPath(path_)},
+              {"album", app::utf8(title)},
+              {"path", app::displayPath(path_)},
               {"readOnly", readOnlyReason_},
               {"tabs", std::move(tabs)},
               {"shown", shown},
@@ -211,9 +219,9 @@ Reply AlbumSession::tabPage(int tab, int from, int count) {
     picture->getCaption(caption, sizeof caption);
     list.push_back(Json{{"i", i},
                         {"key", picture->key()},
-                        {"name", utf8(name)},
-                        {"path", displayPath(path)},
-                        {"caption", utf8(caption)},
+                        {"name", app::utf8(name)},
+                        {"path", app::displayPath(path)},
+                        {"caption", app::utf8(caption)},
                         {"missing", !platform::fileExists(path)}});
   }
   Reply reply;

@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/outcome.h"
 #include "vellumoire/platform/env.h"
 #include "web/web_notebook.h"
 
@@ -35,6 +36,8 @@ struct Reply {
   int status = 200;
   Json body = Json::object();
   static Reply error(int status, const std::string& message);
+  // An action's outcome as an answer: 200 when done, else its kind's HTTP status and its words.
+  static Reply of(const app::Outcome& outcome);
 };
 
 // The album's message boxes while an operation of the page runs: gathered for the page as

@@ -77,7 +77,7 @@ TEST(TwoPrograms, WhileTheOtherHoldsTheAlbumForWritingItCannotBeOpened) {
 
   cli::OpenAlbum mine;
   EXPECT_EQ(mine.open(dir.lib("trip.alb")), ALBUM_CANNOT_OPEN);
-  std::string words = cli::statusWords(ALBUM_CANNOT_OPEN, dir.lib("trip.alb"));
+  std::string words = app::statusWords(ALBUM_CANNOT_OPEN, dir.lib("trip.alb"));
   EXPECT_NE(words.find("another program has the album open"), std::string::npos) << words;
   std::ostringstream out, err;
   cli::Context context{out, err, false};

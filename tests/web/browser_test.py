@@ -315,6 +315,12 @@ def scene_new_tab_add_remove(a, b, folder):
     q = answer_dialog(a)
     check("removal asks, naming the picture", "IMG_0002.JPG" in q, q)
     wait_for("picture removed", lambda: len(cells(a)) == 2)
+    # A typed picture is told by the server, whatever its ending: a HEIC name is no folder.
+    typed = os.path.join(folder, "pictures", "IMG_0001 typed.heic")
+    shutil.copy(os.path.join(folder, "pictures", "summer", "IMG_0001.JPG"), typed)
+    a.find_element(By.ID, "add-pictures").click()
+    choose_typed(a, typed)
+    wait_for("typed picture added", lambda: len(cells(a)) == 3)
     saved(a)
 
 

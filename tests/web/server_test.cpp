@@ -3,6 +3,10 @@
 // that are too large or not JSON, with places that do not exist and paths that lead out of
 // the folder chooser's roots. Each is refused with its status, and the server goes on.
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket.hpp>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -26,11 +30,16 @@
 #include "vellumoire/status.h"
 #include "web/server.h"
 #include "web/session.h"
-#include "web/text.h"
+#include "app/text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
 using testing_support::runAlbum;
 
 // An album of two tabs from the sample pictures, served on a free port.
@@ -47,7 +56,7 @@ class ServedAlbum : public ::testing::Test {
     ASSERT_EQ(runAlbum({"new", album}).code, 0);
     ASSERT_EQ(runAlbum({"import", album, (dir / "pictures").string()}).code, 0);
     std::string path, why;
-    ASSERT_TRUE(web::libraryPath(album, 79, path, why)) << why;
+    ASSERT_TRUE(app::libraryPath(album, 79, path, why)) << why;
     ASSERT_EQ(session.open(path), ALBUM_OK);
     web::ServeOptions options;
     options.roots = {(dir / "pictures").string()};
@@ -184,11 +193,12 @@ TEST_F(ServedAlbum, ShowsAndAddsPicturesOfEveryFormatButNoLinkOut) {
   // for each format here.
   fs::path more = dir / "pictures/more", png = dir / "pictures/Beach/IMG_0103.PNG";
   fs::create_directories(more);
-  for (const char* name : {"b.webp", "c.TIFF", "d.heic", "e.avif"}) fs::copy_file(png, more / name);
+  for (const char* name : {"b.webp", "c.TIFF", "d.heic", "e.avif", "f"}) fs::copy_file(png, more / name);
   fs::copy_file(png, dir / "outside/away.png");
   fs::create_symlink(dir / "outside/away.png", more / "away.png");
   fs::create_symlink(dir / "outside", more / "way-out");
   std::ofstream(more / "notes.txt") << "not a picture";
+  std::ofstream(more / "notes.jpg") << "not a picture either";
 
   httplib::Result r = client->Get(("/api/folders?path=" + more.string()).c_str(), token());
   ASSERT_TRUE(r);
@@ -196,14 +206,50 @@ TEST_F(ServedAlbum, ShowsAndAddsPicturesOfEveryFormatButNoLinkOut) {
   web::Json listing = web::Json::parse(r->body);
   std::vector<std::string> shown;
   for (const auto& p : listing["pictures"]) shown.push_back(fs::path(p.get<std::string>()).filename());
-  EXPECT_EQ(shown, (std::vector<std::string>{"b.webp", "c.TIFF", "d.heic", "e.avif"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"b.webp", "c.TIFF", "d.heic", "e.avif", "notes.jpg"}));
   EXPECT_TRUE(listing["folders"].empty()) << listing["folders"];
 
   web::Json add = {{"tab", 0}, {"folder", more.string()}};
   r = client->Post("/api/pictures/add", change(), add.dump(), "application/json");
   ASSERT_TRUE(r);
   ASSERT_EQ(r->status, 200) << r->body;
-  EXPECT_EQ(web::Json::parse(r->body)["added"], 4) << r->body;
+  // The whole folder is told by content: the picture without an ending is added, the text
+  // named as a picture is not offered.
+  EXPECT_EQ(web::Json::parse(r->body)["added"], 5) << r->body;
+  EXPECT_TRUE(web::Json::parse(r->body)["skipped"].empty()) << r->body;
+}
+
+TEST_F(ServedAlbum, SaysWhatATypedPathIs) {
+  fs::path png = dir / "pictures/Beach/IMG_0103.PNG";
+  fs::copy_file(png, dir / "pictures/IMG_0200.HEIC");
+  fs::copy_file(png, dir / "pictures/IMG_0201.webp");
+  std::ofstream(dir / "pictures/notes.jpg") << "not a picture";
+  fs::copy_file(album, dir / "pictures/other.alb");
+  struct Case {
+    fs::path path;
+    int status;
+    const char* kind;
+  } cases[] = {
+      {dir / "pictures/Beach", 200, "folder"},
+      {dir / "pictures/Beach/../Beach", 200, "folder"},
+      {dir / "pictures/IMG_0200.HEIC", 200, "picture"},
+      {dir / "pictures/IMG_0201.webp", 200, "picture"},
+      {dir / "pictures/notes.jpg", 200, "file"},
+      {dir / "pictures/other.alb", 200, "album"},
+      {dir / "outside", 403, nullptr},
+      {dir / "pictures/no-such-file.jpg", 403, nullptr},
+      {"pictures", 403, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    httplib::Result r = client->Get(("/api/path?path=" + c.path.string()).c_str(), token());
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, c.status) << r->body;
+    if (c.kind == nullptr) continue;
+    web::Json answer = web::Json::parse(r->body);
+    EXPECT_EQ(answer["kind"], c.kind);
+    EXPECT_EQ(answer["path"], fs::canonical(c.path).string());
+  }
 }
 
 TEST_F(ServedAlbum, AChangeIsSavedAndAnotherProgramCannotSaveMeanwhile) {
@@ -227,7 +273,7 @@ TEST_F(ServedAlbum, ASaveThatCannotHoldTheAlbumAfterwardsSaysSoAndWritesNoMore) 
   std::ifstream in(album, std::ios::binary);
   const std::string before{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   std::string path, why;
-  ASSERT_TRUE(web::libraryPath(held, 79, path, why)) << why;
+  ASSERT_TRUE(app::libraryPath(held, 79, path, why)) << why;
   int notes = 0;
   testing_support::walkEachFailure(
       testing_support::Failing::fileCall(EIO, testing_support::CALL_OPEN),
@@ -282,24 +328,85 @@ std::string statusOf(int fd, const std::string& request) {
   return text.substr(0, text.find("\r\n"));
 }
 
-TEST_F(ServedAlbum, OpenPagesLeaveThreadsForRequests) {
-  std::string request = "GET /api/events HTTP/1.1\r\nHost: " + host +
-                        "\r\nX-Album-Token: " + server->token() + "\r\n\r\n";
-  std::vector<int> pages;
-  for (int i = 0; i < 16; ++i) {
-    int fd = connectTo(server->port());
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(statusOf(fd, request), "HTTP/1.1 200 OK") << "page " << i;
-    pages.push_back(fd);
+// A page's push channel: a WebSocket to /api/push with the page's origin and token.
+struct PushClient {
+  asio::io_context ioc;
+  websocket::stream<tcp::socket> ws{ioc};
+  beast::flat_buffer in;
+
+  // The handshake's status (101 when the channel is open).
+  unsigned open(int port, const std::string& token, const std::string& origin) {
+    beast::error_code ec;
+    ws.next_layer().connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)}, ec);
+    if (ec) return 0;
+    ws.set_option(websocket::stream_base::decorator([&](websocket::request_type& req) {
+      if (!origin.empty()) req.set(http::field::origin, origin);
+      if (!token.empty()) req.set("X-Album-Token", token);
+    }));
+    websocket::response_type answer;
+    ws.handshake(answer, "127.0.0.1:" + std::to_string(port), "/api/push", ec);
+    return answer.result_int();
   }
-  int refused = connectTo(server->port());
-  EXPECT_EQ(statusOf(refused, request), "HTTP/1.1 503 Service Unavailable");
-  ::close(refused);
-  // The pages still open, a request is answered.
-  httplib::Result state = client->Get("/api/state", token());
-  ASSERT_TRUE(state);
-  EXPECT_EQ(state->status, 200);
-  for (int fd : pages) ::close(fd);
+  // The next message's event and data ("" when none came).
+  std::pair<std::string, web::Json> next() {
+    in.clear();
+    beast::error_code ec;
+    ws.read(in, ec);
+    if (ec) return {"", nullptr};
+    web::Json m = web::Json::parse(beast::buffers_to_string(in.data()));
+    return {m["event"].get<std::string>(), m["data"]};
+  }
+};
+
+TEST_F(ServedAlbum, PagesListenOverWebSocketsWithoutTakingRequests) {
+  // Seven pages (more than a browser's connections to one host), and as many as are allowed.
+  web::ServeLimits limits;
+  std::vector<std::unique_ptr<PushClient>> pages;
+  std::size_t tabs = 0;
+  for (int i = 0; i < limits.pages; ++i) {
+    pages.push_back(std::make_unique<PushClient>());
+    ASSERT_EQ(pages.back()->open(server->port(), server->token(), origin), 101u) << "page " << i;
+    auto [event, data] = pages.back()->next();
+    EXPECT_EQ(event, "state") << "each page is first sent the whole state";
+    tabs = data["tabs"].size();
+  }
+  PushClient refused;
+  EXPECT_EQ(refused.open(server->port(), server->token(), origin), 503u);
+  // The pages open, a change is answered, and every page is told.
+  httplib::Result r = client->Post("/api/tabs/new", change(), R"({"name": "Later"})", "application/json");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  for (auto& page : pages) {
+    auto [event, data] = page->next();
+    EXPECT_EQ(event, "state");
+    EXPECT_EQ(data["tabs"].size(), tabs + 1);
+  }
+  // A page that comes again is given the whole state, the change in it.
+  pages.pop_back();
+  PushClient again;
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the closed channel is seen
+  ASSERT_EQ(again.open(server->port(), server->token(), origin), 101u);
+  auto [event, data] = again.next();
+  EXPECT_EQ(event, "state");
+  EXPECT_EQ(data["tabs"].size(), tabs + 1);
+}
+
+TEST_F(ServedAlbum, OnlyItsOwnPageMayListen) {
+  struct Case {
+    const char* what;
+    std::string token, origin;
+  } cases[] = {
+      {"no token", "", origin},
+      {"a wrong token", std::string(64, '0'), origin},
+      // Any page may open a WebSocket, and the browser sends the cookie of the site with it.
+      {"another page on this machine", server->token(), "http://127.0.0.1:1"},
+      {"no origin", server->token(), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PushClient page;
+    EXPECT_EQ(page.open(server->port(), c.token, c.origin), 403u);
+  }
 }
 
 TEST_F(ServedAlbum, RefusesChunkedBodiesAndIgnoresRanges) {
@@ -318,10 +425,10 @@ TEST_F(ServedAlbum, RefusesChunkedBodiesAndIgnoresRanges) {
        "HTTP/1.1 411 Length Required"},
       {"a body in chunks with both framings", "POST /api/tabs/new HTTP/1.1\r\n" + head +
            "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n",
-       "HTTP/1.1 411 Length Required"},
+       "HTTP/1.1 400 Bad Request"},
       // A Range is ignored: a request of a few kilobytes made an answer of one copy of the
       // file for each part.
-      {"a page file in many parts", "GET /app.js HTTP/1.1\r\n" + head + "Range: bytes=" + ranges + "\r\n\r\n",
+      {"a page file in many parts", "GET /main.js HTTP/1.1\r\n" + head + "Range: bytes=" + ranges + "\r\n\r\n",
        "HTTP/1.1 200 OK"},
   };
   for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // Where the folders of missing pictures went, and the rewrites that point the album there
 // without changing a picture that is found.
 
-#include "web/moved_folders.h"
+#include "app/moved_folders.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -9,10 +9,10 @@
 #include <system_error>
 
 #include "vellumoire/platform/strings.h"
-#include "web/folder_search.h"
-#include "web/text.h"
+#include "app/folder_search.h"
+#include "app/text.h"
 
-namespace web {
+namespace app {
 
 namespace {
 
@@ -133,4 +133,4 @@ std::vector<PathRewrite> locateMovedFolders(const std::string& albumHostPath,
   return planRewrites(folders);
 }
 
-}  // namespace web
+}  // namespace app

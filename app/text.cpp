@@ -1,13 +1,19 @@
-#include "web/text.h"
+#include "app/text.h"
 
 #include "vellumoire/platform/codepage.h"
 
-namespace web {
+namespace app {
 
 std::string utf8(const std::string& ansiText) { return platform::utf8FromAnsi(ansiText); }
 
 bool ansi(const std::string& utf8Text, std::string& out) {
   return platform::ansiFromUtf8(utf8Text, out);
+}
+
+bool ansi(const std::string& utf8Text, std::string& out, std::string& why) {
+  if (ansi(utf8Text, out)) return true;
+  why = "'" + utf8Text + "' is not valid UTF-8, which an album cannot store";
+  return false;
 }
 
 std::string displayPath(const std::string& ansiPath) {
@@ -25,19 +31,17 @@ bool libraryPath(const std::string& hostPath, std::size_t max, std::string& out,
     why = "'" + hostPath + "' holds a backslash, which an album path cannot hold";
     return false;
   }
-  if (!ansi(hostPath, text)) {
-    why = "'" + hostPath + "' is not valid UTF-8";
-    return false;
-  }
+  if (!ansi(hostPath, text, why)) return false;
   for (char& c : text)
     if (c == '/') c = '\\';
   if (text.size() > max) {
-    why = "'" + hostPath + "' takes " + std::to_string(text.size()) +
-          " bytes as the album stores it, more than " + std::to_string(max);
+    why = "'" + hostPath + "' is longer than " + std::to_string(max) +
+          " bytes as the album stores it (it takes " + std::to_string(text.size()) +
+          "; a character beyond Windows-1252 takes several)";
     return false;
   }
   out = text;
   return true;
 }
 
-}  // namespace web
+}  // namespace app
