@@ -1,5 +1,8 @@
 #include "app/text.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "vellumoire/platform/codepage.h"
 
 namespace app {
@@ -37,6 +40,31 @@ bool libraryPath(const std::string& hostPath, std::size_t max, std::string& out,
   if (text.size() > max) {
     why = "'" + hostPath + "' is longer than " + std::to_string(max) +
           " bytes as the album stores it (it takes " + std::to_string(text.size()) +
+          "; a character beyond Windows-1252 takes several)";
+    return false;
+  }
+  out = text;
+  return true;
+}
+
+bool picturePath(const std::string& hostPath, std::string& out, std::string& why) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(hostPath, ec);
+  if (ec) {
+    why = hostPath + ": " + ec.message();
+    return false;
+  }
+  std::string text, host = absolute.lexically_normal().string();
+  if (host.find('\\') != std::string::npos) {
+    why = hostPath + ": its name holds a backslash, which an album's picture path cannot hold";
+    return false;
+  }
+  if (!ansi(host, text, why)) return false;
+  for (char& c : text)
+    if (c == '/') c = '\\';
+  if (text.size() > 255) {
+    why = hostPath + ": the picture's path is longer than 255 bytes as the album stores it (it "
+                     "takes " + std::to_string(text.size()) +
           "; a character beyond Windows-1252 takes several)";
     return false;
   }
