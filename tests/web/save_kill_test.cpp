@@ -3,7 +3,6 @@
 // damaged one. Stopped after a save that failed: it says so.
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <poll.h>
 #include <signal.h>
@@ -21,6 +20,7 @@
 #include <thread>
 
 #include "tests/support/run_program.h"
+#include "tests/web/http_client.h"
 #include "web/session.h"
 
 extern char** environ;
@@ -81,9 +81,9 @@ TEST(ServeKilledDuringASave, LeavesTheAlbumOldOrNew) {
     SCOPED_TRACE("round " + std::to_string(round));
     Served s = serve(album);
     ASSERT_GT(s.port, 0) << "no address printed";
-    httplib::Client client("127.0.0.1", s.port);
+    test_http::Client client("127.0.0.1", s.port);
     client.set_read_timeout(5, 0);
-    httplib::Headers headers{{"X-Album-Token", s.token},
+    test_http::Headers headers{{"X-Album-Token", s.token},
                              {"Origin", "http://127.0.0.1:" + std::to_string(s.port)}};
     // Captions written one after the other until the server is killed.
     std::atomic<bool> stop{false};
@@ -94,7 +94,7 @@ TEST(ServeKilledDuringASave, LeavesTheAlbumOldOrNew) {
         // Noted before it is sent: a killed save may or may not have kept it.
         written.insert(text);
         web::Json body{{"tab", 0}, {"pic", 0}, {"key", 0}, {"text", text}};
-        httplib::Result state = client.Get("/api/tab?tab=0&from=0&count=1", headers);
+        test_http::Result state = client.Get("/api/tab?tab=0&from=0&count=1", headers);
         if (!state || state->status != 200) break;
         body["key"] = web::Json::parse(state->body)["pictures"][0]["key"];
         if (!client.Post("/api/caption", headers, body.dump(), "application/json")) break;
@@ -130,11 +130,11 @@ TEST(ServeStopped, AfterAFailedSaveSaysSo) {
   fs::create_directory(dir / "QKVER10.TMP");
   Served s = serve(album, true);
   ASSERT_GT(s.port, 0) << "no address printed";
-  httplib::Client client("127.0.0.1", s.port);
+  test_http::Client client("127.0.0.1", s.port);
   client.set_read_timeout(5, 0);
-  httplib::Headers headers{{"X-Album-Token", s.token},
+  test_http::Headers headers{{"X-Album-Token", s.token},
                            {"Origin", "http://127.0.0.1:" + std::to_string(s.port)}};
-  httplib::Result r = client.Post("/api/tabs/new", headers, R"({"name": "Later"})", "application/json");
+  test_http::Result r = client.Post("/api/tabs/new", headers, R"({"name": "Later"})", "application/json");
   ASSERT_TRUE(r);
   EXPECT_EQ(web::Json::parse(r->body)["saved"], false) << r->body;
   kill(s.pid, SIGINT);

@@ -8,7 +8,6 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -27,6 +26,7 @@
 #include "tests/support/fail_each.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/run_program.h"
+#include "tests/web/http_client.h"
 #include "vellumoire/status.h"
 #include "web/server.h"
 #include "web/session.h"
@@ -65,7 +65,7 @@ class ServedAlbum : public ::testing::Test {
     thread = std::thread([this] { server->run(); });
     host = "127.0.0.1:" + std::to_string(server->port());
     origin = "http://" + host;
-    client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
+    client = std::make_unique<test_http::Client>("127.0.0.1", server->port());
     client->set_read_timeout(10, 0);
     // The server may take a moment to listen after the bind.
     for (int i = 0; i < 100 && !client->Get("/api/state", token()); ++i)
@@ -78,8 +78,8 @@ class ServedAlbum : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
-  httplib::Headers token() const { return {{"X-Album-Token", server->token()}}; }
-  httplib::Headers change() const {
+  test_http::Headers token() const { return {{"X-Album-Token", server->token()}}; }
+  test_http::Headers change() const {
     return {{"X-Album-Token", server->token()}, {"Origin", origin}};
   }
 
@@ -87,7 +87,7 @@ class ServedAlbum : public ::testing::Test {
   std::string album, host, origin;
   web::AlbumSession session;
   std::unique_ptr<web::WebServer> server;
-  std::unique_ptr<httplib::Client> client;
+  std::unique_ptr<test_http::Client> client;
   std::thread thread;
 };
 
@@ -138,12 +138,12 @@ TEST_F(ServedAlbum, RefusesWhatNoPageOfItsOwnWouldSend) {
   };
   for (const Hostile& h : table) {
     SCOPED_TRACE(h.what);
-    httplib::Headers headers;
+    test_http::Headers headers;
     if (h.withToken) headers.emplace("X-Album-Token", t);
     if (h.withOrigin) headers.emplace("Origin", origin);
     if (!h.origin.empty()) headers.emplace("Origin", h.origin);
     if (!h.host.empty()) headers.emplace("Host", h.host);
-    httplib::Result r = std::string(h.method) == "POST"
+    test_http::Result r = std::string(h.method) == "POST"
                             ? client->Post(h.path.c_str(), headers, h.body, "application/json")
                         : std::string(h.method) == "PUT"
                             ? client->Put(h.path.c_str(), headers, h.body, "application/json")
@@ -155,7 +155,7 @@ TEST_F(ServedAlbum, RefusesWhatNoPageOfItsOwnWouldSend) {
     }
   }
   // Nothing of it changed the album, and the server still answers.
-  httplib::Result state = client->Get("/api/state", token());
+  test_http::Result state = client->Get("/api/state", token());
   ASSERT_TRUE(state);
   EXPECT_EQ(state->status, 200);
   EXPECT_EQ(web::Json::parse(state->body)["version"], 0);
@@ -178,11 +178,11 @@ TEST_F(ServedAlbum, ListsOnlyInsideItsRoots) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    httplib::Result r = client->Get(("/api/folders?path=" + c.path).c_str(), token());
+    test_http::Result r = client->Get(("/api/folders?path=" + c.path).c_str(), token());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, c.status) << r->body;
   }
-  httplib::Result root = client->Get(("/api/folders?path=" + (dir / "pictures").string()).c_str(), token());
+  test_http::Result root = client->Get(("/api/folders?path=" + (dir / "pictures").string()).c_str(), token());
   web::Json listing = web::Json::parse(root->body);
   EXPECT_EQ(listing["up"], nullptr);  // no way up out of a root
   EXPECT_EQ(listing["pictures"].size(), 1u);
@@ -200,7 +200,7 @@ TEST_F(ServedAlbum, ShowsAndAddsPicturesOfEveryFormatButNoLinkOut) {
   std::ofstream(more / "notes.txt") << "not a picture";
   std::ofstream(more / "notes.jpg") << "not a picture either";
 
-  httplib::Result r = client->Get(("/api/folders?path=" + more.string()).c_str(), token());
+  test_http::Result r = client->Get(("/api/folders?path=" + more.string()).c_str(), token());
   ASSERT_TRUE(r);
   ASSERT_EQ(r->status, 200) << r->body;
   web::Json listing = web::Json::parse(r->body);
@@ -242,7 +242,7 @@ TEST_F(ServedAlbum, SaysWhatATypedPathIs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());
-    httplib::Result r = client->Get(("/api/path?path=" + c.path.string()).c_str(), token());
+    test_http::Result r = client->Get(("/api/path?path=" + c.path.string()).c_str(), token());
     ASSERT_TRUE(r);
     ASSERT_EQ(r->status, c.status) << r->body;
     if (c.kind == nullptr) continue;
@@ -253,7 +253,7 @@ TEST_F(ServedAlbum, SaysWhatATypedPathIs) {
 }
 
 TEST_F(ServedAlbum, AChangeIsSavedAndAnotherProgramCannotSaveMeanwhile) {
-  httplib::Result r = client->Post("/api/tabs/new", change(), R"({"name": "Later"})", "application/json");
+  test_http::Result r = client->Post("/api/tabs/new", change(), R"({"name": "Later"})", "application/json");
   ASSERT_TRUE(r);
   ASSERT_EQ(r->status, 200) << r->body;
   EXPECT_EQ(web::Json::parse(r->body)["saved"], true);
@@ -373,7 +373,7 @@ TEST_F(ServedAlbum, PagesListenOverWebSocketsWithoutTakingRequests) {
   PushClient refused;
   EXPECT_EQ(refused.open(server->port(), server->token(), origin), 503u);
   // The pages open, a change is answered, and every page is told.
-  httplib::Result r = client->Post("/api/tabs/new", change(), R"({"name": "Later"})", "application/json");
+  test_http::Result r = client->Post("/api/tabs/new", change(), R"({"name": "Later"})", "application/json");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 200);
   for (auto& page : pages) {
@@ -438,7 +438,7 @@ TEST_F(ServedAlbum, RefusesChunkedBodiesAndIgnoresRanges) {
     EXPECT_EQ(statusOf(fd, c.request), c.status);
     ::close(fd);
   }
-  httplib::Result state = client->Get("/api/state", token());
+  test_http::Result state = client->Get("/api/state", token());
   ASSERT_TRUE(state);
   EXPECT_EQ(web::Json::parse(state->body)["version"], 0);  // no tab was made
 }
@@ -462,7 +462,7 @@ TEST_F(ServedAlbum, GoesOnAfterBytesThatAreNoRequest) {
     (void)::recv(fd, answer, sizeof answer, 0);
     ::close(fd);
   }
-  httplib::Result state = client->Get("/api/state", token());
+  test_http::Result state = client->Get("/api/state", token());
   ASSERT_TRUE(state);
   EXPECT_EQ(state->status, 200);
 }
