@@ -11,7 +11,7 @@
 
 #include "bench/case_registry.h"
 #include "bench/data_set.h"
-#include "tests/web/http_client.h"
+#include "testkit/http_client.h"
 #include "vellumoire/status.h"
 #include "web/server.h"
 #include "web/session.h"

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
-#include "tests/web/http_client.h"
+#include "testkit/http_client.h"
 #include "web/session.h"
 
 extern char** environ;

@@ -29,7 +29,7 @@
 #include "tests/support/fail_each.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/run_program.h"
-#include "tests/web/http_client.h"
+#include "testkit/http_client.h"
 #include "vellumoire/status.h"
 #include "web/server.h"
 #include "web/session.h"
@@ -184,7 +184,7 @@ TEST_F(ServedAlbum, RefusesAStaleTabWithTheStateToDraw) {
   ASSERT_GE(beach, 0);
   ASSERT_GE(travel, 0);
   const std::string gone = std::to_string(beach), kept = std::to_string(travel);
-  httplib::Result removed = client->Post("/api/tabs/remove", change(), R"({"tab": )" + gone + "}", "application/json");
+  test_http::Result removed = client->Post("/api/tabs/remove", change(), R"({"tab": )" + gone + "}", "application/json");
   ASSERT_TRUE(removed);
   ASSERT_EQ(removed->status, 200) << removed->body;
   const web::Json now = web::Json::parse(client->Get("/api/state", token())->body);
@@ -204,14 +204,14 @@ TEST_F(ServedAlbum, RefusesAStaleTabWithTheStateToDraw) {
   };
   for (const auto& c : stale) {
     SCOPED_TRACE(c.path);
-    httplib::Result r = client->Post(c.path, change(), c.body, "application/json");
+    test_http::Result r = client->Post(c.path, change(), c.body, "application/json");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 409) << r->body;
     web::Json body = web::Json::parse(r->body);
     EXPECT_TRUE(body.contains("error")) << r->body;
     EXPECT_EQ(body["state"]["tabs"], now["tabs"]) << r->body;
   }
-  httplib::Result page = client->Get(("/api/tab?tab=" + gone + "&from=0&count=5").c_str(), token());
+  test_http::Result page = client->Get(("/api/tab?tab=" + gone + "&from=0&count=5").c_str(), token());
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 409) << page->body;
   EXPECT_EQ(web::Json::parse(client->Get("/api/state", token())->body)["version"], now["version"]);
