@@ -185,6 +185,7 @@ TEST(FindAll, LettersHeldAsReferencesMatchWithoutRegardToCase) {
       EXPECT_EQ(p->matches(c.text) != 0, listed) << TestAlbum::path(p);
     }
   }
+}
 
 // Every allocation of a find-all failing in turn: when it says every copy was made, its
 // result holds every matching path; otherwise it says what it left out (or that no tab could
