@@ -19,8 +19,6 @@ namespace app {
 
 namespace {
 
-constexpr const char* NOT_COPIED = "out of memory; the pictures that follow were not copied";
-
 template <typename Body>
 Outcome guarded(Body&& body) noexcept {
   try {
@@ -73,49 +71,68 @@ std::string plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// One picture copied into `to` through the album's own add. `added` says whether the album
-// took it; false with Done means the tab held its path (the album said so).
-Outcome copyOne(TAlbum& album, NOTEBOOK& view, TItem& picture, TTab& to, bool& added) {
-  added = false;
+// One picture copied into `to` through the album's own add: `added` is the copy the album
+// took, NULL with Done when the tab held its path (the album said so).
+Outcome copyOne(TAlbum& album, NOTEBOOK& view, TItem& picture, TTab& to, TItem*& added) {
+  added = nullptr;
   openTab(album, view, to);
   TItem* copy = TItem::copy(album.hWnd, picture, album.getPStrDict(), album.getPBagMngr(), &to);
-  if (copy == nullptr) return Outcome::fail(Kind::OutOfMemory, NOT_COPIED);
+  if (copy == nullptr) return Outcome::fail(Kind::OutOfMemory, NOT_CHANGED);
   if (album.addItem(album.hWnd, copy, nullptr) != 0) {
-    added = true;
+    added = copy;
     return Outcome::ok();
   }
   bool duplicate = tabHoldsPathOf(to, *copy);
   delete copy;  // refused: still ours
-  if (!duplicate) return Outcome::fail(Kind::OutOfMemory, NOT_COPIED);
+  if (!duplicate) return Outcome::fail(Kind::OutOfMemory, NOT_CHANGED);
   return Outcome::ok();
 }
 
+// All or nothing: every copy is made first; when one cannot be, those made are removed
+// again. Only then, for a move, are the pictures copied removed from their tabs.
 Outcome place(TAlbum& album, NOTEBOOK& view, const std::vector<TItem*>& pictures, TTab& to,
               Placed& placed, bool move) {
   placed = Placed();
   if (Outcome checked = checkPictures(pictures); !checked.done()) return checked;
   bool alone = pictures.size() == 1;
-  for (TItem* picture : pictures) {
-    TTab* from = picture->owner();
-    if (move && from == &to) continue;  // already there
-    if (!alone && tabHoldsPathOf(to, *picture)) {
-      // Of many, those the tab holds are told once, in the summary, not each in a message.
-      placed.already.push_back(displayPath(pathOf(*picture)));
-      continue;
+  std::vector<TItem*> copies, originals;
+  copies.reserve(pictures.size());
+  originals.reserve(pictures.size());
+  auto takeBack = [&] {
+    for (TItem* copy : copies) removePicture(album, view, to, *copy);  // destroyed
+    placed = Placed();
+  };
+  try {
+    for (TItem* picture : pictures) {
+      if (move && picture->owner() == &to) continue;  // already there
+      if (!alone && tabHoldsPathOf(to, *picture)) {
+        // Of many, those the tab holds are told once, in the summary, not each in a message.
+        placed.already.push_back(displayPath(pathOf(*picture)));
+        continue;
+      }
+      std::string path = pathOf(*picture);
+      TItem* copy = nullptr;
+      if (Outcome copied = copyOne(album, view, *picture, to, copy); !copied.done()) {
+        takeBack();
+        return copied;
+      }
+      if (copy == nullptr) {
+        placed.already.push_back(displayPath(path));
+        continue;
+      }
+      copies.push_back(copy);
+      originals.push_back(picture);
     }
-    std::string path = pathOf(*picture);
-    bool added = false;
-    if (Outcome copied = copyOne(album, view, *picture, to, added); !copied.done()) return copied;
-    if (!added) {
-      placed.already.push_back(displayPath(path));
-      continue;
-    }
-    ++placed.placed;
-    if (move) removePicture(album, view, *from, *picture);  // picture is destroyed
+    if (alone && !placed.already.empty())
+      return Outcome::fail(Kind::Conflict,
+                           placed.already.front() + " is in tab '" + tabNameOf(to) + "' already");
+  } catch (const std::bad_alloc&) {
+    takeBack();
+    throw;
   }
-  if (alone && !placed.already.empty())
-    return Outcome::fail(Kind::Conflict,
-                         placed.already.front() + " is in tab '" + tabNameOf(to) + "' already");
+  placed.placed = static_cast<int>(copies.size());
+  if (move)
+    for (TItem* picture : originals) removePicture(album, view, *picture->owner(), *picture);
   return Outcome::ok();
 }
 
@@ -254,9 +271,17 @@ Outcome sortTab(TAlbum& album, TTab& tab, SortBy by) {
       if (by == SortBy::Date) {
         metadata::PhotoFacts facts;
         std::string why;
-        dates.push_back(metadata::readPhotoFacts(pathOf(picture).c_str(), facts, why)
-                            ? metadata::takenOrModified(facts)
-                            : "");
+        if (metadata::readPhotoFacts(pathOf(picture).c_str(), facts, why)) {
+          dates.push_back(metadata::takenOrModified(facts));
+        } else if (facts.missing) {
+          dates.emplace_back();  // no date: last
+        } else if (why == metadata::OUT_OF_MEMORY) {
+          return Outcome::fail(Kind::OutOfMemory, NOT_CHANGED);
+        } else {
+          // A file that is there but cannot be read would be put last on a passing fault.
+          return Outcome::fail(Kind::BadPicture, displayPath(pathOf(picture)) + ": " + why +
+                                                     "; the tab was not sorted");
+        }
       }
     }
     std::vector<int> places = sortedPlaces(names, dates, by);

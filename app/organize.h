@@ -30,8 +30,8 @@ struct Placed {
 // given, as the user adds pictures. A picture whose path the tab holds already is left out:
 // one picture alone is refused by the album itself, with its message ("#800 - ..."), and
 // gives Conflict; of several, those the tab holds are counted in `placed.already` with no
-// message, and the others are added (Done). OutOfMemory when a copy could not be made; those
-// copied before stay.
+// message, and the others are added (Done). All or nothing: OutOfMemory when a copy could not
+// be made, and the copies made before it are taken out again.
 Outcome copyPictures(TAlbum& album, NOTEBOOK& view, const std::vector<TItem*>& pictures,
                      TTab& to, Placed& placed);
 // The same, and each picture that was copied is removed from its own tab (a picture already
@@ -50,7 +50,8 @@ Outcome placePicture(TAlbum& album, TTab& tab, TItem& picture, int index);
 enum class SortBy { Name, Date };
 // A tab's pictures in order of their file names (natural order: IMG_2 before IMG_10, letter
 // case aside) or of the date each was taken (the photograph's own date, else the file's
-// time; pictures whose file cannot be read go last). Pictures that tie keep their order.
+// time; pictures whose file is missing go last). Pictures that tie keep their order. A file
+// that is there but cannot be read stops the sort (BadPicture): nothing is changed.
 Outcome sortTab(TAlbum& album, TTab& tab, SortBy by);
 // The sort's order of texts, as places: natural order of `names` (texts of Windows-1252), or
 // of `dates` (texts that order as times; "" last) with the names breaking ties.
