@@ -29,6 +29,11 @@ std::string displayPath(const std::string& ansiPath) {
 
 bool libraryPath(const std::string& hostPath, std::size_t max, std::string& out,
                  std::string& why) {
+  // The library reads a backslash as a separator: such a host name would lead it elsewhere.
+  if (hostPath.find('\\') != std::string::npos) {
+    why = "'" + hostPath + "' holds a backslash, which an album's path cannot hold";
+    return false;
+  }
   std::string text;
   if (!ansi(hostPath, text, why)) return false;
   for (char& c : text)

@@ -17,7 +17,8 @@ bool ansi(const std::string& utf8Text, std::string& out, std::string& why);
 // path stays as the album holds it).
 std::string displayPath(const std::string& ansiPath);
 // A host path (UTF-8, absolute) as the album's path text: '\' separators. False with why set
-// when it cannot be held (a character outside Windows-1252, longer than max characters).
+// when it cannot be held (a backslash in a name, a character outside Windows-1252, longer
+// than max characters).
 bool libraryPath(const std::string& hostPath, std::size_t max, std::string& out,
                  std::string& why);
 
