@@ -66,7 +66,8 @@ class FindCommand : public Command {
     std::size_t expected = matchingPaths(album, text.c_str());
     int count = album.findAll(album.hWnd, text.c_str());
     if (count < 0 || static_cast<std::size_t>(count) != expected) {
-      reportError(context, album_ + ": out of memory while gathering the pictures found; not saved");
+      reportError(context,
+                  album_ + ": out of memory while gathering the pictures found; not saved");
       return EXIT_OUT_OF_MEMORY;
     }
     if (count == 0) return 0;  // nothing matched: nothing to keep
