@@ -76,7 +76,7 @@ struct Page {
 
 void addServeCases(const Config& config) {
   for (int size : config.sizes) {
-    if (size > kOneTabMaxSize) continue;
+    if (!isOneTabSize(size)) continue;
     for (const char* op : {"first-screen", "last-screen"}) {
       Page page;
       page.alb = dataFile(config, "onetab", size, "alb");

@@ -5,6 +5,7 @@
 #include "outside/platform/cursor.h"
 #include "tests/album/album_fixture.h"
 #include "tests/support/alloc_fail.h"
+#include "tests/support/fail_each.h"
 #include "tests/support/watch_env.h"
 
 using Calls = std::vector<std::string>;
@@ -145,4 +146,29 @@ TEST(FindAll, DeselectsThePreviousCurrentTabAndPutsTheCursorBack) {
     EXPECT_EQ((previous->flags & WF_SELECTED) == 0, c.result > 0);
     EXPECT_EQ(a->curTab == previous, c.result == 0);
   }
+}
+
+// Every allocation of a find-all failing in turn: when it says every copy was made, its
+// result holds every matching path; otherwise it says what it left out (or that no tab could
+// be made), so that a caller never takes a shortened result for the whole.
+TEST(FindAll, TellsWhenAFailedAllocationLeftACopyOut) {
+  testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {
+    TestAlbum a;
+    seaside(a);
+    a.view().recording = false;
+    int unmade = 0, count = 0;
+    {
+      auto failing = run.fail();
+      count = a->findAll(0, "sea", &unmade);
+    }
+    if (unmade == 0) {
+      EXPECT_EQ(count, 2);
+    } else {
+      EXPECT_TRUE(unmade == -1 || unmade > 0) << unmade;
+      EXPECT_LE(count, 2);
+    }
+    if (!run.reached()) {
+      EXPECT_EQ(unmade, 0);
+    }
+  }, 10000);
 }

@@ -161,6 +161,51 @@ TEST_F(ServedAlbum, RefusesWhatNoPageOfItsOwnWouldSend) {
   EXPECT_EQ(web::Json::parse(state->body)["version"], 0);
 }
 
+// Requests of a page that saw a tab before another window removed it: each is refused with
+// 409 and the state to draw, and nothing else changes.
+TEST_F(ServedAlbum, RefusesAStaleTabWithTheStateToDraw) {
+  web::Json seen = web::Json::parse(client->Get("/api/state", token())->body);
+  int beach = -1, travel = -1;
+  for (const auto& t : seen["tabs"]) {
+    if (t["name"] == "Beach") beach = t["id"];
+    if (t["name"] == "Travel") travel = t["id"];
+  }
+  ASSERT_GE(beach, 0);
+  ASSERT_GE(travel, 0);
+  const std::string gone = std::to_string(beach), kept = std::to_string(travel);
+  httplib::Result removed = client->Post("/api/tabs/remove", change(), R"({"tab": )" + gone + "}", "application/json");
+  ASSERT_TRUE(removed);
+  ASSERT_EQ(removed->status, 200) << removed->body;
+  const web::Json now = web::Json::parse(client->Get("/api/state", token())->body);
+  const std::string picture = (dir / "pictures/IMG_0001.JPG").string();
+  const struct {
+    const char* path;
+    std::string body;
+  } stale[] = {
+      {"/api/tabs/remove", R"({"tab": )" + gone + "}"},
+      {"/api/tabs/rename", R"({"tab": )" + gone + R"(, "name": "Sea"})"},
+      {"/api/tabs/exchange", R"({"a": )" + kept + R"(, "b": )" + gone + "}"},
+      {"/api/show", R"({"tab": )" + gone + "}"},
+      {"/api/caption", R"({"tab": )" + gone + R"(, "pic": 0, "key": 0, "text": "x"})"},
+      {"/api/current", R"({"tab": )" + gone + R"(, "pic": 0, "key": 0})"},
+      {"/api/pictures/add", R"({"tab": )" + gone + R"(, "paths": [")" + picture + R"("]})"},
+      {"/api/pictures/remove", R"({"tab": )" + gone + R"(, "pic": 0, "key": 0})"},
+  };
+  for (const auto& c : stale) {
+    SCOPED_TRACE(c.path);
+    httplib::Result r = client->Post(c.path, change(), c.body, "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 409) << r->body;
+    web::Json body = web::Json::parse(r->body);
+    EXPECT_TRUE(body.contains("error")) << r->body;
+    EXPECT_EQ(body["state"]["tabs"], now["tabs"]) << r->body;
+  }
+  httplib::Result page = client->Get(("/api/tab?tab=" + gone + "&from=0&count=5").c_str(), token());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 409) << page->body;
+  EXPECT_EQ(web::Json::parse(client->Get("/api/state", token())->body)["version"], now["version"]);
+}
+
 TEST_F(ServedAlbum, ListsOnlyInsideItsRoots) {
   // A link inside the roots that leads out is followed, and refused.
   fs::create_symlink(dir / "outside", dir / "pictures/way-out");
