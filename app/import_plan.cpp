@@ -8,6 +8,7 @@
 
 #include "app/text.h"
 #include "vellumoire/objects/tab.h"
+#include "vellumoire/platform/codepage.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/printer/image.h"
 
@@ -27,14 +28,16 @@ class Walk {
   bool folder(const std::filesystem::path& dir, ImportTab& tab, bool deep, int depth,
               std::vector<platform::DirEntry>* listing = nullptr) {
     platform::HostFileInfo info;
-    if (platform::hostFileInfo(dir.string(), info) && !visited_.insert({info.device, info.inode}).second) {
+    if (platform::hostFileInfo(dir.string(), info) &&
+        !visited_.insert({info.device, info.inode}).second) {
       leaveOut(dir, "it leads back to a folder already imported");
       return true;
     }
     std::vector<platform::DirEntry> own;
     std::vector<platform::DirEntry>& entries = listing != nullptr ? *listing : own;
     if (listing == nullptr && !platform::listDirectory(dir.string(), entries)) {
-      stop = Outcome::fail(Kind::BadPicture, dir.string() + ": cannot be read; nothing was imported");
+      stop =
+          Outcome::fail(Kind::BadPicture, dir.string() + ": cannot be read; nothing was imported");
       return false;
     }
     for (const platform::DirEntry& entry : entries)
@@ -103,7 +106,7 @@ class Walk {
 // A folder's name as a tab name; false (`why` set) when the album cannot hold it.
 bool folderTabName(const std::string& utf8Name, std::string& ansiName, std::string& why) {
   if (!ansi(utf8Name, ansiName, why)) return false;
-  if (ansiName.size() > TAB_NAME_MAX) ansiName.resize(TAB_NAME_MAX);
+  ansiName.resize(platform::ansiCutLength(ansiName, TAB_NAME_MAX));
   return true;
 }
 

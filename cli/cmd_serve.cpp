@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <thread>
 
@@ -22,10 +23,22 @@ namespace cli {
 
 namespace {
 
+// Where --open puts the page that leads the browser to the server: the user's runtime folder,
+// else a folder of the user's alone in the cache.
+std::string openingFolder() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/')
+    return runtime;
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
+    return std::string(home) + "/.cache/album-serve";
+  return "";
+}
+
 class ServeCommand : public Command {
  public:
   const char* name() const override { return "serve"; }
-  const char* summary() const override { return "Show an album in a web browser, to look and edit"; }
+  const char* summary() const override {
+    return "Show an album in a web browser, to look and edit";
+  }
   const char* example() const override {
     return "album serve trip.alb --open\n"
            "  opens trip.alb in the browser; every change is saved at once; Ctrl-C stops";
@@ -38,7 +51,8 @@ class ServeCommand : public Command {
         "The server listens on 127.0.0.1 only and answers only requests that carry the access "
         "token of the address it prints. While it runs, the album is held open as the application "
         "holds it: another program that opens it is refused (it says that another program has "
-        "the album open). Every change is saved at once. Ctrl-C stops it; when the last change could "
+        "the album open). Every change is saved at once. Ctrl-C stops it; when the last change "
+        "could "
         "not be saved, it says so and exits with 4.");
   }
 
@@ -52,7 +66,8 @@ class ServeCommand : public Command {
       // program holds is said to be so.
       if (status == ALBUM_CANNOT_OPEN && !platform::fileExists(path.c_str()) &&
           platform::lastFileError() == ENOENT)
-        reportError(context, album_ + ": cannot be opened: no such file (make the album first: album new " +
+        reportError(context,
+                    album_ + ": cannot be opened: no such file (make the album first: album new " +
                         album_ + ")");
       else
         reportStatus(context, path, status);
@@ -74,8 +89,12 @@ class ServeCommand : public Command {
     if (!session.readOnlyReason().empty())
       context.out << "The album cannot be changed: " << session.readOnlyReason() << ".\n";
     context.out << "Press Ctrl-C to stop." << std::endl;
-    if (open_ && !platform::launchDetached({"xdg-open", server.url()}))
-      context.err << "album serve: no browser could be opened; open the address above\n";
+    std::string opening;
+    if (open_) {
+      opening = server.writeOpeningPage(openingFolder());
+      if (opening.empty() || !platform::launchDetached({"xdg-open", opening}))
+        context.err << "album serve: no browser could be opened; open the address above\n";
+    }
 
     std::atomic<bool> done{false};
     std::thread watcher([&] {
@@ -91,6 +110,10 @@ class ServeCommand : public Command {
     done = true;
     watcher.join();
     server.stop();
+    if (!opening.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(opening, ec);  // the browser has long read it
+    }
     // The last save tells: each one writes the whole album.
     web::Json saved = session.state()["saved"];
     if (saved["ok"] != true) {
