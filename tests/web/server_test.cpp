@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <filesystem>
@@ -310,17 +311,22 @@ TEST_F(ServedAlbum, RefusesNamesTheAlbumWouldReadOtherwise) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    httplib::Result r = client->Post(c.path, change(), c.body, "application/json");
+    test_http::Result r = client->Post(c.path, change(), c.body, "application/json");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, c.status) << r->body;
     EXPECT_NE(r->body.find(c.words), std::string::npos) << r->body;
   }
-  httplib::Result typed = client->Get("/api/path", httplib::Params{{"path", sneaky}}, token());
+  std::string query;
+  for (unsigned char ch : sneaky) {
+    const char* hex = "0123456789ABCDEF";
+    query += std::isalnum(ch) ? std::string(1, static_cast<char>(ch)) : std::string{'%', hex[ch >> 4], hex[ch & 15]};
+  }
+  test_http::Result typed = client->Get("/api/path?path=" + query, token());
   ASSERT_TRUE(typed);
   EXPECT_EQ(typed->status, 403) << typed->body;
   // The listing shows the name of another encoding with replacement characters and leaves
   // out the names the album would read otherwise.
-  httplib::Result r = client->Get(("/api/folders?path=" + more.string()).c_str(), token());
+  test_http::Result r = client->Get("/api/folders?path=" + more.string(), token());
   ASSERT_TRUE(r);
   ASSERT_EQ(r->status, 200) << r->body;
   const web::Json listing = web::Json::parse(r->body);
