@@ -1,5 +1,8 @@
 #include "app/text.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "vellumoire/platform/codepage.h"
 
 namespace app {
@@ -32,6 +35,25 @@ bool libraryPath(const std::string& hostPath, std::size_t max, std::string& out,
     if (c == '/') c = '\\';
   if (text.size() > max) {
     why = "'" + hostPath + "' is longer than " + std::to_string(max) + " characters";
+    return false;
+  }
+  out = text;
+  return true;
+}
+
+bool picturePath(const std::string& hostPath, std::string& out, std::string& why) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(hostPath, ec);
+  if (ec) {
+    why = hostPath + ": " + ec.message();
+    return false;
+  }
+  std::string text;
+  if (!ansi(absolute.lexically_normal().string(), text, why)) return false;
+  for (char& c : text)
+    if (c == '/') c = '\\';
+  if (text.size() > 255) {
+    why = hostPath + ": the picture's path is longer than 255 characters";
     return false;
   }
   out = text;

@@ -21,4 +21,9 @@ std::string displayPath(const std::string& ansiPath);
 bool libraryPath(const std::string& hostPath, std::size_t max, std::string& out,
                  std::string& why);
 
+// A picture file as typed (a host path, relative to the current folder or absolute) as the
+// album's path: absolute, '\' separators, at most 255 characters. False with why set when an
+// album cannot hold it.
+bool picturePath(const std::string& hostPath, std::string& out, std::string& why);
+
 }  // namespace app

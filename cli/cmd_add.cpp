@@ -36,27 +36,27 @@ class AddCommand : public Command {
   int run(Context& context) override {
     // Everything named is checked before the album is touched.
     std::string tabName, caption, why;
-    if (!tabNameArgument(context, "add", tab_, tabName)) return EXIT_USAGE;
+    if (!tabNameArgument(context, tab_, tabName)) return EXIT_USAGE;
     if (!app::ansi(caption_, caption, why)) {
-      reportError(context, "add", why);
+      reportError(context, why);
       return EXIT_USAGE;
     }
     std::vector<std::string> paths;
     for (const std::string& arg : pictures_) {
       std::string path;
-      if (!picturePath(context, "add", arg, path)) return EXIT_BAD_PICTURE;
+      if (!picturePath(context, arg, path)) return EXIT_BAD_PICTURE;
       if (checkPictureFile(path, why) != PictureCheck::Picture) {
-        reportError(context, "add", arg + ": " + why);
+        reportError(context, arg + ": " + why);
         return EXIT_BAD_PICTURE;
       }
       paths.push_back(path);
     }
     OpenAlbum open;
-    if (int code = openAlbumArgument(context, "add", album_, open, true)) return code;
+    if (int code = openAlbumArgument(context, album_, open, true)) return code;
     TAlbum& album = *open.album();
     TTab* tab = app::findTab(album, tabName);
     if (tab == nullptr) {
-      if (int code = finish(context, "add", app::addTab(album, tabName, tab))) return code;
+      if (int code = finish(context, app::addTab(album, tabName, tab))) return code;
     }
     int added = 0, refused = 0;
     for (const std::string& path : paths) {
@@ -66,9 +66,9 @@ class AddCommand : public Command {
       else if (outcome.kind == app::Kind::Conflict)
         ++refused;  // already in the tab (the album has said so): left out
       else
-        return finish(context, "add", outcome);  // nothing is saved
+        return finish(context, outcome);  // nothing is saved
     }
-    if (int status = open.save(context, "add")) return status;
+    if (int status = open.save(context)) return status;
     context.out << "Added " << added << (added == 1 ? " picture" : " pictures") << " to tab '"
                 << app::tabNameOf(*tab) << "'";
     if (refused > 0) context.out << " (" << refused << " already there)";

@@ -59,7 +59,7 @@ class CheckCommand : public Command {
   }
   int run(Context& context) override {
     OpenAlbum open;
-    if (int code = openAlbumArgument(context, "check", album_, open)) return code;
+    if (int code = openAlbumArgument(context, album_, open)) return code;
     const std::string& path = open.path();
     TAlbum* album = open.album();
     std::vector<PictureFolder> folders;              // every folder of the album's pictures
@@ -99,8 +99,7 @@ class CheckCommand : public Command {
         // A picture that could not be looked at for want of memory is not known to be
         // missing.
         if (platform::lastFileError() == ENOMEM) {
-          reportError(context, "check",
-                      album_ + ": out of memory while looking for the picture files");
+          reportError(context, album_ + ": out of memory while looking for the picture files");
           return EXIT_OUT_OF_MEMORY;
         }
         ++missingPictures;
@@ -124,7 +123,7 @@ class CheckCommand : public Command {
     }
     if (order.empty()) {
       context.out << notPictures.size() << " of " << total << " picture files are no pictures.\n";
-      return 1;
+      return EXIT_FAILED;
     }
     std::vector<PathRewrite> rewrites =
         app::locateMovedFolders(platform::hostPath(path.c_str()), folders);
@@ -147,7 +146,7 @@ class CheckCommand : public Command {
     context.out << missingPictures << " of " << total << " pictures cannot be found";
     if (!notPictures.empty()) context.out << "; " << notPictures.size() << " files are no pictures";
     context.out << ".\n";
-    return 1;
+    return EXIT_FAILED;
   }
 
  private:

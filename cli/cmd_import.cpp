@@ -13,7 +13,7 @@
 #include "vellumoire/album.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/import_plan.h"
+#include "app/import_plan.h"
 #include "cli/open_argument.h"
 #include "cli/session.h"
 #include "cli/tab_lookup.h"
@@ -78,16 +78,18 @@ class ImportCommand : public Command {
   }
 
   int run(Context& context) override {
-    ImportPlan plan;
-    if (int code = planImport(context, folder_, plan)) return code;
+    app::ImportPlan plan;
+    app::Outcome planned = app::planImport(folder_, plan);
+    for (const std::string& note : plan.notes) reportError(context, note);
+    if (int code = finish(context, planned)) return code;
     std::size_t total = plan.pictureCount();
     if (total == 0) {
-      reportError(context, "import", folder_ + ": no picture " + (plan.unholdable > 0 ? "that an album can hold " : "") +
+      reportError(context, folder_ + ": no picture " + (plan.unholdable > 0 ? "that an album can hold " : "") +
                                          "in it or below it; the album was not changed");
-      return EXIT_FAILURE;
+      return EXIT_FAILED;
     }
     OpenAlbum open;
-    if (int code = openAlbumArgument(context, "import", album_, open, true)) return code;
+    if (int code = openAlbumArgument(context, album_, open, true)) return code;
     TAlbum& album = *open.album();
 
     platform::watchInterrupts();
@@ -106,11 +108,11 @@ class ImportCommand : public Command {
     std::vector<const TTab*> filled;
     filled.reserve(plan.tabs.size());
     bool cancelled = false;
-    for (const ImportTab& folder : plan.tabs) {
+    for (const app::ImportTab& folder : plan.tabs) {
       if (folder.pictures.empty() || cancelled) continue;
       TTab* tab = app::findTab(album, folder.tabName);
       if (tab == nullptr) {
-        if (int code = finish(context, "import", app::addTab(album, folder.tabName, tab)))
+        if (int code = finish(context, app::addTab(album, folder.tabName, tab)))
           return code;
       }
       if (std::find(filled.begin(), filled.end(), tab) == filled.end()) filled.push_back(tab);
@@ -135,7 +137,7 @@ class ImportCommand : public Command {
         } else if (outcome.kind == app::Kind::Conflict) {
           ++refused;
         } else {
-          return finish(context, "import", outcome);  // nothing is saved
+          return finish(context, outcome);  // nothing is saved
         }
         if (meter != nullptr) meter->step(1);
       }
@@ -144,7 +146,7 @@ class ImportCommand : public Command {
       if (!cancelled) meter->finish();
       meter->close();
     }
-    if (int status = open.save(context, "import")) return status;
+    if (int status = open.save(context)) return status;
     const std::size_t tabs = filled.size();
     context.out << "Imported " << added << (added == 1 ? " picture" : " pictures") << " into "
                 << tabs << (tabs == 1 ? " tab" : " tabs");

@@ -34,10 +34,9 @@ class NewCommand : public Command {
   }
   int run(Context& context) override {
     std::string path;
-    if (!albumPath(context, "new", file_, path)) return ALBUM_NO_NAME;
+    if (!albumPath(context, file_, path)) return ALBUM_NO_NAME;
     if (platform::fileExists(path.c_str()) && !emptyFile(path)) {
-      reportError(context, "new",
-                  file_ + ": already exists; album new never replaces a file");
+      reportError(context, file_ + ": already exists; album new never replaces a file");
       return ALBUM_NOT_SAVEABLE;
     }
     // An album without a file name: initialize builds the new empty album (status 6, no
@@ -45,7 +44,7 @@ class NewCommand : public Command {
     NOTEBOOK view;
     TAlbum* album = new (std::nothrow) TAlbum(&view, nullptr);
     if (album == nullptr) {
-      reportError(context, "new", file_ + ": out of memory");
+      reportError(context, file_ + ": out of memory");
       return ALBUM_NO_GROUP;
     }
     view.setDocument(album);
@@ -58,7 +57,7 @@ class NewCommand : public Command {
         words = "cannot be created there";
         if (error != 0) words += std::string(": ") + std::strerror(error);
       }
-      reportError(context, "new", file_ + ": " + words);
+      reportError(context, file_ + ": " + words);
     } else {
       context.out << "made the new album " << file_ << "\n";
     }

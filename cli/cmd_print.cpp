@@ -25,7 +25,6 @@ namespace cli {
 
 namespace {
 
-constexpr int EXIT_FAILED = 1;
 
 // The file name of an album path, without its drive or directory.
 std::string fileNameOf(const std::string& path) {
@@ -83,26 +82,26 @@ class PrintCommand : public Command {
 
   int run(Context& context) override {
     std::string albumAnsi, outAnsi, why;
-    if (!albumPath(context, "print", album_, albumAnsi)) return EXIT_USAGE;
+    if (!albumPath(context, album_, albumAnsi)) return EXIT_USAGE;
     if (out_.empty()) {
-      reportError(context, "print", "no PDF file name given");
+      reportError(context, "no PDF file name given");
       return EXIT_USAGE;
     }
     if (!app::ansi(out_, outAnsi, why)) {
-      reportError(context, "print", why);
+      reportError(context, why);
       return EXIT_USAGE;
     }
     PdfSettings settings;
     if (!choosePaper(context, settings.paper)) return EXIT_USAGE;
     if (platform::sameFile(outAnsi.c_str(), albumAnsi.c_str())) {
-      reportError(context, "print", out_ + " is the album file itself; choose another PDF file");
+      reportError(context, out_ + " is the album file itself; choose another PDF file");
       return EXIT_USAGE;
     }
 
     OpenAlbum open;
     int status = open.open(albumAnsi);
     if (status != ALBUM_OK) {
-      reportStatus(context, "print", albumAnsi, status);
+      reportStatus(context, albumAnsi, status);
       return status;
     }
     TAlbum* album = open.album();
@@ -114,22 +113,22 @@ class PrintCommand : public Command {
     if (!tabs_.empty()) {
       chosen.reset(CAN::create(CONTAINER_GROWTH_FOR_CHOICE));
       if (chosen == nullptr) {
-        reportError(context, "print", "out of memory");
+        reportError(context, "out of memory");
         return EXIT_FAILED;
       }
       for (const std::string& wanted : tabs_) {
         std::string ansi;
         if (!app::ansi(wanted, ansi, why)) {
-          reportError(context, "print", why);
+          reportError(context, why);
           return EXIT_USAGE;
         }
         TTab* tab = app::findTab(*album, ansi);
         if (tab == nullptr) {
-          reportError(context, "print", album_ + ": " + noSuchTab(groupTabs, ansi));
+          reportError(context, album_ + ": " + noSuchTab(groupTabs, ansi));
           return EXIT_NOT_FOUND;
         }
         if (chosen->indexOf(tab) < 0 && chosen->append(tab) == 0) {
-          reportError(context, "print", "out of memory");
+          reportError(context, "out of memory");
           return EXIT_FAILED;
         }
       }
@@ -138,13 +137,13 @@ class PrintCommand : public Command {
 
     PdfPrinter printer(settings);
     if (!printer.open(outAnsi.c_str())) {
-      reportError(context, "print", out_ + ": " + printer.why());
+      reportError(context, out_ + ": " + printer.why());
       return EXIT_FAILED;
     }
     std::string meterTitle = "Printing " + fileNameOf(albumAnsi);
     std::unique_ptr<TMetrDlg> meter(TMetrDlg::make(nullptr, 0, "", meterTitle.c_str(), 1));
     if (meter == nullptr) {
-      reportError(context, "print", "out of memory");
+      reportError(context, "out of memory");
       return EXIT_FAILED;
     }
     if (auto* terminal = dynamic_cast<TerminalMeter*>(meter.get()))
@@ -162,18 +161,17 @@ class PrintCommand : public Command {
       std::string cause = printer.failed() != 0 && !printer.why().empty() ? printer.why()
                                                                           : "printing failed";
       printer.abandon();
-      reportError(context, "print", out_ + ": not written: " + cause);
+      reportError(context, out_ + ": not written: " + cause);
       return EXIT_FAILED;
     }
     if (!printer.finish()) {
-      reportError(context, "print", out_ + ": not written: " + printer.why());
+      reportError(context, out_ + ": not written: " + printer.why());
       return EXIT_FAILED;
     }
     std::string pages = std::to_string(printer.pagesWritten()) +
                         (printer.pagesWritten() == 1 ? " page" : " pages");
     if (cancelled) {
-      reportError(context, "print",
-                  "stopped by Ctrl-C: " + out_ + " holds the " + pages + " printed before");
+      reportError(context, "stopped by Ctrl-C: " + out_ + " holds the " + pages + " printed before");
       return 0;  // a cancelled print is a successful one: it kept the pages done
     }
     context.out << out_ << ": " << pages << " (" << paperName(settings.paper) << ")\n";
@@ -193,8 +191,7 @@ class PrintCommand : public Command {
       from = "ALBUM_PAPER";
     }
     if (paperFromText(text.c_str(), paper)) return true;
-    reportError(context, "print",
-                std::string(from) + " '" + text + "' is no paper size we print on: use Letter or A4");
+    reportError(context, std::string(from) + " '" + text + "' is no paper size we print on: use Letter or A4");
     return false;
   }
 

@@ -28,16 +28,16 @@ class RenameCommand : public Command {
   }
   int run(Context& context) override {
     std::string name;  // checked before the album is opened
-    if (!tabNameArgument(context, "rename", newName_, name)) return EXIT_USAGE;
+    if (!tabNameArgument(context, newName_, name)) return EXIT_USAGE;
     OpenAlbum open;
-    if (int code = openAlbumArgument(context, "rename", album_, open)) return code;
+    if (int code = openAlbumArgument(context, album_, open)) return code;
     TAlbum& album = *open.album();
-    TTab* tab = tabArgument(context, "rename", album, album_, tab_);
+    TTab* tab = tabArgument(context, album, album_, tab_);
     if (tab == nullptr) return EXIT_NOT_FOUND;
     std::string old = app::tabNameOf(*tab);
-    if (int code = finish(context, "rename", app::renameTab(album, *tab, newName_), album_))
+    if (int code = finish(context, app::renameTab(album, *tab, newName_), album_))
       return code;
-    if (int status = open.save(context, "rename")) return status;
+    if (int status = open.save(context)) return status;
     context.out << "Renamed tab '" << old << "' to '" << app::tabNameOf(*tab) << "'.\n";
     return 0;
   }

@@ -44,7 +44,7 @@ class ServeCommand : public Command {
 
   int run(Context& context) override {
     std::string path;
-    if (!albumPath(context, "serve", album_, path)) return EXIT_USAGE;
+    if (!albumPath(context, album_, path)) return EXIT_USAGE;
     web::AlbumSession session;
     int status = session.open(path);
     if (status != ALBUM_OK) {
@@ -52,11 +52,10 @@ class ServeCommand : public Command {
       // program holds is said to be so.
       if (status == ALBUM_CANNOT_OPEN && !platform::fileExists(path.c_str()) &&
           platform::lastFileError() == ENOENT)
-        reportError(context, "serve",
-                    album_ + ": cannot be opened: no such file (make the album first: album new " +
+        reportError(context, album_ + ": cannot be opened: no such file (make the album first: album new " +
                         album_ + ")");
       else
-        reportStatus(context, "serve", path, status);
+        reportStatus(context, path, status);
       return status;
     }
     web::ServeOptions options;
@@ -66,7 +65,7 @@ class ServeCommand : public Command {
     web::WebServer server(session, options);
     std::string why;
     if (!server.bind(why)) {
-      reportError(context, "serve", why);
+      reportError(context, why);
       return EXIT_UNAVAILABLE;
     }
     platform::ignoreBrokenPipes();
@@ -98,7 +97,7 @@ class ServeCommand : public Command {
       std::string why = saved["message"].get<std::string>();
       if (why.rfind("Not saved: ", 0) == 0) why.erase(0, 11);
       context.out << "Stopped." << std::endl;
-      reportError(context, "serve", "the last change was not saved: " + why);
+      reportError(context, "the last change was not saved: " + why);
       return ALBUM_NOT_SAVED;
     }
     context.out << "Stopped. Every change was saved as it was made." << std::endl;
@@ -106,7 +105,6 @@ class ServeCommand : public Command {
   }
 
  private:
-  static constexpr int EXIT_UNAVAILABLE = 69;
   std::string album_;
   int port_ = 0;
   bool open_ = false;

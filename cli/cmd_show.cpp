@@ -170,11 +170,11 @@ class ShowCommand : public Command {
   }
   int run(Context& context) override {
     std::string path;
-    if (!albumPath(context, "show", file_, path)) return ALBUM_NO_NAME;
+    if (!albumPath(context, file_, path)) return ALBUM_NO_NAME;
     OpenAlbum open;
     int status = open.open(path);
     if (status != ALBUM_OK) {
-      reportError(context, "show", file_ + ": " + app::statusWords(status, path));
+      reportError(context, file_ + ": " + app::statusWords(status, path));
       return status;
     }
     AlbumView v = gather(*open.album());

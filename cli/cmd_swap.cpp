@@ -26,14 +26,14 @@ class SwapCommand : public Command {
   }
   int run(Context& context) override {
     OpenAlbum open;
-    if (int code = openAlbumArgument(context, "swap", album_, open)) return code;
+    if (int code = openAlbumArgument(context, album_, open)) return code;
     TAlbum& album = *open.album();
-    TTab* a = tabArgument(context, "swap", album, album_, first_);
+    TTab* a = tabArgument(context, album, album_, first_);
     if (a == nullptr) return EXIT_NOT_FOUND;
-    TTab* b = tabArgument(context, "swap", album, album_, second_);
+    TTab* b = tabArgument(context, album, album_, second_);
     if (b == nullptr) return EXIT_NOT_FOUND;
-    if (int code = finish(context, "swap", app::exchangeTabs(album, *a, *b))) return code;
-    if (int status = open.save(context, "swap")) return status;
+    if (int code = finish(context, app::exchangeTabs(album, *a, *b))) return code;
+    if (int status = open.save(context)) return status;
     context.out << "Exchanged tabs '" << app::tabNameOf(*a) << "' and '" << app::tabNameOf(*b) << "'.\n";
     return 0;
   }

@@ -33,55 +33,36 @@ std::string backslashed(std::string text) {
 
 }  // namespace
 
-bool albumPath(Context& context, const char* command, const std::string& arg, std::string& path) {
+bool albumPath(Context& context, const std::string& arg, std::string& path) {
   std::string ansi, why;
   if (arg.empty()) {
-    reportError(context, command, "no album file name given");
+    reportError(context, "no album file name given");
     return false;
   }
   if (!app::ansi(arg, ansi, why)) {
-    reportError(context, command, why);
+    reportError(context, why);
     return false;
   }
   ansi = backslashed(ansi);
   if (ansi.size() > ALBUM_PATH_SIZE - 1) {
-    reportError(context, command,
-                arg + ": the album file's path is longer than 79 characters; use a shorter one");
+    reportError(context, arg + ": the album file's path is longer than 79 characters; use a shorter one");
     return false;
   }
   path = ansi;
   return true;
 }
 
-bool libraryPicturePath(const std::string& arg, std::string& path, std::string& why) {
-  std::error_code ec;
-  std::filesystem::path absolute = std::filesystem::absolute(arg, ec);
-  if (ec) {
-    why = arg + ": " + ec.message();
-    return false;
-  }
-  std::string ansi;
-  if (!app::ansi(absolute.lexically_normal().string(), ansi, why)) return false;
-  ansi = backslashed(ansi);
-  if (ansi.size() > 255) {
-    why = arg + ": the picture's path is longer than 255 characters";
-    return false;
-  }
-  path = ansi;
-  return true;
-}
-
-bool picturePath(Context& context, const char* command, const std::string& arg,
+bool picturePath(Context& context, const std::string& arg,
                  std::string& path) {
   std::string why;
-  if (libraryPicturePath(arg, path, why)) return true;
-  reportError(context, command, why);
+  if (app::picturePath(arg, path, why)) return true;
+  reportError(context, why);
   return false;
 }
 
-bool directoryPath(Context& context, const char* command, const std::string& arg,
+bool directoryPath(Context& context, const std::string& arg,
                    std::string& path) {
-  if (!picturePath(context, command, arg, path)) return false;
+  if (!picturePath(context, arg, path)) return false;
   while (path.size() > 1 && path.back() == '\\') path.pop_back();
   return true;
 }
@@ -98,8 +79,8 @@ bool emptyFile(const std::string& ansiPath) noexcept {
   }
 }
 
-void reportError(Context& context, const char* command, const std::string& what) {
-  context.err << "album " << command << ": " << what << "\n";
+void reportError(Context& context, const std::string& what) {
+  context.err << PROGRAM_NAME << " " << context.command << ": " << what << "\n";
 }
 
 std::string jsonText(const std::string& utf8) {
@@ -142,18 +123,18 @@ int exitCode(const app::Outcome& outcome) {
   return EXIT_OUT_OF_MEMORY;
 }
 
-int finish(Context& context, const char* command, const app::Outcome& outcome,
+int finish(Context& context, const app::Outcome& outcome,
            const std::string& subject) {
   if (!outcome.done()) {
     std::string words = outcome.words.empty() ? "failed (out of memory)" : outcome.words;
-    reportError(context, command, subject.empty() ? words : subject + ": " + words);
+    reportError(context, subject.empty() ? words : subject + ": " + words);
   }
   return exitCode(outcome);
 }
 
-void reportStatus(Context& context, const char* command, const std::string& ansiPath,
+void reportStatus(Context& context, const std::string& ansiPath,
                   int status) {
-  reportError(context, command, app::utf8(ansiPath) + ": " + app::statusWords(status, ansiPath));
+  reportError(context, app::utf8(ansiPath) + ": " + app::statusWords(status, ansiPath));
 }
 
 OpenAlbum::OpenAlbum() = default;
@@ -186,21 +167,20 @@ int OpenAlbum::open(const std::string& ansiPath) {
   return status_;
 }
 
-int OpenAlbum::save(Context& context, const char* command) {
+int OpenAlbum::save(Context& context) {
   if (album_ == nullptr || status_ != ALBUM_OK) {
-    reportError(context, command,
-                app::utf8(path_) + ": not saved, because the album could not be read");
+    reportError(context, app::utf8(path_) + ": not saved, because the album could not be read");
     return ALBUM_NOT_SAVED;
   }
   int status = album_->save(0, path_.c_str(), 0);
   if (status == ALBUM_OK && album_->writable == 0) {
     // The file holds the album; only the hold on it afterwards failed.
-    reportError(context, command, app::utf8(path_) + ": " + SAVED_BUT_NOT_HELD);
+    reportError(context, app::utf8(path_) + ": " + SAVED_BUT_NOT_HELD);
   } else if (status != ALBUM_OK) {
     std::string words = app::statusWords(status, path_);
     if (status == ALBUM_NOT_SAVEABLE && !readOnlyReason_.empty())
       words = "may not be saved there: " + readOnlyReason_;
-    reportError(context, command, app::utf8(path_) + ": " + words);
+    reportError(context, app::utf8(path_) + ": " + words);
   }
   return status;
 }

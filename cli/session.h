@@ -18,16 +18,14 @@ namespace cli {
 
 // A file argument as the library's path: '/' becomes '\', ANSI, at most 79 characters.
 // On failure prints one line naming the command and the file, and returns false.
-bool albumPath(Context& context, const char* command, const std::string& arg, std::string& path);
+bool albumPath(Context& context, const std::string& arg, std::string& path);
 // A picture file argument: its absolute host path as the library's path (at most 255).
-bool picturePath(Context& context, const char* command, const std::string& arg,
+bool picturePath(Context& context, const std::string& arg,
                  std::string& path);
-// The same without a message: false with `why` set when an album cannot hold the path.
-bool libraryPicturePath(const std::string& arg, std::string& path, std::string& why);
 
 // A directory argument as the user types it on the host, in the library's form: absolute,
 // '\' separators, no closing '\'.
-bool directoryPath(Context& context, const char* command, const std::string& arg,
+bool directoryPath(Context& context, const std::string& arg,
                    std::string& path);
 
 // True when the file exists and holds no byte at all: it holds no album, and a new one may be
@@ -35,14 +33,14 @@ bool directoryPath(Context& context, const char* command, const std::string& arg
 bool emptyFile(const std::string& ansiPath) noexcept;
 
 // One line on standard error: "album COMMAND: FILE: words".
-void reportStatus(Context& context, const char* command, const std::string& ansiPath,
+void reportStatus(Context& context, const std::string& ansiPath,
                   int status);
-void reportError(Context& context, const char* command, const std::string& what);
+void reportError(Context& context, const std::string& what);
 // An action's outcome as the exit code: 0 when done, else the code of its kind (the album
 // status code itself for a status).
 int exitCode(const app::Outcome& outcome);
 // The same, after saying on standard error what went wrong: "album COMMAND: [SUBJECT: ]words".
-int finish(Context& context, const char* command, const app::Outcome& outcome,
+int finish(Context& context, const app::Outcome& outcome,
            const std::string& subject = "");
 
 // A UTF-8 text as a JSON string, quotes included (", \ and control characters escaped).
@@ -67,7 +65,7 @@ class OpenAlbum {
   // Saves in place. Refused (returns 4 and prints why) when the file was not read, so that an
   // album that could not be read is never written over. Prints a failure on standard error,
   // and SAVED_BUT_NOT_HELD after a save that was made but could not hold the file open again.
-  int save(Context& context, const char* command);
+  int save(Context& context);
 
   TAlbum* album() const { return album_; }
   NOTEBOOK& view() { return view_; }

@@ -13,19 +13,14 @@ class TItem;
 
 namespace cli {
 
-// Exit codes of the editing commands beyond the album status codes (1 to 11).
-constexpr int EXIT_NOT_FOUND = 65;    // the album lacks the named tab, or the picture number
-constexpr int EXIT_BAD_PICTURE = 66;  // a picture file that cannot be read or is no picture
-constexpr int EXIT_OUT_OF_MEMORY = 71;
-
 // The tab of a command-line name (UTF-8), found as app::findTab finds it; on failure prints
 // one line naming the album and the tab, and returns NULL.
-TTab* tabArgument(Context& context, const char* command, TAlbum& album, const std::string& albumArg,
+TTab* tabArgument(Context& context, TAlbum& album, const std::string& albumArg,
                   const std::string& name);
 // Picture number n (from 1) of tab; on failure prints one line that gives the range.
-TItem* pictureArgument(Context& context, const char* command, TTab& tab, long n);
+TItem* pictureArgument(Context& context, TTab& tab, long n);
 // A new tab name (UTF-8) as ANSI: 1 to 79 characters. Prints why not and returns false.
-bool tabNameArgument(Context& context, const char* command, const std::string& name,
+bool tabNameArgument(Context& context, const std::string& name,
                      std::string& ansi);
 
 // A picture's path as it is shown (displayPath): UTF-8, a host path with '/' between the parts.

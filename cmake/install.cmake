@@ -35,3 +35,30 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/album.1 ${PROJECT_BINARY_DIR}/al
   COMMENT "Writing the manual page album.1")
 add_custom_target(album_manpage ALL DEPENDS ${PROJECT_BINARY_DIR}/album.1.gz)
 install(FILES ${PROJECT_BINARY_DIR}/album.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The desktop: album files are a MIME type of their own (told by their signature, or by the
+# .alb ending), opened by `album serve --open` through the desktop entry, and shown by file
+# managers as a mosaic of their first pictures through the thumbnailer entry.
+set(DESKTOP_FILES ${PROJECT_SOURCE_DIR}/resources/desktop)
+install(FILES ${DESKTOP_FILES}/vellumoire-album.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+install(FILES ${DESKTOP_FILES}/vellumoire-album.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${DESKTOP_FILES}/vellumoire-album.thumbnailer
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
+install(FILES ${PROJECT_SOURCE_DIR}/web/page/icon.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME vellumoire-album.svg)
+# Installed in place (make install), the desktop's caches learn of them at once; a staged
+# install (DESTDIR, the Debian package) leaves that to the system's own triggers.
+install(CODE [[
+  if("$ENV{DESTDIR}" STREQUAL "")
+    find_program(UPDATE_MIME update-mime-database)
+    find_program(UPDATE_DESKTOP update-desktop-database)
+    if(UPDATE_MIME)
+      execute_process(COMMAND ${UPDATE_MIME} "${CMAKE_INSTALL_PREFIX}/share/mime")
+    endif()
+    if(UPDATE_DESKTOP)
+      execute_process(COMMAND ${UPDATE_DESKTOP} "${CMAKE_INSTALL_PREFIX}/share/applications")
+    endif()
+  endif()
+]])

@@ -47,7 +47,9 @@ packages=("$dir"/album_*.deb)
 contents=$(dpkg-deb -c "${packages[0]}" | awk '{print $6}')
 for file in ./usr/bin/album ./usr/share/man/man1/album.1.gz ./usr/lib/libalbum.so.1 \
   ./usr/lib/libalbum_outside.so.1 ./usr/include/vellumoire/album.h \
-  ./usr/lib/cmake/VellumoireAlbum/VellumoireAlbumConfig.cmake; do
+  ./usr/lib/cmake/VellumoireAlbum/VellumoireAlbumConfig.cmake \
+  ./usr/share/applications/vellumoire-album.desktop ./usr/share/mime/packages/vellumoire-album.xml \
+  ./usr/share/thumbnailers/vellumoire-album.thumbnailer; do
   grep -qxF "$file" <<< "$contents" || { echo "the package lacks $file" >&2; exit 1; }
 done
 dpkg-deb -f "${packages[0]}" Depends | grep -q libcairo2 ||

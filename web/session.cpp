@@ -77,6 +77,7 @@ int AlbumSession::open(const std::string& ansiPath) {
   if (status == ALBUM_OK) readOnlyReason_ = app::readOnlyReason(*album_, ansiPath);
   if (!readOnlyReason_.empty()) save_.message = "Opened read-only: " + readOnlyReason_;
   view_.take();  // the pages ask for the state when they load
+  numberTabs();
   return status;
 }
 
@@ -104,6 +105,43 @@ TItem* AlbumSession::pictureAt(TTab* tab, int index, std::uint32_t key) const {
 int AlbumSession::indexOfTab(const TTab* tab) const {
   CAN* tabs = album_ == nullptr ? nullptr : album_->getCurrentTabCan();
   return tab == nullptr || tabs == nullptr ? -1 : tabs->indexOf(tab);
+}
+
+void AlbumSession::numberTabs() {
+  std::unordered_map<const TTab*, int> before;
+  before.reserve(tabIds_.size());
+  for (const auto& [tab, id] : tabIds_) before.emplace(tab, id);
+  tabIds_.clear();
+  tabOfId_.clear();
+  CAN* tabs = album_ == nullptr ? nullptr : album_->getCurrentTabCan();
+  for (int i = 0; tabs != nullptr && i < tabs->count(); ++i) {
+    TTab* tab = tabAt(i);
+    if (tab == nullptr) continue;
+    auto known = before.find(tab);
+    int id = known != before.end() ? known->second : nextTabId_++;
+    tabIds_.emplace_back(tab, id);
+    tabOfId_.emplace(id, tab);
+  }
+}
+
+TTab* AlbumSession::tabById(int id) {
+  numberTabs();
+  auto found = tabOfId_.find(id);
+  return found == tabOfId_.end() ? nullptr : found->second;
+}
+
+int AlbumSession::idOfTab(const TTab* tab) {
+  numberTabs();
+  for (const auto& [t, id] : tabIds_)
+    if (t == tab) return id;
+  return -1;
+}
+
+Reply AlbumSession::noSuchTab(int id) {
+  if (id < 0 || id >= nextTabId_) return Reply::error(404, "The album has no such tab.");
+  Reply reply = Reply::error(409, "That tab is no longer in the album: another window removed it.");
+  reply.body["state"] = stateLocked();
+  return reply;
 }
 
 Reply AlbumSession::refusedWhenReadOnly() const {
@@ -153,15 +191,14 @@ Json AlbumSession::state() {
 }
 
 Json AlbumSession::stateLocked() {
+  numberTabs();
   Json tabs = Json::array();
-  CAN* can = album_ == nullptr ? nullptr : album_->getCurrentTabCan();
-  for (int i = 0; can != nullptr && i < can->count(); ++i) {
-    TTab* tab = tabAt(i);
-    if (tab == nullptr) continue;
+  for (const auto& [tab, id] : tabIds_) {
     char name[TAB_NAME_MAX + 2];
     tab->getName(name, sizeof name);
     CAN* pictures = tab->getCan();
-    tabs.push_back(Json{{"name", app::utf8(name)},
+    tabs.push_back(Json{{"id", id},
+                        {"name", app::utf8(name)},
                         {"count", pictures == nullptr ? 0 : pictures->count()},
                         {"found", tab == album_->foundTab}});
   }
@@ -203,8 +240,8 @@ void AlbumSession::publishLocked() {
 
 Reply AlbumSession::tabPage(int tab, int from, int count) {
   std::lock_guard<std::mutex> hold(mutex_);
-  TTab* t = tabAt(tab);
-  if (t == nullptr) return Reply::error(404, "The album has no such tab.");
+  TTab* t = tabById(tab);
+  if (t == nullptr) return noSuchTab(tab);
   CAN* pictures = t->getCan();
   int total = pictures == nullptr ? 0 : pictures->count();
   if (from < 0) from = 0;
@@ -232,7 +269,7 @@ Reply AlbumSession::tabPage(int tab, int from, int count) {
 
 bool AlbumSession::picturePath(int tab, int pic, std::uint32_t key, std::string& ansiPath) {
   std::lock_guard<std::mutex> hold(mutex_);
-  TItem* picture = pictureAt(tabAt(tab), pic, key);
+  TItem* picture = pictureAt(tabById(tab), pic, key);
   if (picture == nullptr) return false;
   char path[PATH_TEXT_SIZE];
   picture->getPath(path, sizeof path);
@@ -246,8 +283,8 @@ Reply AlbumSession::show(int tab) {
     view_.showContents(true);
     return changed(Reply(), false);
   }
-  TTab* t = tabAt(tab);
-  if (t == nullptr) return Reply::error(404, "The album has no such tab.");
+  TTab* t = tabById(tab);
+  if (t == nullptr) return noSuchTab(tab);
   // As the user opens a tab: it becomes the album's current tab and the view's.
   album_->setCurrentTab(t);
   view_.setTab(t, 0);
@@ -257,7 +294,8 @@ Reply AlbumSession::show(int tab) {
 
 Reply AlbumSession::setCurrent(int tab, int pic, std::uint32_t key) {
   std::lock_guard<std::mutex> hold(mutex_);
-  TTab* t = tabAt(tab);
+  TTab* t = tabById(tab);
+  if (t == nullptr) return noSuchTab(tab);
   TItem* picture = pictureAt(t, pic, key);
   if (picture == nullptr) return Reply::error(404, "That picture is no longer there.");
   album_->setCurrentTab(t);

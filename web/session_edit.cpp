@@ -18,26 +18,26 @@ Reply AlbumSession::newTab(const std::string& utf8Name) {
   TTab* tab = nullptr;
   if (app::Outcome made = app::newTab(*album_, utf8Name, tab); !made.done()) return Reply::of(made);
   Reply reply;
-  reply.body["tab"] = indexOfTab(tab);
+  reply.body["tab"] = idOfTab(tab);
   return changed(std::move(reply));
 }
 
-Reply AlbumSession::renameTab(int index, const std::string& utf8Name) {
+Reply AlbumSession::renameTab(int id, const std::string& utf8Name) {
   std::lock_guard<std::mutex> hold(mutex_);
   if (Reply r = refusedWhenReadOnly(); r.status != 200) return r;
-  TTab* tab = tabAt(index);
-  if (tab == nullptr) return Reply::error(404, "The album has no such tab.");
+  TTab* tab = tabById(id);
+  if (tab == nullptr) return noSuchTab(id);
   if (app::Outcome renamed = app::renameTab(*album_, *tab, utf8Name); !renamed.done())
     return Reply::of(renamed);
   view_.note("rename", true, false, false);
   return changed(Reply());
 }
 
-Reply AlbumSession::removeTab(int index) {
+Reply AlbumSession::removeTab(int id) {
   std::lock_guard<std::mutex> hold(mutex_);
   if (Reply r = refusedWhenReadOnly(); r.status != 200) return r;
-  TTab* tab = tabAt(index);
-  if (tab == nullptr) return Reply::error(404, "The album has no such tab.");
+  TTab* tab = tabById(id);
+  if (tab == nullptr) return noSuchTab(id);
   album_->removeTab(tab);  // tab is destroyed: not used again
   return changed(Reply());
 }
@@ -54,9 +54,10 @@ Reply AlbumSession::sortTabs() {
 Reply AlbumSession::exchangeTabs(int a, int b) {
   std::lock_guard<std::mutex> hold(mutex_);
   if (Reply r = refusedWhenReadOnly(); r.status != 200) return r;
-  TTab* first = tabAt(a);
-  TTab* second = tabAt(b);
-  if (first == nullptr || second == nullptr) return Reply::error(404, "The album has no such tab.");
+  TTab* first = tabById(a);
+  TTab* second = tabById(b);
+  if (first == nullptr) return noSuchTab(a);
+  if (second == nullptr) return noSuchTab(b);
   if (first == second) return Reply();
   if (app::Outcome exchanged = app::exchangeTabs(*album_, *first, *second); !exchanged.done())
     return Reply::of(exchanged);
@@ -67,7 +68,9 @@ Reply AlbumSession::exchangeTabs(int a, int b) {
 Reply AlbumSession::setCaption(int tab, int pic, std::uint32_t key, const std::string& utf8Text) {
   std::lock_guard<std::mutex> hold(mutex_);
   if (Reply r = refusedWhenReadOnly(); r.status != 200) return r;
-  TItem* picture = pictureAt(tabAt(tab), pic, key);
+  TTab* owner = tabById(tab);
+  if (owner == nullptr) return noSuchTab(tab);
+  TItem* picture = pictureAt(owner, pic, key);
   if (picture == nullptr) return Reply::error(404, "That picture is no longer there.");
   if (app::Outcome captioned = app::setCaption(*album_, *picture, utf8Text); !captioned.done())
     return Reply::of(captioned);
@@ -75,11 +78,11 @@ Reply AlbumSession::setCaption(int tab, int pic, std::uint32_t key, const std::s
   return changed(Reply());
 }
 
-Reply AlbumSession::addPictures(int index, const std::vector<std::string>& hostPaths) {
+Reply AlbumSession::addPictures(int id, const std::vector<std::string>& hostPaths) {
   std::lock_guard<std::mutex> hold(mutex_);
   if (Reply r = refusedWhenReadOnly(); r.status != 200) return r;
-  TTab* tab = tabAt(index);
-  if (tab == nullptr) return Reply::error(404, "The album has no such tab.");
+  TTab* tab = tabById(id);
+  if (tab == nullptr) return noSuchTab(id);
   Json messages = Json::array();
   Json skipped = Json::array();
   int added = 0;
@@ -106,10 +109,11 @@ Reply AlbumSession::addPictures(int index, const std::vector<std::string>& hostP
   return changed(std::move(reply));
 }
 
-Reply AlbumSession::removePicture(int index, int pic, std::uint32_t key) {
+Reply AlbumSession::removePicture(int id, int pic, std::uint32_t key) {
   std::lock_guard<std::mutex> hold(mutex_);
   if (Reply r = refusedWhenReadOnly(); r.status != 200) return r;
-  TTab* tab = tabAt(index);
+  TTab* tab = tabById(id);
+  if (tab == nullptr) return noSuchTab(id);
   TItem* picture = pictureAt(tab, pic, key);
   if (picture == nullptr) return Reply::error(404, "That picture is no longer there.");
   app::removePicture(*album_, view_, *tab, *picture);  // picture is destroyed: not used again

@@ -38,7 +38,7 @@ Reply AlbumSession::findAll(const std::string& utf8Text) {
   Reply reply;
   reply.body["count"] = count;
   if (count == 0) return reply;  // nothing changed
-  reply.body["tab"] = indexOfTab(album_->foundTab);
+  reply.body["tab"] = idOfTab(album_->foundTab);
   return changed(std::move(reply));  // the "Found" tab is saved with the album
 }
 
@@ -66,7 +66,7 @@ Reply AlbumSession::findNext(const std::string& utf8Text) {
   view_.setItem(item);
   Reply reply;
   reply.body["found"] = true;
-  reply.body["tab"] = indexOfTab(tab);
+  reply.body["tab"] = idOfTab(tab);
   reply.body["pic"] = tab->getCan()->indexOf(item);
   reply.body["key"] = item->key();
   reply.body["wrapped"] = from >= 0 && orderOf(*album_, tab, item) <= from;

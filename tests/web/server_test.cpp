@@ -3,6 +3,10 @@
 // that are too large or not JSON, with places that do not exist and paths that lead out of
 // the folder chooser's roots. Each is refused with its status, and the server goes on.
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket.hpp>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -31,6 +35,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
 using testing_support::runAlbum;
 
 // An album of two tabs from the sample pictures, served on a free port.
@@ -150,6 +159,51 @@ TEST_F(ServedAlbum, RefusesWhatNoPageOfItsOwnWouldSend) {
   ASSERT_TRUE(state);
   EXPECT_EQ(state->status, 200);
   EXPECT_EQ(web::Json::parse(state->body)["version"], 0);
+}
+
+// Requests of a page that saw a tab before another window removed it: each is refused with
+// 409 and the state to draw, and nothing else changes.
+TEST_F(ServedAlbum, RefusesAStaleTabWithTheStateToDraw) {
+  web::Json seen = web::Json::parse(client->Get("/api/state", token())->body);
+  int beach = -1, travel = -1;
+  for (const auto& t : seen["tabs"]) {
+    if (t["name"] == "Beach") beach = t["id"];
+    if (t["name"] == "Travel") travel = t["id"];
+  }
+  ASSERT_GE(beach, 0);
+  ASSERT_GE(travel, 0);
+  const std::string gone = std::to_string(beach), kept = std::to_string(travel);
+  httplib::Result removed = client->Post("/api/tabs/remove", change(), R"({"tab": )" + gone + "}", "application/json");
+  ASSERT_TRUE(removed);
+  ASSERT_EQ(removed->status, 200) << removed->body;
+  const web::Json now = web::Json::parse(client->Get("/api/state", token())->body);
+  const std::string picture = (dir / "pictures/IMG_0001.JPG").string();
+  const struct {
+    const char* path;
+    std::string body;
+  } stale[] = {
+      {"/api/tabs/remove", R"({"tab": )" + gone + "}"},
+      {"/api/tabs/rename", R"({"tab": )" + gone + R"(, "name": "Sea"})"},
+      {"/api/tabs/exchange", R"({"a": )" + kept + R"(, "b": )" + gone + "}"},
+      {"/api/show", R"({"tab": )" + gone + "}"},
+      {"/api/caption", R"({"tab": )" + gone + R"(, "pic": 0, "key": 0, "text": "x"})"},
+      {"/api/current", R"({"tab": )" + gone + R"(, "pic": 0, "key": 0})"},
+      {"/api/pictures/add", R"({"tab": )" + gone + R"(, "paths": [")" + picture + R"("]})"},
+      {"/api/pictures/remove", R"({"tab": )" + gone + R"(, "pic": 0, "key": 0})"},
+  };
+  for (const auto& c : stale) {
+    SCOPED_TRACE(c.path);
+    httplib::Result r = client->Post(c.path, change(), c.body, "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 409) << r->body;
+    web::Json body = web::Json::parse(r->body);
+    EXPECT_TRUE(body.contains("error")) << r->body;
+    EXPECT_EQ(body["state"]["tabs"], now["tabs"]) << r->body;
+  }
+  httplib::Result page = client->Get(("/api/tab?tab=" + gone + "&from=0&count=5").c_str(), token());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 409) << page->body;
+  EXPECT_EQ(web::Json::parse(client->Get("/api/state", token())->body)["version"], now["version"]);
 }
 
 TEST_F(ServedAlbum, ListsOnlyInsideItsRoots) {
@@ -319,24 +373,85 @@ std::string statusOf(int fd, const std::string& request) {
   return text.substr(0, text.find("\r\n"));
 }
 
-TEST_F(ServedAlbum, OpenPagesLeaveThreadsForRequests) {
-  std::string request = "GET /api/events HTTP/1.1\r\nHost: " + host +
-                        "\r\nX-Album-Token: " + server->token() + "\r\n\r\n";
-  std::vector<int> pages;
-  for (int i = 0; i < 16; ++i) {
-    int fd = connectTo(server->port());
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(statusOf(fd, request), "HTTP/1.1 200 OK") << "page " << i;
-    pages.push_back(fd);
+// A page's push channel: a WebSocket to /api/push with the page's origin and token.
+struct PushClient {
+  asio::io_context ioc;
+  websocket::stream<tcp::socket> ws{ioc};
+  beast::flat_buffer in;
+
+  // The handshake's status (101 when the channel is open).
+  unsigned open(int port, const std::string& token, const std::string& origin) {
+    beast::error_code ec;
+    ws.next_layer().connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)}, ec);
+    if (ec) return 0;
+    ws.set_option(websocket::stream_base::decorator([&](websocket::request_type& req) {
+      if (!origin.empty()) req.set(http::field::origin, origin);
+      if (!token.empty()) req.set("X-Album-Token", token);
+    }));
+    websocket::response_type answer;
+    ws.handshake(answer, "127.0.0.1:" + std::to_string(port), "/api/push", ec);
+    return answer.result_int();
   }
-  int refused = connectTo(server->port());
-  EXPECT_EQ(statusOf(refused, request), "HTTP/1.1 503 Service Unavailable");
-  ::close(refused);
-  // The pages still open, a request is answered.
-  httplib::Result state = client->Get("/api/state", token());
-  ASSERT_TRUE(state);
-  EXPECT_EQ(state->status, 200);
-  for (int fd : pages) ::close(fd);
+  // The next message's event and data ("" when none came).
+  std::pair<std::string, web::Json> next() {
+    in.clear();
+    beast::error_code ec;
+    ws.read(in, ec);
+    if (ec) return {"", nullptr};
+    web::Json m = web::Json::parse(beast::buffers_to_string(in.data()));
+    return {m["event"].get<std::string>(), m["data"]};
+  }
+};
+
+TEST_F(ServedAlbum, PagesListenOverWebSocketsWithoutTakingRequests) {
+  // Seven pages (more than a browser's connections to one host), and as many as are allowed.
+  web::ServeLimits limits;
+  std::vector<std::unique_ptr<PushClient>> pages;
+  std::size_t tabs = 0;
+  for (int i = 0; i < limits.pages; ++i) {
+    pages.push_back(std::make_unique<PushClient>());
+    ASSERT_EQ(pages.back()->open(server->port(), server->token(), origin), 101u) << "page " << i;
+    auto [event, data] = pages.back()->next();
+    EXPECT_EQ(event, "state") << "each page is first sent the whole state";
+    tabs = data["tabs"].size();
+  }
+  PushClient refused;
+  EXPECT_EQ(refused.open(server->port(), server->token(), origin), 503u);
+  // The pages open, a change is answered, and every page is told.
+  httplib::Result r = client->Post("/api/tabs/new", change(), R"({"name": "Later"})", "application/json");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  for (auto& page : pages) {
+    auto [event, data] = page->next();
+    EXPECT_EQ(event, "state");
+    EXPECT_EQ(data["tabs"].size(), tabs + 1);
+  }
+  // A page that comes again is given the whole state, the change in it.
+  pages.pop_back();
+  PushClient again;
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the closed channel is seen
+  ASSERT_EQ(again.open(server->port(), server->token(), origin), 101u);
+  auto [event, data] = again.next();
+  EXPECT_EQ(event, "state");
+  EXPECT_EQ(data["tabs"].size(), tabs + 1);
+}
+
+TEST_F(ServedAlbum, OnlyItsOwnPageMayListen) {
+  struct Case {
+    const char* what;
+    std::string token, origin;
+  } cases[] = {
+      {"no token", "", origin},
+      {"a wrong token", std::string(64, '0'), origin},
+      // Any page may open a WebSocket, and the browser sends the cookie of the site with it.
+      {"another page on this machine", server->token(), "http://127.0.0.1:1"},
+      {"no origin", server->token(), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PushClient page;
+    EXPECT_EQ(page.open(server->port(), c.token, c.origin), 403u);
+  }
 }
 
 TEST_F(ServedAlbum, RefusesChunkedBodiesAndIgnoresRanges) {
@@ -355,7 +470,7 @@ TEST_F(ServedAlbum, RefusesChunkedBodiesAndIgnoresRanges) {
        "HTTP/1.1 411 Length Required"},
       {"a body in chunks with both framings", "POST /api/tabs/new HTTP/1.1\r\n" + head +
            "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n",
-       "HTTP/1.1 411 Length Required"},
+       "HTTP/1.1 400 Bad Request"},
       // A Range is ignored: a request of a few kilobytes made an answer of one copy of the
       // file for each part.
       {"a page file in many parts", "GET /main.js HTTP/1.1\r\n" + head + "Range: bytes=" + ranges + "\r\n\r\n",

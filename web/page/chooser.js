@@ -2,7 +2,7 @@
 // with the mouse or the keyboard, for pictures to add or an album to merge.
 
 import {$, act, toast} from './common.js';
-import {album, shownTab} from './album.js';
+import {shownTab} from './album.js';
 import {get, post} from './net.js';
 import {showMessages} from './dialogs.js';
 
@@ -122,7 +122,7 @@ function cancelChooser() {
 
 async function addPictures() {
   if (!shownTab()) { toast('Open the tab to add pictures to first.'); return; }
-  const tab = album().shown;
+  const tab = shownTab().id;  // the tab chosen now, wherever it is when the choice is made
   const choice = await openChooser('pictures');
   if (!choice) return;
   // A typed folder is added whole: the server says what a typed path is.

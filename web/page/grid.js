@@ -11,7 +11,7 @@ const PAGE_SIZE = 120;      // pictures fetched at once
 const MIN_CELL = 190;       // the narrowest cell on a wide screen, in pixels
 const MIN_CELL_PHONE = 140;
 
-const tabCache = new Map(); // tab index -> {items: Map(index -> picture), loading}
+const tabCache = new Map(); // tab identity -> {items: Map(index -> picture), loading}
 let staleCache = new Map(); // the same from before the album last changed
 let focusIndex = 0;         // the picture the keyboard is on, in the shown tab
 let layout = {cols: 1, cellW: 200, rowH: 240};
@@ -80,17 +80,17 @@ function visibleRange() {
           top: Math.floor(grid.scrollTop / layout.rowH) * layout.cols};
 }
 
-function cacheFor(tabIndex) {
-  let c = tabCache.get(tabIndex);
-  if (!c) { c = {items: new Map(), loading: new Map()}; tabCache.set(tabIndex, c); }
+function cacheFor(tabId) {
+  let c = tabCache.get(tabId);
+  if (!c) { c = {items: new Map(), loading: new Map()}; tabCache.set(tabId, c); }
   return c;
 }
 
-function loadPage(tabIndex, start) {
-  const c = cacheFor(tabIndex);
+function loadPage(tabId, start) {
+  const c = cacheFor(tabId);
   if (c.loading.has(start)) return c.loading.get(start);
   const version = album().dataVersion;
-  const p = get(`/api/tab?tab=${tabIndex}&from=${start}&count=${PAGE_SIZE}`).then((page) => {
+  const p = get(`/api/tab?tab=${tabId}&from=${start}&count=${PAGE_SIZE}`).then((page) => {
     const state = album();
     if (!state || state.dataVersion !== version || page.dataVersion !== version) return;
     for (const pic of page.pictures) c.items.set(pic.i, pic);
@@ -108,16 +108,15 @@ export function drawGrid() {
 function drawNow() {
   const tab = shownTab();
   if (!tab) return;
-  const tabIndex = album().shown;
   const range = visibleRange();
-  const c = cacheFor(tabIndex);
+  const c = cacheFor(tab.id);
   const wanted = new Set();
   for (let s = Math.floor(range.from / PAGE_SIZE) * PAGE_SIZE; s < range.to; s += PAGE_SIZE) {
     let complete = true;
     for (let i = s; i < Math.min(s + PAGE_SIZE, range.to); i++) if (i >= range.from && !c.items.has(i)) { complete = false; break; }
     if (!complete) wanted.add(s);
   }
-  for (const s of wanted) loadPage(tabIndex, s).then(() => drawGrid());
+  for (const s of wanted) loadPage(tab.id, s).then(() => drawGrid());
   const space = $('grid-space');
   const keep = new Set();
   const firstRow = Math.floor(range.from / layout.cols);
@@ -139,10 +138,10 @@ function drawNow() {
       const i = r * layout.cols + k;
       let cell = row.children[k];
       if (i >= tab.count) { if (cell) cell.remove(); continue; }
-      const stale = staleCache.get(tabIndex);
+      const stale = staleCache.get(tab.id);
       const pic = c.items.get(i) || (stale ? stale.items.get(i) : undefined);
       if (!cell) { cell = document.createElement('div'); row.appendChild(cell); }
-      fillCell(cell, tabIndex, i, pic, range.top);
+      fillCell(cell, tab.id, i, pic, range.top);
     }
     while (row.children.length > Math.min(layout.cols, tab.count - r * layout.cols)) row.lastChild.remove();
   }
@@ -153,10 +152,10 @@ function drawNow() {
   else grid.removeAttribute('aria-activedescendant');
 }
 
-function fillCell(cell, tabIndex, i, pic, top) {
+function fillCell(cell, tabId, i, pic, top) {
   const state = album();
-  const key = pic ? `${tabIndex}:${i}:${pic.key}:${pic.caption}:${pic.missing}` : `${tabIndex}:${i}:-`;
-  const isCurrent = state.current && state.current.tab === tabIndex && state.current.pic === i;
+  const key = pic ? `${tabId}:${i}:${pic.key}:${pic.caption}:${pic.missing}` : `${tabId}:${i}:-`;
+  const isCurrent = state.current && state.current.tab === state.shown && state.current.pic === i;
   cell.className = 'cell' + (i === focusIndex ? ' focus' : '') + (isCurrent ? ' current' : '');
   cell.style.width = (layout.cellW - 16) + 'px';
   cell.id = 'cell-' + i;
@@ -196,7 +195,7 @@ function fillCell(cell, tabIndex, i, pic, top) {
     const img = document.createElement('img');
     img.alt = pic.name;
     img.decoding = 'async';
-    img.src = `/api/picture?tab=${tabIndex}&pic=${i}&key=${pic.key}&prio=${Math.max(0, i - top)}`;
+    img.src = `/api/picture?tab=${tabId}&pic=${i}&key=${pic.key}&prio=${Math.max(0, i - top)}`;
     img.addEventListener('error', () => img.remove());
     thumb.appendChild(img);
   }
@@ -214,13 +213,16 @@ function fillCell(cell, tabIndex, i, pic, top) {
 
 // Picture i of the shown tab when it was fetched.
 export function pictureAt(i) {
-  const c = tabCache.get(album().shown);
+  const tab = shownTab();
+  const c = tab ? tabCache.get(tab.id) : undefined;
   return c ? c.items.get(i) : undefined;
 }
 
 export async function ensurePicture(i) {
   if (pictureAt(i)) return pictureAt(i);
-  await loadPage(album().shown, Math.floor(i / PAGE_SIZE) * PAGE_SIZE);
+  const tab = shownTab();
+  if (!tab) return undefined;
+  await loadPage(tab.id, Math.floor(i / PAGE_SIZE) * PAGE_SIZE);
   return pictureAt(i);
 }
 
@@ -270,6 +272,7 @@ async function editCaption(i) {
   const pic = await ensurePicture(i);
   const cell = $('cell-' + i);
   if (!pic || !cell) return;
+  const tabId = shownTab().id;
   const caption = cell.querySelector('.caption');
   const input = document.createElement('input');
   input.className = 'caption-edit';
@@ -286,7 +289,7 @@ async function editCaption(i) {
     input.remove();
     cell.dataset.key = '';
     if (save && text !== pic.caption) {
-      await act(() => post('/api/caption', {tab: album().shown, pic: i, key: pic.key, text}));
+      await act(() => post('/api/caption', {tab: tabId, pic: i, key: pic.key, text}));
     } else drawGrid();
     $('grid').focus();
   };
@@ -302,9 +305,10 @@ async function editCaption(i) {
 export async function removePicture(i) {
   const pic = await ensurePicture(i);
   if (!pic) return;
-  const ok = await askText('Remove picture', `Remove ${pic.name} from the tab “${shownTab().name}”?`);
+  const tab = shownTab();
+  const ok = await askText('Remove picture', `Remove ${pic.name} from the tab “${tab.name}”?`);
   if (!ok) return;
-  await act(() => post('/api/pictures/remove', {tab: album().shown, pic: i, key: pic.key}));
+  await act(() => post('/api/pictures/remove', {tab: tab.id, pic: i, key: pic.key}));
 }
 
 export function wireGrid() {

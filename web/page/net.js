@@ -7,10 +7,17 @@ let token = new URLSearchParams(location.search).get('token') || '';
 
 export function takeToken(given) { if (!token) token = given; }
 
+// A refused request; one that named what another window changed meanwhile (a tab removed
+// since) carries the album's state, and the page draws it at once.
+function refusal(res, body) {
+  if (body.state) applyState(body.state);
+  return new Error(body.error || ('The server answered ' + res.status));
+}
+
 export async function get(path) {
   const res = await fetch(path, {credentials: 'same-origin', headers: {'X-Album-Token': token}});
   const body = await res.json().catch(() => ({error: 'The server gave no answer.'}));
-  if (!res.ok) throw new Error(body.error || ('The server answered ' + res.status));
+  if (!res.ok) throw refusal(res, body);
   return body;
 }
 
@@ -24,7 +31,7 @@ export async function post(path, body) {
   const reply = await res.json().catch(() => ({error: 'The server gave no answer.'}));
   if (!res.ok) {
     showSaveState();
-    throw new Error(reply.error || ('The server answered ' + res.status));
+    throw refusal(res, reply);
   }
   if (reply.state) applyState(reply.state);
   const state = album();

@@ -1,5 +1,8 @@
 // The bar of tabs: showing one, moving along them with the keyboard, and the changes made
-// to a tab (new, rename, remove, exchange by dragging or Alt+arrow, sort).
+// to a tab (new, rename, remove, exchange by dragging or Alt+arrow, sort). The page places a
+// tab by its index in the state drawn; the server is told the tab's identity, taken when the
+// person chose the tab, so a change meant for one tab never lands on another that took its
+// place meanwhile.
 
 import {$, counted, act} from './common.js';
 import {album} from './album.js';
@@ -48,16 +51,17 @@ function tabButton(index, name, count, found) {
   b.addEventListener('click', () => showTab(index));
   b.addEventListener('keydown', tabKeys);
   if (index >= 0) {
+    const id = album().tabs[index].id;
     b.draggable = true;
     b.addEventListener('dblclick', () => renameTab(index));
-    b.addEventListener('dragstart', (e) => { e.dataTransfer.setData('text/x-album-tab', String(index)); });
+    b.addEventListener('dragstart', (e) => { e.dataTransfer.setData('text/x-album-tab', String(id)); });
     b.addEventListener('dragover', (e) => { e.preventDefault(); b.classList.add('drop'); });
     b.addEventListener('dragleave', () => b.classList.remove('drop'));
     b.addEventListener('drop', (e) => {
       e.preventDefault();
       b.classList.remove('drop');
-      const from = Number(e.dataTransfer.getData('text/x-album-tab'));
-      if (!Number.isNaN(from) && from !== index) exchangeTabs(from, index);
+      const from = e.dataTransfer.getData('text/x-album-tab');
+      if (from !== '' && Number(from) !== id) exchangeTabs(Number(from), id);
     });
   }
   return b;
@@ -78,7 +82,8 @@ function tabKeys(e) {
   if (to === null) return;
   e.preventDefault();
   if (e.altKey) {
-    if (index >= 0 && to >= 0 && to !== index) exchangeTabs(index, to).then(() => focusTab(to));
+    const tabs = album().tabs;
+    if (index >= 0 && to >= 0 && to !== index) exchangeTabs(tabs[index].id, tabs[to].id).then(() => focusTab(to));
     return;
   }
   focusTab(to);
@@ -98,14 +103,16 @@ function focusPanel() {
 export function showTab(index) {
   const state = album();
   if (state && state.shown === index) return Promise.resolve();
-  return act(() => post('/api/show', {tab: index}));
+  const t = state.tabs[index];
+  if (index >= 0 && !t) return Promise.resolve();
+  return act(() => post('/api/show', {tab: index < 0 ? -1 : t.id}));
 }
 
 async function newTab() {
   const name = await askText('New tab', 'The name of the new category tab:', '');
   if (name === null || name.trim() === '') return;
   const r = await act(() => post('/api/tabs/new', {name: name.trim()}));
-  if (r && r.tab >= 0) await showTab(r.tab);
+  if (r && r.tab >= 0) await showTab(album().tabs.findIndex((t) => t.id === r.tab));
 }
 
 async function renameTab(index) {
@@ -113,7 +120,7 @@ async function renameTab(index) {
   if (!t) return;
   const name = await askText('Rename tab', `A new name for the tab “${t.name}”:`, t.name);
   if (name === null || name.trim() === '' || name.trim() === t.name) return;
-  await act(() => post('/api/tabs/rename', {tab: index, name: name.trim()}));
+  await act(() => post('/api/tabs/rename', {tab: t.id, name: name.trim()}));
 }
 
 async function removeTab(index) {
@@ -121,9 +128,10 @@ async function removeTab(index) {
   if (!t) return;
   const what = counted(t.count, 'picture');
   const ok = await askText('Remove tab', `Remove the tab “${t.name}” and its ${what}? This cannot be undone.`);
-  if (ok) await act(() => post('/api/tabs/remove', {tab: index}));
+  if (ok) await act(() => post('/api/tabs/remove', {tab: t.id}));
 }
 
+// `a` and `b` are the two tabs' identities.
 function exchangeTabs(a, b) { return act(() => post('/api/tabs/exchange', {a, b})); }
 
 export function wireTabs() {

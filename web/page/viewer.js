@@ -1,7 +1,7 @@
 // The large view of one picture, with the pictures before and after it a key away.
 
 import {$, act} from './common.js';
-import {album, shownTab} from './album.js';
+import {shownTab} from './album.js';
 import {post} from './net.js';
 import {ensurePicture, pictureAt, setFocus, removePicture} from './grid.js';
 
@@ -18,7 +18,7 @@ export async function openViewer(i) {
     $('viewer-close').focus();  // not Remove: Enter or Space must not start a removal
   }
   const pic = pictureAt(i);
-  if (pic) act(() => post('/api/current', {tab: album().shown, pic: i, key: pic.key}));
+  if (pic) act(() => post('/api/current', {tab: shownTab().id, pic: i, key: pic.key}));
 }
 
 async function showInViewer(i) {
@@ -30,7 +30,7 @@ async function showInViewer(i) {
   $('viewer-caption').textContent = pic.caption;
   const img = $('viewer-img');
   img.alt = pic.name;
-  const src = pic.missing ? '' : `/api/picture?tab=${album().shown}&pic=${i}&key=${pic.key}&large=1`;
+  const src = pic.missing ? '' : `/api/picture?tab=${tab.id}&pic=${i}&key=${pic.key}&large=1`;
   if (img.getAttribute('src') !== src) {
     if (src) img.src = src; else img.removeAttribute('src');
   }
