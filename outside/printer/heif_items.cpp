@@ -135,7 +135,8 @@ constexpr std::uint32_t fourcc(const char* t) {
 bool derivedPicturesFit(const unsigned char* data, std::size_t length, long long maxSide,
                         long long maxPixels, long long& width, long long& height) {
   if (data == nullptr) return true;
-  const Box* meta = named(boxesIn(data, 0, length), "meta");
+  const std::vector<Box> top = boxesIn(data, 0, length);
+  const Box* meta = named(top, "meta");
   if (meta == nullptr || meta->end - meta->content < 4) return true;
   std::vector<Box> inMeta = boxesIn(data, meta->content + 4, meta->end);  // meta is a full box
   const Box* iinf = named(inMeta, "iinf");
