@@ -7,6 +7,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "vellumoire/printer/image.h"
@@ -69,6 +70,9 @@ class CheckCommand : public Command {
     int total = 0;
     int missingPictures = 0;  // every picture whose file is missing, also one path twice
     std::vector<std::string> notPictures;  // files found whose content is no picture
+    // The paths already listed, so that a path named twice is listed once without searching
+    // the lists (a moved folder of n pictures would cost n * n / 2 comparisons).
+    std::unordered_set<std::string> listedMissing, listedNotPictures;
     TBagMngr* bag = album->getPBagMngr();
     CAN* tabs = album->getCurrentTabCan();
     for (int t = 0; tabs != nullptr && t < tabs->count(); ++t) {
@@ -92,7 +96,7 @@ class CheckCommand : public Command {
           // be anything else.)
           std::string why;
           if (checkPictureFile(buf, why) == PictureCheck::NotPicture &&
-              std::find(notPictures.begin(), notPictures.end(), buf) == notPictures.end())
+              listedNotPictures.insert(buf).second)
             notPictures.push_back(buf);
           continue;
         }
@@ -105,7 +109,7 @@ class CheckCommand : public Command {
         ++missingPictures;
         if (folders[at].missing++ == 0) order.push_back(at);
         std::vector<std::string>& paths = missing[at];
-        if (std::find(paths.begin(), paths.end(), buf) == paths.end()) {
+        if (listedMissing.insert(buf).second) {
           char name[PATH_TEXT_SIZE];
           picture->getText(name, sizeof name);
           paths.push_back(buf);

@@ -61,11 +61,13 @@ class FindCommand : public Command {
     if (int code = openAlbumArgument(context, album_, open)) return code;
     TAlbum& album = *open.album();
     // findAll gives 0 both when nothing matched and when the Found tab could not be made, and
-    // leaves out a copy it has no memory for: the result is held to what a complete search
-    // gathers, each matching path once.
-    std::size_t expected = matchingPaths(album, text.c_str());
-    int count = album.findAll(album.hWnd, text.c_str());
-    if (count < 0 || static_cast<std::size_t>(count) != expected) {
+    // leaves out a copy it has no memory for. When it says it left something out, the result
+    // is held to what a complete search gathers, each matching path once (a later picture of
+    // the same path may have brought it in after all).
+    int unmade = 0;
+    int count = album.findAll(album.hWnd, text.c_str(), &unmade);
+    if (count < 0 ||
+        (unmade != 0 && static_cast<std::size_t>(count) != matchingPaths(album, text.c_str()))) {
       reportError(context, album_ + ": out of memory while gathering the pictures found; not saved");
       return EXIT_OUT_OF_MEMORY;
     }
