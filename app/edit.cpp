@@ -127,9 +127,17 @@ Outcome tabName(const std::string& utf8Name, std::string& ansiName) {
   return guarded([&] {
     std::string why;
     if (!ansi(utf8Name, ansiName, why)) return Outcome::fail(Kind::BadInput, why);
-    if (ansiName.empty() || ansiName.size() > TAB_NAME_MAX)
+    if (ansiName.empty() || ansiName.size() > TAB_NAME_MAX) {
+      // A letter beyond Windows-1252 is stored as a reference of several bytes: say so.
+      std::string stored = !ansiName.empty() && ansiName.size() != utf8Name.size()
+                               ? " (it takes " + std::to_string(ansiName.size()) +
+                                     " as the album stores it: a letter beyond Windows-1252 "
+                                     "takes several)"
+                               : "";
       return Outcome::fail(Kind::BadInput, "'" + utf8Name + "': a tab name has 1 to " +
-                                               std::to_string(TAB_NAME_MAX) + " characters");
+                                               std::to_string(TAB_NAME_MAX) + " characters" +
+                                               stored);
+    }
     return Outcome::ok();
   });
 }

@@ -8,6 +8,7 @@
 
 #include "app/text.h"
 #include "vellumoire/objects/tab.h"
+#include "vellumoire/platform/codepage.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/printer/image.h"
 
@@ -103,7 +104,7 @@ class Walk {
 // A folder's name as a tab name; false (`why` set) when the album cannot hold it.
 bool folderTabName(const std::string& utf8Name, std::string& ansiName, std::string& why) {
   if (!ansi(utf8Name, ansiName, why)) return false;
-  if (ansiName.size() > TAB_NAME_MAX) ansiName.resize(TAB_NAME_MAX);
+  ansiName.resize(platform::ansiCutLength(ansiName, TAB_NAME_MAX));
   return true;
 }
 

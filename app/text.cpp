@@ -15,7 +15,7 @@ bool ansi(const std::string& utf8Text, std::string& out) {
 
 bool ansi(const std::string& utf8Text, std::string& out, std::string& why) {
   if (ansi(utf8Text, out)) return true;
-  why = "'" + utf8Text + "' holds a character that an album cannot store (Windows-1252 lacks it)";
+  why = "'" + utf8Text + "' is not valid UTF-8, which an album cannot store";
   return false;
 }
 
@@ -30,11 +30,17 @@ std::string displayPath(const std::string& ansiPath) {
 bool libraryPath(const std::string& hostPath, std::size_t max, std::string& out,
                  std::string& why) {
   std::string text;
+  if (hostPath.find('\\') != std::string::npos) {
+    why = "'" + hostPath + "' holds a backslash, which an album path cannot hold";
+    return false;
+  }
   if (!ansi(hostPath, text, why)) return false;
   for (char& c : text)
     if (c == '/') c = '\\';
   if (text.size() > max) {
-    why = "'" + hostPath + "' is longer than " + std::to_string(max) + " characters";
+    why = "'" + hostPath + "' is longer than " + std::to_string(max) +
+          " bytes as the album stores it (it takes " + std::to_string(text.size()) +
+          "; a character beyond Windows-1252 takes several)";
     return false;
   }
   out = text;
@@ -48,12 +54,18 @@ bool picturePath(const std::string& hostPath, std::string& out, std::string& why
     why = hostPath + ": " + ec.message();
     return false;
   }
-  std::string text;
-  if (!ansi(absolute.lexically_normal().string(), text, why)) return false;
+  std::string text, host = absolute.lexically_normal().string();
+  if (host.find('\\') != std::string::npos) {
+    why = hostPath + ": its name holds a backslash, which an album's picture path cannot hold";
+    return false;
+  }
+  if (!ansi(host, text, why)) return false;
   for (char& c : text)
     if (c == '/') c = '\\';
   if (text.size() > 255) {
-    why = hostPath + ": the picture's path is longer than 255 characters";
+    why = hostPath + ": the picture's path is longer than 255 bytes as the album stores it (it "
+                     "takes " + std::to_string(text.size()) +
+          "; a character beyond Windows-1252 takes several)";
     return false;
   }
   out = text;

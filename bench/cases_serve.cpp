@@ -5,14 +5,13 @@
 // HTTP. The page never asks for more than the rows on its screen, so neither should grow with
 // the tab.
 
-#include <httplib.h>
-
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "bench/case_registry.h"
 #include "bench/data_set.h"
+#include "testkit/http_client.h"
 #include "vellumoire/status.h"
 #include "web/server.h"
 #include "web/session.h"
@@ -55,8 +54,8 @@ struct Page {
   void teardown() const { served->reset(); }
   bool overHttp() const {
     Served& s = **served;
-    httplib::Client client("127.0.0.1", s.server->port());
-    httplib::Headers headers{{"X-Album-Token", s.server->token()}};
+    test_http::Client client("127.0.0.1", s.server->port());
+    test_http::Headers headers{{"X-Album-Token", s.server->token()}};
     std::string page = "/api/tab?tab=0&from=" + std::to_string(from) +
                        "&count=" + std::to_string(kScreen);
     auto state = client.Get("/api/state", headers);

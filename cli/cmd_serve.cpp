@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <thread>
 
@@ -21,6 +22,16 @@
 namespace cli {
 
 namespace {
+
+// Where --open puts the page that leads the browser to the server: the user's runtime folder,
+// else a folder of the user's alone in the cache.
+std::string openingFolder() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/')
+    return runtime;
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
+    return std::string(home) + "/.cache/album-serve";
+  return "";
+}
 
 class ServeCommand : public Command {
  public:
@@ -74,8 +85,12 @@ class ServeCommand : public Command {
     if (!session.readOnlyReason().empty())
       context.out << "The album cannot be changed: " << session.readOnlyReason() << ".\n";
     context.out << "Press Ctrl-C to stop." << std::endl;
-    if (open_ && !platform::launchDetached({"xdg-open", server.url()}))
-      context.err << "album serve: no browser could be opened; open the address above\n";
+    std::string opening;
+    if (open_) {
+      opening = server.writeOpeningPage(openingFolder());
+      if (opening.empty() || !platform::launchDetached({"xdg-open", opening}))
+        context.err << "album serve: no browser could be opened; open the address above\n";
+    }
 
     std::atomic<bool> done{false};
     std::thread watcher([&] {
@@ -91,6 +106,10 @@ class ServeCommand : public Command {
     done = true;
     watcher.join();
     server.stop();
+    if (!opening.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(opening, ec);  // the browser has long read it
+    }
     // The last save tells: each one writes the whole album.
     web::Json saved = session.state()["saved"];
     if (saved["ok"] != true) {

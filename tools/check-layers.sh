@@ -15,6 +15,7 @@ layers=(
   "outside/framework outside/siblings"
   "outside/meter"
   "outside/printer"
+  "outside/metadata"
   "outside/objects"
   "outside/notebook"
   "library"

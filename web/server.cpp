@@ -2,6 +2,7 @@
 
 #include <boost/beast/http/write.hpp>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,6 +161,33 @@ std::string WebServer::url() const {
 }
 
 std::string WebServer::cookieName() const { return tokenCookieName(impl_->port); }
+
+std::string WebServer::writeOpeningPage(const std::string& folder) const {
+  if (folder.empty()) return "";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) {
+    std::filesystem::create_directories(folder, ec);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ec);
+  }
+  std::string file = folder + "/album-serve-" + std::to_string(impl_->port) + ".html";
+  const std::string address = url();
+  const std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                           "<meta http-equiv=\"refresh\" content=\"0;url=" + address +
+                           "\"><title>Album</title></head><body><a href=\"" + address +
+                           "\">Open the album</a></body></html>\n";
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return "";
+  bool ok = ::fchmod(fd, 0600) == 0;
+  for (std::size_t at = 0; ok && at < page.size();) {
+    ssize_t n = ::write(fd, page.data() + at, page.size() - at);
+    if (n <= 0) ok = false;
+    else at += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) ok = false;
+  if (!ok) std::filesystem::remove(file, ec);
+  return ok ? file : "";
+}
 
 void WebServer::run() { runNet(*impl_->net); }
 

@@ -61,6 +61,11 @@ class WebServer {
   // The name of the cookie that carries the token: one of this port alone, so that two
   // albums served at once keep their own.
   std::string cookieName() const;
+  // Writes a page that leads a browser to url(), readable by the user alone (mode 0600), into
+  // folder (made, mode 0700, when missing): opened in the browser instead of url(), the token
+  // is on no command line, where another user could read it. Its path, "" when it could not
+  // be written.
+  std::string writeOpeningPage(const std::string& folder) const;
   // Serves until stop() (from another thread or a signal watcher).
   void run();
   void stop();

@@ -41,7 +41,7 @@ int pictureWorkers() {
 }
 constexpr std::size_t kReadStep = 16u << 10;
 constexpr std::size_t kPushBacklog = 32;  // messages a page has not taken; beyond, it is closed
-constexpr std::size_t kLingerBytes = 1u << 20;  // read and dropped after a closing answer
+constexpr std::size_t kLingerBytes = 4u << 20;  // read and dropped after a closing answer
 
 class Connection;
 class PushChannel;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "vellumoire/objects/bagmngr.h"
 #include "vellumoire/objects/container.h"
@@ -199,6 +200,17 @@ static bool containsFolded(const char* haystack, std::size_t length, const char*
                            std::size_t needleLength) {
   if (needleLength > length) return false;
   if (needleLength == 0) return true;
+  if (std::memchr(haystack, '&', length) != nullptr || std::memchr(needle, '&', needleLength) != nullptr) {
+    // References: folded whole (their digits change), then compared.
+    try {
+      std::string h(haystack, length), n(needle, needleLength);
+      foldUpper(h.data(), h.data(), length);
+      foldUpper(n.data(), n.data(), needleLength);
+      return findFolded(h.data(), length, n.data(), needleLength) != nullptr;
+    } catch (const std::bad_alloc&) {
+      // Without memory the bytes are compared one by one below: the references' own case aside.
+    }
+  }
   const unsigned char* up = ansiUpperTable();
   const auto* h = reinterpret_cast<const unsigned char*>(haystack);
   const auto* n = reinterpret_cast<const unsigned char*>(needle);

@@ -241,6 +241,8 @@ TEST(Texts, BetweenPeopleAndTheAlbum) {
       {"plain", true, "plain"},
       {"caf\xC3\xA9 \xE2\x82\xAC", true, "caf\xE9 \x80"},
       {"caf\xE9", false, ""},  // Latin-1, not UTF-8
+      // Letters Windows-1252 lacks are kept as references.
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA \xF0\x9F\x8E\x89", true, "&#321;\xF3" "d&#378; &#127881;"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
@@ -260,6 +262,14 @@ TEST(Texts, BetweenPeopleAndTheAlbum) {
   EXPECT_EQ(path, "\\home\\u\\a.jpg");
   EXPECT_FALSE(app::libraryPath("/" + std::string(79, 'a'), 79, path, why));
   EXPECT_NE(why.find("longer than 79"), std::string::npos) << why;
+  // Stored bytes count: 14 letters of a script beyond Windows-1252 take 98.
+  std::string cyrillic;
+  for (int i = 0; i < 14; ++i) cyrillic += "\xD0\xB6";  // ж
+  EXPECT_FALSE(app::libraryPath("/" + cyrillic, 79, path, why));
+  EXPECT_NE(why.find("as the album stores it"), std::string::npos) << why;
+  // A host name holding a backslash cannot be a component of an album path.
+  EXPECT_FALSE(app::libraryPath("/home/u/a\\b.jpg", 79, path, why));
+  EXPECT_NE(why.find("backslash"), std::string::npos) << why;
 }
 
 }  // namespace

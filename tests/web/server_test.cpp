@@ -8,15 +8,17 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -27,6 +29,7 @@
 #include "tests/support/fail_each.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/run_program.h"
+#include "testkit/http_client.h"
 #include "vellumoire/status.h"
 #include "web/server.h"
 #include "web/session.h"
@@ -60,12 +63,16 @@ class ServedAlbum : public ::testing::Test {
     ASSERT_EQ(session.open(path), ALBUM_OK);
     web::ServeOptions options;
     options.roots = {(dir / "pictures").string()};
+    options.limits = limits;
+    options.onMeterStep = onMeterStep;
+    options.printParent = (dir / "temporary").string();
+    fs::create_directories(dir / "temporary");
     server = std::make_unique<web::WebServer>(session, options);
     ASSERT_TRUE(server->bind(why)) << why;
     thread = std::thread([this] { server->run(); });
     host = "127.0.0.1:" + std::to_string(server->port());
     origin = "http://" + host;
-    client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
+    client = std::make_unique<test_http::Client>("127.0.0.1", server->port());
     client->set_read_timeout(10, 0);
     // The server may take a moment to listen after the bind.
     for (int i = 0; i < 100 && !client->Get("/api/state", token()); ++i)
@@ -78,16 +85,20 @@ class ServedAlbum : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
-  httplib::Headers token() const { return {{"X-Album-Token", server->token()}}; }
-  httplib::Headers change() const {
+  test_http::Headers token() const { return {{"X-Album-Token", server->token()}}; }
+  test_http::Headers change() const {
     return {{"X-Album-Token", server->token()}, {"Origin", origin}};
   }
+
+  // What a fixture of its own changes before the server is made.
+  web::ServeLimits limits;
+  std::function<void()> onMeterStep;
 
   fs::path dir;
   std::string album, host, origin;
   web::AlbumSession session;
   std::unique_ptr<web::WebServer> server;
-  std::unique_ptr<httplib::Client> client;
+  std::unique_ptr<test_http::Client> client;
   std::thread thread;
 };
 
@@ -138,12 +149,12 @@ TEST_F(ServedAlbum, RefusesWhatNoPageOfItsOwnWouldSend) {
   };
   for (const Hostile& h : table) {
     SCOPED_TRACE(h.what);
-    httplib::Headers headers;
+    test_http::Headers headers;
     if (h.withToken) headers.emplace("X-Album-Token", t);
     if (h.withOrigin) headers.emplace("Origin", origin);
     if (!h.origin.empty()) headers.emplace("Origin", h.origin);
     if (!h.host.empty()) headers.emplace("Host", h.host);
-    httplib::Result r = std::string(h.method) == "POST"
+    test_http::Result r = std::string(h.method) == "POST"
                             ? client->Post(h.path.c_str(), headers, h.body, "application/json")
                         : std::string(h.method) == "PUT"
                             ? client->Put(h.path.c_str(), headers, h.body, "application/json")
@@ -155,7 +166,7 @@ TEST_F(ServedAlbum, RefusesWhatNoPageOfItsOwnWouldSend) {
     }
   }
   // Nothing of it changed the album, and the server still answers.
-  httplib::Result state = client->Get("/api/state", token());
+  test_http::Result state = client->Get("/api/state", token());
   ASSERT_TRUE(state);
   EXPECT_EQ(state->status, 200);
   EXPECT_EQ(web::Json::parse(state->body)["version"], 0);
@@ -173,7 +184,7 @@ TEST_F(ServedAlbum, RefusesAStaleTabWithTheStateToDraw) {
   ASSERT_GE(beach, 0);
   ASSERT_GE(travel, 0);
   const std::string gone = std::to_string(beach), kept = std::to_string(travel);
-  httplib::Result removed = client->Post("/api/tabs/remove", change(), R"({"tab": )" + gone + "}", "application/json");
+  test_http::Result removed = client->Post("/api/tabs/remove", change(), R"({"tab": )" + gone + "}", "application/json");
   ASSERT_TRUE(removed);
   ASSERT_EQ(removed->status, 200) << removed->body;
   const web::Json now = web::Json::parse(client->Get("/api/state", token())->body);
@@ -193,14 +204,14 @@ TEST_F(ServedAlbum, RefusesAStaleTabWithTheStateToDraw) {
   };
   for (const auto& c : stale) {
     SCOPED_TRACE(c.path);
-    httplib::Result r = client->Post(c.path, change(), c.body, "application/json");
+    test_http::Result r = client->Post(c.path, change(), c.body, "application/json");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 409) << r->body;
     web::Json body = web::Json::parse(r->body);
     EXPECT_TRUE(body.contains("error")) << r->body;
     EXPECT_EQ(body["state"]["tabs"], now["tabs"]) << r->body;
   }
-  httplib::Result page = client->Get(("/api/tab?tab=" + gone + "&from=0&count=5").c_str(), token());
+  test_http::Result page = client->Get(("/api/tab?tab=" + gone + "&from=0&count=5").c_str(), token());
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 409) << page->body;
   EXPECT_EQ(web::Json::parse(client->Get("/api/state", token())->body)["version"], now["version"]);
@@ -223,11 +234,11 @@ TEST_F(ServedAlbum, ListsOnlyInsideItsRoots) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    httplib::Result r = client->Get(("/api/folders?path=" + c.path).c_str(), token());
+    test_http::Result r = client->Get(("/api/folders?path=" + c.path).c_str(), token());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, c.status) << r->body;
   }
-  httplib::Result root = client->Get(("/api/folders?path=" + (dir / "pictures").string()).c_str(), token());
+  test_http::Result root = client->Get(("/api/folders?path=" + (dir / "pictures").string()).c_str(), token());
   web::Json listing = web::Json::parse(root->body);
   EXPECT_EQ(listing["up"], nullptr);  // no way up out of a root
   EXPECT_EQ(listing["pictures"].size(), 1u);
@@ -245,7 +256,7 @@ TEST_F(ServedAlbum, ShowsAndAddsPicturesOfEveryFormatButNoLinkOut) {
   std::ofstream(more / "notes.txt") << "not a picture";
   std::ofstream(more / "notes.jpg") << "not a picture either";
 
-  httplib::Result r = client->Get(("/api/folders?path=" + more.string()).c_str(), token());
+  test_http::Result r = client->Get(("/api/folders?path=" + more.string()).c_str(), token());
   ASSERT_TRUE(r);
   ASSERT_EQ(r->status, 200) << r->body;
   web::Json listing = web::Json::parse(r->body);
@@ -287,7 +298,7 @@ TEST_F(ServedAlbum, SaysWhatATypedPathIs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());
-    httplib::Result r = client->Get(("/api/path?path=" + c.path.string()).c_str(), token());
+    test_http::Result r = client->Get(("/api/path?path=" + c.path.string()).c_str(), token());
     ASSERT_TRUE(r);
     ASSERT_EQ(r->status, c.status) << r->body;
     if (c.kind == nullptr) continue;
@@ -298,7 +309,7 @@ TEST_F(ServedAlbum, SaysWhatATypedPathIs) {
 }
 
 TEST_F(ServedAlbum, AChangeIsSavedAndAnotherProgramCannotSaveMeanwhile) {
-  httplib::Result r = client->Post("/api/tabs/new", change(), R"({"name": "Later"})", "application/json");
+  test_http::Result r = client->Post("/api/tabs/new", change(), R"({"name": "Later"})", "application/json");
   ASSERT_TRUE(r);
   ASSERT_EQ(r->status, 200) << r->body;
   EXPECT_EQ(web::Json::parse(r->body)["saved"], true);
@@ -418,7 +429,7 @@ TEST_F(ServedAlbum, PagesListenOverWebSocketsWithoutTakingRequests) {
   PushClient refused;
   EXPECT_EQ(refused.open(server->port(), server->token(), origin), 503u);
   // The pages open, a change is answered, and every page is told.
-  httplib::Result r = client->Post("/api/tabs/new", change(), R"({"name": "Later"})", "application/json");
+  test_http::Result r = client->Post("/api/tabs/new", change(), R"({"name": "Later"})", "application/json");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 200);
   for (auto& page : pages) {
@@ -483,7 +494,7 @@ TEST_F(ServedAlbum, RefusesChunkedBodiesAndIgnoresRanges) {
     EXPECT_EQ(statusOf(fd, c.request), c.status);
     ::close(fd);
   }
-  httplib::Result state = client->Get("/api/state", token());
+  test_http::Result state = client->Get("/api/state", token());
   ASSERT_TRUE(state);
   EXPECT_EQ(web::Json::parse(state->body)["version"], 0);  // no tab was made
 }
@@ -507,9 +518,332 @@ TEST_F(ServedAlbum, GoesOnAfterBytesThatAreNoRequest) {
     (void)::recv(fd, answer, sizeof answer, 0);
     ::close(fd);
   }
-  httplib::Result state = client->Get("/api/state", token());
+  test_http::Result state = client->Get("/api/state", token());
   ASSERT_TRUE(state);
   EXPECT_EQ(state->status, 200);
+}
+
+// What the server sends on fd until it closes the connection; closed tells whether it did
+// within the 5 s that each wait lasts.
+std::string allOf(int fd, bool& closed) {
+  std::string text;
+  char buffer[4096];
+  closed = false;
+  for (;;) {
+    long got = ::recv(fd, buffer, sizeof buffer, 0);
+    if (got == 0 || (got < 0 && errno == ECONNRESET)) {
+      closed = true;
+      return text;
+    }
+    if (got < 0) return text;  // the wait ran out
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+// A refused request's body is never read as a request: a page on another port of 127.0.0.1
+// posts a simple text that is refused, its body an unfinished removal of a tab with this
+// server's origin, and the browser's next request on the same connection (the page's own,
+// with its token) would finish it.
+TEST_F(ServedAlbum, NoRequestIsReadFromInsideAnotherOnesBody) {
+  const std::string t = server->token();
+  const std::string smuggled = "POST /api/tabs/remove HTTP/1.1\r\nHost: " + host + "\r\nOrigin: " + origin +
+                               "\r\nContent-Type: application/json\r\nContent-Length: 10\r\n";
+  const std::string pageNext = "X-Album-Token: " + t + "\r\n\r\n{\"tab\": 0}";
+  auto carrying = [&](const std::string& head) {
+    return head + "Content-Length: " + std::to_string(smuggled.size()) + "\r\n\r\n" + smuggled;
+  };
+  char chunk[16];
+  std::snprintf(chunk, sizeof chunk, "%zx", smuggled.size());
+  struct Case {
+    const char* what;
+    std::string request;
+    std::string status;
+  } cases[] = {
+      {"a simple text from another port",
+       carrying("POST /api/tabs/sort HTTP/1.1\r\nHost: " + host +
+                "\r\nOrigin: http://127.0.0.1:1\r\nContent-Type: text/plain\r\n"),
+       "HTTP/1.1 403 Forbidden"},
+      {"a change without the token",
+       carrying("POST /api/tabs/sort HTTP/1.1\r\nHost: " + host + "\r\nOrigin: " + origin + "\r\n"),
+       "HTTP/1.1 403 Forbidden"},
+      {"another site's name for 127.0.0.1",
+       carrying("POST /api/tabs/sort HTTP/1.1\r\nHost: evil.example\r\nOrigin: " + origin +
+                "\r\nX-Album-Token: " + t + "\r\n"),
+       "HTTP/1.1 403 Forbidden"},
+      {"a reading with a body and no token", carrying("GET /api/state HTTP/1.1\r\nHost: " + host + "\r\n"),
+       "HTTP/1.1 403 Forbidden"},
+      {"another method", carrying("PUT /api/state HTTP/1.1\r\nHost: " + host + "\r\nX-Album-Token: " + t + "\r\n"),
+       "HTTP/1.1 405 Method Not Allowed"},
+      {"a body in chunks",
+       "POST /api/tabs/sort HTTP/1.1\r\nHost: " + host + "\r\nOrigin: " + origin + "\r\nX-Album-Token: " + t +
+           "\r\nTransfer-Encoding: chunked\r\n\r\n" + chunk + "\r\n" + smuggled + "\r\n0\r\n\r\n",
+       "HTTP/1.1 411 Length Required"},
+      // Read whole as a body, and answered: what follows is a request of its own (no request).
+      {"a change whose body is not JSON",
+       carrying("POST /api/tabs/sort HTTP/1.1\r\nHost: " + host + "\r\nOrigin: " + origin +
+                "\r\nX-Album-Token: " + t + "\r\n"),
+       "HTTP/1.1 400 Bad Request"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int fd = connectTo(server->port());
+    ASSERT_GE(fd, 0);
+    (void)::send(fd, c.request.data(), c.request.size(), MSG_NOSIGNAL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    (void)::send(fd, pageNext.data(), pageNext.size(), MSG_NOSIGNAL);
+    bool closed = false;
+    std::string answers = allOf(fd, closed);
+    ::close(fd);
+    EXPECT_EQ(answers.substr(0, answers.find("\r\n")), c.status);
+    EXPECT_EQ(answers.find("200 OK"), std::string::npos) << answers;
+    EXPECT_TRUE(closed);
+  }
+  test_http::Result state = client->Get("/api/state", token());
+  ASSERT_TRUE(state);
+  EXPECT_EQ(web::Json::parse(state->body)["version"], 0) << "no tab was removed";
+}
+
+// A header beyond its bound is answered 431 and its connection closed, without reading on:
+// before, header lines of 4 bytes took 28 times what was sent, and were never given back.
+TEST_F(ServedAlbum, AHeaderBeyondItsBoundIsRefusedAndItsConnectionClosed) {
+  const std::size_t twice = 2 * limits.header;
+  std::string shortLines;
+  while (shortLines.size() < twice) shortLines += "a:\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"header lines of 4 bytes", "GET /api/state HTTP/1.1\r\nHost: " + host + "\r\n" + shortLines},
+      {"one long header line", "GET /api/state HTTP/1.1\r\nHost: " + host + "\r\nX-Long: " + std::string(twice, 'x')},
+      {"a long request line", "GET /" + std::string(twice, 'a')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int fd = connectTo(server->port());
+    ASSERT_GE(fd, 0);
+    (void)::send(fd, c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL);
+    bool closed = false;
+    std::string answer = allOf(fd, closed);
+    ::close(fd);
+    EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 431 Request Header Fields Too Large");
+    EXPECT_TRUE(closed) << "the connection is closed without waiting for the header's end";
+  }
+}
+
+// Connections that send their header a line a second (or nothing) lock no page out: before,
+// each held one of the server's threads for as long as it lasted.
+TEST_F(ServedAlbum, SlowHeadersLockNoPageOut) {
+  std::vector<int> slow;
+  for (int i = 0; i < 48; ++i) {
+    int fd = connectTo(server->port());
+    ASSERT_GE(fd, 0);
+    std::string part = "GET /api/state HTTP/1.1\r\nHost: " + host + "\r\n";
+    if (i % 2 == 0) (void)::send(fd, part.data(), part.size(), MSG_NOSIGNAL);
+    slow.push_back(fd);
+  }
+  for (int fd : slow) (void)::send(fd, "X-More: 1\r\n", 11, MSG_NOSIGNAL);
+  test_http::Result state = client->Get("/api/state", token());
+  ASSERT_TRUE(state) << "no answer while the slow ones wait";
+  EXPECT_EQ(state->status, 200);
+  for (int fd : slow) ::close(fd);
+}
+
+class ServedWithShortTimes : public ServedAlbum {
+ protected:
+  ServedWithShortTimes() {
+    limits.headerTime = std::chrono::milliseconds(300);
+    limits.bodyTime = std::chrono::milliseconds(300);
+  }
+};
+
+TEST_F(ServedWithShortTimes, ClosesARequestThatComesTooSlowly) {
+  const std::string change = "POST /api/tabs/new HTTP/1.1\r\nHost: " + host + "\r\nOrigin: " + origin +
+                             "\r\nX-Album-Token: " + server->token() + "\r\nContent-Length: 100\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"nothing at all", ""},
+      {"a header never ended", "GET /api/state HTTP/1.1\r\nHost: " + host + "\r\n"},
+      {"a body never ended", change + "{\"name\": "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int fd = connectTo(server->port());
+    ASSERT_GE(fd, 0);
+    (void)::send(fd, c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL);
+    bool closed = false;
+    std::string answer = allOf(fd, closed);
+    ::close(fd);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(answer.find("200 OK"), std::string::npos) << answer;
+  }
+  test_http::Result state = client->Get("/api/state", token());
+  ASSERT_TRUE(state);
+  EXPECT_EQ(web::Json::parse(state->body)["version"], 0);
+}
+
+TEST_F(ServedAlbum, TheTokenCookieIsThisPortsOwn) {
+  const std::string t = server->token(), mine = "album_token_" + std::to_string(server->port());
+  test_http::Result first = client->Get("/?token=" + t);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->header("Set-Cookie").rfind(mine + "=" + t + ";", 0), 0u) << first->header("Set-Cookie");
+  struct Case {
+    std::string cookie;
+    int status;
+  } cases[] = {
+      {mine + "=" + t, 200},
+      // Another album served on another port keeps its own cookie beside this one.
+      {"album_token_1=" + std::string(64, '0') + "; " + mine + "=" + t, 200},
+      {"album_token=" + t, 403},
+      {"album_token_1=" + t, 403},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cookie);
+    test_http::Result r = client->Get("/api/state", {{"Cookie", c.cookie}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, c.status);
+  }
+}
+
+// A job that holds the album (a print's step waits here until the test lets it go).
+class ServedWithHeldJob : public ServedAlbum {
+ protected:
+  ServedWithHeldJob() {
+    onMeterStep = [this] {
+      std::unique_lock<std::mutex> hold(mutex);
+      stepped = true;
+      changed.notify_all();
+      changed.wait(hold, [this] { return released; });
+    };
+  }
+  void TearDown() override {
+    release();
+    ServedAlbum::TearDown();
+  }
+  void release() {
+    std::lock_guard<std::mutex> hold(mutex);
+    released = true;
+    changed.notify_all();
+  }
+  bool waitForStep() {
+    std::unique_lock<std::mutex> hold(mutex);
+    return changed.wait_for(hold, std::chrono::seconds(20), [this] { return stepped; });
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool stepped = false, released = false;
+};
+
+// Cancel and a job's state are answered while the job holds the album and requests wait for
+// it: before, Cancel waited behind 30 requests until the print had ended.
+TEST_F(ServedWithHeldJob, CancelAndTheJobsStateAreAnsweredWhileRequestsWaitForTheAlbum) {
+  test_http::Result started = client->Post("/api/print", change(), "{}", "application/json");
+  ASSERT_TRUE(started);
+  ASSERT_EQ(started->status, 200) << started->body;
+  int id = web::Json::parse(started->body)["job"]["id"];
+  ASSERT_TRUE(waitForStep());
+  std::vector<std::thread> waiting;
+  std::vector<int> statuses(30, 0);
+  for (int i = 0; i < 30; ++i)
+    waiting.emplace_back([&, i] {
+      test_http::Client other("127.0.0.1", server->port());
+      other.set_read_timeout(60, 0);
+      test_http::Result r = other.Get("/api/state", token());
+      statuses[static_cast<std::size_t>(i)] = r ? r->status : -1;
+    });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // they are in before the Cancel
+  test_http::Client page("127.0.0.1", server->port());
+  page.set_read_timeout(5, 0);
+  test_http::Result job = page.Get("/api/job?id=" + std::to_string(id), token());
+  ASSERT_TRUE(job) << "the job's state waited for the album";
+  EXPECT_EQ(web::Json::parse(job->body)["state"], "running");
+  test_http::Result cancel = page.Post("/api/job/cancel", change(), R"({"id": )" + std::to_string(id) + "}",
+                                       "application/json");
+  ASSERT_TRUE(cancel) << "Cancel waited for the album";
+  EXPECT_EQ(cancel->status, 200);
+  release();
+  for (std::thread& w : waiting) w.join();
+  for (int status : statuses) EXPECT_EQ(status, 200);
+  std::string state = "running";
+  for (int i = 0; i < 200 && state == "running"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    test_http::Result r = page.Get("/api/job?id=" + std::to_string(id), token());
+    if (r) state = web::Json::parse(r->body)["state"];
+  }
+  EXPECT_EQ(state, "cancelled");
+}
+
+// The PDFs of the last prints are kept for the page to download; older ones are removed.
+TEST_F(ServedAlbum, KeepsOnlyThePdfsAPageCanStillDownload) {
+  std::vector<int> ids;
+  for (int i = 0; i < 6; ++i) {
+    test_http::Result r = client->Post("/api/print", change(), "{}", "application/json");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200) << r->body;
+    int id = web::Json::parse(r->body)["job"]["id"];
+    ids.push_back(id);
+    std::string state = "running";
+    for (int wait = 0; wait < 600 && state == "running"; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      test_http::Result j = client->Get("/api/job?id=" + std::to_string(id), token());
+      if (j) state = web::Json::parse(j->body)["state"];
+    }
+    ASSERT_EQ(state, "done");
+  }
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE("print " + std::to_string(i));
+    test_http::Result pdf = client->Get("/api/pdf?id=" + std::to_string(ids[i]), token());
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(pdf->status, i < 2 ? 404 : 200);
+  }
+  std::vector<std::string> left;
+  for (const auto& folder : fs::directory_iterator(dir / "temporary"))
+    for (const auto& file : fs::directory_iterator(folder.path())) left.push_back(file.path().filename());
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> kept;
+  for (std::size_t i = 2; i < ids.size(); ++i) kept.push_back("print-" + std::to_string(ids[i]) + ".pdf");
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(left, kept);
+}
+
+// A server that starts removes the print folders of servers that no longer run (a killed
+// one left its PDFs for good), and nothing else.
+TEST_F(ServedAlbum, RemovesThePrintFoldersOfServersThatEnded) {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);  // a process that ran and no longer does
+  const std::string ended = std::to_string(child), running = std::to_string(getppid());
+  fs::path parent = dir / "temporary", elsewhere = dir / "elsewhere";
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere / "keep.txt") << "kept";
+  struct Case {
+    std::string name;
+    bool link, removed;
+  } cases[] = {
+      {"album-serve-" + ended + "-1", false, true},
+      {"album-serve-" + running + "-2", false, false},
+      {"album-serve-" + ended + "-3", true, false},
+      {"album-serve-" + ended + "-x", false, false},
+      {"album-serve-" + ended, false, false},
+  };
+  for (const Case& c : cases) {
+    if (c.link) {
+      fs::create_directory_symlink(elsewhere, parent / c.name);
+    } else {
+      fs::create_directories(parent / c.name);
+      std::ofstream(parent / c.name / "print-1.pdf") << "%PDF";
+    }
+  }
+  web::ServeOptions options;
+  options.printParent = parent.string();
+  { web::WebServer another(session, options); }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fs::exists(fs::symlink_status(parent / c.name)), !c.removed);
+  }
+  EXPECT_TRUE(fs::exists(elsewhere / "keep.txt"));
 }
 
 }  // namespace
