@@ -25,8 +25,7 @@ TItem* pictureArgument(Context& context, TTab& tab, long n);
 bool pictureListArgument(Context& context, TTab& tab, const std::vector<std::string>& numbers,
                          std::vector<TItem*>& pictures);
 // A new tab name (UTF-8) as ANSI: 1 to 79 characters. Prints why not and returns false.
-bool tabNameArgument(Context& context, const std::string& name,
-                     std::string& ansi);
+bool tabNameArgument(Context& context, const std::string& name, std::string& ansi);
 
 // A picture's path as it is shown (displayPath): UTF-8, a host path with '/' between the parts.
 std::string shownPath(const TItem& picture);
