@@ -45,23 +45,22 @@ bool albumPath(Context& context, const std::string& arg, std::string& path) {
   }
   ansi = backslashed(ansi);
   if (ansi.size() > ALBUM_PATH_SIZE - 1) {
-    reportError(context, arg + ": the album file's path is longer than 79 characters; use a shorter one");
+    reportError(context,
+                arg + ": the album file's path is longer than 79 characters; use a shorter one");
     return false;
   }
   path = ansi;
   return true;
 }
 
-bool picturePath(Context& context, const std::string& arg,
-                 std::string& path) {
+bool picturePath(Context& context, const std::string& arg, std::string& path) {
   std::string why;
   if (app::picturePath(arg, path, why)) return true;
   reportError(context, why);
   return false;
 }
 
-bool directoryPath(Context& context, const std::string& arg,
-                   std::string& path) {
+bool directoryPath(Context& context, const std::string& arg, std::string& path) {
   if (!picturePath(context, arg, path)) return false;
   while (path.size() > 1 && path.back() == '\\') path.pop_back();
   return true;
@@ -89,13 +88,27 @@ std::string jsonText(const std::string& utf8) {
   for (char ch : utf8) {
     unsigned char c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           out += "\\u00";
@@ -112,19 +125,24 @@ std::string jsonText(const std::string& utf8) {
 
 int exitCode(const app::Outcome& outcome) {
   switch (outcome.kind) {
-    case app::Kind::Done: return 0;
+    case app::Kind::Done:
+      return 0;
     case app::Kind::BadInput:
-    case app::Kind::Conflict: return EXIT_USAGE;
-    case app::Kind::NotFound: return EXIT_NOT_FOUND;
-    case app::Kind::BadPicture: return EXIT_BAD_PICTURE;
-    case app::Kind::OutOfMemory: return EXIT_OUT_OF_MEMORY;
-    case app::Kind::AlbumStatus: return outcome.status;
+    case app::Kind::Conflict:
+      return EXIT_USAGE;
+    case app::Kind::NotFound:
+      return EXIT_NOT_FOUND;
+    case app::Kind::BadPicture:
+      return EXIT_BAD_PICTURE;
+    case app::Kind::OutOfMemory:
+      return EXIT_OUT_OF_MEMORY;
+    case app::Kind::AlbumStatus:
+      return outcome.status;
   }
   return EXIT_OUT_OF_MEMORY;
 }
 
-int finish(Context& context, const app::Outcome& outcome,
-           const std::string& subject) {
+int finish(Context& context, const app::Outcome& outcome, const std::string& subject) {
   if (!outcome.done()) {
     std::string words = outcome.words.empty() ? "failed (out of memory)" : outcome.words;
     reportError(context, subject.empty() ? words : subject + ": " + words);
@@ -132,8 +150,7 @@ int finish(Context& context, const app::Outcome& outcome,
   return exitCode(outcome);
 }
 
-void reportStatus(Context& context, const std::string& ansiPath,
-                  int status) {
+void reportStatus(Context& context, const std::string& ansiPath, int status) {
   reportError(context, app::utf8(ansiPath) + ": " + app::statusWords(status, ansiPath));
 }
 

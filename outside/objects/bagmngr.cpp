@@ -108,8 +108,10 @@ bool TBagMngr::write(IStream& stream) {
   return !stream.bad();
 }
 
+namespace {
+
 // True when text begins with prefix, compared without regard to case over Windows-1252.
-static bool beginsWith(const std::string& text, const char* prefix, std::size_t length) {
+bool beginsWith(const std::string& text, const char* prefix, std::size_t length) {
   if (text.size() < length) return false;
   for (std::size_t i = 0; i < length; ++i) {
     if (ansiUpperChar(static_cast<unsigned char>(text[i])) !=
@@ -120,10 +122,12 @@ static bool beginsWith(const std::string& text, const char* prefix, std::size_t 
 }
 
 // Whether dir is the folder `from` (byte for byte) or lies below it.
-static bool isOrUnder(const std::string& dir, const char* from, std::size_t length) {
+bool isOrUnder(const std::string& dir, const char* from, std::size_t length) {
   if (dir.size() < length || dir.compare(0, length, from, length) != 0) return false;
   return dir.size() == length || dir[length] == '\\' || (length > 0 && from[length - 1] == '\\');
 }
+
+}  // namespace
 
 int TBagMngr::resetPaths(const char* from, const char* to) { return rewrite(from, to, false); }
 
