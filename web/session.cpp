@@ -283,13 +283,14 @@ Reply AlbumSession::tabPage(int tab, int from, int count) {
   return reply;
 }
 
-bool AlbumSession::picturePath(int tab, int pic, std::uint32_t key, std::string& ansiPath) {
+bool AlbumSession::picturePath(int tab, int pic, std::uint32_t key, std::string& hostPath) {
   std::lock_guard<std::mutex> hold(mutex_);
   TItem* picture = pictureAt(tabById(tab), pic, key);
   if (picture == nullptr) return false;
   char path[PATH_TEXT_SIZE];
   picture->getPath(path, sizeof path);
-  ansiPath = path;
+  // The name is looked up here, under the lock; the file is then read without it.
+  hostPath = platform::hostPath(path);
   return true;
 }
 
