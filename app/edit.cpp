@@ -61,12 +61,6 @@ Outcome guarded(Body&& body) noexcept {
   }
 }
 
-bool contentsComplete(TAlbum& album) {
-  CAN* tabs = album.getCurrentTabCan();
-  CAN* toc = album.getTOCCan();
-  return toc != nullptr && (tabs == nullptr ? 0 : tabs->count()) == toc->count();
-}
-
 // The table of contents made again from the tabs; false when an entry was left out for want
 // of memory.
 bool remakeContents(TAlbum& album) {
@@ -75,7 +69,8 @@ bool remakeContents(TAlbum& album) {
 }
 
 Outcome nameTaken(const TTab& tab) {
-  return Outcome::fail(Kind::Conflict, "the album already has a tab named '" + tabNameOf(tab) + "'");
+  return Outcome::fail(Kind::Conflict,
+                       "the album already has a tab named '" + tabNameOf(tab) + "'");
 }
 
 }  // namespace
@@ -115,6 +110,12 @@ bool tabHoldsPathOf(TTab& tab, const TItem& picture) {
     if (platform::lstrcmp(path, other) == 0) return true;
   }
   return false;
+}
+
+bool contentsComplete(TAlbum& album) {
+  CAN* tabs = album.getCurrentTabCan();
+  CAN* toc = album.getTOCCan();
+  return toc != nullptr && (tabs == nullptr ? 0 : tabs->count()) == toc->count();
 }
 
 std::string tabNameOf(const TTab& tab) {
@@ -199,7 +200,8 @@ Outcome exchangeTabs(TAlbum& album, TTab& first, TTab& second) {
     TTOCItem* entryA = entryOfTab(album, &first);
     TTOCItem* entryB = entryOfTab(album, &second);
     // The read leaves out an entry it had no memory for.
-    if (entryA == nullptr || entryB == nullptr) return Outcome::fail(Kind::OutOfMemory, NOT_CHANGED);
+    if (entryA == nullptr || entryB == nullptr)
+      return Outcome::fail(Kind::OutOfMemory, NOT_CHANGED);
     album.shuffleObjects(album.hWnd, entryA, entryB);
     // The table of contents follows the tabs; when it cannot, the tabs go back.
     if (remakeContents(album) || remakeContents(album)) return Outcome::ok();
@@ -222,16 +224,16 @@ Outcome addPicture(TAlbum& album, NOTEBOOK& view, TTab& tab, const std::string& 
       view.setTab(&tab, 0);
       view.showTab(&tab);
     }
-    TItem* picture =
-        TItem::fromFile(album.hWnd, ansiPath.c_str(), ansiCaption.empty() ? nullptr : ansiCaption.c_str(),
-                        album.getPStrDict(), album.getPBagMngr(), &tab);
+    TItem* picture = TItem::fromFile(album.hWnd, ansiPath.c_str(),
+                                     ansiCaption.empty() ? nullptr : ansiCaption.c_str(),
+                                     album.getPStrDict(), album.getPBagMngr(), &tab);
     if (picture == nullptr) return Outcome::fail(Kind::OutOfMemory, NOT_ADDED);
     if (album.addItem(album.hWnd, picture, nullptr) != 0) return Outcome::ok();
     bool duplicate = tabHoldsPathOf(tab, *picture);
     delete picture;  // refused: still ours
     if (!duplicate) return Outcome::fail(Kind::OutOfMemory, NOT_ADDED);
-    return Outcome::fail(Kind::Conflict, displayPath(ansiPath) + " is in tab '" + tabNameOf(tab) +
-                                             "' already");
+    return Outcome::fail(Kind::Conflict,
+                         displayPath(ansiPath) + " is in tab '" + tabNameOf(tab) + "' already");
   });
 }
 

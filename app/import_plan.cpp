@@ -28,14 +28,16 @@ class Walk {
   bool folder(const std::filesystem::path& dir, ImportTab& tab, bool deep, int depth,
               std::vector<platform::DirEntry>* listing = nullptr) {
     platform::HostFileInfo info;
-    if (platform::hostFileInfo(dir.string(), info) && !visited_.insert({info.device, info.inode}).second) {
+    if (platform::hostFileInfo(dir.string(), info) &&
+        !visited_.insert({info.device, info.inode}).second) {
       leaveOut(dir, "it leads back to a folder already imported");
       return true;
     }
     std::vector<platform::DirEntry> own;
     std::vector<platform::DirEntry>& entries = listing != nullptr ? *listing : own;
     if (listing == nullptr && !platform::listDirectory(dir.string(), entries)) {
-      stop = Outcome::fail(Kind::BadPicture, dir.string() + ": cannot be read; nothing was imported");
+      stop =
+          Outcome::fail(Kind::BadPicture, dir.string() + ": cannot be read; nothing was imported");
       return false;
     }
     for (const platform::DirEntry& entry : entries)

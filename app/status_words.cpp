@@ -62,8 +62,8 @@ bool beginsAsAnAlbum(const std::string& ansiPath) {
   long got = platform::fileRead(f, head, sizeof head);
   platform::fileClose(f);
   if (got < 0) return true;
-  for (const char* signature : {"Zenvoll Album v1.02  ", "Zenvoll Album v1.01  ",
-                                "Zenvoll Album v1.00  "})
+  for (const char* signature :
+       {"Zenvoll Album v1.02  ", "Zenvoll Album v1.01  ", "Zenvoll Album v1.00  "})
     if (got == static_cast<long>(COMPARED) && std::memcmp(head, signature, COMPARED) == 0)
       return true;
   return false;
@@ -80,8 +80,10 @@ void noteOpenFailure(const std::string& ansiPath, int error) {
 
 std::string statusWords(int status, const std::string& ansiPath) {
   switch (status) {
-    case ALBUM_OK: return "done";
-    case ALBUM_NO_GROUP: return "the tab group cannot be made (out of memory)";
+    case ALBUM_OK:
+      return "done";
+    case ALBUM_NO_GROUP:
+      return "the tab group cannot be made (out of memory)";
     case ALBUM_CANNOT_OPEN: {
       int error = openErrorFor(ansiPath);
       if ((error == EBUSY || error == EAGAIN) && platform::fileExists(ansiPath.c_str()))
@@ -89,7 +91,8 @@ std::string statusWords(int status, const std::string& ansiPath) {
       if (!platform::fileExists(ansiPath.c_str())) return "cannot be opened: no such file";
       return std::string("cannot be opened: ") + std::strerror(error ? error : EIO);
     }
-    case ALBUM_READ_ERROR: return "cannot be read: the file is damaged or cut short";
+    case ALBUM_READ_ERROR:
+      return "cannot be read: the file is damaged or cut short";
     case ALBUM_NOT_SAVED: {
       // The save writes QKVER10.TMP beside the album first; its path holds 79 characters too.
       if (tempFileOf(ansiPath).size() > ALBUM_PATH_SIZE - 1)
@@ -98,18 +101,23 @@ std::string statusWords(int status, const std::string& ansiPath) {
       std::string cause = refusalByAnotherProgram(ansiPath);
       return cause.empty() ? "was not saved" : "was not saved: " + cause;
     }
-    case ALBUM_NO_NAME: return "no file name";
+    case ALBUM_NO_NAME:
+      return "no file name";
     case ALBUM_OLD_FORMAT:
       return beginsAsAnAlbum(ansiPath) ? "written by a format level older than 14"
                                        : "not an album file";
-    case ALBUM_BAD_SIGNATURE: return "not an album file";
-    case ALBUM_NO_DICTIONARY: return "the string dictionary cannot be made (out of memory)";
-    case ALBUM_NO_BAG_MANAGER: return "the picture-file manager cannot be made (out of memory)";
+    case ALBUM_BAD_SIGNATURE:
+      return "not an album file";
+    case ALBUM_NO_DICTIONARY:
+      return "the string dictionary cannot be made (out of memory)";
+    case ALBUM_NO_BAG_MANAGER:
+      return "the picture-file manager cannot be made (out of memory)";
     case ALBUM_NOT_SAVEABLE: {
       std::string cause = refusalByAnotherProgram(ansiPath);
       return cause.empty() ? "may not be saved there" : "may not be saved there: " + cause;
     }
-    default: return "failed with status " + std::to_string(status);
+    default:
+      return "failed with status " + std::to_string(status);
   }
 }
 

@@ -27,8 +27,7 @@ std::string displayPath(const std::string& ansiPath) {
   return text;
 }
 
-bool libraryPath(const std::string& hostPath, std::size_t max, std::string& out,
-                 std::string& why) {
+bool libraryPath(const std::string& hostPath, std::size_t max, std::string& out, std::string& why) {
   std::string text;
   if (hostPath.find('\\') != std::string::npos) {
     why = "'" + hostPath + "' holds a backslash, which an album path cannot hold";

@@ -20,8 +20,7 @@ bool ansi(const std::string& utf8Text, std::string& out, std::string& why);
 std::string displayPath(const std::string& ansiPath);
 // A host path (UTF-8, absolute) as the album's path text: '\' separators. False with why set
 // when it cannot be held (a backslash in a name, not UTF-8, longer than max bytes as stored).
-bool libraryPath(const std::string& hostPath, std::size_t max, std::string& out,
-                 std::string& why);
+bool libraryPath(const std::string& hostPath, std::size_t max, std::string& out, std::string& why);
 
 // A picture file as typed (a host path, relative to the current folder or absolute) as the
 // album's path: absolute, '\' separators, at most 255 characters. False with why set when an

@@ -68,7 +68,8 @@ class FindCommand : public Command {
     int count = album.findAll(album.hWnd, text.c_str(), &unmade);
     if (count < 0 ||
         (unmade != 0 && static_cast<std::size_t>(count) != matchingPaths(album, text.c_str()))) {
-      reportError(context, album_ + ": out of memory while gathering the pictures found; not saved");
+      reportError(context,
+                  album_ + ": out of memory while gathering the pictures found; not saved");
       return EXIT_OUT_OF_MEMORY;
     }
     if (count == 0) return 0;  // nothing matched: nothing to keep

@@ -64,11 +64,14 @@ class ImportCommand : public Command {
     return "Import a folder tree of pictures, a tab per top-level folder";
   }
   const char* example() const override {
-    static const std::string text = std::string(
-        "album import trip.alb ~/Pictures/1992\n"
-        "  the pictures in 1992 go into a tab '1992', and all those below each of its\n"
-        "  sub-folders (however deep) into a tab named after that sub-folder; pictures are\n"
-        "  told by their content (") + IMAGE_FORMAT_LIST + "), other\n"
+    static const std::string text =
+        std::string(
+            "album import trip.alb ~/Pictures/1992\n"
+            "  the pictures in 1992 go into a tab '1992', and all those below each of its\n"
+            "  sub-folders (however deep) into a tab named after that sub-folder; pictures are\n"
+            "  told by their content (") +
+        IMAGE_FORMAT_LIST +
+        "), other\n"
         "  files and hidden folders are left out";
     return text.c_str();
   }
@@ -84,8 +87,9 @@ class ImportCommand : public Command {
     if (int code = finish(context, planned)) return code;
     std::size_t total = plan.pictureCount();
     if (total == 0) {
-      reportError(context, folder_ + ": no picture " + (plan.unholdable > 0 ? "that an album can hold " : "") +
-                                         "in it or below it; the album was not changed");
+      reportError(context, folder_ + ": no picture " +
+                               (plan.unholdable > 0 ? "that an album can hold " : "") +
+                               "in it or below it; the album was not changed");
       return EXIT_FAILED;
     }
     OpenAlbum open;
@@ -112,8 +116,7 @@ class ImportCommand : public Command {
       if (folder.pictures.empty() || cancelled) continue;
       TTab* tab = app::findTab(album, folder.tabName);
       if (tab == nullptr) {
-        if (int code = finish(context, app::addTab(album, folder.tabName, tab)))
-          return code;
+        if (int code = finish(context, app::addTab(album, folder.tabName, tab))) return code;
       }
       if (std::find(filled.begin(), filled.end(), tab) == filled.end()) filled.push_back(tab);
       // A picture the tab already holds is counted and left out without a warning of its own
@@ -156,11 +159,15 @@ class ImportCommand : public Command {
     };
     if (refused > 0) notes.push_back(std::to_string(refused) + " already there");
     if (plan.notPictures > 0)
-      notes.push_back(count(plan.notPictures, "file skipped as not a picture", "files skipped as not pictures"));
+      notes.push_back(count(plan.notPictures, "file skipped as not a picture",
+                            "files skipped as not pictures"));
     if (plan.unholdable > 0)
-      notes.push_back(count(plan.unholdable, "picture", "pictures") + " skipped for names an album cannot hold");
-    if (plan.foldersLeftOut > 0) notes.push_back(count(plan.foldersLeftOut, "folder", "folders") + " left out");
-    for (std::size_t i = 0; i < notes.size(); ++i) context.out << (i == 0 ? " (" : "; ") << notes[i];
+      notes.push_back(count(plan.unholdable, "picture", "pictures") +
+                      " skipped for names an album cannot hold");
+    if (plan.foldersLeftOut > 0)
+      notes.push_back(count(plan.foldersLeftOut, "folder", "folders") + " left out");
+    for (std::size_t i = 0; i < notes.size(); ++i)
+      context.out << (i == 0 ? " (" : "; ") << notes[i];
     if (!notes.empty()) context.out << ")";
     if (cancelled) context.out << "; interrupted, the rest was left out";
     context.out << ".\n";

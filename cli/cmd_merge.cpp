@@ -25,7 +25,6 @@ namespace cli {
 
 namespace {
 
-
 // Off a terminal the meter draws nothing, but Ctrl-C still cancels.
 class QuietMeter : public TMetrDlg {
  public:
@@ -93,7 +92,8 @@ class MergeCommand : public Command {
     for (const std::string& arg : sources_) {
       std::string path;
       if (!albumPath(context, arg, path)) return EXIT_USAGE;
-      if (platform::fileExists(target.c_str()) && platform::sameFile(target.c_str(), path.c_str())) {
+      if (platform::fileExists(target.c_str()) &&
+          platform::sameFile(target.c_str(), path.c_str())) {
         reportError(context, arg + ": is the target itself");
         return EXIT_USAGE;
       }
@@ -117,8 +117,9 @@ class MergeCommand : public Command {
     if (!replaced.empty()) {
       into = temporaryTarget(target);
       if (into.empty()) {
-        reportError(context, target_ + ": its folder's path is too long for the merged album made beside "
-                              "it; it is left as it was");
+        reportError(context, target_ +
+                                 ": its folder's path is too long for the merged album made beside "
+                                 "it; it is left as it was");
         return ALBUM_NOT_SAVED;
       }
     }
@@ -147,10 +148,10 @@ class MergeCommand : public Command {
       if (platform::fileRename(into.c_str(), target.c_str()) != 0) {
         int error = platform::lastFileError();
         reportError(context, target_ + ": the merged album cannot take its place (" +
-                        (platform::refusedForAnotherOpen(target.c_str())
-                             ? std::string("another program has it open")
-                             : std::string(std::strerror(error ? error : EIO))) +
-                        "); it is left as it was (" + replaced + ")");
+                                 (platform::refusedForAnotherOpen(target.c_str())
+                                      ? std::string("another program has it open")
+                                      : std::string(std::strerror(error ? error : EIO))) +
+                                 "); it is left as it was (" + replaced + ")");
         return ALBUM_NOT_SAVED;
       }
       temporary.active = false;  // it is the target now
@@ -163,14 +164,16 @@ class MergeCommand : public Command {
       context.err << "album merge: interrupted; what was merged until then is saved\n";
     if (counts.status == ALBUM_CANNOT_OPEN && platform::refusedForAnotherOpen(target.c_str())) {
       // The merge is made; only its counts cannot be had while another program holds it.
-      context.out << target_ << ": merged; not counted, because another program has the album "
-                                "open\n";
+      context.out << target_
+                  << ": merged; not counted, because another program has the album "
+                     "open\n";
       return ALBUM_OK;
     }
     if (counts.status != ALBUM_OK) {
       // The merge is saved, but what it holds cannot be told: no counts are made up.
-      reportError(context, target_ + ": merged and saved, but it cannot be read back to count it: " +
-                      app::statusWords(counts.status, target));
+      reportError(context, target_ +
+                               ": merged and saved, but it cannot be read back to count it: " +
+                               app::statusWords(counts.status, target));
       return counts.status;
     }
     context.out << target_ << ": " << counts.tabs << (counts.tabs == 1 ? " tab, " : " tabs, ")
@@ -205,15 +208,15 @@ class MergeCommand : public Command {
     if (emptyFile(target)) return ALBUM_OK;
     int status = probe(target);
     if (status == ALBUM_OK) return ALBUM_OK;
-    bool unreadable = status == ALBUM_READ_ERROR || status == ALBUM_OLD_FORMAT ||
-                      status == ALBUM_BAD_SIGNATURE;
+    bool unreadable =
+        status == ALBUM_READ_ERROR || status == ALBUM_OLD_FORMAT || status == ALBUM_BAD_SIGNATURE;
     if (!unreadable) {  // held by another program, out of memory: nothing is replaced
       reportError(context, target_ + ": " + app::statusWords(status, target));
       return status;
     }
     if (!force_) {
       reportError(context, target_ + ": " + app::statusWords(status, target) +
-                      "; the merge would replace it (add --force to replace it)");
+                               "; the merge would replace it (add --force to replace it)");
       return status;
     }
     replaced = app::statusWords(status, target);
@@ -266,14 +269,15 @@ class MergeCommand : public Command {
       if (intoTemporary) return;
     } else if (intoTemporary && status == ALBUM_NOT_SAVED) {
       reportError(context, "the merged album " + app::utf8(target) + ": " +
-                                        app::statusWords(status, target));
+                               app::statusWords(status, target));
       return;
     } else if (status == ALBUM_NOT_SAVED) {
       // One line: the cause (another program's open, say) and what the target holds now.
       std::string holds = sources.size() > 1
                               ? "it holds what its last save wrote (the merge of the sources "
                                 "before the failure)"
-                              : made ? "it was not made" : "it is unchanged";
+                          : made ? "it was not made"
+                                 : "it is unchanged";
       reportError(context, target_ + ": " + app::statusWords(status, target) + "; " + holds);
       return;
     } else {
@@ -292,8 +296,9 @@ class MergeCommand : public Command {
       reportError(context, target_ + ": " + app::statusWords(status, target));
       return;
     }
-    context.err << "album merge: " << target_
-                << " holds what its last save wrote (the merge of the sources before the failure)\n";
+    context.err
+        << "album merge: " << target_
+        << " holds what its last save wrote (the merge of the sources before the failure)\n";
   }
 
   std::string target_;

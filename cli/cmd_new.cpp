@@ -27,7 +27,8 @@ class NewCommand : public Command {
   const char* name() const override { return "new"; }
   const char* summary() const override { return "Make a new empty album file"; }
   const char* example() const override {
-    return "album new trip.alb    (makes trip.alb, an empty album; refuses a file that exists and is not empty)";
+    return "album new trip.alb    (makes trip.alb, an empty album; refuses a file that exists and "
+           "is not empty)";
   }
   void configure(Arguments& arguments) override {
     arguments.required("FILE", file_, "The album file to make");

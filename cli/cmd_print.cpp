@@ -25,7 +25,6 @@ namespace cli {
 
 namespace {
 
-
 // The file name of an album path, without its drive or directory.
 std::string fileNameOf(const std::string& path) {
   std::size_t cut = path.find_last_of("\\/:");
@@ -150,16 +149,16 @@ class PrintCommand : public Command {
       terminal->redirect(&context.err, context.terminal, platform::terminalColumns());
     meter->show();
 
-    int result = album->print(&printer, tabs, tabs, 0, 0, noContents_ ? 0 : 1,
-                              listAllTabs_ ? 1 : 0, meter.get(), nullptr, 0);
+    int result = album->print(&printer, tabs, tabs, 0, 0, noContents_ ? 0 : 1, listAllTabs_ ? 1 : 0,
+                              meter.get(), nullptr, 0);
     bool cancelled = meter->cancelled() != 0;
     meter->close();
     meter.reset();
     chosen.reset();  // the container alone: the tabs stay the album's
 
     if (result == 0) {
-      std::string cause = printer.failed() != 0 && !printer.why().empty() ? printer.why()
-                                                                          : "printing failed";
+      std::string cause =
+          printer.failed() != 0 && !printer.why().empty() ? printer.why() : "printing failed";
       printer.abandon();
       reportError(context, out_ + ": not written: " + cause);
       return EXIT_FAILED;
@@ -168,10 +167,11 @@ class PrintCommand : public Command {
       reportError(context, out_ + ": not written: " + printer.why());
       return EXIT_FAILED;
     }
-    std::string pages = std::to_string(printer.pagesWritten()) +
-                        (printer.pagesWritten() == 1 ? " page" : " pages");
+    std::string pages =
+        std::to_string(printer.pagesWritten()) + (printer.pagesWritten() == 1 ? " page" : " pages");
     if (cancelled) {
-      reportError(context, "stopped by Ctrl-C: " + out_ + " holds the " + pages + " printed before");
+      reportError(context,
+                  "stopped by Ctrl-C: " + out_ + " holds the " + pages + " printed before");
       return 0;  // a cancelled print is a successful one: it kept the pages done
     }
     context.out << out_ << ": " << pages << " (" << paperName(settings.paper) << ")\n";
@@ -191,7 +191,8 @@ class PrintCommand : public Command {
       from = "ALBUM_PAPER";
     }
     if (paperFromText(text.c_str(), paper)) return true;
-    reportError(context, std::string(from) + " '" + text + "' is no paper size we print on: use Letter or A4");
+    reportError(context, std::string(from) + " '" + text +
+                             "' is no paper size we print on: use Letter or A4");
     return false;
   }
 

@@ -35,8 +35,7 @@ class RenameCommand : public Command {
     TTab* tab = tabArgument(context, album, album_, tab_);
     if (tab == nullptr) return EXIT_NOT_FOUND;
     std::string old = app::tabNameOf(*tab);
-    if (int code = finish(context, app::renameTab(album, *tab, newName_), album_))
-      return code;
+    if (int code = finish(context, app::renameTab(album, *tab, newName_), album_)) return code;
     if (int status = open.save(context)) return status;
     context.out << "Renamed tab '" << old << "' to '" << app::tabNameOf(*tab) << "'.\n";
     return 0;

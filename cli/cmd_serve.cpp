@@ -36,7 +36,9 @@ std::string openingFolder() {
 class ServeCommand : public Command {
  public:
   const char* name() const override { return "serve"; }
-  const char* summary() const override { return "Show an album in a web browser, to look and edit"; }
+  const char* summary() const override {
+    return "Show an album in a web browser, to look and edit";
+  }
   const char* example() const override {
     return "album serve trip.alb --open\n"
            "  opens trip.alb in the browser; every change is saved at once; Ctrl-C stops";
@@ -49,7 +51,8 @@ class ServeCommand : public Command {
         "The server listens on 127.0.0.1 only and answers only requests that carry the access "
         "token of the address it prints. While it runs, the album is held open as the application "
         "holds it: another program that opens it is refused (it says that another program has "
-        "the album open). Every change is saved at once. Ctrl-C stops it; when the last change could "
+        "the album open). Every change is saved at once. Ctrl-C stops it; when the last change "
+        "could "
         "not be saved, it says so and exits with 4.");
   }
 
@@ -63,7 +66,8 @@ class ServeCommand : public Command {
       // program holds is said to be so.
       if (status == ALBUM_CANNOT_OPEN && !platform::fileExists(path.c_str()) &&
           platform::lastFileError() == ENOENT)
-        reportError(context, album_ + ": cannot be opened: no such file (make the album first: album new " +
+        reportError(context,
+                    album_ + ": cannot be opened: no such file (make the album first: album new " +
                         album_ + ")");
       else
         reportStatus(context, path, status);

@@ -34,7 +34,8 @@ class SwapCommand : public Command {
     if (b == nullptr) return EXIT_NOT_FOUND;
     if (int code = finish(context, app::exchangeTabs(album, *a, *b))) return code;
     if (int status = open.save(context)) return status;
-    context.out << "Exchanged tabs '" << app::tabNameOf(*a) << "' and '" << app::tabNameOf(*b) << "'.\n";
+    context.out << "Exchanged tabs '" << app::tabNameOf(*a) << "' and '" << app::tabNameOf(*b)
+                << "'.\n";
     return 0;
   }
 

@@ -133,7 +133,8 @@ class SubcommandArguments : public Arguments {
 }  // namespace
 
 Program::Program()
-    : app(std::string(PROGRAM_NAME) + ": keep picture albums, notebooks of category tabs holding pictures.",
+    : app(std::string(PROGRAM_NAME) +
+              ": keep picture albums, notebooks of category tabs holding pictures.",
           PROGRAM_NAME),
       commands(makeCommands()) {
   app.footer(footer());

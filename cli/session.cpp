@@ -19,12 +19,6 @@ namespace cli {
 
 namespace {
 
-bool tableOfContentsComplete(TAlbum& album) {
-  CAN* tabs = album.getCurrentTabCan();
-  CAN* toc = album.getTOCCan();
-  return toc != nullptr && (tabs == nullptr ? 0 : tabs->count()) == toc->count();
-}
-
 std::string backslashed(std::string text) {
   for (char& c : text)
     if (c == '/') c = '\\';
@@ -45,23 +39,22 @@ bool albumPath(Context& context, const std::string& arg, std::string& path) {
   }
   ansi = backslashed(ansi);
   if (ansi.size() > ALBUM_PATH_SIZE - 1) {
-    reportError(context, arg + ": the album file's path is longer than 79 characters; use a shorter one");
+    reportError(context,
+                arg + ": the album file's path is longer than 79 characters; use a shorter one");
     return false;
   }
   path = ansi;
   return true;
 }
 
-bool picturePath(Context& context, const std::string& arg,
-                 std::string& path) {
+bool picturePath(Context& context, const std::string& arg, std::string& path) {
   std::string why;
   if (app::picturePath(arg, path, why)) return true;
   reportError(context, why);
   return false;
 }
 
-bool directoryPath(Context& context, const std::string& arg,
-                   std::string& path) {
+bool directoryPath(Context& context, const std::string& arg, std::string& path) {
   if (!picturePath(context, arg, path)) return false;
   while (path.size() > 1 && path.back() == '\\') path.pop_back();
   return true;
@@ -89,13 +82,27 @@ std::string jsonText(const std::string& utf8) {
   for (char ch : utf8) {
     unsigned char c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           out += "\\u00";
@@ -112,19 +119,24 @@ std::string jsonText(const std::string& utf8) {
 
 int exitCode(const app::Outcome& outcome) {
   switch (outcome.kind) {
-    case app::Kind::Done: return 0;
+    case app::Kind::Done:
+      return 0;
     case app::Kind::BadInput:
-    case app::Kind::Conflict: return EXIT_USAGE;
-    case app::Kind::NotFound: return EXIT_NOT_FOUND;
-    case app::Kind::BadPicture: return EXIT_BAD_PICTURE;
-    case app::Kind::OutOfMemory: return EXIT_OUT_OF_MEMORY;
-    case app::Kind::AlbumStatus: return outcome.status;
+    case app::Kind::Conflict:
+      return EXIT_USAGE;
+    case app::Kind::NotFound:
+      return EXIT_NOT_FOUND;
+    case app::Kind::BadPicture:
+      return EXIT_BAD_PICTURE;
+    case app::Kind::OutOfMemory:
+      return EXIT_OUT_OF_MEMORY;
+    case app::Kind::AlbumStatus:
+      return outcome.status;
   }
   return EXIT_OUT_OF_MEMORY;
 }
 
-int finish(Context& context, const app::Outcome& outcome,
-           const std::string& subject) {
+int finish(Context& context, const app::Outcome& outcome, const std::string& subject) {
   if (!outcome.done()) {
     std::string words = outcome.words.empty() ? "failed (out of memory)" : outcome.words;
     reportError(context, subject.empty() ? words : subject + ": " + words);
@@ -132,8 +144,7 @@ int finish(Context& context, const app::Outcome& outcome,
   return exitCode(outcome);
 }
 
-void reportStatus(Context& context, const std::string& ansiPath,
-                  int status) {
+void reportStatus(Context& context, const std::string& ansiPath, int status) {
   reportError(context, app::utf8(ansiPath) + ": " + app::statusWords(status, ansiPath));
 }
 
@@ -155,7 +166,7 @@ int OpenAlbum::open(const std::string& ansiPath) {
   readOnlyReason_.clear();
   // The read leaves out a table-of-contents entry it had no memory for; the commands that
   // order or find tabs by the contents would then work on a part of the album.
-  if (status_ == ALBUM_OK && !tableOfContentsComplete(*album_)) status_ = ALBUM_NO_GROUP;
+  if (status_ == ALBUM_OK && !app::contentsComplete(*album_)) status_ = ALBUM_NO_GROUP;
   // A file judged too old may be no album at all: its words look at its first bytes, which
   // the album's own open (denying others write access) would keep them from. Nothing is
   // saved over a file that could not be read, so the album lets go of it.

@@ -20,28 +20,24 @@ namespace cli {
 // On failure prints one line naming the command and the file, and returns false.
 bool albumPath(Context& context, const std::string& arg, std::string& path);
 // A picture file argument: its absolute host path as the library's path (at most 255).
-bool picturePath(Context& context, const std::string& arg,
-                 std::string& path);
+bool picturePath(Context& context, const std::string& arg, std::string& path);
 
 // A directory argument as the user types it on the host, in the library's form: absolute,
 // '\' separators, no closing '\'.
-bool directoryPath(Context& context, const std::string& arg,
-                   std::string& path);
+bool directoryPath(Context& context, const std::string& arg, std::string& path);
 
 // True when the file exists and holds no byte at all: it holds no album, and a new one may be
 // made in its place (an interrupted save of a new album leaves such a file).
 bool emptyFile(const std::string& ansiPath) noexcept;
 
 // One line on standard error: "album COMMAND: FILE: words".
-void reportStatus(Context& context, const std::string& ansiPath,
-                  int status);
+void reportStatus(Context& context, const std::string& ansiPath, int status);
 void reportError(Context& context, const std::string& what);
 // An action's outcome as the exit code: 0 when done, else the code of its kind (the album
 // status code itself for a status).
 int exitCode(const app::Outcome& outcome);
 // The same, after saying on standard error what went wrong: "album COMMAND: [SUBJECT: ]words".
-int finish(Context& context, const app::Outcome& outcome,
-           const std::string& subject = "");
+int finish(Context& context, const app::Outcome& outcome, const std::string& subject = "");
 
 // A UTF-8 text as a JSON string, quotes included (", \ and control characters escaped).
 std::string jsonText(const std::string& utf8);

@@ -31,14 +31,14 @@ TItem* pictureArgument(Context& context, TTab& tab, long n) {
     std::string range = count == 0   ? "the tab has no pictures"
                         : count == 1 ? "the tab has 1 picture"
                                      : "pictures are numbered 1 to " + std::to_string(count);
-    reportError(context, "tab '" + app::tabNameOf(tab) + "' has no picture " + std::to_string(n) + ": " + range);
+    reportError(context, "tab '" + app::tabNameOf(tab) + "' has no picture " + std::to_string(n) +
+                             ": " + range);
     return nullptr;
   }
   return static_cast<TItem*>(pictures->at(static_cast<int>(n - 1)));
 }
 
-bool tabNameArgument(Context& context, const std::string& name,
-                     std::string& ansi) {
+bool tabNameArgument(Context& context, const std::string& name, std::string& ansi) {
   return finish(context, app::tabName(name, ansi)) == 0;
 }
 

@@ -20,8 +20,7 @@ TTab* tabArgument(Context& context, TAlbum& album, const std::string& albumArg,
 // Picture number n (from 1) of tab; on failure prints one line that gives the range.
 TItem* pictureArgument(Context& context, TTab& tab, long n);
 // A new tab name (UTF-8) as ANSI: 1 to 79 characters. Prints why not and returns false.
-bool tabNameArgument(Context& context, const std::string& name,
-                     std::string& ansi);
+bool tabNameArgument(Context& context, const std::string& name, std::string& ansi);
 
 // A picture's path as it is shown (displayPath): UTF-8, a host path with '/' between the parts.
 std::string shownPath(const TItem& picture);

@@ -1,4 +1,4 @@
-# Installs the program, its manual page, the libraries, their public headers and a CMake
+# Installs the program, its manual page, the license, the libraries, their public headers and a CMake
 # package, so that another program can find_package(VellumoireAlbum) and link the library.
 # The program finds the libraries beside it (../lib from its own folder), so that it runs
 # wherever the tree is installed or staged (DESTDIR) without a loader setting.
@@ -35,6 +35,11 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/album.1 ${PROJECT_BINARY_DIR}/al
   COMMENT "Writing the manual page album.1")
 add_custom_target(album_manpage ALL DEPENDS ${PROJECT_BINARY_DIR}/album.1.gz)
 install(FILES ${PROJECT_BINARY_DIR}/album.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The license, where a Debian package keeps it: the package's documentation folder, as
+# "copyright".
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/album
+  RENAME copyright)
 
 # The desktop: album files are a MIME type of their own (told by their signature, or by the
 # .alb ending), opened by `album serve --open` through the desktop entry, and shown by file

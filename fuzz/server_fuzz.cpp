@@ -96,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(session.open(kAlbum) == ALBUM_OK, "the album opens again");
   web::ServeOptions options;
   options.token = kToken;
+  options.thumbnailWorkers = 1;
   options.limits.header = 4096;  // small bounds, so that the fuzzer reaches them
   options.limits.body = 8192;
   std::string answers;

@@ -19,6 +19,11 @@ layers=(
   "outside/objects"
   "outside/notebook"
   "library"
+  "resources"
+  "frame"
+  "album"
+  "albumfile search"
+  "merge print"
   "app"
   "web cli"
   "testkit"
@@ -29,6 +34,9 @@ for i in "${!layers[@]}"; do
   for unit in ${layers[$i]}; do rank[$unit]=$i; done
 done
 public_only=" app cli web docs "
+# The album library: its public face (the headers at the top of include/vellumoire/) and its
+# folders, in their own order.
+album_units=" library resources frame album albumfile search merge print "
 # Uses across one layer that are meant (a file or folder, then what it may include): the fuzz
 # targets run on the tests' in-memory Env; `album serve` starts the browser notebook's server.
 allowed=("fuzz/ tests/support/" "cli/cmd_serve.cpp web/")
@@ -47,7 +55,7 @@ unit_of() {
       rest=${path#outside/}
       unit=outside/${rest%%/*}
       ;;
-    resources/* | frame/* | album/* | albumfile/* | search/* | merge/* | print/*) unit=library ;;
+    resources/* | frame/* | album/* | albumfile/* | search/* | merge/* | print/*) unit=${path%%/*} ;;
     app/* | cli/* | web/* | testkit/* | tests/* | bench/* | fuzz/* | docs/*) unit=${path%%/*} ;;
   esac
 }
@@ -97,7 +105,7 @@ while IFS= read -r file; do
       report "$file:$number: includes $name: $from may not use $to, which lies above it"
     elif ((rank[$to] == rank[$from])) && ! meant "$file" "$target"; then
       report "$file:$number: includes $name: $from and $to lie side by side"
-    elif [[ $public_only == *" $from "* && ($to == library || $to == outside/*) &&
+    elif [[ $public_only == *" $from "* && ($album_units == *" $to "* || $to == outside/*) &&
       $target != include/vellumoire/* ]]; then
       report "$file:$number: includes $name: $from uses only the public headers of $to"
     fi

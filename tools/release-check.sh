@@ -45,7 +45,8 @@ shopt -s nullglob
 packages=("$dir"/album_*.deb)
 [[ ${#packages[@]} -eq 1 ]] || { echo "cpack made no single album_*.deb" >&2; exit 1; }
 contents=$(dpkg-deb -c "${packages[0]}" | awk '{print $6}')
-for file in ./usr/bin/album ./usr/share/man/man1/album.1.gz ./usr/lib/libalbum.so.1 \
+for file in ./usr/bin/album ./usr/share/man/man1/album.1.gz ./usr/share/doc/album/copyright \
+  ./usr/lib/libalbum.so.1 \
   ./usr/lib/libalbum_outside.so.1 ./usr/include/vellumoire/album.h \
   ./usr/lib/cmake/VellumoireAlbum/VellumoireAlbumConfig.cmake \
   ./usr/share/applications/vellumoire-album.desktop ./usr/share/mime/packages/vellumoire-album.xml \

@@ -20,12 +20,13 @@ root=$stage/usr
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
 cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
 
-# Exactly these files: the program, the manual page, the libraries, the CMake package and the
-# public headers.
+# Exactly these files: the program, the manual page, the license, the libraries, the CMake
+# package and the public headers.
 (cd "$stage" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort) > "$work/installed"
 {
   echo usr/bin/album
   echo usr/share/man/man1/album.1.gz
+  echo usr/share/doc/album/copyright
   echo usr/share/applications/vellumoire-album.desktop
   echo usr/share/mime/packages/vellumoire-album.xml
   echo usr/share/thumbnailers/vellumoire-album.thumbnailer

@@ -21,9 +21,6 @@ namespace web {
 
 namespace {
 
-// The workers take turns at the file door; two keep one ready while the other works.
-int defaultWorkers() { return 2; }
-
 constexpr std::size_t kKeptPdfs = 4;  // the PDFs of the last prints, which a page may download
 
 std::filesystem::path printParentOf(const ServeOptions& options) {
@@ -88,8 +85,7 @@ WebServer::Impl::Impl(AlbumSession& s, ServeOptions o)
       options(std::move(o)),
       token(options.token.empty() ? newToken() : options.token),
       jobs([this](const std::string& data) { hub.publish("job", data); }, options.onMeterStep),
-      thumbs(s, makeThumbnailSource(),
-             options.thumbnailWorkers > 0 ? options.thumbnailWorkers : defaultWorkers(), 96u << 20),
+      thumbs(makeThumbnailSource(), options.thumbnailWorkers, 96u << 20),
       chooser(options.roots) {}
 
 WebServer::Impl::~Impl() {

@@ -144,6 +144,11 @@ Reply AlbumSession::noSuchTab(int id) {
   return reply;
 }
 
+Reply AlbumSession::refusedWhenNul(const std::string& text, const char* what) {
+  if (text.find('\0') == std::string::npos) return Reply();
+  return Reply::error(400, std::string(what) + " cannot hold a NUL character.");
+}
+
 Reply AlbumSession::refusedWhenReadOnly() const {
   if (readOnlyReason_.empty()) return Reply();
   return Reply::error(409, "The album cannot be changed: " + readOnlyReason_ + ".");
@@ -267,13 +272,14 @@ Reply AlbumSession::tabPage(int tab, int from, int count) {
   return reply;
 }
 
-bool AlbumSession::picturePath(int tab, int pic, std::uint32_t key, std::string& ansiPath) {
+bool AlbumSession::picturePath(int tab, int pic, std::uint32_t key, std::string& hostPath) {
   std::lock_guard<std::mutex> hold(mutex_);
   TItem* picture = pictureAt(tabById(tab), pic, key);
   if (picture == nullptr) return false;
   char path[PATH_TEXT_SIZE];
   picture->getPath(path, sizeof path);
-  ansiPath = path;
+  // The name is looked up here, under the lock; the file is then read without it.
+  hostPath = platform::hostPath(path);
   return true;
 }
 

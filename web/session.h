@@ -86,9 +86,10 @@ class AlbumSession {
 
   // Reading (`tab` is a tab's identity here and below).
   Reply tabPage(int tab, int from, int count);
-  // The ANSI path of the picture at its place, checked against its key. False when the place
-  // holds no picture of that key.
-  bool picturePath(int tab, int pic, std::uint32_t key, std::string& ansiPath);
+  // The host path of the file of the picture at its place, checked against its key (the
+  // name lookup runs under the album's lock, so that the file can be read without it). False
+  // when the place holds no picture of that key.
+  bool picturePath(int tab, int pic, std::uint32_t key, std::string& hostPath);
 
   // The view.
   Reply show(int tab);  // -1: the table of contents
@@ -132,6 +133,8 @@ class AlbumSession {
   // The refusal of a tab identity that names no tab: 409 (with the state) for a tab gone since.
   Reply noSuchTab(int id);
   Reply refusedWhenReadOnly() const;
+  // A text of a request holding a NUL (which the album would cut there): 400, else 200.
+  static Reply refusedWhenNul(const std::string& text, const char* what);
   // Saves and tells the pages; the reply's body gains "saved".
   Reply changed(Reply reply, bool save = true);
   void saveNow();

@@ -48,6 +48,7 @@ bool makeHostFolders(const std::string& hostPath, unsigned mode) { return env().
 bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t size, unsigned mode) {
   return env().replaceHostFile(hostPath, data, size, mode);
 }
+int removeStaleTemporaries(const std::string& hostFolder) { return env().removeStaleTemporaries(hostFolder); }
 
 DirectoryHold::DirectoryHold(const char* name) : token_(env().holdDirectory(name)) {}
 
@@ -78,6 +79,9 @@ bool EnvWrapper::hostFileInfo(const std::string& hostPath, HostFileInfo& out) { 
 bool EnvWrapper::makeHostFolders(const std::string& hostPath, unsigned mode) { return target_->makeHostFolders(hostPath, mode); }
 bool EnvWrapper::replaceHostFile(const std::string& hostPath, const void* data, std::size_t size, unsigned mode) {
   return target_->replaceHostFile(hostPath, data, size, mode);
+}
+int EnvWrapper::removeStaleTemporaries(const std::string& hostFolder) {
+  return target_->removeStaleTemporaries(hostFolder);
 }
 int EnvWrapper::holdDirectory(const char* name) { return target_->holdDirectory(name); }
 void EnvWrapper::releaseDirectory(int token) { target_->releaseDirectory(token); }

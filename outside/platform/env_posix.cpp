@@ -52,6 +52,9 @@ class PosixEnv final : public Env {
   bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t size, unsigned mode) override {
     return posix::replaceHostFile(hostPath, data, size, mode);
   }
+  int removeStaleTemporaries(const std::string& hostFolder) override {
+    return posix::removeStaleTemporaries(hostFolder);
+  }
   int holdDirectory(const char* name) override { return posix::holdDirectory(name); }
   void releaseDirectory(int token) override { posix::releaseDirectory(token); }
   bool readProfileFile(const char* profileName, PieceSink& sink) override {

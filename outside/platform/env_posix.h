@@ -36,6 +36,7 @@ bool readHostFile(const std::string& hostPath, std::string& out, std::size_t lim
 bool hostFileInfo(const std::string& hostPath, HostFileInfo& out);
 bool makeHostFolders(const std::string& hostPath, unsigned mode);
 bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t size, unsigned mode);
+int removeStaleTemporaries(const std::string& hostFolder);
 int holdDirectory(const char* name);  // -1 when nothing is held
 void releaseDirectory(int token);
 

@@ -70,6 +70,7 @@ class OUTSIDE_API Env {
   virtual bool makeHostFolders(const std::string& hostPath, unsigned mode) = 0;
   virtual bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t size,
                                unsigned mode) = 0;
+  virtual int removeStaleTemporaries(const std::string& hostFolder) = 0;
 
   // The directory hold of a save (DirectoryHold in files.h): a token for releaseDirectory,
   // or -1 when nothing is held.
@@ -131,6 +132,7 @@ class OUTSIDE_API EnvWrapper : public Env {
   bool hostFileInfo(const std::string& hostPath, HostFileInfo& out) override;
   bool makeHostFolders(const std::string& hostPath, unsigned mode) override;
   bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t size, unsigned mode) override;
+  int removeStaleTemporaries(const std::string& hostFolder) override;
   int holdDirectory(const char* name) override;
   void releaseDirectory(int token) override;
   bool readProfileFile(const char* profileName, PieceSink& sink) override;
