@@ -86,8 +86,7 @@ class PushChannel : public std::enable_shared_from_this<PushChannel> {
     beast::get_lowest_layer(ws_).expires_never();
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     ws_.read_message_max(4096);
-    // Everything pushed from here on reaches this page: what comes before its greeting is
-    // older than the state the greeting holds, and the page drops an older state.
+    // Everything pushed from here on reaches this page, after its greeting.
     seen_ = net_.impl.hub.latest();
     auto self = shared_from_this();
     ws_.async_accept(request, [self](beast::error_code ec) {
@@ -95,12 +94,11 @@ class PushChannel : public std::enable_shared_from_this<PushChannel> {
       self->open_ = true;
       self->greet();
       self->readOn();
-      self->pump();
     });
   }
 
   void pump() {
-    if (!open_) return;
+    if (!open_ || !greeted_) return;
     for (std::string& text : net_.impl.hub.since(seen_)) queue_.push_back(std::move(text));
     writeOn();
   }
@@ -119,8 +117,11 @@ class PushChannel : public std::enable_shared_from_this<PushChannel> {
     asio::post(net_.albumPool, [self] {
       std::vector<std::string> first = self->net_.impl.greeting();
       asio::post(self->net_.ioc, [self, first = std::move(first)]() mutable {
+        // The whole state goes first; what was pushed meanwhile follows (a page drops a state
+        // older than the one it has).
         for (std::string& text : first) self->queue_.push_back(std::move(text));
-        self->writeOn();
+        self->greeted_ = true;
+        self->pump();
       });
     });
   }
@@ -159,7 +160,7 @@ class PushChannel : public std::enable_shared_from_this<PushChannel> {
   beast::flat_buffer in_{4096};
   std::deque<std::string> queue_;
   std::uint64_t seen_ = 0;
-  bool open_ = false, writing_ = false;
+  bool open_ = false, writing_ = false, greeted_ = false;
 };
 
 class Connection : public std::enable_shared_from_this<Connection> {
