@@ -31,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kAlbumWorkers = 4;     // the album runs one call at a time; more wait ready
+constexpr int kAlbumWorkers = 4;  // the album runs one call at a time; more wait ready
 // Thumbnails are made by the thumbnail pool's own threads, one per core; each request waits
 // on one of these for its picture, so there are twice as many, for the pool's queue to choose
 // from.
@@ -166,7 +166,9 @@ class PushChannel : public std::enable_shared_from_this<PushChannel> {
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(Net& net, tcp::socket socket)
-      : net_(net), stream_(std::move(socket)), buffer_(net.limits().header + kReadStep),
+      : net_(net),
+        stream_(std::move(socket)),
+        buffer_(net.limits().header + kReadStep),
         reader_(net.limits()) {}
 
   void start() { awaitRequest(); }
@@ -220,11 +222,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
           reader_.feed(static_cast<const char*>(data.data()), data.size(), used);
       buffer_.consume(used);
       switch (step) {
-        case RequestReader::Step::More: return readMore();
-        case RequestReader::Step::Bad: return refuse(errorAnswer(reader_.badStatus(), reader_.badWhy()));
+        case RequestReader::Step::More:
+          return readMore();
+        case RequestReader::Step::Bad:
+          return refuse(errorAnswer(reader_.badStatus(), reader_.badWhy()));
         case RequestReader::Step::Header: {
           HttpRequest header = reader_.request();
-          if (std::optional<HttpAnswer> refused = net_.impl.refusal(header)) return refuse(std::move(*refused));
+          if (std::optional<HttpAnswer> refused = net_.impl.refusal(header))
+            return refuse(std::move(*refused));
           if (header.upgrade) return upgrade();
           reader_.admitBody();
           bodyDeadline_ = Clock::now() + limits().bodyTime;
@@ -283,7 +288,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     net_.impl.finish(answer);
     bool end = answer.close || !keepAlive_ || net_.stopping;
     answer.close = end;
-    auto response = std::make_shared<http::response<http::string_body>>(toResponse(std::move(answer), head));
+    auto response =
+        std::make_shared<http::response<http::string_body>>(toResponse(std::move(answer), head));
     stream_.expires_after(limits().writeTime);
     auto self = shared_from_this();
     http::async_write(stream_, *response, [self, response, end](beast::error_code ec, std::size_t) {
