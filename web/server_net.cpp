@@ -10,6 +10,9 @@
 #include <boost/beast/http/write.hpp>
 #include <boost/beast/websocket/stream.hpp>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -52,6 +55,9 @@ struct Net {
   explicit Net(WebServer::Impl& i) : impl(i) {}
   WebServer::Impl& impl;
   const ServeLimits& limits() const { return impl.options.limits; }
+  // The connections and pages allowed at once: the limits, fewer when the process may open
+  // fewer descriptors than they and a save need.
+  int maxConnections = 0, maxPages = 0;
 
   asio::io_context ioc{1};
   tcp::acceptor acceptor{ioc};
@@ -252,7 +258,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void upgrade() {
-    if (net_.openPushes() >= static_cast<std::size_t>(limits().pages))
+    if (net_.openPushes() >= static_cast<std::size_t>(net_.maxPages))
       return refuse(errorAnswer(503, "Too many pages are open on this album; close some."));
     busy_ = true;
     auto push = std::make_shared<PushChannel>(net_, std::move(stream_));
@@ -365,7 +371,7 @@ void Net::admit(tcp::socket socket) {
   beast::error_code ec;
   socket.set_option(tcp::no_delay(true), ec);  // small answers go out at once
   connections.remove_if([](const std::weak_ptr<Connection>& c) { return c.expired(); });
-  if (connections.size() >= static_cast<std::size_t>(limits().connections)) {
+  if (connections.size() >= static_cast<std::size_t>(maxConnections)) {
     // Room is made by closing the connection that has waited longest for its request.
     std::shared_ptr<Connection> oldest;
     for (auto& weak : connections) {
@@ -408,7 +414,30 @@ Net* makeNet(WebServer::Impl& impl) {
   return net;
 }
 
+namespace {
+
+constexpr long kKeptForTheAlbum = 96;  // descriptors left for saves, pictures and the rest
+
+// What the descriptors this process may open leave for connections and pages.
+void fitToDescriptors(Net& net) {
+  long connections = net.limits().connections, pages = net.limits().pages;
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    long room = static_cast<long>(limit.rlim_cur) - kKeptForTheAlbum;
+    if (connections + pages > room) {
+      long both = std::max(room, 4L);
+      pages = std::max(1L, both * pages / (connections + pages));
+      connections = std::max(2L, both - pages);
+    }
+  }
+  net.maxConnections = static_cast<int>(connections);
+  net.maxPages = static_cast<int>(pages);
+}
+
+}  // namespace
+
 int bindNet(Net& net, int port, std::string& why) {
+  fitToDescriptors(net);
   beast::error_code ec;
   tcp::endpoint at(asio::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port));
   net.acceptor.open(at.protocol(), ec);
