@@ -2,6 +2,7 @@
 
 #include "albumfile/admission.h"
 
+#include <memory>
 #include <new>
 
 #include "albumfile/made_anew.h"
@@ -12,7 +13,7 @@
 
 bool admitTarget(const char* name, bool* created) {
   *created = false;
-  IStream* test = new (std::nothrow) IStream();
+  std::unique_ptr<IStream> test(new (std::nothrow) IStream());
   if (test == nullptr) return false;
   // A look-up that fails for another cause than "no such file" counts as an existing file:
   // the create mode would empty it.
@@ -20,7 +21,7 @@ bool admitTarget(const char* name, bool* created) {
   test->open(name, existed ? MODE_ALBUM_READWRITE : MODE_ALBUM_CREATE);
   bool admitted = !test->openFailed();
   test->close();
-  delete test;
+  test.reset();
   *created = admitted && !existed;
   // An open can fail after it made the file: the refused test leaves nothing behind.
   if (!admitted && !existed && platform::fileExists(name)) runtimeRemove(name);

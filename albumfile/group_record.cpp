@@ -3,6 +3,7 @@
 // container record, and one record per tab in the group's order.
 
 #include <cstdint>
+#include <memory>
 #include <new>
 
 #include "vellumoire/group.h"
@@ -18,13 +19,12 @@ namespace {
 
 // Writes an empty container record, for a group that has no container of its own.
 void writeEmptyContainer(IStream& stream) {
-  CAN* empty = CAN::create(CONTAINER_GROWTH);
+  std::unique_ptr<CAN> empty(CAN::create(CONTAINER_GROWTH));
   if (empty == nullptr) {
     stream.fail();
     return;
   }
   empty->write(stream);
-  delete empty;
 }
 
 }  // namespace
@@ -82,20 +82,20 @@ TGroup::TGroup(IStream& stream, unsigned window, unsigned tabArgument, TStrDict*
     int n = tabCan->recordedCount();
     tabCan->setRecordedCount(0);
     for (int i = 0; i < n && !stream.bad(); ++i) {
-      TTab* tab = TTab::read(stream, hWnd, tabArgument, dict, bag);
+      std::unique_ptr<TTab> tab(TTab::read(stream, hWnd, tabArgument, dict, bag));
       if (tab == nullptr) {
         // A tab that cannot be made (out of memory) would be missing from the album, and the
         // next save would lose it: the read fails instead.
         stream.fail();
         break;
       }
-      if (tabCan->append(tab) == 0) {
-        delete tab;
+      if (tabCan->append(tab.get()) == 0) {
         stream.fail();
         break;
       }
-      if ((tab->flags & WF_SELECTED) != 0) selTab = tab;
-      if (selItem == nullptr) selItem = tab->getSelItem();
+      TTab* held = tab.release();  // the container's from here on
+      if ((held->flags & WF_SELECTED) != 0) selTab = held;
+      if (selItem == nullptr) selItem = held->getSelItem();
     }
     return true;
   });

@@ -6,6 +6,7 @@
 // and the album holding its own file again. Once the rename is made the save has succeeded;
 // when the saved file cannot be opened again the album is left not writable in place.
 
+#include <memory>
 #include <new>
 
 #include "vellumoire/album.h"
@@ -41,7 +42,7 @@ int TAlbum::save(unsigned, const char* name, int deleteOnFailure) {
     platform::DirectoryHold directory(tmpName);
     int status = ALBUM_OK;
     bool committed = false;
-    IStream* tmp = new (std::nothrow) IStream();
+    std::unique_ptr<IStream> tmp(new (std::nothrow) IStream());
     long position = 0;
     bool opened = false;
     bool written = tmp != nullptr && stream != nullptr &&
@@ -66,7 +67,7 @@ int TAlbum::save(unsigned, const char* name, int deleteOnFailure) {
         writable = settleOnSavedFile(*this, fileName, position, true) ? 1 : 0;
       }
     }
-    delete tmp;
+    tmp.reset();  // done with the temporary file
 
     if (status == ALBUM_OK) dirty = 0;
     // A target that the admission test made is not left behind empty; a file that existed

@@ -3,6 +3,7 @@
 // left closed. A save whose rename is made has succeeded; when the saved file cannot be opened
 // again (last 0), writable is 0 afterwards, so that the caller knows it holds no file.
 
+#include <memory>
 #include <new>
 
 #include "vellumoire/album.h"
@@ -25,7 +26,7 @@ int TAlbum::saveMerge(const char* name, unsigned, int last) {
 
     platform::DirectoryHold directory(tmpName);  // as in save: the whole replacement
     int status = ALBUM_OK;
-    IStream* tmp = new (std::nothrow) IStream();
+    std::unique_ptr<IStream> tmp(new (std::nothrow) IStream());
     long position = 0;
     bool opened = false;
     bool written = tmp != nullptr && writeAlbumToTemp(*this, *tmp, tmpName, &position, &opened);
@@ -44,7 +45,6 @@ int TAlbum::saveMerge(const char* name, unsigned, int last) {
         writable = 0;
       }
     }
-    delete tmp;
     return status;
   });
 }

@@ -109,6 +109,9 @@ AlbumModel makeAlbum(const ModelParams& params) {
     int t = static_cast<int>(static_cast<long long>(i) * tabs / params.pictures);
     ModelTab& tab = album.tabs[static_cast<std::size_t>(t)];
     ModelPicture p = freshPicture(t, i, ++number, random);
+    // A tab of its own for every picture: one roll of film per 10,000 numbers, so that no
+    // two pictures share a path (as an import makes them).
+    if (tabs == 1) p.dir += "ROLL" + std::to_string(number / 10000) + "\\";
     double roll = random.unit();
     if (t > 0 && roll < params.repeatPathRate + params.repeatKeyRate) {
       // The same picture filed again in another tab: an earlier tab's picture.

@@ -31,8 +31,10 @@ struct Config {
 // The peer's whole save and merge with its trigram index to keep are measured up to this size
 // (at a million pictures one such save takes minutes).
 constexpr int kIndexUpkeepMaxSize = 300000;
-// The browser notebook's cases serve an album of one tab of each size up to this one.
-constexpr int kOneTabMaxSize = 100000;
+// The browser notebook's cases serve an album of one tab (every path once) of these sizes.
+constexpr bool isOneTabSize(int size) {
+  return size == 10000 || size == 100000 || size == 1000000;
+}
 
 std::vector<Case>& cases();
 void addCase(Case c);

@@ -5,18 +5,17 @@
 // HTTP. The page never asks for more than the rows on its screen, so neither should grow with
 // the tab.
 
-#include <httplib.h>
-
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "bench/case_registry.h"
 #include "bench/data_set.h"
+#include "testkit/http_client.h"
 #include "vellumoire/status.h"
 #include "web/server.h"
 #include "web/session.h"
-#include "web/text.h"
+#include "app/text.h"
 
 namespace bench {
 namespace {
@@ -31,7 +30,7 @@ struct Served {
 
   bool start(const std::string& hostPath) {
     std::string path, why;
-    if (!web::libraryPath(hostPath, 79, path, why) || session.open(path) != ALBUM_OK) return false;
+    if (!app::libraryPath(hostPath, 79, path, why) || session.open(path) != ALBUM_OK) return false;
     server = std::make_unique<web::WebServer>(session, web::ServeOptions{});
     if (!server->bind(why)) return false;
     thread = std::thread([this] { server->run(); });
@@ -55,8 +54,8 @@ struct Page {
   void teardown() const { served->reset(); }
   bool overHttp() const {
     Served& s = **served;
-    httplib::Client client("127.0.0.1", s.server->port());
-    httplib::Headers headers{{"X-Album-Token", s.server->token()}};
+    test_http::Client client("127.0.0.1", s.server->port());
+    test_http::Headers headers{{"X-Album-Token", s.server->token()}};
     std::string page = "/api/tab?tab=0&from=" + std::to_string(from) +
                        "&count=" + std::to_string(kScreen);
     auto state = client.Get("/api/state", headers);
@@ -76,7 +75,7 @@ struct Page {
 
 void addServeCases(const Config& config) {
   for (int size : config.sizes) {
-    if (size > kOneTabMaxSize) continue;
+    if (!isOneTabSize(size)) continue;
     for (const char* op : {"first-screen", "last-screen"}) {
       Page page;
       page.alb = dataFile(config, "onetab", size, "alb");

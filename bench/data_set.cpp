@@ -109,7 +109,7 @@ bool prepareData(const Config& config) {
   }
   // The browser notebook's albums: one tab holding every picture.
   for (int size : config.sizes) {
-    if (size > kOneTabMaxSize || have(config, "onetab", size, false)) continue;
+    if (!isOneTabSize(size) || have(config, "onetab", size, false)) continue;
     ModelParams params;
     params.pictures = size;
     params.tabs = 1;

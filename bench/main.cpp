@@ -4,6 +4,9 @@
 //
 //   album_bench [--data=DIR] [--sizes=1000,10000,...] [--batch-sizes=...] [--tabs=...]
 //               [--quick] [--no-memory] [--summary=FILE] [benchmark options]
+//
+// The data (bench-data/) and the summary (bench-summary.json) go into the build folder the
+// program was built in (the folder above its own bench/), never into the folder it runs in.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -25,6 +29,14 @@
 
 namespace bench {
 namespace {
+
+// The build folder of the program: the folder above the one it lies in (build/bench/).
+std::string buildFolder(const char* program) {
+  std::error_code ec;
+  std::filesystem::path at = std::filesystem::absolute(program, ec);
+  if (ec) return ".";
+  return at.parent_path().parent_path().string();
+}
 
 std::vector<int> parseSizes(const char* text) {
   std::vector<int> out;
@@ -152,11 +164,12 @@ long caseFileBytes(const Config& config, const Case& c) {
 int main(int argc, char** argv) {
   using namespace bench;
   Config config;
-  config.dataDir = "bench-data";
+  const std::string build = buildFolder(argv[0]);
+  config.dataDir = build + "/bench-data";
   config.sizes = {1000, 10000, 100000, 300000, 1000000};
   config.batchSizes = {1000, 10000, 100000, 1000000};
   config.tabCounts = {1000, 10000, 100000};
-  std::string summary = "bench-summary.json";
+  std::string summary = build + "/bench-summary.json";
   std::string child;
   bool memory = true;
   std::vector<char*> rest = {argv[0]};

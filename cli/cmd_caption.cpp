@@ -29,24 +29,20 @@ class CaptionCommand : public Command {
     arguments.required("text", text_, "The caption (empty: none)");
   }
   int run(Context& context) override {
-    std::string text, why;
-    if (!toAnsi(text_, text, why)) {
-      reportError(context, "caption", why);
+    std::string text, why;  // checked before the album is opened
+    if (!app::ansi(text_, text, why)) {
+      reportError(context, why);
       return EXIT_USAGE;
     }
     OpenAlbum open;
-    if (int code = openAlbumArgument(context, "caption", album_, open)) return code;
+    if (int code = openAlbumArgument(context, album_, open)) return code;
     TAlbum& album = *open.album();
-    TTab* tab = tabArgument(context, "caption", album, album_, tab_);
+    TTab* tab = tabArgument(context, album, album_, tab_);
     if (tab == nullptr) return EXIT_NOT_FOUND;
-    TItem* picture = pictureArgument(context, "caption", *tab, number_);
+    TItem* picture = pictureArgument(context, *tab, number_);
     if (picture == nullptr) return EXIT_NOT_FOUND;
-    if (picture->setCaption(text.c_str()) == 0) {
-      reportError(context, "caption", "out of memory; the album was not changed");
-      return EXIT_OUT_OF_MEMORY;
-    }
-    album.modified(1);
-    if (int status = open.save(context, "caption")) return status;
+    if (int code = finish(context, app::setCaption(album, *picture, text_))) return code;
+    if (int status = open.save(context)) return status;
     context.out << "Captioned " << shownPath(*picture) << ".\n";
     return 0;
   }

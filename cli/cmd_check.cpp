@@ -7,6 +7,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "vellumoire/printer/image.h"
@@ -14,7 +15,7 @@
 #include "vellumoire/group.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/display.h"
+#include "app/text.h"
 #include "cli/open_argument.h"
 #include "cli/session.h"
 #include "cli/tab_lookup.h"
@@ -24,7 +25,7 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/strings.h"
-#include "web/moved_folders.h"
+#include "app/moved_folders.h"
 
 using platform::AnsiUpper;
 
@@ -32,8 +33,8 @@ namespace cli {
 
 namespace {
 
-using web::PathRewrite;
-using web::PictureFolder;
+using app::PathRewrite;
+using app::PictureFolder;
 
 std::string shellQuoted(const std::string& text) {
   bool plain = !text.empty() && text.find_first_of(" \t'\"\\$`!*?()[]{};&|<>~#") ==
@@ -59,7 +60,7 @@ class CheckCommand : public Command {
   }
   int run(Context& context) override {
     OpenAlbum open;
-    if (int code = openAlbumArgument(context, "check", album_, open)) return code;
+    if (int code = openAlbumArgument(context, album_, open)) return code;
     const std::string& path = open.path();
     TAlbum* album = open.album();
     std::vector<PictureFolder> folders;              // every folder of the album's pictures
@@ -69,6 +70,9 @@ class CheckCommand : public Command {
     int total = 0;
     int missingPictures = 0;  // every picture whose file is missing, also one path twice
     std::vector<std::string> notPictures;  // files found whose content is no picture
+    // The paths already listed, so that a path named twice is listed once without searching
+    // the lists (a moved folder of n pictures would cost n * n / 2 comparisons).
+    std::unordered_set<std::string> listedMissing, listedNotPictures;
     TBagMngr* bag = album->getPBagMngr();
     CAN* tabs = album->getCurrentTabCan();
     for (int t = 0; tabs != nullptr && t < tabs->count(); ++t) {
@@ -82,7 +86,7 @@ class CheckCommand : public Command {
         auto [known, fresh] = where.try_emplace(picture->dirIndex(), folders.size());
         if (fresh) {
           folders.push_back({});
-          folders.back().path = displayPath(bag->directory(picture->dirIndex()));
+          folders.back().path = app::displayPath(bag->directory(picture->dirIndex()));
           missing.push_back({});
         }
         std::size_t at = known->second;
@@ -92,21 +96,20 @@ class CheckCommand : public Command {
           // be anything else.)
           std::string why;
           if (checkPictureFile(buf, why) == PictureCheck::NotPicture &&
-              std::find(notPictures.begin(), notPictures.end(), buf) == notPictures.end())
+              listedNotPictures.insert(buf).second)
             notPictures.push_back(buf);
           continue;
         }
         // A picture that could not be looked at for want of memory is not known to be
         // missing.
         if (platform::lastFileError() == ENOMEM) {
-          reportError(context, "check",
-                      album_ + ": out of memory while looking for the picture files");
+          reportError(context, album_ + ": out of memory while looking for the picture files");
           return EXIT_OUT_OF_MEMORY;
         }
         ++missingPictures;
         if (folders[at].missing++ == 0) order.push_back(at);
         std::vector<std::string>& paths = missing[at];
-        if (std::find(paths.begin(), paths.end(), buf) == paths.end()) {
+        if (listedMissing.insert(buf).second) {
           char name[PATH_TEXT_SIZE];
           picture->getText(name, sizeof name);
           paths.push_back(buf);
@@ -120,18 +123,18 @@ class CheckCommand : public Command {
     }
     if (!notPictures.empty()) {
       context.out << "Not pictures any more (by their content):\n";
-      for (const auto& p : notPictures) context.out << "  " << displayPath(p) << "\n";
+      for (const auto& p : notPictures) context.out << "  " << app::displayPath(p) << "\n";
     }
     if (order.empty()) {
       context.out << notPictures.size() << " of " << total << " picture files are no pictures.\n";
-      return 1;
+      return EXIT_FAILED;
     }
     std::vector<PathRewrite> rewrites =
-        web::locateMovedFolders(platform::hostPath(path.c_str()), folders);
+        app::locateMovedFolders(platform::hostPath(path.c_str()), folders);
     for (std::size_t at : order) {
       const PictureFolder& f = folders[at];
       context.out << f.path << " (" << missing[at].size() << " missing)\n";
-      for (const auto& p : missing[at]) context.out << "  " << displayPath(p) << "\n";
+      for (const auto& p : missing[at]) context.out << "  " << app::displayPath(p) << "\n";
       if (f.foundIn.empty()) continue;
       context.out << "  their files are in " << f.foundIn << "\n";
       if (f.rewrite < 0)
@@ -147,7 +150,7 @@ class CheckCommand : public Command {
     context.out << missingPictures << " of " << total << " pictures cannot be found";
     if (!notPictures.empty()) context.out << "; " << notPictures.size() << " files are no pictures";
     context.out << ".\n";
-    return 1;
+    return EXIT_FAILED;
   }
 
  private:

@@ -24,7 +24,6 @@ namespace cli {
 
 namespace {
 
-constexpr const char* COMMAND = "chpath";
 
 // An album read as the rewrite reads it (merge mode, no view).
 struct ReadAlbum {
@@ -61,7 +60,7 @@ bool beginsWithNoCase(const std::string& text, const std::string& prefix) {
 
 class ChpathCommand : public Command {
  public:
-  const char* name() const override { return COMMAND; }
+  const char* name() const override { return "chpath"; }
   const char* summary() const override { return "Rewrite the picture paths of an album"; }
   const char* example() const override {
     return "album chpath trip.alb /media/photos/trip --from /home/u/trip   (pictures under "
@@ -77,9 +76,9 @@ class ChpathCommand : public Command {
 
   int run(Context& context) override {
     std::string album, newPath, from;
-    if (!albumPath(context, COMMAND, album_, album)) return EXIT_USAGE;
-    if (!directoryPath(context, COMMAND, newPath_, newPath)) return EXIT_USAGE;
-    if (!from_.empty() && !directoryPath(context, COMMAND, from_, from)) return EXIT_USAGE;
+    if (!albumPath(context, album_, album)) return EXIT_USAGE;
+    if (!directoryPath(context, newPath_, newPath)) return EXIT_USAGE;
+    if (!from_.empty() && !directoryPath(context, from_, from)) return EXIT_USAGE;
 
     // The album read first, for the paths before the rewrite; it is closed again before the
     // rewrite opens the file.
@@ -87,7 +86,7 @@ class ChpathCommand : public Command {
     {
       ReadAlbum read(album);
       if (read.status != ALBUM_OK) {
-        reportError(context, COMMAND, album_ + ": " + statusWords(read.status, album));
+        reportError(context, album_ + ": " + app::statusWords(read.status, album));
         return read.status;
       }
       if (!from.empty() && !fromIsADirectory(context, *read.album, from)) return EXIT_USAGE;
@@ -100,7 +99,7 @@ class ChpathCommand : public Command {
     CHANGEALBUMPATHS(from.empty() ? nullptr : from.data(), newPath.data(), albumText.data(), 0,
                      &status);
     if (status != ALBUM_OK) {
-      reportError(context, COMMAND, album_ + ": " + statusWords(status, album));
+      reportError(context, album_ + ": " + app::statusWords(status, album));
       return status;
     }
 
@@ -113,9 +112,8 @@ class ChpathCommand : public Command {
       return ALBUM_OK;
     }
     if (read.status != ALBUM_OK) {
-      reportError(context, COMMAND,
-                  album_ + ": rewritten and saved, but it cannot be read back to count the "
-                           "changes: " + statusWords(read.status, album));
+      reportError(context, album_ + ": rewritten and saved, but it cannot be read back to count the "
+                           "changes: " + app::statusWords(read.status, album));
       return read.status;
     }
     std::vector<std::string> after = read.paths();
@@ -137,8 +135,7 @@ class ChpathCommand : public Command {
       std::string dir = bag->directory(i);
       if (bag->uses(i) == 0 || !beginsWithNoCase(dir, from)) continue;
       if (dir.size() > from.size() && dir[from.size()] != '\\') {
-        reportError(context, COMMAND,
-                    toUtf8(from) + " would also rewrite " + toUtf8(dir) +
+        reportError(context, app::utf8(from) + " would also rewrite " + app::utf8(dir) +
                         ", which is another directory; give the whole directory name");
         return false;
       }
@@ -157,9 +154,8 @@ class ChpathCommand : public Command {
       if (!from.empty() && !beginsWithNoCase(dir, from)) continue;
       std::size_t length = newPath.size() + (from.empty() ? 0 : dir.size() - from.size());
       if (length > DIRECTORY_LIMIT) {
-        reportError(context, COMMAND,
-                    toUtf8(dir) + " would become " + std::to_string(length) +
-                        " characters long under " + toUtf8(newPath) +
+        reportError(context, app::utf8(dir) + " would become " + std::to_string(length) +
+                        " characters long under " + app::utf8(newPath) +
                         "; a picture directory holds at most 255");
         return false;
       }

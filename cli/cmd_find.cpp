@@ -53,25 +53,27 @@ class FindCommand : public Command {
   }
   int run(Context& context) override {
     std::string text, why;
-    if (!toAnsi(text_, text, why)) {
-      reportError(context, "find", why);
+    if (!app::ansi(text_, text, why)) {
+      reportError(context, why);
       return EXIT_USAGE;
     }
     OpenAlbum open;
-    if (int code = openAlbumArgument(context, "find", album_, open)) return code;
+    if (int code = openAlbumArgument(context, album_, open)) return code;
     TAlbum& album = *open.album();
     // findAll gives 0 both when nothing matched and when the Found tab could not be made, and
-    // leaves out a copy it has no memory for: the result is held to what a complete search
-    // gathers, each matching path once.
-    std::size_t expected = matchingPaths(album, text.c_str());
-    int count = album.findAll(album.hWnd, text.c_str());
-    if (count < 0 || static_cast<std::size_t>(count) != expected) {
-      reportError(context, "find",
+    // leaves out a copy it has no memory for. When it says it left something out, the result
+    // is held to what a complete search gathers, each matching path once (a later picture of
+    // the same path may have brought it in after all).
+    int unmade = 0;
+    int count = album.findAll(album.hWnd, text.c_str(), &unmade);
+    if (count < 0 ||
+        (unmade != 0 && static_cast<std::size_t>(count) != matchingPaths(album, text.c_str()))) {
+      reportError(context,
                   album_ + ": out of memory while gathering the pictures found; not saved");
       return EXIT_OUT_OF_MEMORY;
     }
     if (count == 0) return 0;  // nothing matched: nothing to keep
-    if (int status = open.save(context, "find")) return status;
+    if (int status = open.save(context)) return status;
     CAN* found = album.foundTab != nullptr ? album.foundTab->getCan() : nullptr;
     for (int i = 0; found != nullptr && i < found->count(); ++i)
       context.out << shownPath(*static_cast<TItem*>(found->at(i))) << "\n";

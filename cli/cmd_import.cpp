@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <string>
 #include <unordered_set>
 #include <ostream>
 #include <vector>
@@ -12,7 +13,7 @@
 #include "vellumoire/album.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/import_plan.h"
+#include "app/import_plan.h"
 #include "cli/open_argument.h"
 #include "cli/session.h"
 #include "cli/tab_lookup.h"
@@ -21,6 +22,7 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/signals.h"
+#include "vellumoire/printer/image.h"
 #include "vellumoire/meter/meter.h"
 
 namespace cli {
@@ -62,11 +64,16 @@ class ImportCommand : public Command {
     return "Import a folder tree of pictures, a tab per top-level folder";
   }
   const char* example() const override {
-    return "album import trip.alb ~/Pictures/1992\n"
-           "  the pictures in 1992 go into a tab '1992', and all those below each of its\n"
-           "  sub-folders (however deep) into a tab named after that sub-folder; pictures are\n"
-           "  told by their content (JPEG, PNG, BMP, GIF, HEIF/HEIC, AVIF, WebP, TIFF), other\n"
-           "  files and hidden folders are left out";
+    static const std::string text =
+        std::string(
+            "album import trip.alb ~/Pictures/1992\n"
+            "  the pictures in 1992 go into a tab '1992', and all those below each of its\n"
+            "  sub-folders (however deep) into a tab named after that sub-folder; pictures are\n"
+            "  told by their content (") +
+        IMAGE_FORMAT_LIST +
+        "), other\n"
+        "  files and hidden folders are left out";
+    return text.c_str();
   }
   void configure(Arguments& arguments) override {
     arguments.required("album", album_, "The album file");
@@ -74,16 +81,19 @@ class ImportCommand : public Command {
   }
 
   int run(Context& context) override {
-    ImportPlan plan;
-    if (int code = planImport(context, folder_, plan)) return code;
+    app::ImportPlan plan;
+    app::Outcome planned = app::planImport(folder_, plan);
+    for (const std::string& note : plan.notes) reportError(context, note);
+    if (int code = finish(context, planned)) return code;
     std::size_t total = plan.pictureCount();
     if (total == 0) {
-      reportError(context, "import", folder_ + ": no picture " + (plan.unholdable > 0 ? "that an album can hold " : "") +
-                                         "in it or below it; the album was not changed");
-      return EXIT_FAILURE;
+      reportError(context, folder_ + ": no picture " +
+                               (plan.unholdable > 0 ? "that an album can hold " : "") +
+                               "in it or below it; the album was not changed");
+      return EXIT_FAILED;
     }
     OpenAlbum open;
-    if (int code = openAlbumArgument(context, "import", album_, open, true)) return code;
+    if (int code = openAlbumArgument(context, album_, open, true)) return code;
     TAlbum& album = *open.album();
 
     platform::watchInterrupts();
@@ -102,22 +112,13 @@ class ImportCommand : public Command {
     std::vector<const TTab*> filled;
     filled.reserve(plan.tabs.size());
     bool cancelled = false;
-    for (const ImportTab& folder : plan.tabs) {
+    for (const app::ImportTab& folder : plan.tabs) {
       if (folder.pictures.empty() || cancelled) continue;
-      TTab* tab = findTab(album, folder.tabName);
+      TTab* tab = app::findTab(album, folder.tabName);
       if (tab == nullptr) {
-        tab = TTab::create(album.hWnd, folder.tabName.c_str(), album.getPStrDict(),
-                           album.getPBagMngr());
-        if (tab == nullptr || album.addNewTab(tab, nullptr, 0) == 0) {
-          delete tab;
-          reportError(context, "import", "out of memory; the album was not changed");
-          return EXIT_OUT_OF_MEMORY;
-        }
+        if (int code = finish(context, app::addTab(album, folder.tabName, tab))) return code;
       }
       if (std::find(filled.begin(), filled.end(), tab) == filled.end()) filled.push_back(tab);
-      album.setCurrentTab(tab);
-      open.view().setTab(tab, 0);
-      open.view().showTab(tab);
       // A picture the tab already holds is counted and left out without a warning of its own
       // (a folder imported again would give one for each of its pictures).
       TabPaths present(*tab);
@@ -126,29 +127,20 @@ class ImportCommand : public Command {
           cancelled = true;
           break;
         }
-        if (meter != nullptr) meter->setMessage(toUtf8(path).c_str());
+        if (meter != nullptr) meter->setMessage(app::utf8(path).c_str());
         if (present.holds(path)) {
           ++refused;
           if (meter != nullptr) meter->step(1);
           continue;
         }
-        TItem* picture = TItem::fromFile(album.hWnd, path.c_str(), nullptr, album.getPStrDict(),
-                                         album.getPBagMngr(), tab);
-        if (picture == nullptr) {
-          reportError(context, "import", "out of memory; the album was not changed");
-          return EXIT_OUT_OF_MEMORY;
-        }
-        if (album.addItem(album.hWnd, picture, nullptr) == 0) {
-          bool duplicate = tabHoldsPathOf(*tab, *picture);
-          delete picture;
-          if (!duplicate) {
-            reportError(context, "import", "out of memory; the album was not changed");
-            return EXIT_OUT_OF_MEMORY;
-          }
-          ++refused;
-        } else {
+        app::Outcome outcome = app::addPicture(album, open.view(), *tab, path, "");
+        if (outcome.done()) {
           ++added;
           present.add(path);
+        } else if (outcome.kind == app::Kind::Conflict) {
+          ++refused;
+        } else {
+          return finish(context, outcome);  // nothing is saved
         }
         if (meter != nullptr) meter->step(1);
       }
@@ -157,7 +149,7 @@ class ImportCommand : public Command {
       if (!cancelled) meter->finish();
       meter->close();
     }
-    if (int status = open.save(context, "import")) return status;
+    if (int status = open.save(context)) return status;
     const std::size_t tabs = filled.size();
     context.out << "Imported " << added << (added == 1 ? " picture" : " pictures") << " into "
                 << tabs << (tabs == 1 ? " tab" : " tabs");
@@ -167,11 +159,15 @@ class ImportCommand : public Command {
     };
     if (refused > 0) notes.push_back(std::to_string(refused) + " already there");
     if (plan.notPictures > 0)
-      notes.push_back(count(plan.notPictures, "file skipped as not a picture", "files skipped as not pictures"));
+      notes.push_back(count(plan.notPictures, "file skipped as not a picture",
+                            "files skipped as not pictures"));
     if (plan.unholdable > 0)
-      notes.push_back(count(plan.unholdable, "picture", "pictures") + " skipped for names an album cannot hold");
-    if (plan.foldersLeftOut > 0) notes.push_back(count(plan.foldersLeftOut, "folder", "folders") + " left out");
-    for (std::size_t i = 0; i < notes.size(); ++i) context.out << (i == 0 ? " (" : "; ") << notes[i];
+      notes.push_back(count(plan.unholdable, "picture", "pictures") +
+                      " skipped for names an album cannot hold");
+    if (plan.foldersLeftOut > 0)
+      notes.push_back(count(plan.foldersLeftOut, "folder", "folders") + " left out");
+    for (std::size_t i = 0; i < notes.size(); ++i)
+      context.out << (i == 0 ? " (" : "; ") << notes[i];
     if (!notes.empty()) context.out << ")";
     if (cancelled) context.out << "; interrupted, the rest was left out";
     context.out << ".\n";

@@ -25,8 +25,6 @@ namespace cli {
 
 namespace {
 
-constexpr const char* COMMAND = "merge";
-
 // Off a terminal the meter draws nothing, but Ctrl-C still cancels.
 class QuietMeter : public TMetrDlg {
  public:
@@ -70,7 +68,7 @@ Counts countsOf(const std::string& path) {
 
 class MergeCommand : public Command {
  public:
-  const char* name() const override { return COMMAND; }
+  const char* name() const override { return "merge"; }
   const char* summary() const override {
     return "Merge albums into a target album, tab by tab, without duplicate pictures";
   }
@@ -89,19 +87,20 @@ class MergeCommand : public Command {
 
   int run(Context& context) override {
     std::string target;
-    if (!albumPath(context, COMMAND, target_, target)) return EXIT_USAGE;
+    if (!albumPath(context, target_, target)) return EXIT_USAGE;
     std::vector<std::string> sources;
     for (const std::string& arg : sources_) {
       std::string path;
-      if (!albumPath(context, COMMAND, arg, path)) return EXIT_USAGE;
-      if (platform::fileExists(target.c_str()) && platform::sameFile(target.c_str(), path.c_str())) {
-        reportError(context, COMMAND, arg + ": is the target itself");
+      if (!albumPath(context, arg, path)) return EXIT_USAGE;
+      if (platform::fileExists(target.c_str()) &&
+          platform::sameFile(target.c_str(), path.c_str())) {
+        reportError(context, arg + ": is the target itself");
         return EXIT_USAGE;
       }
       sources.push_back(path);
     }
     std::string picturePath;
-    if (!picturePath_.empty() && !directoryPath(context, COMMAND, picturePath_, picturePath))
+    if (!picturePath_.empty() && !directoryPath(context, picturePath_, picturePath))
       return EXIT_USAGE;
 
     bool made = false;
@@ -118,9 +117,9 @@ class MergeCommand : public Command {
     if (!replaced.empty()) {
       into = temporaryTarget(target);
       if (into.empty()) {
-        reportError(context, COMMAND,
-                    target_ + ": its folder's path is too long for the merged album made beside "
-                              "it; it is left as it was");
+        reportError(context, target_ +
+                                 ": its folder's path is too long for the merged album made beside "
+                                 "it; it is left as it was");
         return ALBUM_NOT_SAVED;
       }
     }
@@ -148,12 +147,11 @@ class MergeCommand : public Command {
     if (!replaced.empty()) {
       if (platform::fileRename(into.c_str(), target.c_str()) != 0) {
         int error = platform::lastFileError();
-        reportError(context, COMMAND,
-                    target_ + ": the merged album cannot take its place (" +
-                        (platform::refusedForAnotherOpen(target.c_str())
-                             ? std::string("another program has it open")
-                             : std::string(std::strerror(error ? error : EIO))) +
-                        "); it is left as it was (" + replaced + ")");
+        reportError(context, target_ + ": the merged album cannot take its place (" +
+                                 (platform::refusedForAnotherOpen(target.c_str())
+                                      ? std::string("another program has it open")
+                                      : std::string(std::strerror(error ? error : EIO))) +
+                                 "); it is left as it was (" + replaced + ")");
         return ALBUM_NOT_SAVED;
       }
       temporary.active = false;  // it is the target now
@@ -166,15 +164,16 @@ class MergeCommand : public Command {
       context.err << "album merge: interrupted; what was merged until then is saved\n";
     if (counts.status == ALBUM_CANNOT_OPEN && platform::refusedForAnotherOpen(target.c_str())) {
       // The merge is made; only its counts cannot be had while another program holds it.
-      context.out << target_ << ": merged; not counted, because another program has the album "
-                                "open\n";
+      context.out << target_
+                  << ": merged; not counted, because another program has the album "
+                     "open\n";
       return ALBUM_OK;
     }
     if (counts.status != ALBUM_OK) {
       // The merge is saved, but what it holds cannot be told: no counts are made up.
-      reportError(context, COMMAND,
-                  target_ + ": merged and saved, but it cannot be read back to count it: " +
-                      statusWords(counts.status, target));
+      reportError(context, target_ +
+                               ": merged and saved, but it cannot be read back to count it: " +
+                               app::statusWords(counts.status, target));
       return counts.status;
     }
     context.out << target_ << ": " << counts.tabs << (counts.tabs == 1 ? " tab, " : " tabs, ")
@@ -194,7 +193,7 @@ class MergeCommand : public Command {
       // Only a name that truly does not exist is made here: a look-up that failed for another
       // reason (out of memory) must not empty an album that is there.
       if (int error = platform::lastFileError(); error != ENOENT && error != ENOTDIR) {
-        reportError(context, COMMAND, target_ + ": cannot be looked at: " + std::strerror(error));
+        reportError(context, target_ + ": cannot be looked at: " + std::strerror(error));
         return error == ENOMEM ? EXIT_OUT_OF_MEMORY : ALBUM_CANNOT_OPEN;
       }
       platform::FileHandle f = platform::fileOpen(target.c_str(), MODE_ALBUM_CREATE);
@@ -209,19 +208,18 @@ class MergeCommand : public Command {
     if (emptyFile(target)) return ALBUM_OK;
     int status = probe(target);
     if (status == ALBUM_OK) return ALBUM_OK;
-    bool unreadable = status == ALBUM_READ_ERROR || status == ALBUM_OLD_FORMAT ||
-                      status == ALBUM_BAD_SIGNATURE;
+    bool unreadable =
+        status == ALBUM_READ_ERROR || status == ALBUM_OLD_FORMAT || status == ALBUM_BAD_SIGNATURE;
     if (!unreadable) {  // held by another program, out of memory: nothing is replaced
-      reportError(context, COMMAND, target_ + ": " + statusWords(status, target));
+      reportError(context, target_ + ": " + app::statusWords(status, target));
       return status;
     }
     if (!force_) {
-      reportError(context, COMMAND,
-                  target_ + ": " + statusWords(status, target) +
-                      "; the merge would replace it (add --force to replace it)");
+      reportError(context, target_ + ": " + app::statusWords(status, target) +
+                               "; the merge would replace it (add --force to replace it)");
       return status;
     }
-    replaced = statusWords(status, target);
+    replaced = app::statusWords(status, target);
     return ALBUM_OK;
   }
 
@@ -267,24 +265,25 @@ class MergeCommand : public Command {
                      const std::vector<std::string>& sources, bool made,
                      bool intoTemporary = false) {
     if (status == ALBUM_NO_BAG_MANAGER) {
-      reportError(context, COMMAND, target_ + ": memory ran out during the merge");
+      reportError(context, target_ + ": memory ran out during the merge");
       if (intoTemporary) return;
     } else if (intoTemporary && status == ALBUM_NOT_SAVED) {
-      reportError(context, COMMAND, "the merged album " + toUtf8(target) + ": " +
-                                        statusWords(status, target));
+      reportError(context, "the merged album " + app::utf8(target) + ": " +
+                               app::statusWords(status, target));
       return;
     } else if (status == ALBUM_NOT_SAVED) {
       // One line: the cause (another program's open, say) and what the target holds now.
       std::string holds = sources.size() > 1
                               ? "it holds what its last save wrote (the merge of the sources "
                                 "before the failure)"
-                              : made ? "it was not made" : "it is unchanged";
-      reportError(context, COMMAND, target_ + ": " + statusWords(status, target) + "; " + holds);
+                          : made ? "it was not made"
+                                 : "it is unchanged";
+      reportError(context, target_ + ": " + app::statusWords(status, target) + "; " + holds);
       return;
     } else {
       for (std::size_t i = 0; i < sources.size(); ++i) {
         if (probe(sources[i]) != status) continue;
-        reportError(context, COMMAND, sources_[i] + ": " + statusWords(status, sources[i]));
+        reportError(context, sources_[i] + ": " + app::statusWords(status, sources[i]));
         if (intoTemporary) return;
         if (i == 0)
           context.err << "album merge: " << target_
@@ -294,11 +293,12 @@ class MergeCommand : public Command {
                       << "\n";
         return;
       }
-      reportError(context, COMMAND, target_ + ": " + statusWords(status, target));
+      reportError(context, target_ + ": " + app::statusWords(status, target));
       return;
     }
-    context.err << "album merge: " << target_
-                << " holds what its last save wrote (the merge of the sources before the failure)\n";
+    context.err
+        << "album merge: " << target_
+        << " holds what its last save wrote (the merge of the sources before the failure)\n";
   }
 
   std::string target_;

@@ -27,17 +27,17 @@ class NewCommand : public Command {
   const char* name() const override { return "new"; }
   const char* summary() const override { return "Make a new empty album file"; }
   const char* example() const override {
-    return "album new trip.alb    (makes trip.alb, an empty album; refuses a file that exists and is not empty)";
+    return "album new trip.alb    (makes trip.alb, an empty album; refuses a file that exists and "
+           "is not empty)";
   }
   void configure(Arguments& arguments) override {
     arguments.required("FILE", file_, "The album file to make");
   }
   int run(Context& context) override {
     std::string path;
-    if (!albumPath(context, "new", file_, path)) return ALBUM_NO_NAME;
+    if (!albumPath(context, file_, path)) return ALBUM_NO_NAME;
     if (platform::fileExists(path.c_str()) && !emptyFile(path)) {
-      reportError(context, "new",
-                  file_ + ": already exists; album new never replaces a file");
+      reportError(context, file_ + ": already exists; album new never replaces a file");
       return ALBUM_NOT_SAVEABLE;
     }
     // An album without a file name: initialize builds the new empty album (status 6, no
@@ -45,20 +45,20 @@ class NewCommand : public Command {
     NOTEBOOK view;
     TAlbum* album = new (std::nothrow) TAlbum(&view, nullptr);
     if (album == nullptr) {
-      reportError(context, "new", file_ + ": out of memory");
+      reportError(context, file_ + ": out of memory");
       return ALBUM_NO_GROUP;
     }
     view.setDocument(album);
     int status = album->initialize(1, 0, 0);
     if (status == ALBUM_NO_NAME) status = album->save(0, path.c_str(), 1);
     if (status != ALBUM_OK) {
-      std::string words = statusWords(status, path);
+      std::string words = app::statusWords(status, path);
       if (status == ALBUM_NOT_SAVEABLE) {
         int error = platform::lastFileError();
         words = "cannot be created there";
         if (error != 0) words += std::string(": ") + std::strerror(error);
       }
-      reportError(context, "new", file_ + ": " + words);
+      reportError(context, file_ + ": " + words);
     } else {
       context.out << "made the new album " << file_ << "\n";
     }

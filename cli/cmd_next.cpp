@@ -32,12 +32,12 @@ class NextCommand : public Command {
   }
   int run(Context& context) override {
     std::string text, why;
-    if (!toAnsi(text_, text, why)) {
-      reportError(context, "next", why);
+    if (!app::ansi(text_, text, why)) {
+      reportError(context, why);
       return EXIT_USAGE;
     }
     OpenAlbum open;
-    if (int code = openAlbumArgument(context, "next", album_, open)) return code;
+    if (int code = openAlbumArgument(context, album_, open)) return code;
     TAlbum& album = *open.album();
     TTab* startTab = nullptr;
     TItem* start = nullptr;
@@ -50,17 +50,17 @@ class NextCommand : public Command {
       } else {
         number = 0;  // no number: from the tab's first picture
       }
-      startTab = tabArgument(context, "next", album, album_, tabName);
+      startTab = tabArgument(context, album, album_, tabName);
       if (startTab == nullptr) return EXIT_NOT_FOUND;
       if (number != 0) {
-        start = pictureArgument(context, "next", *startTab, number);
+        start = pictureArgument(context, *startTab, number);
         if (start == nullptr) return EXIT_NOT_FOUND;
       }
     }
-    if (album.findNext(nullptr, nullptr, start, startTab, text.c_str()) == 0) return 1;
+    if (album.findNext(nullptr, nullptr, start, startTab, text.c_str()) == 0) return EXIT_FAILED;
     TTab* tab = album.getCurrentTab();
     TItem* picture = album.getCurrentItem();
-    context.out << shownName(*tab) << ":" << pictureNumber(*tab, *picture) << "\t"
+    context.out << app::tabNameOf(*tab) << ":" << pictureNumber(*tab, *picture) << "\t"
                 << shownPath(*picture) << "\n";
     return 0;
   }

@@ -25,8 +25,6 @@ namespace cli {
 
 namespace {
 
-constexpr int EXIT_FAILED = 1;
-
 // The file name of an album path, without its drive or directory.
 std::string fileNameOf(const std::string& path) {
   std::size_t cut = path.find_last_of("\\/:");
@@ -44,8 +42,8 @@ std::string noSuchTab(CAN* tabs, const std::string& wanted) {
   std::string list;
   for (int i = 0; tabs != nullptr && i < tabs->count(); ++i)
     if (TTab* tab = dynamic_cast<TTab*>(tabs->at(i)))
-      list += (list.empty() ? "" : ", ") + toUtf8(tabName(tab));
-  return "the album has no tab named '" + toUtf8(wanted) + "'" +
+      list += (list.empty() ? "" : ", ") + app::utf8(tabName(tab));
+  return "the album has no tab named '" + app::utf8(wanted) + "'" +
          (list.empty() ? std::string("; it has no tabs") : "; its tabs are: " + list);
 }
 
@@ -83,26 +81,26 @@ class PrintCommand : public Command {
 
   int run(Context& context) override {
     std::string albumAnsi, outAnsi, why;
-    if (!albumPath(context, "print", album_, albumAnsi)) return EXIT_USAGE;
+    if (!albumPath(context, album_, albumAnsi)) return EXIT_USAGE;
     if (out_.empty()) {
-      reportError(context, "print", "no PDF file name given");
+      reportError(context, "no PDF file name given");
       return EXIT_USAGE;
     }
-    if (!toAnsi(out_, outAnsi, why)) {
-      reportError(context, "print", why);
+    if (!app::ansi(out_, outAnsi, why)) {
+      reportError(context, why);
       return EXIT_USAGE;
     }
     PdfSettings settings;
     if (!choosePaper(context, settings.paper)) return EXIT_USAGE;
     if (platform::sameFile(outAnsi.c_str(), albumAnsi.c_str())) {
-      reportError(context, "print", out_ + " is the album file itself; choose another PDF file");
+      reportError(context, out_ + " is the album file itself; choose another PDF file");
       return EXIT_USAGE;
     }
 
     OpenAlbum open;
     int status = open.open(albumAnsi);
     if (status != ALBUM_OK) {
-      reportStatus(context, "print", albumAnsi, status);
+      reportStatus(context, albumAnsi, status);
       return status;
     }
     TAlbum* album = open.album();
@@ -114,22 +112,22 @@ class PrintCommand : public Command {
     if (!tabs_.empty()) {
       chosen.reset(CAN::create(CONTAINER_GROWTH_FOR_CHOICE));
       if (chosen == nullptr) {
-        reportError(context, "print", "out of memory");
+        reportError(context, "out of memory");
         return EXIT_FAILED;
       }
       for (const std::string& wanted : tabs_) {
         std::string ansi;
-        if (!toAnsi(wanted, ansi, why)) {
-          reportError(context, "print", why);
+        if (!app::ansi(wanted, ansi, why)) {
+          reportError(context, why);
           return EXIT_USAGE;
         }
-        TTab* tab = findTab(*album, ansi);
+        TTab* tab = app::findTab(*album, ansi);
         if (tab == nullptr) {
-          reportError(context, "print", album_ + ": " + noSuchTab(groupTabs, ansi));
+          reportError(context, album_ + ": " + noSuchTab(groupTabs, ansi));
           return EXIT_NOT_FOUND;
         }
         if (chosen->indexOf(tab) < 0 && chosen->append(tab) == 0) {
-          reportError(context, "print", "out of memory");
+          reportError(context, "out of memory");
           return EXIT_FAILED;
         }
       }
@@ -138,41 +136,41 @@ class PrintCommand : public Command {
 
     PdfPrinter printer(settings);
     if (!printer.open(outAnsi.c_str())) {
-      reportError(context, "print", out_ + ": " + printer.why());
+      reportError(context, out_ + ": " + printer.why());
       return EXIT_FAILED;
     }
     std::string meterTitle = "Printing " + fileNameOf(albumAnsi);
     std::unique_ptr<TMetrDlg> meter(TMetrDlg::make(nullptr, 0, "", meterTitle.c_str(), 1));
     if (meter == nullptr) {
-      reportError(context, "print", "out of memory");
+      reportError(context, "out of memory");
       return EXIT_FAILED;
     }
     if (auto* terminal = dynamic_cast<TerminalMeter*>(meter.get()))
       terminal->redirect(&context.err, context.terminal, platform::terminalColumns());
     meter->show();
 
-    int result = album->print(&printer, tabs, tabs, 0, 0, noContents_ ? 0 : 1,
-                              listAllTabs_ ? 1 : 0, meter.get(), nullptr, 0);
+    int result = album->print(&printer, tabs, tabs, 0, 0, noContents_ ? 0 : 1, listAllTabs_ ? 1 : 0,
+                              meter.get(), nullptr, 0);
     bool cancelled = meter->cancelled() != 0;
     meter->close();
     meter.reset();
     chosen.reset();  // the container alone: the tabs stay the album's
 
     if (result == 0) {
-      std::string cause = printer.failed() != 0 && !printer.why().empty() ? printer.why()
-                                                                          : "printing failed";
+      std::string cause =
+          printer.failed() != 0 && !printer.why().empty() ? printer.why() : "printing failed";
       printer.abandon();
-      reportError(context, "print", out_ + ": not written: " + cause);
+      reportError(context, out_ + ": not written: " + cause);
       return EXIT_FAILED;
     }
     if (!printer.finish()) {
-      reportError(context, "print", out_ + ": not written: " + printer.why());
+      reportError(context, out_ + ": not written: " + printer.why());
       return EXIT_FAILED;
     }
-    std::string pages = std::to_string(printer.pagesWritten()) +
-                        (printer.pagesWritten() == 1 ? " page" : " pages");
+    std::string pages =
+        std::to_string(printer.pagesWritten()) + (printer.pagesWritten() == 1 ? " page" : " pages");
     if (cancelled) {
-      reportError(context, "print",
+      reportError(context,
                   "stopped by Ctrl-C: " + out_ + " holds the " + pages + " printed before");
       return 0;  // a cancelled print is a successful one: it kept the pages done
     }
@@ -193,8 +191,8 @@ class PrintCommand : public Command {
       from = "ALBUM_PAPER";
     }
     if (paperFromText(text.c_str(), paper)) return true;
-    reportError(context, "print",
-                std::string(from) + " '" + text + "' is no paper size we print on: use Letter or A4");
+    reportError(context, std::string(from) + " '" + text +
+                             "' is no paper size we print on: use Letter or A4");
     return false;
   }
 

@@ -27,30 +27,17 @@ class RenameCommand : public Command {
     arguments.required("name", newName_, "Its new name (1 to 79 characters)");
   }
   int run(Context& context) override {
-    std::string name;
-    if (!tabNameArgument(context, "rename", newName_, name)) return EXIT_USAGE;
+    std::string name;  // checked before the album is opened
+    if (!tabNameArgument(context, newName_, name)) return EXIT_USAGE;
     OpenAlbum open;
-    if (int code = openAlbumArgument(context, "rename", album_, open)) return code;
+    if (int code = openAlbumArgument(context, album_, open)) return code;
     TAlbum& album = *open.album();
-    TTab* tab = tabArgument(context, "rename", album, album_, tab_);
+    TTab* tab = tabArgument(context, album, album_, tab_);
     if (tab == nullptr) return EXIT_NOT_FOUND;
-    // Two categories of one name (in any letter case) are not allowed, as when a tab is added.
-    TTab* other = findTab(album, name);
-    if (other != nullptr && other != tab) {
-      reportError(context, "rename",
-                  album_ + ": the album already has a tab named '" + shownName(*other) + "'");
-      return EXIT_USAGE;
-    }
-    std::string old = shownName(*tab);
-    if (tab->rename(name.c_str()) == 0) {
-      reportError(context, "rename", "out of memory; the album was not changed");
-      return EXIT_OUT_OF_MEMORY;
-    }
-    album.tabModified(tab);
-    album.createTOC(album.hWnd);
-    album.modified(1);
-    if (int status = open.save(context, "rename")) return status;
-    context.out << "Renamed tab '" << old << "' to '" << shownName(*tab) << "'.\n";
+    std::string old = app::tabNameOf(*tab);
+    if (int code = finish(context, app::renameTab(album, *tab, newName_), album_)) return code;
+    if (int status = open.save(context)) return status;
+    context.out << "Renamed tab '" << old << "' to '" << app::tabNameOf(*tab) << "'.\n";
     return 0;
   }
 

@@ -28,20 +28,16 @@ class RmCommand : public Command {
   }
   int run(Context& context) override {
     OpenAlbum open;
-    if (int code = openAlbumArgument(context, "rm", album_, open)) return code;
+    if (int code = openAlbumArgument(context, album_, open)) return code;
     TAlbum& album = *open.album();
-    TTab* tab = tabArgument(context, "rm", album, album_, tab_);
+    TTab* tab = tabArgument(context, album, album_, tab_);
     if (tab == nullptr) return EXIT_NOT_FOUND;
-    TItem* picture = pictureArgument(context, "rm", *tab, number_);
+    TItem* picture = pictureArgument(context, *tab, number_);
     if (picture == nullptr) return EXIT_NOT_FOUND;
     std::string path = shownPath(*picture);
-    // As the user would: open the tab, select the picture, remove it.
-    album.setCurrentTab(tab);
-    open.view().setTab(tab, 0);
-    open.view().select(picture);
-    album.removeItem(album.hWnd, picture, 0);
-    if (int status = open.save(context, "rm")) return status;
-    context.out << "Removed " << path << " from tab '" << shownName(*tab) << "'.\n";
+    app::removePicture(album, open.view(), *tab, *picture);  // picture is destroyed
+    if (int status = open.save(context)) return status;
+    context.out << "Removed " << path << " from tab '" << app::tabNameOf(*tab) << "'.\n";
     return 0;
   }
 

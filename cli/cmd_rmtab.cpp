@@ -27,14 +27,14 @@ class RmtabCommand : public Command {
   }
   int run(Context& context) override {
     OpenAlbum open;
-    if (int code = openAlbumArgument(context, "rmtab", album_, open)) return code;
+    if (int code = openAlbumArgument(context, album_, open)) return code;
     TAlbum& album = *open.album();
-    TTab* tab = tabArgument(context, "rmtab", album, album_, tab_);
+    TTab* tab = tabArgument(context, album, album_, tab_);
     if (tab == nullptr) return EXIT_NOT_FOUND;
-    std::string name = shownName(*tab);
+    std::string name = app::tabNameOf(*tab);
     int pictures = tab->getCan() != nullptr ? tab->getCan()->count() : 0;
     album.removeTab(tab);
-    if (int status = open.save(context, "rmtab")) return status;
+    if (int status = open.save(context)) return status;
     context.out << "Removed tab '" << name << "' with " << pictures
                 << (pictures == 1 ? " picture.\n" : " pictures.\n");
     return 0;

@@ -16,7 +16,7 @@
 #include "vellumoire/status.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/display.h"
+#include "app/text.h"
 #include "cli/session.h"
 #include "vellumoire/objects/container.h"
 #include "vellumoire/objects/item.h"
@@ -50,7 +50,7 @@ struct AlbumView {
   std::vector<TabView> tabs;
 };
 
-std::string text(const char* ansi, std::size_t n) { return toUtf8(std::string(ansi, n)); }
+std::string text(const char* ansi, std::size_t n) { return app::utf8(std::string(ansi, n)); }
 
 AlbumView gather(TAlbum& album) {
   AlbumView v;
@@ -63,7 +63,7 @@ AlbumView gather(TAlbum& album) {
   v.reserved[2] = album.reserved32(0);
   v.reserved[3] = album.reserved32(1);
   v.writable = album.writable != 0;
-  v.group = album.group != nullptr ? toUtf8(album.group->groupName()) : "";
+  v.group = album.group != nullptr ? app::utf8(album.group->groupName()) : "";
   CAN* tabs = album.getCurrentTabCan();
   int tabCount = tabs != nullptr ? tabs->count() : 0;
   for (int i = 0; i < tabCount; ++i) {
@@ -75,7 +75,7 @@ AlbumView gather(TAlbum& album) {
     TabView t;
     char name[TAB_NAME_MAX + 2];
     tab->getName(name, static_cast<int>(sizeof name));
-    t.name = toUtf8(name);
+    t.name = app::utf8(name);
     t.selected = (tab->flags & WF_SELECTED) != 0;
     CAN* pictures = tab->getCan();
     int n = pictures != nullptr ? pictures->count() : 0;
@@ -87,7 +87,7 @@ AlbumView gather(TAlbum& album) {
       char caption[CAPTION_BUFFER];
       item->getPath(path, PATH_TEXT_SIZE);
       item->getCaption(caption, CAPTION_BUFFER);
-      t.pictures.push_back({displayPath(path), toUtf8(caption), item->key()});
+      t.pictures.push_back({app::displayPath(path), app::utf8(caption), item->key()});
     }
     v.tabs.push_back(std::move(t));
   }
@@ -170,11 +170,11 @@ class ShowCommand : public Command {
   }
   int run(Context& context) override {
     std::string path;
-    if (!albumPath(context, "show", file_, path)) return ALBUM_NO_NAME;
+    if (!albumPath(context, file_, path)) return ALBUM_NO_NAME;
     OpenAlbum open;
     int status = open.open(path);
     if (status != ALBUM_OK) {
-      reportError(context, "show", file_ + ": " + statusWords(status, path));
+      reportError(context, file_ + ": " + app::statusWords(status, path));
       return status;
     }
     AlbumView v = gather(*open.album());

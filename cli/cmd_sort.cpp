@@ -23,11 +23,11 @@ class SortCommand : public Command {
   }
   int run(Context& context) override {
     OpenAlbum open;
-    if (int code = openAlbumArgument(context, "sort", album_, open)) return code;
+    if (int code = openAlbumArgument(context, album_, open)) return code;
     TAlbum& album = *open.album();
     // Sorting does not mark the album modified; the new order is saved all the same.
     album.alphabetize(album.hWnd);
-    if (int status = open.save(context, "sort")) return status;
+    if (int status = open.save(context)) return status;
     context.out << "Sorted the tabs.\n";
     return 0;
   }

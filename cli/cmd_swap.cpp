@@ -7,7 +7,6 @@
 #include "cli/commands.h"
 #include "cli/open_argument.h"
 #include "cli/tab_lookup.h"
-#include "vellumoire/objects/tocitem.h"
 
 namespace cli {
 
@@ -27,22 +26,16 @@ class SwapCommand : public Command {
   }
   int run(Context& context) override {
     OpenAlbum open;
-    if (int code = openAlbumArgument(context, "swap", album_, open)) return code;
+    if (int code = openAlbumArgument(context, album_, open)) return code;
     TAlbum& album = *open.album();
-    TTab* a = tabArgument(context, "swap", album, album_, first_);
+    TTab* a = tabArgument(context, album, album_, first_);
     if (a == nullptr) return EXIT_NOT_FOUND;
-    TTab* b = tabArgument(context, "swap", album, album_, second_);
+    TTab* b = tabArgument(context, album, album_, second_);
     if (b == nullptr) return EXIT_NOT_FOUND;
-    TTOCItem* entryA = entryOfTab(album, a);
-    TTOCItem* entryB = entryOfTab(album, b);
-    if (entryA == nullptr || entryB == nullptr) {
-      reportError(context, "swap", "out of memory; the album was not changed");
-      return EXIT_OUT_OF_MEMORY;
-    }
-    album.shuffleObjects(album.hWnd, entryA, entryB);
-    album.createTOC(album.hWnd);  // the table of contents follows the tabs
-    if (int status = open.save(context, "swap")) return status;
-    context.out << "Exchanged tabs '" << shownName(*a) << "' and '" << shownName(*b) << "'.\n";
+    if (int code = finish(context, app::exchangeTabs(album, *a, *b))) return code;
+    if (int status = open.save(context)) return status;
+    context.out << "Exchanged tabs '" << app::tabNameOf(*a) << "' and '" << app::tabNameOf(*b)
+                << "'.\n";
     return 0;
   }
 

@@ -6,16 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "cli/exit_codes.h"
+
 namespace cli {
 
 class Arguments;
 
-constexpr int EXIT_USAGE = 64;
+// The program's name, as people type it and as its messages begin.
+constexpr const char* PROGRAM_NAME = "album";
 
 struct Context {
   std::ostream& out;
   std::ostream& err;
-  bool terminal;  // standard error is a terminal: show meters
+  bool terminal;             // standard error is a terminal: show meters
+  const char* command = "";  // the command that runs (its name()), named in its messages
 };
 
 class Command {

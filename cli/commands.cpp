@@ -23,6 +23,7 @@ CommandList makeCommands() {
   list.push_back(makePrintCommand());
   list.push_back(makeCheckCommand());
   list.push_back(makeServeCommand());
+  list.push_back(makeThumbnailCommand());
   list.push_back(makeHelpCommand());
   return list;
 }

@@ -24,6 +24,7 @@ std::unique_ptr<Command> makeChpathCommand();
 std::unique_ptr<Command> makePrintCommand();
 std::unique_ptr<Command> makeCheckCommand();
 std::unique_ptr<Command> makeServeCommand();
+std::unique_ptr<Command> makeThumbnailCommand();
 std::unique_ptr<Command> makeHelpCommand();
 
 }  // namespace cli

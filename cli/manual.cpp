@@ -2,9 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <sstream>
+#include <string>
 
+#include "cli/exit_codes.h"
 #include "cli/program.h"
 #include "cli/version.h"
+#include "vellumoire/printer/image.h"
 
 namespace cli {
 
@@ -32,29 +35,6 @@ const ManualEntry kEnvironment[] = {
     {"ZENVOLL.INI [VELLUMOIRE] ALTERNATEPICTUREPATH",
      "The alternate picture path: an album file on that drive is opened for reading only and is "
      "never saved in place."},
-    {nullptr, nullptr},
-};
-
-const ManualEntry kExitCodes[] = {
-    {"0", "success"},
-    {"1", "the tab group cannot be made (out of memory); for check, next and print: not every "
-          "picture was found, nothing matched, or printing failed"},
-    {"2", "the album file cannot be opened (missing, or another program has it open)"},
-    {"3", "the album file cannot be read: it is damaged or cut short"},
-    {"4", "the album was not saved"},
-    {"6", "no file name"},
-    {"7", "the file was written by a format level older than 14"},
-    {"8", "not an album file"},
-    {"9", "the string dictionary cannot be made (out of memory)"},
-    {"10", "the picture-file manager cannot be made (out of memory), or the dictionary failed "
-           "during a merge"},
-    {"11", "the album may not be saved there (read-only, on the alternate picture path, or "
-           "held by another program)"},
-    {"64", "usage error: unknown command, missing or wrong argument"},
-    {"65", "the album has no such tab, or no picture of that number"},
-    {"66", "a picture file cannot be read or is not a picture (JPEG, PNG, BMP, GIF, HEIF/HEIC, AVIF, WebP or TIFF)"},
-    {"69", "serve: the port cannot be listened on (in use, or not allowed)"},
-    {"71", "out of memory while changing the album"},
     {nullptr, nullptr},
 };
 
@@ -86,7 +66,7 @@ std::string roffEscape(const std::string& text) {
 
 std::string manualPage(Program& program) {
   std::ostringstream m;
-  m << ".TH ALBUM 1 \"\" \"album " << PROGRAM_VERSION << "\" \"User Commands\"\n";
+  m << ".TH ALBUM 1 \"\" \"" << PROGRAM_NAME << " " << PROGRAM_VERSION << "\" \"User Commands\"\n";
   m << ".SH NAME\nalbum \\- keep picture albums of category tabs\n";
   m << ".SH SYNOPSIS\n.B album\n.I COMMAND\n[\\fIARGUMENTS\\fR] [\\fIOPTIONS\\fR]\n.br\n"
        ".B album\n\\-\\-help | \\-\\-version | help \\fICOMMAND\\fR\n";
@@ -95,14 +75,14 @@ std::string manualPage(Program& program) {
   for (auto& command : program.commands) {
     CLI::App* sub = program.app.get_subcommand(command->name());
     m << ".SS " << command->name() << "\n" << roffEscape(command->summary()) << ".\n";
-    m << ".PP\n.nf\n" << roffEscape(sub->help("album")) << ".fi\n";
+    m << ".PP\n.nf\n" << roffEscape(sub->help(PROGRAM_NAME)) << ".fi\n";
   }
   m << ".SH ENVIRONMENT AND SETTINGS\n";
   for (const ManualEntry* e = kEnvironment; e->name != nullptr; ++e)
     m << ".TP\n.B " << roffEscape(e->name) << "\n" << roffEscape(e->text) << "\n";
   m << ".SH EXIT STATUS\n";
-  for (const ManualEntry* e = kExitCodes; e->name != nullptr; ++e)
-    m << ".TP\n.B " << e->name << "\n" << roffEscape(e->text) << "\n";
+  for (const ExitCode& e : EXIT_CODES)
+    m << ".TP\n.B " << e.code << "\n" << roffEscape(exitCodeText(e)) << "\n";
   m << ".SH FILES\n.TP\n.B QKVER10.TMP\nThe temporary file of a save, in the album's "
        "directory; it exists only while an album is saved.\n";
   return m.str();

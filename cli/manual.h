@@ -11,7 +11,6 @@ struct ManualEntry {
 };
 
 extern const ManualEntry kEnvironment[];  // ends with {nullptr, nullptr}
-extern const ManualEntry kExitCodes[];    // ends with {nullptr, nullptr}
 extern const char* const kDescription;
 
 class Command;

@@ -7,20 +7,19 @@
 
 namespace cli {
 
-int openAlbumArgument(Context& context, const char* command, const std::string& arg,
-                      OpenAlbum& album, bool suggestNew) {
+int openAlbumArgument(Context& context, const std::string& arg, OpenAlbum& album, bool suggestNew) {
   std::string path;
-  if (!albumPath(context, command, arg, path)) return EXIT_USAGE;
+  if (!albumPath(context, arg, path)) return EXIT_USAGE;
   int status = album.open(path);
   if (status == ALBUM_OK) return 0;
   if (suggestNew && status == ALBUM_CANNOT_OPEN && !platform::fileExists(path.c_str()) &&
       platform::lastFileError() == ENOENT) {
-    reportError(context, command,
-                arg + ": cannot be opened: no such file (make the album first: album new " +
-                    arg + ")");
+    reportError(
+        context,
+        arg + ": cannot be opened: no such file (make the album first: album new " + arg + ")");
     return status;
   }
-  reportStatus(context, command, path, status);
+  reportStatus(context, path, status);
   return status;
 }
 

@@ -12,7 +12,7 @@ namespace cli {
 // says why and returns the exit code (the usage code for a bad name, else the album status).
 // With suggestNew, an album that does not exist is said to be made first with album new (the
 // commands that fill an album are often the first a user tries).
-int openAlbumArgument(Context& context, const char* command, const std::string& arg,
-                      OpenAlbum& album, bool suggestNew = false);
+int openAlbumArgument(Context& context, const std::string& arg, OpenAlbum& album,
+                      bool suggestNew = false);
 
 }  // namespace cli

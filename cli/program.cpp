@@ -27,8 +27,10 @@ std::string footer() {
   std::string text =
       "Run 'album help COMMAND' or 'album COMMAND --help' for a command's arguments and an "
       "example.\n\nExit codes:\n";
-  for (const ManualEntry* e = kExitCodes; e->name != nullptr; ++e)
-    text += "  " + std::string(e->name) + (e->name[1] ? "  " : "   ") + e->text + "\n";
+  for (const ExitCode& e : EXIT_CODES) {
+    std::string code = std::to_string(e.code);
+    text += "  " + code + std::string(4 - code.size(), ' ') + exitCodeText(e) + "\n";
+  }
   return text;
 }
 
@@ -131,10 +133,12 @@ class SubcommandArguments : public Arguments {
 }  // namespace
 
 Program::Program()
-    : app("album: keep picture albums, notebooks of category tabs holding pictures.", "album"),
+    : app(std::string(PROGRAM_NAME) +
+              ": keep picture albums, notebooks of category tabs holding pictures.",
+          PROGRAM_NAME),
       commands(makeCommands()) {
   app.footer(footer());
-  app.set_version_flag("--version", std::string("album ") + PROGRAM_VERSION);
+  app.set_version_flag("--version", std::string(PROGRAM_NAME) + " " + PROGRAM_VERSION);
   app.add_flag("--manpage", manpage, "Print the manual page (roff) and exit")->group("");
   app.require_subcommand(0, 1);
   for (auto& command : commands) {
@@ -153,9 +157,9 @@ int parseAndRun(Program& program, int argc, char** argv, std::ostream& out, std:
   if (std::string word = commandWord(argc, argv);
       !word.empty() && !isCommand(program.commands, word)) {
     std::string nearest = nearestCommand(program.commands, word);
-    err << "album: unknown command '" << word << "'";
+    err << PROGRAM_NAME << ": unknown command '" << word << "'";
     if (!nearest.empty()) err << "; did you mean '" << nearest << "'?";
-    err << " (try 'album --help')\n";
+    err << " (try '" << PROGRAM_NAME << " --help')\n";
     return EXIT_USAGE;
   }
   try {
@@ -166,7 +170,7 @@ int parseAndRun(Program& program, int argc, char** argv, std::ostream& out, std:
   } catch (const CLI::ParseError& e) {
     std::string what = e.what();
     if (what.empty()) what = e.get_name();
-    std::string who = "album";
+    std::string who = PROGRAM_NAME;
     for (CLI::App* sub : program.app.get_subcommands()) who += " " + sub->get_name();
     err << who << ": " << what << " (try '" << who << " --help')\n";
     return EXIT_USAGE;
@@ -179,7 +183,7 @@ int parseAndRun(Program& program, int argc, char** argv, std::ostream& out, std:
     err << program.app.help();
     return EXIT_USAGE;
   }
-  Context context{out, err, platform::stderrIsTerminal()};
+  Context context{out, err, platform::stderrIsTerminal(), program.chosen->name()};
   MessagesToStream messages(err);
   return program.chosen->run(context);
 }
@@ -197,7 +201,7 @@ int runProgram(int argc, char** argv, std::ostream& out, std::ostream& err) {
     delete program;
     return code;
   } catch (const std::bad_alloc&) {
-    err << "album";
+    err << PROGRAM_NAME;
     if (program != nullptr && program->chosen != nullptr) err << " " << program->chosen->name();
     err << ": out of memory\n";
     delete program;
@@ -213,7 +217,7 @@ bool helpText(const std::string& topic, std::string& text) {
   }
   for (auto& command : program.commands) {
     if (topic == command->name()) {
-      text = program.app.get_subcommand(topic)->help("album");
+      text = program.app.get_subcommand(topic)->help(PROGRAM_NAME);
       return true;
     }
   }

@@ -13,63 +13,11 @@
 #include "vellumoire/objects/container.h"
 #include "vellumoire/objects/stream.h"
 #include "vellumoire/platform/files.h"
+#include "cli/tab_lookup.h"
 
 namespace cli {
 
 namespace {
-
-// Why the last OpenAlbum::open could not open its file: the error of the album's stream. The
-// platform's last error cannot tell, since the album makes other file calls after the open
-// (the profile, the new empty album).
-struct OpenFailure {
-  std::string path;
-  int error = 0;
-};
-OpenFailure lastOpenFailure;
-
-int openErrorFor(const std::string& ansiPath) {
-  if (!lastOpenFailure.path.empty() && lastOpenFailure.path == ansiPath)
-    return lastOpenFailure.error;
-  // Opened by the batch entry points: their album is gone, and with it its stream's error.
-  // The door keeps a refusal for another open; any other last error may be another call's.
-  if (platform::refusedForAnotherOpen(ansiPath.c_str())) return EBUSY;
-  return platform::lastFileError();
-}
-
-constexpr const char* ANOTHER_PROGRAM = "another program has the album open";
-
-// The save writes QKVER10.TMP beside the album; its full name.
-std::string tempFileOf(const std::string& ansiPath) {
-  std::size_t cut = ansiPath.find_last_of("\\/");
-  return ansiPath.substr(0, cut == std::string::npos ? 0 : cut + 1) + "QKVER10.TMP";
-}
-
-// Why a save may have been refused, when another program's open was the cause.
-std::string refusalByAnotherProgram(const std::string& ansiPath) {
-  if (platform::refusedForAnotherOpen(ansiPath.c_str())) return ANOTHER_PROGRAM;
-  if (platform::refusedForAnotherOpen(tempFileOf(ansiPath).c_str()))
-    return "another program is saving an album in the same folder (QKVER10.TMP is in use)";
-  return "";
-}
-
-// Whether the file begins with one of the album signatures the library reads (their first 21
-// characters; docs/album-file.md). The library puts a format level below 14 before a wrong
-// signature, so a file of any bytes can come back as "too old": such a file is no album at
-// all. A file that cannot be looked at is taken at the status's word.
-bool beginsAsAnAlbum(const std::string& ansiPath) {
-  constexpr std::size_t COMPARED = 21;
-  platform::FileHandle f = platform::fileOpen(ansiPath.c_str(), MODE_ALBUM_READ);
-  if (f == platform::NO_FILE) return true;
-  char head[COMPARED];
-  long got = platform::fileRead(f, head, sizeof head);
-  platform::fileClose(f);
-  if (got < 0) return true;
-  for (const char* signature : {"Zenvoll Album v1.02  ", "Zenvoll Album v1.01  ",
-                                "Zenvoll Album v1.00  "})
-    if (got == static_cast<long>(COMPARED) && std::memcmp(head, signature, COMPARED) == 0)
-      return true;
-  return false;
-}
 
 bool tableOfContentsComplete(TAlbum& album) {
   CAN* tabs = album.getCurrentTabCan();
@@ -77,35 +25,27 @@ bool tableOfContentsComplete(TAlbum& album) {
   return toc != nullptr && (tabs == nullptr ? 0 : tabs->count()) == toc->count();
 }
 
-}  // namespace
-
-bool toAnsi(const std::string& utf8, std::string& ansi, std::string& why) {
-  if (platform::ansiFromUtf8(utf8, ansi)) return true;
-  why = "'" + utf8 + "' holds a character that an album cannot store (Windows-1252 lacks it)";
-  return false;
-}
-
-std::string toUtf8(const std::string& ansi) { return platform::utf8FromAnsi(ansi); }
-
-static std::string backslashed(std::string text) {
+std::string backslashed(std::string text) {
   for (char& c : text)
     if (c == '/') c = '\\';
   return text;
 }
 
-bool albumPath(Context& context, const char* command, const std::string& arg, std::string& path) {
+}  // namespace
+
+bool albumPath(Context& context, const std::string& arg, std::string& path) {
   std::string ansi, why;
   if (arg.empty()) {
-    reportError(context, command, "no album file name given");
+    reportError(context, "no album file name given");
     return false;
   }
-  if (!toAnsi(arg, ansi, why)) {
-    reportError(context, command, why);
+  if (!app::ansi(arg, ansi, why)) {
+    reportError(context, why);
     return false;
   }
   ansi = backslashed(ansi);
   if (ansi.size() > ALBUM_PATH_SIZE - 1) {
-    reportError(context, command,
+    reportError(context,
                 arg + ": the album file's path is longer than 79 characters; use a shorter one");
     return false;
   }
@@ -113,72 +53,17 @@ bool albumPath(Context& context, const char* command, const std::string& arg, st
   return true;
 }
 
-bool libraryPicturePath(const std::string& arg, std::string& path, std::string& why) {
-  std::error_code ec;
-  std::filesystem::path absolute = std::filesystem::absolute(arg, ec);
-  if (ec) {
-    why = arg + ": " + ec.message();
-    return false;
-  }
-  std::string ansi;
-  if (!toAnsi(absolute.lexically_normal().string(), ansi, why)) return false;
-  ansi = backslashed(ansi);
-  if (ansi.size() > 255) {
-    why = arg + ": the picture's path is longer than 255 characters";
-    return false;
-  }
-  path = ansi;
-  return true;
-}
-
-bool picturePath(Context& context, const char* command, const std::string& arg,
-                 std::string& path) {
+bool picturePath(Context& context, const std::string& arg, std::string& path) {
   std::string why;
-  if (libraryPicturePath(arg, path, why)) return true;
-  reportError(context, command, why);
+  if (app::picturePath(arg, path, why)) return true;
+  reportError(context, why);
   return false;
 }
 
-bool directoryPath(Context& context, const char* command, const std::string& arg,
-                   std::string& path) {
-  if (!picturePath(context, command, arg, path)) return false;
+bool directoryPath(Context& context, const std::string& arg, std::string& path) {
+  if (!picturePath(context, arg, path)) return false;
   while (path.size() > 1 && path.back() == '\\') path.pop_back();
   return true;
-}
-
-std::string statusWords(int status, const std::string& ansiPath) {
-  switch (status) {
-    case ALBUM_OK: return "done";
-    case ALBUM_NO_GROUP: return "the tab group cannot be made (out of memory)";
-    case ALBUM_CANNOT_OPEN: {
-      int error = openErrorFor(ansiPath);
-      if ((error == EBUSY || error == EAGAIN) && platform::fileExists(ansiPath.c_str()))
-        return std::string("cannot be opened: ") + ANOTHER_PROGRAM;
-      if (!platform::fileExists(ansiPath.c_str())) return "cannot be opened: no such file";
-      return std::string("cannot be opened: ") + std::strerror(error ? error : EIO);
-    }
-    case ALBUM_READ_ERROR: return "cannot be read: the file is damaged or cut short";
-    case ALBUM_NOT_SAVED: {
-      // The save writes QKVER10.TMP beside the album first; its path holds 79 characters too.
-      if (tempFileOf(ansiPath).size() > ALBUM_PATH_SIZE - 1)
-        return "was not saved: the folder's path is too long for the save's temporary file "
-               "(at most 68 characters before the album's name)";
-      std::string cause = refusalByAnotherProgram(ansiPath);
-      return cause.empty() ? "was not saved" : "was not saved: " + cause;
-    }
-    case ALBUM_NO_NAME: return "no file name";
-    case ALBUM_OLD_FORMAT:
-      return beginsAsAnAlbum(ansiPath) ? "written by a format level older than 14"
-                                       : "not an album file";
-    case ALBUM_BAD_SIGNATURE: return "not an album file";
-    case ALBUM_NO_DICTIONARY: return "the string dictionary cannot be made (out of memory)";
-    case ALBUM_NO_BAG_MANAGER: return "the picture-file manager cannot be made (out of memory)";
-    case ALBUM_NOT_SAVEABLE: {
-      std::string cause = refusalByAnotherProgram(ansiPath);
-      return cause.empty() ? "may not be saved there" : "may not be saved there: " + cause;
-    }
-    default: return "failed with status " + std::to_string(status);
-  }
 }
 
 bool emptyFile(const std::string& ansiPath) noexcept {
@@ -193,8 +78,8 @@ bool emptyFile(const std::string& ansiPath) noexcept {
   }
 }
 
-void reportError(Context& context, const char* command, const std::string& what) {
-  context.err << "album " << command << ": " << what << "\n";
+void reportError(Context& context, const std::string& what) {
+  context.err << PROGRAM_NAME << " " << context.command << ": " << what << "\n";
 }
 
 std::string jsonText(const std::string& utf8) {
@@ -203,13 +88,27 @@ std::string jsonText(const std::string& utf8) {
   for (char ch : utf8) {
     unsigned char c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           out += "\\u00";
@@ -224,9 +123,35 @@ std::string jsonText(const std::string& utf8) {
   return out;
 }
 
-void reportStatus(Context& context, const char* command, const std::string& ansiPath,
-                  int status) {
-  reportError(context, command, toUtf8(ansiPath) + ": " + statusWords(status, ansiPath));
+int exitCode(const app::Outcome& outcome) {
+  switch (outcome.kind) {
+    case app::Kind::Done:
+      return 0;
+    case app::Kind::BadInput:
+    case app::Kind::Conflict:
+      return EXIT_USAGE;
+    case app::Kind::NotFound:
+      return EXIT_NOT_FOUND;
+    case app::Kind::BadPicture:
+      return EXIT_BAD_PICTURE;
+    case app::Kind::OutOfMemory:
+      return EXIT_OUT_OF_MEMORY;
+    case app::Kind::AlbumStatus:
+      return outcome.status;
+  }
+  return EXIT_OUT_OF_MEMORY;
+}
+
+int finish(Context& context, const app::Outcome& outcome, const std::string& subject) {
+  if (!outcome.done()) {
+    std::string words = outcome.words.empty() ? "failed (out of memory)" : outcome.words;
+    reportError(context, subject.empty() ? words : subject + ": " + words);
+  }
+  return exitCode(outcome);
+}
+
+void reportStatus(Context& context, const std::string& ansiPath, int status) {
+  reportError(context, app::utf8(ansiPath) + ": " + app::statusWords(status, ansiPath));
 }
 
 OpenAlbum::OpenAlbum() = default;
@@ -252,38 +177,27 @@ int OpenAlbum::open(const std::string& ansiPath) {
   // the album's own open (denying others write access) would keep them from. Nothing is
   // saved over a file that could not be read, so the album lets go of it.
   if (status_ == ALBUM_OLD_FORMAT) album_->closeFile();
-  if (status_ == ALBUM_CANNOT_OPEN) {
-    lastOpenFailure.path = ansiPath;
-    lastOpenFailure.error = album_->stream != nullptr ? album_->stream->error() : 0;
-  } else if (status_ == ALBUM_OK && album_->writable == 0) {
-    if (album_->onAltPath != 0) {
-      readOnlyReason_ = "it lies on the drive of the alternate picture path";
-    } else {
-      std::string host = platform::hostPath(ansiPath.c_str());
-      if (!host.empty() && ::access(host.c_str(), W_OK) != 0)
-        readOnlyReason_ = "the file is read-only";
-      else
-        readOnlyReason_ = ANOTHER_PROGRAM;
-    }
-  }
+  if (status_ == ALBUM_CANNOT_OPEN)
+    app::noteOpenFailure(ansiPath, album_->stream != nullptr ? album_->stream->error() : 0);
+  else if (status_ == ALBUM_OK)
+    readOnlyReason_ = app::readOnlyReason(*album_, ansiPath);
   return status_;
 }
 
-int OpenAlbum::save(Context& context, const char* command) {
+int OpenAlbum::save(Context& context) {
   if (album_ == nullptr || status_ != ALBUM_OK) {
-    reportError(context, command,
-                toUtf8(path_) + ": not saved, because the album could not be read");
+    reportError(context, app::utf8(path_) + ": not saved, because the album could not be read");
     return ALBUM_NOT_SAVED;
   }
   int status = album_->save(0, path_.c_str(), 0);
   if (status == ALBUM_OK && album_->writable == 0) {
     // The file holds the album; only the hold on it afterwards failed.
-    reportError(context, command, toUtf8(path_) + ": " + SAVED_BUT_NOT_HELD);
+    reportError(context, app::utf8(path_) + ": " + SAVED_BUT_NOT_HELD);
   } else if (status != ALBUM_OK) {
-    std::string words = statusWords(status, path_);
+    std::string words = app::statusWords(status, path_);
     if (status == ALBUM_NOT_SAVEABLE && !readOnlyReason_.empty())
       words = "may not be saved there: " + readOnlyReason_;
-    reportError(context, command, toUtf8(path_) + ": " + words);
+    reportError(context, app::utf8(path_) + ": " + words);
   }
   return status;
 }

@@ -1,11 +1,14 @@
 #pragma once
 // What every album command shares: turning arguments into the library's ANSI texts, opening
 // an album as the application would (with the headless view), saving it, and saying in words
-// what a status code means.
+// what a status code or an action's outcome means.
 
 #include <memory>
 #include <string>
 
+#include "app/outcome.h"
+#include "app/status_words.h"
+#include "app/text.h"
 #include "cli/command.h"
 #include "vellumoire/notebook/notebook.h"
 
@@ -13,35 +16,28 @@ class TAlbum;
 
 namespace cli {
 
-// A command-line text (UTF-8) as ANSI. False when it is not valid UTF-8 or holds a character
-// that Windows-1252 cannot hold; `why` then says so.
-bool toAnsi(const std::string& utf8, std::string& ansi, std::string& why);
-std::string toUtf8(const std::string& ansi);
-
 // A file argument as the library's path: '/' becomes '\', ANSI, at most 79 characters.
 // On failure prints one line naming the command and the file, and returns false.
-bool albumPath(Context& context, const char* command, const std::string& arg, std::string& path);
+bool albumPath(Context& context, const std::string& arg, std::string& path);
 // A picture file argument: its absolute host path as the library's path (at most 255).
-bool picturePath(Context& context, const char* command, const std::string& arg,
-                 std::string& path);
-// The same without a message: false with `why` set when an album cannot hold the path.
-bool libraryPicturePath(const std::string& arg, std::string& path, std::string& why);
+bool picturePath(Context& context, const std::string& arg, std::string& path);
 
 // A directory argument as the user types it on the host, in the library's form: absolute,
 // '\' separators, no closing '\'.
-bool directoryPath(Context& context, const char* command, const std::string& arg,
-                   std::string& path);
+bool directoryPath(Context& context, const std::string& arg, std::string& path);
 
 // True when the file exists and holds no byte at all: it holds no album, and a new one may be
 // made in its place (an interrupted save of a new album leaves such a file).
 bool emptyFile(const std::string& ansiPath) noexcept;
 
-// The status code in words: "not an album file", "cannot be opened", ...
-std::string statusWords(int status, const std::string& ansiPath);
 // One line on standard error: "album COMMAND: FILE: words".
-void reportStatus(Context& context, const char* command, const std::string& ansiPath,
-                  int status);
-void reportError(Context& context, const char* command, const std::string& what);
+void reportStatus(Context& context, const std::string& ansiPath, int status);
+void reportError(Context& context, const std::string& what);
+// An action's outcome as the exit code: 0 when done, else the code of its kind (the album
+// status code itself for a status).
+int exitCode(const app::Outcome& outcome);
+// The same, after saying on standard error what went wrong: "album COMMAND: [SUBJECT: ]words".
+int finish(Context& context, const app::Outcome& outcome, const std::string& subject = "");
 
 // A UTF-8 text as a JSON string, quotes included (", \ and control characters escaped).
 std::string jsonText(const std::string& utf8);
@@ -65,7 +61,7 @@ class OpenAlbum {
   // Saves in place. Refused (returns 4 and prints why) when the file was not read, so that an
   // album that could not be read is never written over. Prints a failure on standard error,
   // and SAVED_BUT_NOT_HELD after a save that was made but could not hold the file open again.
-  int save(Context& context, const char* command);
+  int save(Context& context);
 
   TAlbum* album() const { return album_; }
   NOTEBOOK& view() { return view_; }

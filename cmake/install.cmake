@@ -1,4 +1,4 @@
-# Installs the program, its manual page, the libraries, their public headers and a CMake
+# Installs the program, its manual page, the license, the libraries, their public headers and a CMake
 # package, so that another program can find_package(VellumoireAlbum) and link the library.
 # The program finds the libraries beside it (../lib from its own folder), so that it runs
 # wherever the tree is installed or staged (DESTDIR) without a loader setting.
@@ -35,3 +35,35 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/album.1 ${PROJECT_BINARY_DIR}/al
   COMMENT "Writing the manual page album.1")
 add_custom_target(album_manpage ALL DEPENDS ${PROJECT_BINARY_DIR}/album.1.gz)
 install(FILES ${PROJECT_BINARY_DIR}/album.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The license, where a Debian package keeps it: the package's documentation folder, as
+# "copyright".
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/album
+  RENAME copyright)
+
+# The desktop: album files are a MIME type of their own (told by their signature, or by the
+# .alb ending), opened by `album serve --open` through the desktop entry, and shown by file
+# managers as a mosaic of their first pictures through the thumbnailer entry.
+set(DESKTOP_FILES ${PROJECT_SOURCE_DIR}/resources/desktop)
+install(FILES ${DESKTOP_FILES}/vellumoire-album.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+install(FILES ${DESKTOP_FILES}/vellumoire-album.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${DESKTOP_FILES}/vellumoire-album.thumbnailer
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
+install(FILES ${PROJECT_SOURCE_DIR}/web/page/icon.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME vellumoire-album.svg)
+# Installed in place (make install), the desktop's caches learn of them at once; a staged
+# install (DESTDIR, the Debian package) leaves that to the system's own triggers.
+install(CODE [[
+  if("$ENV{DESTDIR}" STREQUAL "")
+    find_program(UPDATE_MIME update-mime-database)
+    find_program(UPDATE_DESKTOP update-desktop-database)
+    if(UPDATE_MIME)
+      execute_process(COMMAND ${UPDATE_MIME} "${CMAKE_INSTALL_PREFIX}/share/mime")
+    endif()
+    if(UPDATE_DESKTOP)
+      execute_process(COMMAND ${UPDATE_DESKTOP} "${CMAKE_INSTALL_PREFIX}/share/applications")
+    endif()
+  endif()
+]])

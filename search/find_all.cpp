@@ -21,8 +21,9 @@ namespace {
 constexpr int FOUND_NAME_SIZE = 31;  // the previous "Found" tab's name: at most 30 characters
 
 // Appends to `found` a copy of each picture of the group that matches text and whose path
-// text no copy has yet, in album order.
-void gather(TAlbum& album, CAN& tabs, TTab& found, const char* text) {
+// text no copy has yet, in album order. `unmade` counts the copies left out for want of
+// memory.
+void gather(TAlbum& album, CAN& tabs, TTab& found, const char* text, int& unmade) {
   CAN& copies = *found.getCan();
   GatheredPaths gathered(copies);
   PictureSearch search(album.strDict, album.bagMngr, text, PictureSearch::When::Now);
@@ -37,9 +38,13 @@ void gather(TAlbum& album, CAN& tabs, TTab& found, const char* text) {
       GatheredPaths::Probe probe;
       if (gathered.contains(path, length, &probe)) continue;
       TItem* copy = TItem::copy(album.hWnd, *picture, album.strDict, album.bagMngr, &found);
-      if (copy == nullptr) continue;  // left out of the result; the search goes on
+      if (copy == nullptr) {  // left out of the result; the search goes on
+        ++unmade;
+        continue;
+      }
       if (copies.append(copy) == 0) {
         delete copy;
+        ++unmade;
         continue;
       }
       // A copy bound to the album's own dictionary and manager has the picture's path text;
@@ -55,18 +60,23 @@ void gather(TAlbum& album, CAN& tabs, TTab& found, const char* text) {
 
 }  // namespace
 
-int TAlbum::findAll(unsigned hwnd, const char* text) {
+int TAlbum::findAll(unsigned hwnd, const char* text) { return findAll(hwnd, text, nullptr); }
+
+int TAlbum::findAll(unsigned hwnd, const char* text, int* unmade) {
   WaitCursor wait;
+  int ignored = 0;
+  int& leftOut = unmade != nullptr ? *unmade : ignored;
+  leftOut = 0;
   if (text == nullptr || group == nullptr || group->getCan() == nullptr) return 0;
   TTab* tab = TTab::create(hwnd, loadText(TXT_FOUND), strDict, bagMngr);
-  if (tab == nullptr) return 0;
-  if (tab->getCan() == nullptr) {
+  if (tab == nullptr || tab->getCan() == nullptr) {
     delete tab;
+    leftOut = -1;
     return 0;
   }
   CAN* previousFoundCan = foundCan;
   foundCan = tab->getCan();
-  gather(*this, *group->getCan(), *tab, text);
+  gather(*this, *group->getCan(), *tab, text, leftOut);
   int count = foundCan->count();
   // The new tab goes into the group before the previous result leaves it, so that a tab the
   // group cannot take leaves the album as it was. Both tabs are placed last, so the order of
@@ -74,6 +84,7 @@ int TAlbum::findAll(unsigned hwnd, const char* text) {
   if (count == 0 || group->insert(tab, nullptr, 0, nullptr) == 0) {
     delete tab;  // nothing refers to it: it never entered the group or the view
     foundCan = previousFoundCan;
+    if (count > 0) leftOut += count;  // the group had no room: none of them is kept
     return 0;
   }
   TTab* replaced = nullptr;

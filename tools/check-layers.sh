@@ -15,11 +15,17 @@ layers=(
   "outside/framework outside/siblings"
   "outside/meter"
   "outside/printer"
+  "outside/metadata"
   "outside/objects"
   "outside/notebook"
   "library"
-  "web"
-  "cli"
+  "resources"
+  "frame"
+  "album"
+  "albumfile search"
+  "merge print"
+  "app"
+  "web cli"
   "testkit"
   "tests bench fuzz docs"
 )
@@ -27,9 +33,13 @@ declare -A rank
 for i in "${!layers[@]}"; do
   for unit in ${layers[$i]}; do rank[$unit]=$i; done
 done
-public_only=" cli web docs "
-# Uses across one layer that are meant: the fuzz targets run on the tests' in-memory Env.
-allowed=("fuzz tests/support/")
+public_only=" app cli web docs "
+# The album library: its public face (the headers at the top of include/vellumoire/) and its
+# folders, in their own order.
+album_units=" library resources frame album albumfile search merge print "
+# Uses across one layer that are meant (a file or folder, then what it may include): the fuzz
+# targets run on the tests' in-memory Env; `album serve` starts the browser notebook's server.
+allowed=("fuzz/ tests/support/" "cli/cmd_serve.cpp web/")
 
 # The layer of a file of the repository (its folder) into `unit`, "" when it is in none.
 unit_of() {
@@ -45,15 +55,15 @@ unit_of() {
       rest=${path#outside/}
       unit=outside/${rest%%/*}
       ;;
-    resources/* | frame/* | album/* | albumfile/* | search/* | merge/* | print/*) unit=library ;;
-    cli/* | web/* | testkit/* | tests/* | bench/* | fuzz/* | docs/*) unit=${path%%/*} ;;
+    resources/* | frame/* | album/* | albumfile/* | search/* | merge/* | print/*) unit=${path%%/*} ;;
+    app/* | cli/* | web/* | testkit/* | tests/* | bench/* | fuzz/* | docs/*) unit=${path%%/*} ;;
   esac
 }
 
 meant() {
   local pair
   for pair in "${allowed[@]}"; do
-    [[ $1 == "${pair%% *}" && $2 == "${pair#* }"* ]] && return 0
+    [[ $1 == "${pair%% *}"* && $2 == "${pair#* }"* ]] && return 0
   done
   return 1
 }
@@ -93,9 +103,9 @@ while IFS= read -r file; do
       report "$file:$number: includes $name, whose folder $to is in no layer"
     elif ((rank[$to] > rank[$from])); then
       report "$file:$number: includes $name: $from may not use $to, which lies above it"
-    elif ((rank[$to] == rank[$from])) && ! meant "$from" "$target"; then
+    elif ((rank[$to] == rank[$from])) && ! meant "$file" "$target"; then
       report "$file:$number: includes $name: $from and $to lie side by side"
-    elif [[ $public_only == *" $from "* && ($to == library || $to == outside/*) &&
+    elif [[ $public_only == *" $from "* && ($album_units == *" $to "* || $to == outside/*) &&
       $target != include/vellumoire/* ]]; then
       report "$file:$number: includes $name: $from uses only the public headers of $to"
     fi

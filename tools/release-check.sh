@@ -45,9 +45,12 @@ shopt -s nullglob
 packages=("$dir"/album_*.deb)
 [[ ${#packages[@]} -eq 1 ]] || { echo "cpack made no single album_*.deb" >&2; exit 1; }
 contents=$(dpkg-deb -c "${packages[0]}" | awk '{print $6}')
-for file in ./usr/bin/album ./usr/share/man/man1/album.1.gz ./usr/lib/libalbum.so.1 \
+for file in ./usr/bin/album ./usr/share/man/man1/album.1.gz ./usr/share/doc/album/copyright \
+  ./usr/lib/libalbum.so.1 \
   ./usr/lib/libalbum_outside.so.1 ./usr/include/vellumoire/album.h \
-  ./usr/lib/cmake/VellumoireAlbum/VellumoireAlbumConfig.cmake; do
+  ./usr/lib/cmake/VellumoireAlbum/VellumoireAlbumConfig.cmake \
+  ./usr/share/applications/vellumoire-album.desktop ./usr/share/mime/packages/vellumoire-album.xml \
+  ./usr/share/thumbnailers/vellumoire-album.thumbnailer; do
   grep -qxF "$file" <<< "$contents" || { echo "the package lacks $file" >&2; exit 1; }
 done
 dpkg-deb -f "${packages[0]}" Depends | grep -q libcairo2 ||

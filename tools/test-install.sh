@@ -20,12 +20,17 @@ root=$stage/usr
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
 cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
 
-# Exactly these files: the program, the manual page, the libraries, the CMake package and the
-# public headers.
+# Exactly these files: the program, the manual page, the license, the libraries, the CMake
+# package and the public headers.
 (cd "$stage" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort) > "$work/installed"
 {
   echo usr/bin/album
   echo usr/share/man/man1/album.1.gz
+  echo usr/share/doc/album/copyright
+  echo usr/share/applications/vellumoire-album.desktop
+  echo usr/share/mime/packages/vellumoire-album.xml
+  echo usr/share/thumbnailers/vellumoire-album.thumbnailer
+  echo usr/share/icons/hicolor/scalable/apps/vellumoire-album.svg
   for lib in album album_outside; do
     printf 'usr/%s/lib%s.so\nusr/%s/lib%s.so.1\n' "$libdir" "$lib" "$libdir" "$lib"
   done
@@ -49,6 +54,43 @@ mkdir "$work/albums"
 (cd "$work/albums" && env -u LD_LIBRARY_PATH "$root/bin/album" new trip.alb >/dev/null &&
   env -u LD_LIBRARY_PATH "$root/bin/album" show trip.alb >/dev/null) ||
   fail "the staged program does not run"
+
+# The desktop: the staged MIME type tells an album by its signature (whatever its name) and
+# by its .alb ending, as the desktop's file managers ask (gio, through xdg-mime); the desktop
+# entry is valid and opens it with album serve --open; the thumbnailer entry's command, run as
+# a file manager runs it, writes a PNG of the size asked for.
+desktop=$root/share/applications/vellumoire-album.desktop
+desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
+grep -qx 'Exec=album serve --open %f' "$desktop" || fail "the desktop entry does not open albums"
+grep -qx 'MimeType=application/x-vellumoire-album;' "$desktop" ||
+  fail "the desktop entry names no album MIME type"
+XDG_DATA_DIRS="$root/share:/usr/share" update-mime-database "$root/share/mime"
+mkdir "$work/data-home"
+filetype() {
+  env XDG_DATA_HOME="$work/data-home" XDG_DATA_DIRS="$root/share:/usr/share" \
+    XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$1"
+}
+(cd "$work/albums" && env -u LD_LIBRARY_PATH "$root/bin/album" add trip.alb Summer \
+  "$source_dir"/samples/pictures/summer/*.JPG >/dev/null) || fail "the staged program adds no pictures"
+cp "$work/albums/trip.alb" "$work/albums/renamed-album"
+printf 'not an album\n' > "$work/albums/notes.txt"
+for case in "trip.alb application/x-vellumoire-album" "renamed-album application/x-vellumoire-album" \
+  "notes.txt text/plain"; do
+  file=${case%% *} want=${case#* }
+  got=$(filetype "$work/albums/$file")
+  [[ $got == "$want" ]] || fail "xdg-mime takes $file for '$got', not $want"
+done
+thumbnailer=$root/share/thumbnailers/vellumoire-album.thumbnailer
+grep -qx 'MimeType=application/x-vellumoire-album;' "$thumbnailer" ||
+  fail "the thumbnailer entry names no album MIME type"
+command=$(sed -n 's/^Exec=//p' "$thumbnailer")
+command=${command//%i/$work/albums/renamed-album}
+command=${command//%o/$work/thumbnail.png}
+command=${command//%s/128}
+(cd / && env -u LD_LIBRARY_PATH PATH="$root/bin:$PATH" sh -c "$command") ||
+  fail "the thumbnailer entry's command failed: $command"
+file "$work/thumbnail.png" | grep -qF 'PNG image data, 128 x 128' ||
+  fail "the thumbnailer wrote no 128-pixel PNG: $(file "$work/thumbnail.png")"
 
 # Every installed header compiles on its own, and twice in one unit.
 for header in $(cd "$root/include" && find vellumoire -name '*.h' | sort); do

@@ -1,37 +1,35 @@
 #include "web/events.h"
 
+#include <nlohmann/json.hpp>
+
 namespace web {
 
-std::string sseText(const std::string& name, const std::string& data) {
-  std::string out = "event: " + name + "\ndata: ";
-  for (char c : data) out += (c == '\n' || c == '\r') ? ' ' : c;
-  out += "\n\n";
-  return out;
+std::string pushText(const std::string& name, const std::string& data) {
+  return "{\"event\":" + nlohmann::json(name).dump() + ",\"data\":" + data + "}";
 }
 
 void EventHub::publish(const std::string& name, const std::string& data) {
-  std::string text = sseText(name, data);
+  std::string text = pushText(name, data);
+  std::function<void()> listener;
   {
     std::lock_guard<std::mutex> hold(mutex_);
     if (closed_) return;
     ring_.emplace_back(++last_, std::move(text));
     while (ring_.size() > kKept) ring_.pop_front();
+    listener = listener_;
   }
-  arrived_.notify_all();
+  if (listener) listener();
 }
 
-bool EventHub::next(std::uint64_t& seen, std::string& out, std::chrono::milliseconds timeout) {
-  out.clear();
-  std::unique_lock<std::mutex> hold(mutex_);
-  arrived_.wait_for(hold, timeout, [&] { return closed_ || last_ > seen; });
-  if (closed_) return false;
+std::vector<std::string> EventHub::since(std::uint64_t& seen) {
+  std::vector<std::string> out;
+  std::lock_guard<std::mutex> hold(mutex_);
   for (const auto& [number, text] : ring_) {
     if (number <= seen) continue;
-    out += text;
-    seen = number;
+    out.push_back(text);
   }
-  if (last_ > seen) seen = last_;
-  return !out.empty();
+  seen = last_;
+  return out;
 }
 
 std::uint64_t EventHub::latest() {
@@ -39,12 +37,15 @@ std::uint64_t EventHub::latest() {
   return last_;
 }
 
+void EventHub::setListener(std::function<void()> listener) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  listener_ = std::move(listener);
+}
+
 void EventHub::close() {
-  {
-    std::lock_guard<std::mutex> hold(mutex_);
-    closed_ = true;
-  }
-  arrived_.notify_all();
+  std::lock_guard<std::mutex> hold(mutex_);
+  closed_ = true;
+  listener_ = nullptr;
 }
 
 bool EventHub::closed() {

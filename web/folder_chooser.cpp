@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "vellumoire/objects/item.h"
 #include "vellumoire/platform/files.h"
+#include "vellumoire/printer/image.h"
+#include "app/text.h"
 
 namespace web {
 
@@ -33,12 +36,15 @@ std::string joined(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-bool pictureName(const std::string& name) {
-  std::string e = lowerEnding(name);
-  for (const char* ending : {".jpg", ".jpeg", ".png", ".bmp", ".gif", ".heic", ".heif", ".avif",
-                             ".webp", ".tif", ".tiff"})
-    if (e == ending) return true;
-  return false;
+bool pictureName(const std::string& name) { return namedAsPicture(name); }
+
+bool pictureContent(const std::string& hostPath, const std::string& name) {
+  std::string path, why;
+  // A name the album cannot hold cannot be read through its door: it is offered when it is
+  // named as a picture, and adding it says why it cannot be held.
+  if (!app::libraryPath(hostPath, PATH_TEXT_SIZE - 1, path, why)) return pictureName(name);
+  // One that cannot be read is offered too, so that adding it says why.
+  return checkPictureFile(path, why) != PictureCheck::NotPicture;
 }
 
 bool albumName(const std::string& name) { return lowerEnding(name) == ".alb"; }
@@ -126,15 +132,31 @@ bool FolderChooser::list(const std::string& path, nlohmann::json& out, std::stri
   return true;
 }
 
+bool FolderChooser::describe(const std::string& path, nlohmann::json& out, std::string& why) const {
+  std::string real;
+  if (!admit(path, Kind::Any, real, why)) return false;
+  std::error_code ec;
+  std::string name = real.substr(real.rfind('/') + 1);
+  const char* kind = "file";
+  if (std::filesystem::is_directory(real, ec)) kind = "folder";
+  else if (albumName(name)) kind = "album";
+  else if (std::filesystem::is_regular_file(real, ec) && pictureContent(real, name)) kind = "picture";
+  out = nlohmann::json{{"path", real}, {"kind", kind}};
+  return true;
+}
+
 std::vector<std::string> FolderChooser::picturesIn(const std::string& resolvedFolder) const {
   std::vector<std::string> out;
   std::vector<platform::DirEntry> entries;
   if (!platform::listDirectory(resolvedFolder, entries)) return out;
   for (const auto& e : entries) {
-    if (e.isDirectory || e.name.empty() || e.name[0] == '.' || !pictureName(e.name)) continue;
+    if (e.isDirectory || e.name.empty() || e.name[0] == '.') continue;
     // A link that leads out of the roots is left out, as when it is chosen alone.
     std::string real;
-    if (resolve(joined(resolvedFolder, e.name), real) && inside(real)) out.push_back(real);
+    std::error_code ec;
+    if (resolve(joined(resolvedFolder, e.name), real) && inside(real) &&
+        std::filesystem::is_regular_file(real, ec) && pictureContent(real, e.name))
+      out.push_back(real);
   }
   return out;
 }

@@ -26,8 +26,13 @@ class FolderChooser {
   // empty path, the roots. False with why set when the folder is refused.
   bool list(const std::string& path, nlohmann::json& out, std::string& why) const;
 
-  // The picture files of an admitted folder, in name order (resolved host paths); a link
-  // that leads out of the roots is left out.
+  // What a typed path is, for the page to know whether to add a folder or a file: {path (the
+  // resolved one), kind: "folder", "picture" (told by its content), "album" or "file"}. False
+  // with why set when the path is refused.
+  bool describe(const std::string& path, nlohmann::json& out, std::string& why) const;
+
+  // The picture files of an admitted folder, in name order (resolved host paths), told by
+  // their content whatever their names say; a link that leads out of the roots is left out.
   std::vector<std::string> picturesIn(const std::string& resolvedFolder) const;
 
  private:
@@ -35,9 +40,13 @@ class FolderChooser {
   std::vector<std::string> roots_;
 };
 
-// Whether a file name ends as a picture's of a format the album reads (JPEG, PNG, BMP, GIF,
-// HEIF, AVIF, WebP, TIFF) or an album's (.alb). What a file holds is checked when it is added.
+// Whether a file name ends as a picture's of a format the album reads (namedAsPicture) or an
+// album's (.alb): what a listing shows. What a file holds is checked when it is added.
 bool pictureName(const std::string& name);
 bool albumName(const std::string& name);
+// Whether a host file (its name `name`) holds a picture of a format the album reads, told by
+// its first bytes; also true when it cannot be read, or when its name cannot be an album's
+// path but ends as a picture's, so that adding it says why it is skipped.
+bool pictureContent(const std::string& hostPath, const std::string& name);
 
 }  // namespace web

@@ -1,12 +1,27 @@
 #include "web/jobs.h"
 
-#include "web/text.h"
+#include "app/text.h"
 
 namespace web {
 
+const char* jobStateName(JobState state) {
+  switch (state) {
+    case JobState::Running: return "running";
+    case JobState::Done: return "done";
+    case JobState::Cancelled: return "cancelled";
+    case JobState::Failed: return "failed";
+  }
+  return "failed";
+}
+
+JobState Job::state() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return state_;
+}
+
 Json Job::view() {
   std::lock_guard<std::mutex> hold(mutex_);
-  return Json{{"id", id_},     {"kind", kind_},   {"state", state_}, {"text", text_},
+  return Json{{"id", id_},     {"kind", kind_},   {"state", jobStateName(state_)}, {"text", text_},
               {"message", message_}, {"total", total_}, {"done", done_},
               {"result", result_}};
 }
@@ -41,8 +56,8 @@ void Job::finishPhase() {
 void Job::end(const Reply& reply) {
   std::lock_guard<std::mutex> hold(mutex_);
   result_ = reply.body;
-  if (reply.status != 200) state_ = "failed";
-  else state_ = cancelled_ ? "cancelled" : "done";
+  if (reply.status != 200) state_ = JobState::Failed;
+  else state_ = cancelled_ ? JobState::Cancelled : JobState::Done;
 }
 
 WebMeter::WebMeter(Job& job, std::function<void(bool)> changed, std::function<void()> onStep)
@@ -57,13 +72,13 @@ void WebMeter::setTotal(int total) {
 
 void WebMeter::setText(const char* text) {
   TMetrDlg::setText(text);
-  job_.setText(utf8(text != nullptr ? text : ""));
+  job_.setText(app::utf8(text != nullptr ? text : ""));
   changed_(true);
 }
 
 void WebMeter::setMessage(const char* text) {
   TMetrDlg::setMessage(text);
-  job_.setMessage(utf8(text != nullptr ? text : ""));
+  job_.setMessage(app::utf8(text != nullptr ? text : ""));
   changed_(true);
 }
 
@@ -105,6 +120,14 @@ std::shared_ptr<Job> Jobs::find(int id) {
   std::lock_guard<std::mutex> hold(mutex_);
   auto it = jobs_.find(id);
   return it == jobs_.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<Job>> Jobs::running() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  std::vector<std::shared_ptr<Job>> out;
+  for (auto& [id, job] : jobs_)
+    if (job->state() == JobState::Running) out.push_back(job);
+  return out;
 }
 
 void Jobs::publishJob(Job& job, bool force) {

@@ -12,16 +12,23 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "vellumoire/meter/meter.h"
 #include "web/session.h"
 
 namespace web {
 
+enum class JobState { Running, Done, Cancelled, Failed };
+// "running", "done", "cancelled", "failed": as the pages see it.
+const char* jobStateName(JobState state);
+
 class Job {
  public:
   Job(int id, std::string kind) : id_(id), kind_(std::move(kind)) {}
   int id() const { return id_; }
+  const std::string& kind() const { return kind_; }
+  JobState state();
   void cancel() { cancelled_ = true; }
   bool cancelRequested() const { return cancelled_; }
   Json view();  // {id, kind, state, text, message, total, done, result}
@@ -43,7 +50,8 @@ class Job {
   std::atomic<bool> cancelled_{false};
   std::atomic<bool> exited_{false};
   std::mutex mutex_;
-  std::string state_ = "running", text_, message_;
+  JobState state_ = JobState::Running;
+  std::string text_, message_;
   int total_ = 0, done_ = 0;
   Json result_;
 };
@@ -77,6 +85,7 @@ class Jobs {
   // Starts work(meter, job id) on its own thread. NULL when too many jobs run already.
   std::shared_ptr<Job> start(const std::string& kind, std::function<Reply(TMetrDlg&, int)> work);
   std::shared_ptr<Job> find(int id);
+  std::vector<std::shared_ptr<Job>> running();  // the jobs whose work has not ended
   void cancelAll();
 
  private:

@@ -4,8 +4,10 @@
 
 namespace web {
 
-std::string cookieToken(const std::string& cookieHeader) {
-  const std::string name = "album_token=";
+std::string tokenCookieName(int port) { return "album_token_" + std::to_string(port); }
+
+std::string cookieToken(const std::string& cookieHeader, const std::string& cookieName) {
+  const std::string name = cookieName + "=";
   std::size_t at = 0;
   while (at < cookieHeader.size()) {
     while (at < cookieHeader.size() && (cookieHeader[at] == ' ' || cookieHeader[at] == ';')) ++at;
@@ -59,8 +61,10 @@ Verdict judge(const RequestFacts& facts, const std::string& token, int port) {
     if (!sameSecret(facts.headerToken, token)) return refuse(403, "The access token is missing or wrong.");
     return Verdict{true, 200, ""};
   }
+  if (facts.upgrade && !sameOrigin(facts.origin, port))
+    return refuse(403, "Only this server's page may listen for its changes.");
   if (sameSecret(facts.queryToken, token) || sameSecret(facts.headerToken, token) ||
-      sameSecret(cookieToken(facts.cookie), token))
+      sameSecret(cookieToken(facts.cookie, tokenCookieName(port)), token))
     return Verdict{true, 200, ""};
   return refuse(403, "The access token is missing or wrong: open the address that album serve printed.");
 }

@@ -1,15 +1,15 @@
 #include "web/session.h"
 
 #include <new>
-#include <unistd.h>
 
+#include "app/status_words.h"
+#include "app/text.h"
 #include "vellumoire/album.h"
 #include "vellumoire/status.h"
 #include "vellumoire/objects/container.h"
 #include "vellumoire/objects/item.h"
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/files.h"
-#include "web/text.h"
 
 namespace web {
 
@@ -20,6 +20,23 @@ Reply Reply::error(int status, const std::string& message) {
   return reply;
 }
 
+Reply Reply::of(const app::Outcome& outcome) {
+  int status = 500;
+  switch (outcome.kind) {
+    case app::Kind::Done: return Reply();
+    case app::Kind::BadInput:
+    case app::Kind::BadPicture: status = 400; break;
+    case app::Kind::NotFound: status = 404; break;
+    case app::Kind::Conflict: status = 409; break;
+    case app::Kind::OutOfMemory:
+    case app::Kind::AlbumStatus: status = 500; break;
+  }
+  // The page shows a sentence: "The album already has a tab named 'Travel'."
+  std::string sentence = outcome.words.empty() ? "out of memory" : outcome.words;
+  if (!sentence.empty() && sentence[0] >= 'a' && sentence[0] <= 'z') sentence[0] -= 'a' - 'A';
+  return error(status, sentence + ".");
+}
+
 MessageCatch::MessageCatch()
     : EnvWrapper(platform::env()), previous_(platform::setEnv(this)) {}
 
@@ -28,8 +45,8 @@ MessageCatch::~MessageCatch() { platform::setEnv(previous_); }
 int MessageCatch::messageBox(const char* text, const char* caption, unsigned style) {
   if (into_ == nullptr) return EnvWrapper::messageBox(text, caption, style);
   try {
-    into_->push_back(Json{{"caption", utf8(caption != nullptr ? caption : "")},
-                          {"text", utf8(text != nullptr ? text : "")}});
+    into_->push_back(Json{{"caption", app::utf8(caption != nullptr ? caption : "")},
+                          {"text", app::utf8(text != nullptr ? text : "")}});
   } catch (...) {
     // The message is lost to the page, not the refusal: the album goes on as after an OK.
   }
@@ -57,18 +74,10 @@ int AlbumSession::open(const std::string& ansiPath) {
   if (album_ == nullptr) return ALBUM_NO_GROUP;
   view_.setDocument(album_);
   int status = album_->initialize(1, 0, 0);
-  if (status == ALBUM_OK && album_->writable == 0) {
-    if (album_->onAltPath != 0) {
-      readOnlyReason_ = "it lies on the drive of the alternate picture path";
-    } else {
-      std::string host = platform::hostPath(ansiPath.c_str());
-      readOnlyReason_ = !host.empty() && ::access(host.c_str(), W_OK) != 0
-                            ? "the file is read-only"
-                            : "another program has the album open";
-    }
-    save_.message = "Opened read-only: " + readOnlyReason_;
-  }
+  if (status == ALBUM_OK) readOnlyReason_ = app::readOnlyReason(*album_, ansiPath);
+  if (!readOnlyReason_.empty()) save_.message = "Opened read-only: " + readOnlyReason_;
   view_.take();  // the pages ask for the state when they load
+  numberTabs();
   return status;
 }
 
@@ -96,6 +105,43 @@ TItem* AlbumSession::pictureAt(TTab* tab, int index, std::uint32_t key) const {
 int AlbumSession::indexOfTab(const TTab* tab) const {
   CAN* tabs = album_ == nullptr ? nullptr : album_->getCurrentTabCan();
   return tab == nullptr || tabs == nullptr ? -1 : tabs->indexOf(tab);
+}
+
+void AlbumSession::numberTabs() {
+  std::unordered_map<const TTab*, int> before;
+  before.reserve(tabIds_.size());
+  for (const auto& [tab, id] : tabIds_) before.emplace(tab, id);
+  tabIds_.clear();
+  tabOfId_.clear();
+  CAN* tabs = album_ == nullptr ? nullptr : album_->getCurrentTabCan();
+  for (int i = 0; tabs != nullptr && i < tabs->count(); ++i) {
+    TTab* tab = tabAt(i);
+    if (tab == nullptr) continue;
+    auto known = before.find(tab);
+    int id = known != before.end() ? known->second : nextTabId_++;
+    tabIds_.emplace_back(tab, id);
+    tabOfId_.emplace(id, tab);
+  }
+}
+
+TTab* AlbumSession::tabById(int id) {
+  numberTabs();
+  auto found = tabOfId_.find(id);
+  return found == tabOfId_.end() ? nullptr : found->second;
+}
+
+int AlbumSession::idOfTab(const TTab* tab) {
+  numberTabs();
+  for (const auto& [t, id] : tabIds_)
+    if (t == tab) return id;
+  return -1;
+}
+
+Reply AlbumSession::noSuchTab(int id) {
+  if (id < 0 || id >= nextTabId_) return Reply::error(404, "The album has no such tab.");
+  Reply reply = Reply::error(409, "That tab is no longer in the album: another window removed it.");
+  reply.body["state"] = stateLocked();
+  return reply;
 }
 
 Reply AlbumSession::refusedWhenReadOnly() const {
@@ -145,15 +191,14 @@ Json AlbumSession::state() {
 }
 
 Json AlbumSession::stateLocked() {
+  numberTabs();
   Json tabs = Json::array();
-  CAN* can = album_ == nullptr ? nullptr : album_->getCurrentTabCan();
-  for (int i = 0; can != nullptr && i < can->count(); ++i) {
-    TTab* tab = tabAt(i);
-    if (tab == nullptr) continue;
+  for (const auto& [tab, id] : tabIds_) {
     char name[TAB_NAME_MAX + 2];
     tab->getName(name, sizeof name);
     CAN* pictures = tab->getCan();
-    tabs.push_back(Json{{"name", utf8(name)},
+    tabs.push_back(Json{{"id", id},
+                        {"name", app::utf8(name)},
                         {"count", pictures == nullptr ? 0 : pictures->count()},
                         {"found", tab == album_->foundTab}});
   }
@@ -171,8 +216,8 @@ Json AlbumSession::stateLocked() {
   if (cut != std::string::npos) title = title.substr(cut + 1);
   return Json{{"version", version_},
               {"dataVersion", dataVersion_},
-              {"album", utf8(title)},
-              {"path", displayPath(path_)},
+              {"album", app::utf8(title)},
+              {"path", app::displayPath(path_)},
               {"readOnly", readOnlyReason_},
               {"tabs", std::move(tabs)},
               {"shown", shown},
@@ -195,8 +240,8 @@ void AlbumSession::publishLocked() {
 
 Reply AlbumSession::tabPage(int tab, int from, int count) {
   std::lock_guard<std::mutex> hold(mutex_);
-  TTab* t = tabAt(tab);
-  if (t == nullptr) return Reply::error(404, "The album has no such tab.");
+  TTab* t = tabById(tab);
+  if (t == nullptr) return noSuchTab(tab);
   CAN* pictures = t->getCan();
   int total = pictures == nullptr ? 0 : pictures->count();
   if (from < 0) from = 0;
@@ -211,9 +256,9 @@ Reply AlbumSession::tabPage(int tab, int from, int count) {
     picture->getCaption(caption, sizeof caption);
     list.push_back(Json{{"i", i},
                         {"key", picture->key()},
-                        {"name", utf8(name)},
-                        {"path", displayPath(path)},
-                        {"caption", utf8(caption)},
+                        {"name", app::utf8(name)},
+                        {"path", app::displayPath(path)},
+                        {"caption", app::utf8(caption)},
                         {"missing", !platform::fileExists(path)}});
   }
   Reply reply;
@@ -224,7 +269,7 @@ Reply AlbumSession::tabPage(int tab, int from, int count) {
 
 bool AlbumSession::picturePath(int tab, int pic, std::uint32_t key, std::string& ansiPath) {
   std::lock_guard<std::mutex> hold(mutex_);
-  TItem* picture = pictureAt(tabAt(tab), pic, key);
+  TItem* picture = pictureAt(tabById(tab), pic, key);
   if (picture == nullptr) return false;
   char path[PATH_TEXT_SIZE];
   picture->getPath(path, sizeof path);
@@ -238,8 +283,8 @@ Reply AlbumSession::show(int tab) {
     view_.showContents(true);
     return changed(Reply(), false);
   }
-  TTab* t = tabAt(tab);
-  if (t == nullptr) return Reply::error(404, "The album has no such tab.");
+  TTab* t = tabById(tab);
+  if (t == nullptr) return noSuchTab(tab);
   // As the user opens a tab: it becomes the album's current tab and the view's.
   album_->setCurrentTab(t);
   view_.setTab(t, 0);
@@ -249,7 +294,8 @@ Reply AlbumSession::show(int tab) {
 
 Reply AlbumSession::setCurrent(int tab, int pic, std::uint32_t key) {
   std::lock_guard<std::mutex> hold(mutex_);
-  TTab* t = tabAt(tab);
+  TTab* t = tabById(tab);
+  if (t == nullptr) return noSuchTab(tab);
   TItem* picture = pictureAt(t, pic, key);
   if (picture == nullptr) return Reply::error(404, "That picture is no longer there.");
   album_->setCurrentTab(t);

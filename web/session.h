@@ -5,19 +5,27 @@
 // at a time: every call into it, and every call of the platform's file door, is made while
 // holding the session's lock.
 //
-// Tabs and pictures are named by their place in the album: the tab's index in the group and
-// the picture's index in its tab, with the picture's key, so that a request made before
-// another window changed the album cannot act on another picture than the one it saw.
+// A tab is named by its identity: a number given to it when the server first sees it and kept
+// while the server runs, whatever tabs are added, removed, sorted or exchanged meanwhile (the
+// tabs of the album as opened are numbered 0, 1, 2... in their order). The state lists each
+// tab's identity beside its name; where the state tells a place ("shown", "current") it is the
+// tab's index in that list. A picture is named by its tab, its index in the tab and its key.
+// So a request made before another window changed the album cannot act on another tab or
+// picture than the one it saw: a tab that is gone since is refused with 409, and the answer
+// carries the album's state to draw.
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/outcome.h"
 #include "vellumoire/platform/env.h"
 #include "web/web_notebook.h"
 
@@ -35,6 +43,8 @@ struct Reply {
   int status = 200;
   Json body = Json::object();
   static Reply error(int status, const std::string& message);
+  // An action's outcome as an answer: 200 when done, else its kind's HTTP status and its words.
+  static Reply of(const app::Outcome& outcome);
 };
 
 // The album's message boxes while an operation of the page runs: gathered for the page as
@@ -74,7 +84,7 @@ class AlbumSession {
   // What every page shows: the tabs, what the view shows, the save state. Locks.
   Json state();
 
-  // Reading.
+  // Reading (`tab` is a tab's identity here and below).
   Reply tabPage(int tab, int from, int count);
   // The ANSI path of the picture at its place, checked against its key. False when the place
   // holds no picture of that key.
@@ -114,6 +124,13 @@ class AlbumSession {
   TTab* tabAt(int index) const;
   TItem* pictureAt(TTab* tab, int index, std::uint32_t key) const;
   int indexOfTab(const TTab* tab) const;
+  // Identities: every tab of the album gets one (numbered on from the last given), a tab
+  // that left the album loses its own. Made again after every change.
+  void numberTabs();
+  TTab* tabById(int id);
+  int idOfTab(const TTab* tab);
+  // The refusal of a tab identity that names no tab: 409 (with the state) for a tab gone since.
+  Reply noSuchTab(int id);
   Reply refusedWhenReadOnly() const;
   // Saves and tells the pages; the reply's body gains "saved".
   Reply changed(Reply reply, bool save = true);
@@ -130,6 +147,9 @@ class AlbumSession {
   std::function<void(const std::string&)> publish_;
   std::uint64_t version_ = 0;      // every change, also of what the view shows
   std::uint64_t dataVersion_ = 0;  // changes of the tabs or their pictures
+  std::vector<std::pair<const TTab*, int>> tabIds_;  // in the order of the tabs
+  std::unordered_map<int, TTab*> tabOfId_;
+  int nextTabId_ = 0;
   struct SaveState {
     bool ok = true;
     std::string message = "Opened";

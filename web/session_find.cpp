@@ -5,7 +5,7 @@
 #include "vellumoire/objects/item.h"
 #include "vellumoire/objects/tab.h"
 #include "web/session.h"
-#include "web/text.h"
+#include "app/text.h"
 
 namespace web {
 
@@ -30,7 +30,7 @@ long long orderOf(TAlbum& album, TTab* tab, TItem* item) {
 Reply AlbumSession::findAll(const std::string& utf8Text) {
   std::lock_guard<std::mutex> hold(mutex_);
   std::string text;
-  if (!ansi(utf8Text, text))
+  if (!app::ansi(utf8Text, text))
     return Reply::error(400, "The text holds a character that an album cannot store.");
   if (text.empty()) return Reply::error(400, "Type a text to look for.");
   if (!readOnlyReason_.empty()) return refusedWhenReadOnly();
@@ -38,14 +38,14 @@ Reply AlbumSession::findAll(const std::string& utf8Text) {
   Reply reply;
   reply.body["count"] = count;
   if (count == 0) return reply;  // nothing changed
-  reply.body["tab"] = indexOfTab(album_->foundTab);
+  reply.body["tab"] = idOfTab(album_->foundTab);
   return changed(std::move(reply));  // the "Found" tab is saved with the album
 }
 
 Reply AlbumSession::findNext(const std::string& utf8Text) {
   std::lock_guard<std::mutex> hold(mutex_);
   std::string text;
-  if (!ansi(utf8Text, text))
+  if (!app::ansi(utf8Text, text))
     return Reply::error(400, "The text holds a character that an album cannot store.");
   if (text.empty()) return Reply::error(400, "Type a text to look for.");
   TTab* startTab = view_.contentsShown() ? nullptr : album_->getCurrentTab();
@@ -66,7 +66,7 @@ Reply AlbumSession::findNext(const std::string& utf8Text) {
   view_.setItem(item);
   Reply reply;
   reply.body["found"] = true;
-  reply.body["tab"] = indexOfTab(tab);
+  reply.body["tab"] = idOfTab(tab);
   reply.body["pic"] = tab->getCan()->indexOf(item);
   reply.body["key"] = item->key();
   reply.body["wrapped"] = from >= 0 && orderOf(*album_, tab, item) <= from;

@@ -12,24 +12,10 @@
 #include "vellumoire/meter/meter.h"
 #include "vellumoire/printer/pdf_printer.h"
 #include "web/session.h"
-#include "web/text.h"
+#include "app/status_words.h"
+#include "app/text.h"
 
 namespace web {
-
-namespace {
-
-std::string readFailure(int status) {
-  switch (status) {
-    case ALBUM_CANNOT_OPEN: return "cannot be opened (it is not there, or another program has it open)";
-    case ALBUM_READ_ERROR: return "cannot be read: the file is damaged or cut short";
-    case ALBUM_OLD_FORMAT: return "is written by a format level older than 14";
-    case ALBUM_BAD_SIGNATURE: return "is not an album file";
-    case ALBUM_NO_NAME: return "has no file name";
-    default: return "cannot be read (out of memory)";
-  }
-}
-
-}  // namespace
 
 void AlbumSession::withLock(const std::function<void()>& work) {
   std::lock_guard<std::mutex> hold(mutex_);
@@ -40,13 +26,13 @@ Reply AlbumSession::merge(const std::string& hostPath, TMetrDlg& meter) {
   std::lock_guard<std::mutex> hold(mutex_);
   if (Reply r = refusedWhenReadOnly(); r.status != 200) return r;
   std::string other, why;
-  if (!libraryPath(hostPath, 79, other, why)) return Reply::error(400, why);
+  if (!app::libraryPath(hostPath, 79, other, why)) return Reply::error(400, why);
   if (platform::sameFile(other.c_str(), path_.c_str()))
     return Reply::error(400, "That is this album itself.");
   std::unique_ptr<TAlbum> source(new (std::nothrow) TAlbum(nullptr, other.c_str()));
   if (source == nullptr) return Reply::error(500, "Out of memory; the album was not changed.");
   int status = source->read(other.c_str(), 0, 0, 1);
-  if (status != ALBUM_OK) return Reply::error(400, hostPath + " " + readFailure(status) + ".");
+  if (status != ALBUM_OK) return Reply::error(400, hostPath + ": " + app::statusWords(status, other) + ".");
   int before = album_->getNumberImages();
   CAN* tabs = album_->getCurrentTabCan();
   int tabsBefore = tabs == nullptr ? 0 : tabs->count();
@@ -66,7 +52,7 @@ Reply AlbumSession::merge(const std::string& hostPath, TMetrDlg& meter) {
 Reply AlbumSession::print(const std::string& hostPdf, TMetrDlg& meter) {
   std::lock_guard<std::mutex> hold(mutex_);
   std::string out, why;
-  if (!libraryPath(hostPdf, PATH_TEXT_SIZE - 1, out, why)) return Reply::error(500, why);
+  if (!app::libraryPath(hostPdf, PATH_TEXT_SIZE - 1, out, why)) return Reply::error(500, why);
   PdfPrinter printer;
   if (!printer.open(out.c_str())) return Reply::error(500, "The PDF cannot be made: " + printer.why());
   CAN* tabs = album_->getCurrentTabCan();

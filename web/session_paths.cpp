@@ -12,9 +12,9 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/strings.h"
-#include "web/moved_folders.h"
+#include "app/moved_folders.h"
 #include "web/session.h"
-#include "web/text.h"
+#include "app/text.h"
 
 namespace web {
 
@@ -35,7 +35,7 @@ Reply AlbumSession::missingFolders() {
   std::lock_guard<std::mutex> hold(mutex_);
   TBagMngr* bag = album_->getPBagMngr();
   CAN* tabs = album_->getCurrentTabCan();
-  std::vector<PictureFolder> folders;           // every folder of the album's pictures
+  std::vector<app::PictureFolder> folders;           // every folder of the album's pictures
   std::map<std::uint32_t, std::size_t> where;   // directory index -> its place in folders
   std::vector<bool> there;                      // the folder exists
   int total = 0, missingPictures = 0;
@@ -50,10 +50,10 @@ Reply AlbumSession::missingFolders() {
       auto [known, fresh] = where.try_emplace(dir, folders.size());
       if (fresh) {
         folders.push_back({});
-        folders.back().path = displayPath(bag->directory(dir));
+        folders.back().path = app::displayPath(bag->directory(dir));
         there.push_back(platform::fileExists(bag->directory(dir)));
       }
-      PictureFolder& folder = folders[known->second];
+      app::PictureFolder& folder = folders[known->second];
       ++folder.pictures;
       picture->getPath(path, sizeof path);
       // In a folder that is there, each file is looked for; a folder that is gone has none.
@@ -67,10 +67,10 @@ Reply AlbumSession::missingFolders() {
         folder.missingNames.push_back(name);
     }
   }
-  std::vector<PathRewrite> rewrites = locateMovedFolders(platform::hostPath(path_.c_str()), folders);
+  std::vector<app::PathRewrite> rewrites = app::locateMovedFolders(platform::hostPath(path_.c_str()), folders);
   Json list = Json::array();
   for (std::size_t i = 0; i < folders.size(); ++i) {
-    const PictureFolder& f = folders[i];
+    const app::PictureFolder& f = folders[i];
     if (f.missing == 0) continue;
     Json entry{{"dir", f.path}, {"missing", f.missing}, {"folderThere", static_cast<bool>(there[i])}};
     if (!f.foundIn.empty()) entry["foundIn"] = f.foundIn;
@@ -91,8 +91,8 @@ Reply AlbumSession::rewritePaths(const std::string& hostFrom, const std::string&
   std::string from, to, why;
   if (hostFrom.empty() || hostFrom[0] != '/' || hostTo.empty() || hostTo[0] != '/')
     return Reply::error(400, "Both folders are absolute paths.");
-  if (!libraryPath(hostFrom, PATH_TEXT_SIZE - 1, from, why) ||
-      !libraryPath(hostTo, PATH_TEXT_SIZE - 1, to, why))
+  if (!app::libraryPath(hostFrom, PATH_TEXT_SIZE - 1, from, why) ||
+      !app::libraryPath(hostTo, PATH_TEXT_SIZE - 1, to, why))
     return Reply::error(400, why);
   while (from.size() > 1 && from.back() == '\\') from.pop_back();
   while (to.size() > 1 && to.back() == '\\') to.pop_back();
@@ -109,7 +109,7 @@ Reply AlbumSession::rewritePaths(const std::string& hostFrom, const std::string&
     std::string dir = upperCased(bag->directory(i));
     if (dir.compare(0, fromUpper.size(), fromUpper) != 0) continue;
     if (dir.size() > fromUpper.size() && dir[fromUpper.size()] != '\\')
-      return Reply::error(400, hostFrom + " would also rewrite " + displayPath(bag->directory(i)) +
+      return Reply::error(400, hostFrom + " would also rewrite " + app::displayPath(bag->directory(i)) +
                                    ", which is another folder.");
     ++matching;
   }

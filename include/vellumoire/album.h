@@ -84,6 +84,11 @@ class ALBUM_API TAlbum : public NotebookDocument {
 
   // Search.
   int findAll(unsigned hwnd, const char* text);
+  // The same, telling in *unmade how many matching pictures found no room for their copy
+  // (0 when every copy was made; -1 when the "Found" tab itself could not be made, and the
+  // pictures were not searched). A copy left out may still have its path in the result, made
+  // from a later picture of the same path.
+  int findAll(unsigned hwnd, const char* text, int* unmade);
   // unusedTab and unusedItem keep their place for callers and are not consulted.
   int findNext(TTab* unusedTab, TItem* unusedItem, TItem* start, TTab* startTab,
                const char* text);

@@ -56,14 +56,18 @@ void NOTEBOOK::setItem(TItem* item) { item_ = item; }
 
 void NOTEBOOK::showItem(TItem* item) { item_ = item; }
 
+namespace {
+
 // The view keeps an object it could not place; when even that fails, it releases it at once.
-static void keep(std::vector<TItem*>& unplaced, TItem* object) {
+void keep(std::vector<TItem*>& unplaced, TItem* object) {
   if (!guarded(false, [&] {
         unplaced.push_back(object);
         return true;
       }))
     delete object;
 }
+
+}  // namespace
 
 void NOTEBOOK::addObject(TItem* object) {
   if (object == nullptr) return;

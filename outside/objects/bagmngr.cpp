@@ -108,8 +108,10 @@ bool TBagMngr::write(IStream& stream) {
   return !stream.bad();
 }
 
+namespace {
+
 // True when text begins with prefix, compared without regard to case over Windows-1252.
-static bool beginsWith(const std::string& text, const char* prefix, std::size_t length) {
+bool beginsWith(const std::string& text, const char* prefix, std::size_t length) {
   if (text.size() < length) return false;
   for (std::size_t i = 0; i < length; ++i) {
     if (ansiUpperChar(static_cast<unsigned char>(text[i])) !=
@@ -118,6 +120,8 @@ static bool beginsWith(const std::string& text, const char* prefix, std::size_t 
   }
   return true;
 }
+
+}  // namespace
 
 int TBagMngr::resetPaths(const char* from, const char* to) {
   if (to == nullptr) return 0;

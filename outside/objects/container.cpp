@@ -84,7 +84,12 @@ WNDTHING* CAN::at(int index) const {
 int CAN::count() const { return static_cast<int>(elems_.size()); }
 
 int CAN::indexOf(const WNDTHING* e) const {
-  if (e == nullptr) return -1;
+  if (e == nullptr || elems_.empty()) return -1;
+  // The places asked about most are looked at first: the last element (one just appended,
+  // which a view takes out again at once) and the one after() last gave. Without them, a
+  // tab filled one picture after another would be searched from its front each time.
+  if (elems_.back() == e) return static_cast<int>(elems_.size() - 1);
+  if (hint_ < elems_.size() && elems_[hint_] == e) return static_cast<int>(hint_);
   auto it = std::find(elems_.begin(), elems_.end(), e);
   return it == elems_.end() ? -1 : static_cast<int>(it - elems_.begin());
 }

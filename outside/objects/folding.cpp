@@ -27,7 +27,13 @@ void foldUpper(char* out, const char* in, std::size_t n) {
   const unsigned char* up = ansiUpperTable();
   const auto* from = reinterpret_cast<const unsigned char*>(in);
   auto* to = reinterpret_cast<unsigned char*>(out);
-  for (std::size_t i = 0; i < n; ++i) to[i] = up[from[i]];
+  bool reference = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    to[i] = up[from[i]];
+    reference = reference || from[i] == '&';
+  }
+  // A letter that Windows-1252 lacks, held as a reference, folds as the letter (same length).
+  if (reference) platform::foldReferences(out, n, true);
 }
 
 namespace {

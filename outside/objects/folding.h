@@ -7,7 +7,8 @@
 // The platform's upper case of every Windows-1252 character.
 const unsigned char* ansiUpperTable();
 
-// Folds n characters of `in` into `out` (which may be `in`).
+// Folds n characters of `in` into `out` (which may be `in`): the references that stand for
+// letters Windows-1252 lacks too ("&#322;" ł becomes "&#321;" Ł), as AnsiUpper folds them.
 void foldUpper(char* out, const char* in, std::size_t n);
 
 // The first place where `needle` (m characters, already folded) lies in `haystack` (n

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "vellumoire/objects/bagmngr.h"
 #include "vellumoire/objects/container.h"
@@ -44,8 +45,10 @@ TItem::~TItem() {
   }
 }
 
+namespace {
+
 // Where the file name begins: after the last '\', '/' or ':'.
-static std::size_t nameStart(const char* path, std::size_t length) {
+std::size_t nameStart(const char* path, std::size_t length) {
   std::size_t start = 0;
   for (std::size_t i = 0; i < length; ++i)
     if (path[i] == '\\' || path[i] == '/' || path[i] == ':') start = i + 1;
@@ -54,12 +57,14 @@ static std::size_t nameStart(const char* path, std::size_t length) {
 
 // The directory entry's part of a path whose file name begins at `start`: the separator
 // before the name is left out, except where it is all the directory has ("\", "C:\", "C:").
-static std::size_t directoryLength(const char* path, std::size_t start) {
+std::size_t directoryLength(const char* path, std::size_t start) {
   if (start == 0) return 0;
   std::size_t length = start - 1;  // without the separator
   if (length == 0 || path[start - 1] == ':' || path[length - 1] == ':') return start;
   return length;
 }
+
+}  // namespace
 
 TItem* TItem::fromFile(unsigned hWnd, const char* path, const char* caption, TStrDict* dict,
                        TBagMngr* bag, TTab* parent) {
@@ -194,11 +199,24 @@ TTab* TItem::owner() const { return parent_; }
 
 void TItem::setOwner(TTab* tab) { parent_ = tab; }
 
+namespace {
+
 // A substring test without regard to case over Windows-1252. An empty needle is found.
-static bool containsFolded(const char* haystack, std::size_t length, const char* needle,
-                           std::size_t needleLength) {
+bool containsFolded(const char* haystack, std::size_t length, const char* needle,
+                    std::size_t needleLength) {
   if (needleLength > length) return false;
   if (needleLength == 0) return true;
+  if (std::memchr(haystack, '&', length) != nullptr || std::memchr(needle, '&', needleLength) != nullptr) {
+    // References: folded whole (their digits change), then compared.
+    try {
+      std::string h(haystack, length), n(needle, needleLength);
+      foldUpper(h.data(), h.data(), length);
+      foldUpper(n.data(), n.data(), needleLength);
+      return findFolded(h.data(), length, n.data(), needleLength) != nullptr;
+    } catch (const std::bad_alloc&) {
+      // Without memory the bytes are compared one by one below: the references' own case aside.
+    }
+  }
   const unsigned char* up = ansiUpperTable();
   const auto* h = reinterpret_cast<const unsigned char*>(haystack);
   const auto* n = reinterpret_cast<const unsigned char*>(needle);
@@ -211,6 +229,8 @@ static bool containsFolded(const char* haystack, std::size_t length, const char*
   }
   return false;
 }
+
+}  // namespace
 
 int TItem::matches(const char* text) const {
   if (text == nullptr || text[0] == '\0') return 1;
@@ -225,8 +245,10 @@ int TItem::matches(const char* text) const {
   return 0;
 }
 
+namespace {
+
 // Copies text (of that length) into buf, cut to size - 1; returns the length copied.
-static int copyCut(char* buf, int size, const char* text, std::size_t length) {
+int copyCut(char* buf, int size, const char* text, std::size_t length) {
   if (buf == nullptr || size <= 0) return 0;
   if (length > static_cast<std::size_t>(size - 1)) length = static_cast<std::size_t>(size - 1);
   std::memcpy(buf, text, length);
@@ -234,9 +256,11 @@ static int copyCut(char* buf, int size, const char* text, std::size_t length) {
   return static_cast<int>(length);
 }
 
-static int copyCut(char* buf, int size, const char* text) {
+int copyCut(char* buf, int size, const char* text) {
   return copyCut(buf, size, text, std::strlen(text));
 }
+
+}  // namespace
 
 int TItem::getText(char* buf, int size) const { return copyCut(buf, size, nameText()); }
 

@@ -4,6 +4,9 @@
 
 #include <cstring>
 #include <new>
+#include <string_view>
+
+#include "vellumoire/platform/codepage.h"
 
 #include "vellumoire/objects/container.h"
 #include "vellumoire/objects/item.h"
@@ -21,12 +24,17 @@ using platform::lstrcmp;
 
 TTab::TTab(unsigned hWnd, TStrDict* dict, TBagMngr* bag) : hWnd_(hWnd), dict_(dict), bag_(bag) {}
 
-static void copyName(char* field, const char* name) {
+namespace {
+
+void copyName(char* field, const char* name) {
   std::size_t length = name == nullptr ? 0 : std::strlen(name);
-  if (length > static_cast<std::size_t>(TAB_NAME_MAX)) length = TAB_NAME_MAX;
+  if (length > static_cast<std::size_t>(TAB_NAME_MAX))
+    length = platform::ansiCutLength(std::string_view(name, length), TAB_NAME_MAX);
   if (length > 0) std::memcpy(field, name, length);
   field[length] = '\0';
 }
+
+}  // namespace
 
 TTab* TTab::create(unsigned hWnd, const char* name, TStrDict* dict, TBagMngr* bag) {
   TTab* tab = new (std::nothrow) TTab(hWnd, dict, bag);

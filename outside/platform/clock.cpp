@@ -55,3 +55,16 @@ Date today() {
 
 }  // namespace posix
 }  // namespace platform
+
+namespace platform {
+
+std::string localTimeText(long long seconds) {
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  if (localtime_r(&t, &local) == nullptr) return "";
+  char text[32];
+  if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) return "";
+  return text;
+}
+
+}  // namespace platform

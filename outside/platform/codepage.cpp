@@ -2,6 +2,12 @@
 // Windows-1252 to and from code page 850 (OEM), the character set of the runtime's DOS file
 // names.
 //
+// UTF-8 to ANSI: a character that Windows-1252 lacks becomes a numeric character reference,
+// "&#" and its code point in decimal and ";" (ł is &#322;, 🎉 is &#127881;), as a browser sends
+// it from a Windows-1252 form; ANSI to UTF-8 turns such a reference back into its character.
+// Only the references the encoder writes are read back (decimal without leading zeros, of a
+// character Windows-1252 lacks): "&#233;" or "&#0322;" stay as they are written.
+//
 // Windows-1252 is Latin-1 (0xA0-0xFF are U+00A0-U+00FF, 0x00-0x7F are ASCII) except for the row
 // 0x80-0x9F, which holds typographic characters and five letters; five bytes of that row
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) are undefined and stand for the C1 controls of the same value.
@@ -151,8 +157,13 @@ void appendUtf8(std::string& out, char32_t u) {
   } else if (u < 0x800) {
     out += static_cast<char>(0xC0 | (u >> 6));
     out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
+  } else if (u < 0x10000) {
     out += static_cast<char>(0xE0 | (u >> 12));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (u >> 18));
+    out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (u & 0x3F));
   }
@@ -163,6 +174,16 @@ void appendUtf8(std::string& out, char32_t u) {
 void platform::AnsiToOem(const char* src, char* dest) { mapBytes(src, dest, kOem.toOem); }
 
 void platform::OemToAnsi(const char* src, char* dest) { mapBytes(src, dest, kOem.toAnsi); }
+
+namespace {
+
+void appendReference(std::string& out, char32_t u) {
+  out += "&#";
+  out += std::to_string(static_cast<unsigned long>(u));
+  out += ';';
+}
+
+}  // namespace
 
 namespace platform {
 
@@ -175,8 +196,11 @@ bool ansiFromUtf8(std::string_view utf8, std::string& out) {
       long u = decodeUtf8(utf8, i);
       if (u < 0) return false;
       int b = ansiOf(static_cast<char32_t>(u));
-      if (b < 0) return false;
-      result += static_cast<char>(b);
+      if (b < 0) {
+        appendReference(result, static_cast<char32_t>(u));
+      } else {
+        result += static_cast<char>(b);
+      }
     }
     out.swap(result);
     return true;
@@ -185,7 +209,52 @@ bool ansiFromUtf8(std::string_view utf8, std::string& out) {
   }
 }
 
+long referenceAt(std::string_view text, std::size_t at, std::size_t* length) {
+  // "&#" and 3 to 7 digits, the first not 0, and ';': the form the encoder writes.
+  if (at + 6 > text.size() || text[at] != '&' || text[at + 1] != '#') return -1;
+  std::size_t i = at + 2;
+  if (text[i] < '1' || text[i] > '9') return -1;
+  unsigned long u = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - at - 2 < 7) {
+    u = u * 10 + static_cast<unsigned long>(text[i] - '0');
+    ++i;
+  }
+  if (i >= text.size() || text[i] != ';') return -1;
+  if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF) || ansiOf(static_cast<char32_t>(u)) >= 0)
+    return -1;
+  if (length != nullptr) *length = i + 1 - at;
+  return static_cast<long>(u);
+}
+
 std::string utf8FromAnsi(std::string_view ansi) {
+  std::string out;
+  out.reserve(ansi.size());
+  for (std::size_t i = 0; i < ansi.size();) {
+    std::size_t length = 0;
+    long u = ansi[i] == '&' ? referenceAt(ansi, i, &length) : -1;
+    if (u >= 0) {
+      appendUtf8(out, static_cast<char32_t>(u));
+      i += length;
+    } else {
+      appendUtf8(out, unicodeOf(static_cast<unsigned char>(ansi[i])));
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::size_t ansiCutLength(std::string_view text, std::size_t max) {
+  if (text.size() <= max) return text.size();
+  // A reference is at most 11 bytes ("&#1114111;"): only one starting in the last 10 kept
+  // bytes can reach past the cut.
+  for (std::size_t at = max > 10 ? max - 10 : 0; at < max; ++at) {
+    std::size_t length = 0;
+    if (text[at] == '&' && referenceAt(text, at, &length) >= 0 && at + length > max) return at;
+  }
+  return max;
+}
+
+std::string utf8FromAnsiLiteral(std::string_view ansi) {
   std::string out;
   out.reserve(ansi.size());
   for (char c : ansi) appendUtf8(out, unicodeOf(static_cast<unsigned char>(c)));

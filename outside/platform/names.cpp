@@ -82,8 +82,15 @@ bool forEachEntry(const std::string& dir, Visit&& visit) {
 
 // The entry of dir that the ANSI component means; false when there is none.
 bool findAnsi(const std::string& dir, const std::string& part, std::string& found) {
+  // A name that really holds "&#" is found by its literal spelling first; then the name with
+  // its references read back as the characters they stand for.
+  std::string literal = literalSpelling(part);
+  if (exists(joined(dir, literal))) {
+    found = literal;
+    return true;
+  }
   std::string asWritten = hostSpelling(part);
-  if (exists(joined(dir, asWritten))) {
+  if (asWritten != literal && exists(joined(dir, asWritten))) {
     found = asWritten;
     return true;
   }

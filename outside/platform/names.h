@@ -9,16 +9,19 @@
 // The components are then looked up one by one. The drive's host directory is taken as the
 // environment gives it; every component after it is matched against the entries of the
 // directory reached so far. The first component that matches no entry ends the lookup: it and
-// all that follow are kept as written, converted to UTF-8, so that a name about to be created
-// reaches the host path it will have.
+// all that follow are kept as written, converted to UTF-8 with their references read back, so
+// that a name about to be created reaches the host path it will have.
 
 #include <string>
 
 namespace platform::detail {
 
-// An ANSI (Windows-1252) name. A component that exists as written is taken as it is; else
+// An ANSI (Windows-1252) name; a character Windows-1252 lacks is written in it as a numeric
+// character reference ("&#322;", codepage.h). A component that exists as written, byte for
+// byte, is taken as it is (a host name that really holds "&#"); else the one that exists with
+// its references read back as their characters (the name as the host spells it); else
 // the entry equal to it without regard to case (Windows-1252 folding of the entry's name in
-// ANSI; entries whose names Windows-1252 cannot hold are never matched); when several are
+// ANSI, references included; entries whose names are not valid UTF-8 are never matched); when several are
 // equal, the one that is equal exactly, else the first in byte order of the host names.
 // 0, or ENOENT (no name, an empty name, a drive without a mapping).
 int resolveAnsiName(const char* name, std::string& host);

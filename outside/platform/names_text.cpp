@@ -26,11 +26,14 @@ std::string mapped(const std::string& text, void (*convert)(const char*, char*))
 
 std::string hostSpelling(const std::string& ansi) { return utf8FromAnsi(ansi); }
 
+std::string literalSpelling(const std::string& ansi) { return utf8FromAnsiLiteral(ansi); }
+
 bool ansiSpelling(const std::string& utf8, std::string& ansi) { return ansiFromUtf8(utf8, ansi); }
 
 std::string upperAnsi(const std::string& ansi) {
   std::string out = ansi;
   for (char& c : out) c = static_cast<char>(ansiUpperChar(static_cast<unsigned char>(c)));
+  platform::foldReferences(out.data(), out.size(), true);
   return out;
 }
 

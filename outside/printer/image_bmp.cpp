@@ -38,8 +38,9 @@ struct Field {
 
 }  // namespace
 
-bool decodeBmp(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
-               Image& out, std::string& why) {
+bool decodeBmp(const DecodeRequest& request, Image& out, std::string& why) {
+  const unsigned char* data = request.data;
+  const std::size_t length = request.length;
   if (data == nullptr || length < 14 + 12 || data[0] != 'B' || data[1] != 'M') {
     why = "not a BMP picture";
     return false;
@@ -93,7 +94,8 @@ bool decodeBmp(const unsigned char* data, std::size_t length, int maxWidth, int 
   }
   bool topDown = height < 0;
   if (topDown) height = -height;
-  if (!checkSize(width, height, MAX_PIXELS, why)) return false;
+  Target target;
+  if (!planTarget(request, width, height, 1, MAX_PIXELS, target, why)) return false;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
     why = "the BMP picture has an unsupported number of bits a pixel";
     return false;
@@ -137,12 +139,10 @@ bool decodeBmp(const unsigned char* data, std::size_t length, int maxWidth, int 
     return false;
   }
   const int iw = static_cast<int>(width), ih = static_cast<int>(height);
-  int wantW = 0, wantH = 0;
-  fitSize(iw, ih, maxWidth, maxHeight, wantW, wantH);
   try {
     std::vector<std::uint32_t> row(static_cast<std::size_t>(iw));
     RowScaler scaler;
-    scaler.start(iw, ih, wantW, wantH, out);
+    scaler.start(iw, ih, target.width, target.height, out);
     for (int y = 0; y < ih; ++y) {
       std::uint64_t stored = topDown ? static_cast<std::uint64_t>(y) : static_cast<std::uint64_t>(ih - 1 - y);
       const unsigned char* s = data + pixelOffset + stored * rowBytes;

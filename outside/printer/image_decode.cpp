@@ -34,21 +34,21 @@ bool decodeInto(const unsigned char* data, std::size_t length, int maxWidth, int
       why = "no room to draw the picture";
       return false;
     }
-    ImageFormat format = sniffImageFormat(data, length);
-    switch (format) {
-      case ImageFormat::Jpeg: return imaging::decodeJpeg(data, length, maxWidth, maxHeight, out, why);
-      case ImageFormat::Png: return imaging::decodePng(data, length, maxWidth, maxHeight, out, why);
-      case ImageFormat::Bmp: return imaging::decodeBmp(data, length, maxWidth, maxHeight, out, why);
-      case ImageFormat::Gif: return imaging::decodeGif(data, length, maxWidth, maxHeight, out, why);
-      case ImageFormat::Heif:
-      case ImageFormat::Avif:
-        return imaging::decodeHeif(data, length, maxWidth, maxHeight, thumbnailWidth, thumbnailHeight, out, why,
-                                   format);
-      case ImageFormat::Webp: return imaging::decodeWebp(data, length, maxWidth, maxHeight, out, why);
-      case ImageFormat::Tiff: return imaging::decodeTiff(data, length, maxWidth, maxHeight, out, why);
-      case ImageFormat::Unknown: break;
+    imaging::DecodeRequest request;
+    request.data = data;
+    request.length = length;
+    request.maxWidth = maxWidth;
+    request.maxHeight = maxHeight;
+    request.previewWidth = thumbnailWidth;
+    request.previewHeight = thumbnailHeight;
+    request.format = sniffImageFormat(data, length);
+    imaging::Decoder decode = imaging::decoderOf(request.format);
+    if (decode == nullptr) {
+      why = std::string("not a picture in a format we read (") + IMAGE_FORMAT_LIST + ")";
+      return false;
     }
-    why = std::string("not a picture in a format we read (") + IMAGE_FORMAT_LIST + ")";
+    if (decode(request, out, why)) return true;
+    out = Image();
     return false;
   } catch (const std::bad_alloc&) {
     out = Image();

@@ -77,28 +77,51 @@ int tiffBlockOrientation(const unsigned char* data, std::size_t length);
 void applyOrientation(Image& image, int orientation);
 inline bool swapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
 
-bool decodeJpeg(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
-                Image& out, std::string& why);
-bool decodePng(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
-               Image& out, std::string& why);
-bool decodeBmp(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
-               Image& out, std::string& why);
-bool decodeGif(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
-               Image& out, std::string& why);
-// HEIF/HEIC and AVIF; `format` names the kind in messages. The file's embedded thumbnail is
-// decoded instead of the picture when it is at least as large as the picture fitted into
-// thumbnailWidth x thumbnailHeight.
-bool decodeHeif(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
-                int thumbnailWidth, int thumbnailHeight, Image& out, std::string& why, ImageFormat format);
+// What a decode is asked for.
+struct DecodeRequest {
+  const unsigned char* data = nullptr;
+  std::size_t length = 0;  // never read past
+  // The box the picture is fitted into, keeping its aspect ratio (never enlarged).
+  int maxWidth = 0, maxHeight = 0;
+  // A smaller picture the file carries (HEIF's embedded thumbnails) is decoded instead when
+  // it is at least as large as the picture fitted into this box.
+  int previewWidth = 0, previewHeight = 0;
+  ImageFormat format = ImageFormat::Unknown;  // as the file's first bytes show it
+};
+
+// The steps every decoder takes around its library: the picture's size checked, the size it
+// is decoded to, and its turning upright afterwards.
+struct Target {
+  int width = 0, height = 0;  // the size to decode to, in the picture's stored sides
+  int orientation = 1;        // EXIF's 1 to 8, applied by finish
+};
+// The size of a width x height picture (as stored, to be turned after `orientation`) fitted
+// into maxWidth x maxHeight once turned, in its stored sides.
+void fitStored(int width, int height, int orientation, int maxWidth, int maxHeight, int& outWidth,
+               int& outHeight);
+// False with `why` set when width x height is no picture size we decode (limit: its pixels);
+// else the target fitted into the request's box.
+bool planTarget(const DecodeRequest& request, long long width, long long height, int orientation,
+                long long limit, Target& target, std::string& why);
+// Turns the decoded picture upright.
+inline void finish(Image& out, const Target& target) { applyOrientation(out, target.orientation); }
+
+// The sniffs and decoders of image_formats.h's rows, each in its format's file (HEIF's
+// decoder takes AVIF too; request.format names the kind in its messages).
+#define VELLUMOIRE_DECLARE_FORMAT(id, name, listed, endings, sniff, decoder) \
+  bool sniff(const unsigned char* data, std::size_t length);                \
+  bool decoder(const DecodeRequest& request, Image& out, std::string& why);
+VELLUMOIRE_IMAGE_FORMATS(VELLUMOIRE_DECLARE_FORMAT)
+#undef VELLUMOIRE_DECLARE_FORMAT
+
+// The decoder of a format's row; nullptr for Unknown.
+using Decoder = bool (*)(const DecodeRequest&, Image&, std::string&);
+Decoder decoderOf(ImageFormat format);
 
 // Decodes for a last scaling step to fit maxWidth x maxHeight: as far down as each format
 // scales cheaply while it decodes, to at most twice that size, so that the last step (with
 // resizeImage) has enough pixels for a good filter.
 bool decodeForScaling(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
                       Image& out, std::string& why);
-bool decodeWebp(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
-                Image& out, std::string& why);
-bool decodeTiff(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
-                Image& out, std::string& why);
 
 }  // namespace imaging

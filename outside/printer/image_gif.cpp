@@ -43,9 +43,8 @@ std::string gifError(int code) {
 
 }  // namespace
 
-bool decodeGif(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
-               Image& out, std::string& why) {
-  Input input{data, length, 0};
+bool decodeGif(const DecodeRequest& request, Image& out, std::string& why) {
+  Input input{request.data, request.length, 0};
   int error = 0;
   GifFileType* gif = DGifOpen(&input, onRead, &error);
   if (gif == nullptr) {
@@ -97,8 +96,9 @@ bool decodeGif(const unsigned char* data, std::size_t length, int maxWidth, int 
         why = "the GIF picture has no colour table";
         return false;
       }
-      if (!checkSize(frame.Width, frame.Height, frame.Interlace ? MAX_WHOLE_PIXELS : MAX_PIXELS,
-                     why))
+      Target target;
+      if (!planTarget(request, frame.Width, frame.Height, 1, frame.Interlace ? MAX_WHOLE_PIXELS : MAX_PIXELS,
+                      target, why))
         return false;
       const int iw = frame.Width, ih = frame.Height;
       const int count = map->ColorCount > 256 ? 256 : map->ColorCount;
@@ -107,13 +107,11 @@ bool decodeGif(const unsigned char* data, std::size_t length, int maxWidth, int 
         const GifColorType& c = map->Colors[i < count ? i : count - 1];
         colours[i] = i == transparent ? 0u : argb(c.Red, c.Green, c.Blue);
       }
-      int wantW = 0, wantH = 0;
-      fitSize(iw, ih, maxWidth, maxHeight, wantW, wantH);
       std::vector<GifPixelType> indexes(static_cast<std::size_t>(iw) *
                                         (frame.Interlace ? static_cast<std::size_t>(ih) : 1u));
       std::vector<std::uint32_t> row(static_cast<std::size_t>(iw));
       RowScaler scaler;
-      scaler.start(iw, ih, wantW, wantH, out);
+      scaler.start(iw, ih, target.width, target.height, out);
       auto deliver = [&](const GifPixelType* line) {
         for (int x = 0; x < iw; ++x) row[static_cast<std::size_t>(x)] = colours[line[x]];
         scaler.addRow(row.data());

@@ -128,9 +128,10 @@ bool fail(std::string& why, const char* kind, const heif_error& error) {
 
 }  // namespace
 
-bool decodeHeif(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
-                int thumbnailWidth, int thumbnailHeight, Image& out, std::string& why, ImageFormat format) {
-  const char* kind = format == ImageFormat::Avif ? "AVIF" : "HEIF";
+bool decodeHeif(const DecodeRequest& request, Image& out, std::string& why) {
+  const unsigned char* data = request.data;
+  const std::size_t length = request.length;
+  const char* kind = imageFormatName(request.format == ImageFormat::Avif ? ImageFormat::Avif : ImageFormat::Heif);
   initialiseOnce();
   Context context(heif_context_alloc());
   if (context == nullptr) {
@@ -145,18 +146,13 @@ bool decodeHeif(const unsigned char* data, std::size_t length, int maxWidth, int
   if (error.code != heif_error_Ok) return fail(why, kind, error);
   Handle primary(p);
   int width = heif_image_handle_get_width(p), height = heif_image_handle_get_height(p);
-  if (!checkSize(width, height, MAX_HEIF_PIXELS, why)) return false;
   int orientation = hasTransformations(data, length) ? 1 : exifOrientationOf(p);
-
-  // The size wanted, in the picture's decoded (not yet EXIF-turned) orientation.
-  int wantW = 0, wantH = 0, thumbW = 0, thumbH = 0;
-  if (swapsSides(orientation)) {
-    fitSize(height, width, maxWidth, maxHeight, wantH, wantW);
-    fitSize(height, width, thumbnailWidth, thumbnailHeight, thumbH, thumbW);
-  } else {
-    fitSize(width, height, maxWidth, maxHeight, wantW, wantH);
-    fitSize(width, height, thumbnailWidth, thumbnailHeight, thumbW, thumbH);
-  }
+  // The sizes wanted, in the picture's decoded (not yet EXIF-turned) orientation.
+  Target target;
+  if (!planTarget(request, width, height, orientation, MAX_HEIF_PIXELS, target, why)) return false;
+  const int wantW = target.width, wantH = target.height;
+  int thumbW = 0, thumbH = 0;
+  fitStored(width, height, target.orientation, request.previewWidth, request.previewHeight, thumbW, thumbH);
   Handle thumbnail = thumbnailFor(p, thumbW, thumbH);
   heif_image_handle* source = thumbnail != nullptr ? thumbnail.get() : p;
 
@@ -198,7 +194,7 @@ bool decodeHeif(const unsigned char* data, std::size_t length, int maxWidth, int
     scaler.addRow(row.data());
   }
   scaler.end();
-  applyOrientation(out, orientation);
+  finish(out, target);
   return true;
 }
 

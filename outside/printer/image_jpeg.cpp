@@ -52,39 +52,28 @@ struct Work {
   std::vector<unsigned char> samples;
   std::vector<std::uint32_t> row;
   RowScaler scaler;
-  int orientation = 1;
+  Target target;
   bool created = false;
 };
 
 // A libjpeg error's message is in errors.message; a refused size's reason in why. Throws
 // std::bad_alloc.
-DecodeStep decodeInto(Work& w, const unsigned char* data, std::size_t length, int maxWidth,
-               int maxHeight, Image& out, std::string& why) {
+DecodeStep decodeInto(Work& w, const DecodeRequest& request, Image& out, std::string& why) {
   if (setjmp(w.errors.jump) != 0) return DecodeStep::LibraryError;
   jpeg_create_decompress(&w.info);
   w.created = true;
   w.info.mem->max_memory_to_use = MAX_DECODER_MEMORY;
   w.progress.progress_monitor = onProgress;
   w.info.progress = &w.progress;
-  jpeg_mem_src(&w.info, data, static_cast<unsigned long>(length));
+  jpeg_mem_src(&w.info, request.data, static_cast<unsigned long>(request.length));
   jpeg_save_markers(&w.info, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&w.info, TRUE);
-  for (jpeg_saved_marker_ptr m = w.info.marker_list; m != nullptr; m = m->next) {
-    if (m->marker == JPEG_APP0 + 1) {
-      int o = exifOrientation(m->data, m->data_length);
-      if (o != 1) {
-        w.orientation = o;
-        break;
-      }
-    }
-  }
+  int orientation = 1;
+  for (jpeg_saved_marker_ptr m = w.info.marker_list; m != nullptr && orientation == 1; m = m->next)
+    if (m->marker == JPEG_APP0 + 1) orientation = exifOrientation(m->data, m->data_length);
   long long width = w.info.image_width, height = w.info.image_height;
-  if (!checkSize(width, height, MAX_PIXELS, why)) return DecodeStep::Refused;
-
-  // The size wanted, in the picture's stored orientation.
-  int wantW = 0, wantH = 0;
-  if (swapsSides(w.orientation)) fitSize(static_cast<int>(height), static_cast<int>(width), maxWidth, maxHeight, wantH, wantW);
-  else fitSize(static_cast<int>(width), static_cast<int>(height), maxWidth, maxHeight, wantW, wantH);
+  if (!planTarget(request, width, height, orientation, MAX_PIXELS, w.target, why)) return DecodeStep::Refused;
+  const int wantW = w.target.width, wantH = w.target.height;
   unsigned denominator = 1;
   while (denominator < 8 && width / (denominator * 2) >= wantW && height / (denominator * 2) >= wantH)
     denominator *= 2;
@@ -126,8 +115,7 @@ DecodeStep decodeInto(Work& w, const unsigned char* data, std::size_t length, in
 
 }  // namespace
 
-bool decodeJpeg(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
-                Image& out, std::string& why) {
+bool decodeJpeg(const DecodeRequest& request, Image& out, std::string& why) {
   Work* w = new (std::nothrow) Work;
   if (w == nullptr) {
     why = "out of memory";
@@ -139,21 +127,21 @@ bool decodeJpeg(const unsigned char* data, std::size_t length, int maxWidth, int
   w->errors.message[0] = '\0';
   DecodeStep result = DecodeStep::LibraryError;
   try {
-    result = decodeInto(*w, data, length, maxWidth, maxHeight, out, why);
+    result = decodeInto(*w, request, out, why);
   } catch (const std::bad_alloc&) {
     result = DecodeStep::Refused;
     why = "out of memory";
   }
   if (result == DecodeStep::LibraryError)
     why = std::string("the JPEG picture cannot be decoded: ") + w->errors.message;
-  int orientation = w->orientation;
+  Target target = w->target;
   if (w->created) jpeg_destroy_decompress(&w->info);
   delete w;
   if (result != DecodeStep::Decoded) {
     out = Image();
     return false;
   }
-  applyOrientation(out, orientation);
+  finish(out, target);
   return true;
 }
 

@@ -52,7 +52,7 @@ void toArgb(const unsigned char* rgba, int width, std::uint32_t* out) {
 }
 
 // A libpng error's message is in w.message; a refusal's reason in why.
-DecodeStep decodeInto(Work& w, int maxWidth, int maxHeight, Image& out, std::string& why) {
+DecodeStep decodeInto(Work& w, const DecodeRequest& request, Image& out, std::string& why) {
   if (setjmp(png_jmpbuf(w.png)) != 0) return DecodeStep::LibraryError;
   png_set_user_limits(w.png, MAX_SIDE, MAX_SIDE);
   png_set_chunk_malloc_max(w.png, MAX_CHUNK_BYTES);
@@ -61,8 +61,9 @@ DecodeStep decodeInto(Work& w, int maxWidth, int maxHeight, Image& out, std::str
   png_uint_32 width = 0, height = 0;
   int depth = 0, colour = 0, interlace = 0;
   png_get_IHDR(w.png, w.info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
-  if (!checkSize(width, height, interlace != PNG_INTERLACE_NONE ? MAX_WHOLE_PIXELS : MAX_PIXELS,
-                 why))
+  Target target;
+  if (!planTarget(request, width, height, 1, interlace != PNG_INTERLACE_NONE ? MAX_WHOLE_PIXELS : MAX_PIXELS,
+                  target, why))
     return DecodeStep::Refused;
   bool transparency = png_get_valid(w.png, w.info, PNG_INFO_tRNS) != 0;
   if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(w.png);
@@ -80,10 +81,8 @@ DecodeStep decodeInto(Work& w, int maxWidth, int maxHeight, Image& out, std::str
     why = "the PNG picture has an unexpected layout";
     return DecodeStep::Refused;
   }
-  int wantW = 0, wantH = 0;
-  fitSize(iw, ih, maxWidth, maxHeight, wantW, wantH);
   w.row.resize(static_cast<std::size_t>(iw));
-  w.scaler.start(iw, ih, wantW, wantH, out);
+  w.scaler.start(iw, ih, target.width, target.height, out);
   if (passes <= 1) {
     w.samples.resize(static_cast<std::size_t>(iw) * 4);
     for (int y = 0; y < ih; ++y) {
@@ -108,14 +107,13 @@ DecodeStep decodeInto(Work& w, int maxWidth, int maxHeight, Image& out, std::str
 
 }  // namespace
 
-bool decodePng(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
-               Image& out, std::string& why) {
+bool decodePng(const DecodeRequest& request, Image& out, std::string& why) {
   Work* w = new (std::nothrow) Work;
   if (w == nullptr) {
     why = "out of memory";
     return false;
   }
-  w->input = Input{data, length, 0};
+  w->input = Input{request.data, request.length, 0};
   w->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, w, onError, onWarning);
   if (w->png != nullptr) w->info = png_create_info_struct(w->png);
   DecodeStep result = DecodeStep::Refused;
@@ -123,7 +121,7 @@ bool decodePng(const unsigned char* data, std::size_t length, int maxWidth, int 
     why = "out of memory";
   } else {
     try {
-      result = decodeInto(*w, maxWidth, maxHeight, out, why);
+      result = decodeInto(*w, request, out, why);
     } catch (const std::bad_alloc&) {
       result = DecodeStep::Refused;
       why = "out of memory";

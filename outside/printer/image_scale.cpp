@@ -40,6 +40,21 @@ void fitSize(int width, int height, int maxWidth, int maxHeight, int& outWidth, 
   outHeight = std::clamp(outHeight, 1, height);
 }
 
+void fitStored(int width, int height, int orientation, int maxWidth, int maxHeight, int& outWidth,
+               int& outHeight) {
+  if (swapsSides(orientation)) fitSize(height, width, maxWidth, maxHeight, outHeight, outWidth);
+  else fitSize(width, height, maxWidth, maxHeight, outWidth, outHeight);
+}
+
+bool planTarget(const DecodeRequest& request, long long width, long long height, int orientation,
+                long long limit, Target& target, std::string& why) {
+  if (!checkSize(width, height, limit, why)) return false;
+  target.orientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
+  fitStored(static_cast<int>(width), static_cast<int>(height), target.orientation, request.maxWidth,
+            request.maxHeight, target.width, target.height);
+  return true;
+}
+
 void RowScaler::start(int sourceWidth, int sourceHeight, int width, int height, Image& out) {
   sw_ = sourceWidth;
   sh_ = sourceHeight;

@@ -1,13 +1,12 @@
-// Telling a picture file's format from its first bytes.
+// Telling a picture file's format from its first bytes: the sniff of each row of the format
+// table, and the check of a file.
 
 #include <cerrno>
 #include <cstring>
 
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/wintypes.h"
-#include "vellumoire/printer/image.h"
-
-const char* const IMAGE_FORMAT_LIST = "JPEG, PNG, BMP, GIF, HEIF/HEIC, AVIF, WebP or TIFF";
+#include "outside/printer/image_decoders.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ bool isBrand(const unsigned char* b, const char* const* brands) {
 
 // An ISO media file's first box, "ftyp": its size, then the major brand at 8 and the
 // compatible brands from 16 to the box's end. HEIF and AVIF are told apart by their brands.
-ImageFormat sniffHeif(const unsigned char* data, std::size_t length) {
+ImageFormat isoBrands(const unsigned char* data, std::size_t length) {
   if (length < 16 || std::memcmp(data + 4, "ftyp", 4) != 0) return ImageFormat::Unknown;
   std::size_t boxSize = (static_cast<std::size_t>(data[0]) << 24) | (static_cast<std::size_t>(data[1]) << 16) |
                         (static_cast<std::size_t>(data[2]) << 8) | data[3];
@@ -43,46 +42,46 @@ ImageFormat sniffHeif(const unsigned char* data, std::size_t length) {
 
 }  // namespace
 
-ImageFormat sniffImageFormat(const unsigned char* data, std::size_t length) {
-  if (data == nullptr) return ImageFormat::Unknown;
-  if (length >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return ImageFormat::Jpeg;
-  static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (length >= 8 && std::memcmp(data, kPng, 8) == 0) return ImageFormat::Png;
-  if (length >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0))
-    return ImageFormat::Gif;
-  // A bitmap file header: "BM", then (at 14) the size of an info header we know.
-  if (length >= 18 && data[0] == 'B' && data[1] == 'M') {
-    unsigned long infoSize = static_cast<unsigned long>(data[14]) | (static_cast<unsigned long>(data[15]) << 8) |
-                             (static_cast<unsigned long>(data[16]) << 16) |
-                             (static_cast<unsigned long>(data[17]) << 24);
-    if (infoSize == 12 || infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 64 ||
-        infoSize == 108 || infoSize == 124)
-      return ImageFormat::Bmp;
-  }
-  // RIFF, a 32-bit size, then the form type.
-  if (length >= 16 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBPVP8", 7) == 0)
-    return ImageFormat::Webp;
-  // TIFF's byte order, then 42 (or 43 for a big TIFF) in that order.
-  if (length >= 8 && ((data[0] == 'I' && data[1] == 'I' && (data[2] == 42 || data[2] == 43) && data[3] == 0) ||
-                      (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && (data[3] == 42 || data[3] == 43))))
-    return ImageFormat::Tiff;
-  return sniffHeif(data, length);
+namespace imaging {
+
+bool sniffJpeg(const unsigned char* data, std::size_t length) {
+  return length >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
-const char* imageFormatName(ImageFormat format) {
-  switch (format) {
-    case ImageFormat::Jpeg: return "JPEG";
-    case ImageFormat::Png: return "PNG";
-    case ImageFormat::Bmp: return "BMP";
-    case ImageFormat::Gif: return "GIF";
-    case ImageFormat::Heif: return "HEIF";
-    case ImageFormat::Avif: return "AVIF";
-    case ImageFormat::Webp: return "WebP";
-    case ImageFormat::Tiff: return "TIFF";
-    case ImageFormat::Unknown: break;
-  }
-  return "unknown";
+bool sniffPng(const unsigned char* data, std::size_t length) {
+  static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  return length >= 8 && std::memcmp(data, kPng, 8) == 0;
 }
+
+bool sniffGif(const unsigned char* data, std::size_t length) {
+  return length >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0);
+}
+
+// A bitmap file header: "BM", then (at 14) the size of an info header we know.
+bool sniffBmp(const unsigned char* data, std::size_t length) {
+  if (length < 18 || data[0] != 'B' || data[1] != 'M') return false;
+  unsigned long infoSize = static_cast<unsigned long>(data[14]) | (static_cast<unsigned long>(data[15]) << 8) |
+                           (static_cast<unsigned long>(data[16]) << 16) |
+                           (static_cast<unsigned long>(data[17]) << 24);
+  return infoSize == 12 || infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 64 ||
+         infoSize == 108 || infoSize == 124;
+}
+
+// RIFF, a 32-bit size, then the form type.
+bool sniffWebp(const unsigned char* data, std::size_t length) {
+  return length >= 16 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBPVP8", 7) == 0;
+}
+
+// TIFF's byte order, then 42 (or 43 for a big TIFF) in that order.
+bool sniffTiff(const unsigned char* data, std::size_t length) {
+  return length >= 8 && ((data[0] == 'I' && data[1] == 'I' && (data[2] == 42 || data[2] == 43) && data[3] == 0) ||
+                         (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && (data[3] == 42 || data[3] == 43)));
+}
+
+bool sniffHeif(const unsigned char* data, std::size_t length) { return isoBrands(data, length) == ImageFormat::Heif; }
+bool sniffAvif(const unsigned char* data, std::size_t length) { return isoBrands(data, length) == ImageFormat::Avif; }
+
+}  // namespace imaging
 
 PictureCheck checkPictureFile(const std::string& ansiPath, std::string& why) {
   unsigned char head[SNIFF_BYTES];

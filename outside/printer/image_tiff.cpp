@@ -90,23 +90,17 @@ bool fail(std::string& why, const std::string& what) {
   return false;
 }
 
-// The size to scale a w x h picture of `orientation` to, in its stored (not yet turned) sides.
-void storedSize(int w, int h, int orientation, int maxWidth, int maxHeight, int& wantW, int& wantH) {
-  if (swapsSides(orientation)) fitSize(h, w, maxWidth, maxHeight, wantH, wantW);
-  else fitSize(w, h, maxWidth, maxHeight, wantW, wantH);
-}
-
 // A picture of a layout converted here (tiff_rows.h), read in the order it is stored: a strip
 // picture a row at a time, so that each strip is decoded once from its start however tall it
 // is, and a tiled one a row of tiles at a time; scaled as the rows come, then turned after
 // its orientation tag.
-bool decodeRows(TIFF* tiff, const TiffRowLayout& layout, const Source& source, int w, int h, int maxWidth,
-                int maxHeight, Image& out, std::string& why) {
+bool decodeRows(TIFF* tiff, const TiffRowLayout& layout, const Source& source, const DecodeRequest& request,
+                int w, int h, Image& out, std::string& why) {
   std::uint16_t orientationTag = ORIENTATION_TOPLEFT;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientationTag);
-  int orientation = orientationTag >= 1 && orientationTag <= 8 ? orientationTag : 1;
-  int wantW = 0, wantH = 0;
-  storedSize(w, h, orientation, maxWidth, maxHeight, wantW, wantH);
+  Target target;
+  if (!planTarget(request, w, h, orientationTag, MAX_PIXELS, target, why)) return false;
+  const int wantW = target.width, wantH = target.height;
 
   const std::uint64_t rowBytes = layout.rowBytes(static_cast<std::uint64_t>(w));
   const bool tiled = TIFFIsTiled(tiff) != 0;
@@ -152,15 +146,14 @@ bool decodeRows(TIFF* tiff, const TiffRowLayout& layout, const Source& source, i
     }
   }
   scaler.end();
-  applyOrientation(out, orientation);
+  finish(out, target);
   return true;
 }
 
 }  // namespace
 
-bool decodeTiff(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
-                Image& out, std::string& why) {
-  Source source{data, length, 0, {}};
+bool decodeTiff(const DecodeRequest& request, Image& out, std::string& why) {
+  Source source{request.data, request.length, 0, {}};
   std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
   if (options == nullptr) {
     why = "out of memory";
@@ -182,18 +175,17 @@ bool decodeTiff(const unsigned char* data, std::size_t length, int maxWidth, int
   TiffRowLayout layout;
   // Tiles of samples narrower than a byte are left to libtiff.
   if (tiffRowLayout(tiff.get(), layout) && (TIFFIsTiled(tiff.get()) == 0 || layout.bits >= 8))
-    return decodeRows(tiff.get(), layout, source, w, h, maxWidth, maxHeight, out, why);
+    return decodeRows(tiff.get(), layout, source, request, w, h, out, why);
   char message[1024] = "";
   if (!TIFFRGBAImageOK(tiff.get(), message)) return fail(why, message);
   TIFFRGBAImage rgba;
   std::memset(&rgba, 0, sizeof rgba);
   if (!TIFFRGBAImageBegin(&rgba, tiff.get(), 1, message)) return fail(why, message);
   RgbaEnd end{&rgba};
-  int orientation = rgba.orientation >= 1 && rgba.orientation <= 8 ? rgba.orientation : 1;
   rgba.req_orientation = rgba.orientation;  // rows as they are stored: turned afterwards
-
-  int wantW = 0, wantH = 0;
-  storedSize(w, h, orientation, maxWidth, maxHeight, wantW, wantH);
+  Target target;
+  if (!planTarget(request, w, h, rgba.orientation, MAX_PIXELS, target, why)) return false;
+  const int wantW = target.width, wantH = target.height;
 
   // Bands as high as the strips or tiles, so that each is decoded once (a strip taller than a
   // band is decoded again from its start for each band: libtiff reads strips whole).
@@ -224,7 +216,7 @@ bool decodeTiff(const unsigned char* data, std::size_t length, int maxWidth, int
     }
   }
   scaler.end();
-  applyOrientation(out, orientation);
+  finish(out, target);
   return true;
 }
 

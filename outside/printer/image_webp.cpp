@@ -36,8 +36,9 @@ bool fail(std::string& why, VP8StatusCode status) {
 
 }  // namespace
 
-bool decodeWebp(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
-                Image& out, std::string& why) {
+bool decodeWebp(const DecodeRequest& request, Image& out, std::string& why) {
+  const unsigned char* data = request.data;
+  const std::size_t length = request.length;
   WebPData whole{data, length};
   std::unique_ptr<WebPDemuxer, DemuxFree> demux(WebPDemux(&whole));
   const std::uint8_t* bits = data;
@@ -72,10 +73,9 @@ bool decodeWebp(const unsigned char* data, std::size_t length, int maxWidth, int
   VP8StatusCode status = WebPGetFeatures(bits, bitsLength, &config.input);
   if (status != VP8_STATUS_OK) return fail(why, status);
   int width = config.input.width, height = config.input.height;
-  if (!checkSize(width, height, MAX_PIXELS, why)) return false;
-  int wantW = 0, wantH = 0;
-  if (swapsSides(orientation)) fitSize(height, width, maxWidth, maxHeight, wantH, wantW);
-  else fitSize(width, height, maxWidth, maxHeight, wantW, wantH);
+  Target target;
+  if (!planTarget(request, width, height, orientation, MAX_PIXELS, target, why)) return false;
+  const int wantW = target.width, wantH = target.height;
   if (wantW != width || wantH != height) {
     config.options.use_scaling = 1;
     config.options.scaled_width = wantW;
@@ -99,7 +99,7 @@ bool decodeWebp(const unsigned char* data, std::size_t length, int maxWidth, int
     p = (std::uint32_t{s[3]} << 24) | (std::uint32_t{s[0]} << 16) | (std::uint32_t{s[1]} << 8) | s[2];
     s += 4;
   }
-  applyOrientation(out, orientation);
+  finish(out, target);
   return true;
 }
 

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "vellumoire/platform/codepage.h"
 #include "outside/platform/devcaps.h"
@@ -32,6 +34,60 @@ std::string utf8Of(const std::string& ansi) {
   for (char& c : clean)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
   return platform::utf8FromAnsi(clean);
+}
+
+// The font a character is drawn with: the default sans-serif face, or Debian's Noto faces for
+// the characters it lacks (CJK ideographs, kana and hangul; emoji). cairo's text calls draw
+// one face at a time, so a text is drawn in runs of one face each.
+enum class Face { Text, Cjk, Emoji };
+
+const char* familyOf(Face face) {
+  switch (face) {
+    case Face::Cjk: return "Noto Sans CJK JP";
+    case Face::Emoji: return "Noto Color Emoji";
+    case Face::Text: break;
+  }
+  return FONT;
+}
+
+Face faceOf(char32_t u) {
+  if ((u >= 0x1F000 && u <= 0x1FAFF) || (u >= 0x2600 && u <= 0x27BF) || u == 0x200D ||
+      u == 0xFE0F || (u >= 0xE0020 && u <= 0xE007F))
+    return Face::Emoji;
+  if ((u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7AF) || (u >= 0xF900 && u <= 0xFAFF) ||
+      (u >= 0xFF00 && u <= 0xFFEF) || (u >= 0x1100 && u <= 0x11FF) || (u >= 0x20000 && u <= 0x3FFFF))
+    return Face::Cjk;
+  return Face::Text;
+}
+
+// The code point of the UTF-8 character at s[i] (valid UTF-8, as utf8FromAnsi writes it); i
+// is moved past it.
+char32_t nextCodePoint(const std::string& s, std::size_t& i) {
+  unsigned char c = static_cast<unsigned char>(s[i++]);
+  int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+  char32_t u = more == 3 ? c & 0x07u : more == 2 ? c & 0x0Fu : more == 1 ? c & 0x1Fu : c;
+  for (int k = 0; k < more && i < s.size(); ++k) u = (u << 6) | (static_cast<unsigned char>(s[i++]) & 0x3Fu);
+  return u;
+}
+
+struct Run {
+  Face face;
+  std::string text;
+};
+
+std::vector<Run> runsOf(const std::string& utf8) {
+  std::vector<Run> runs;
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t start = i;
+    Face face = faceOf(nextCodePoint(utf8, i));
+    // Joiners and variation selectors count as emoji: a sequence stays in one run.
+    if (!runs.empty() && face == runs.back().face) {
+      runs.back().text.append(utf8, start, i - start);
+    } else {
+      runs.push_back({face, utf8.substr(start, i - start)});
+    }
+  }
+  return runs;
 }
 
 double pointsOf(Paper paper, bool width) {
@@ -293,38 +349,50 @@ void PdfPrinter::drawText(int x, int y, const char* text, double size, Align ali
   this->text(x, y, text, size, false, align, maxWidth);
 }
 
+double PdfPrinter::runsWidth(const std::string& utf8, bool bold, double pixels) {
+  double width = 0;
+  for (const Run& run : runsOf(utf8)) {
+    cairo_select_font_face(cr_, familyOf(run.face), CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr_, pixels);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr_, run.text.c_str(), &extents);
+    width += extents.x_advance;
+  }
+  return width;
+}
+
 void PdfPrinter::text(int x, int y, const char* ansi, double size, bool bold, Align align,
                       int maxWidth) {
   if (cr_ == nullptr || ansi == nullptr || ansi[0] == '\0') return;
   try {
-    cairo_select_font_face(cr_, FONT, CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr_, size * settings_.dpi / 72.0);
+    double pixels = size * settings_.dpi / 72.0;
     std::string whole(ansi);
     std::string shown = utf8Of(whole);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr_, shown.c_str(), &extents);
-    double width = extents.x_advance;
+    double width = runsWidth(shown, bold, pixels);
     if (maxWidth > 0 && width > maxWidth) {
-      // The longest beginning that fits with an ellipsis after it.
+      // The longest beginning that fits with an ellipsis after it (never half a reference).
       std::size_t low = 0, high = whole.size();
       while (low < high) {
         std::size_t mid = (low + high + 1) / 2;
-        std::string trial = utf8Of(whole.substr(0, mid) + ELLIPSIS);
-        cairo_text_extents(cr_, trial.c_str(), &extents);
-        if (extents.x_advance <= maxWidth) low = mid;
+        std::string trial = utf8Of(whole.substr(0, platform::ansiCutLength(whole, mid)) + ELLIPSIS);
+        if (runsWidth(trial, bold, pixels) <= maxWidth) low = mid;
         else high = mid - 1;
       }
-      shown = utf8Of(whole.substr(0, low) + ELLIPSIS);
-      cairo_text_extents(cr_, shown.c_str(), &extents);
-      width = extents.x_advance;
+      shown = utf8Of(whole.substr(0, platform::ansiCutLength(whole, low)) + ELLIPSIS);
+      width = runsWidth(shown, bold, pixels);
     }
     double left = x;
     if (align == Align::Center) left = x - width / 2;
     else if (align == Align::Right) left = x - width;
     cairo_set_source_rgb(cr_, 0, 0, 0);
     cairo_move_to(cr_, left, y);
-    cairo_show_text(cr_, shown.c_str());
+    for (const Run& run : runsOf(shown)) {
+      cairo_select_font_face(cr_, familyOf(run.face), CAIRO_FONT_SLANT_NORMAL,
+                             bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+      cairo_set_font_size(cr_, pixels);
+      cairo_show_text(cr_, run.text.c_str());  // moves the point to the run's end
+    }
   } catch (...) {
     fail("out of memory");
   }

@@ -82,8 +82,12 @@ bool readCached(const Entry& e, Image& out) {
   auto size = texts.find("Thumb::Size");
   if (size != texts.end() && size->second != std::to_string(e.picture.size)) return false;
   std::string why;
-  return imaging::decodePng(reinterpret_cast<const unsigned char*>(png.data()), png.size(), e.size->side,
-                            e.size->side, out, why);
+  imaging::DecodeRequest request;
+  request.data = reinterpret_cast<const unsigned char*>(png.data());
+  request.length = png.size();
+  request.maxWidth = request.maxHeight = request.previewWidth = request.previewHeight = e.size->side;
+  request.format = ImageFormat::Png;
+  return imaging::decodePng(request, out, why);
 }
 
 bool writeCached(const Entry& e, const Image& image) {

@@ -77,11 +77,11 @@ TEST(TwoPrograms, WhileTheOtherHoldsTheAlbumForWritingItCannotBeOpened) {
 
   cli::OpenAlbum mine;
   EXPECT_EQ(mine.open(dir.lib("trip.alb")), ALBUM_CANNOT_OPEN);
-  std::string words = cli::statusWords(ALBUM_CANNOT_OPEN, dir.lib("trip.alb"));
+  std::string words = app::statusWords(ALBUM_CANNOT_OPEN, dir.lib("trip.alb"));
   EXPECT_NE(words.find("another program has the album open"), std::string::npos) << words;
   std::ostringstream out, err;
-  cli::Context context{out, err, false};
-  EXPECT_EQ(mine.save(context, "test"), ALBUM_NOT_SAVED);
+  cli::Context context{out, err, false, "test"};
+  EXPECT_EQ(mine.save(context), ALBUM_NOT_SAVED);
   EXPECT_EQ(readBytes(dir.host("trip.alb")), before);
 }
 
@@ -97,8 +97,8 @@ TEST(TwoPrograms, WhileTheOtherHoldsTheAlbumForReadingItsSaveInPlaceIsRefused) {
   EXPECT_EQ(mine.album()->writable, 0);
   EXPECT_EQ(mine.readOnlyReason(), "another program has the album open");
   std::ostringstream out, err;
-  cli::Context context{out, err, false};
-  EXPECT_EQ(mine.save(context, "test"), ALBUM_NOT_SAVEABLE);
+  cli::Context context{out, err, false, "test"};
+  EXPECT_EQ(mine.save(context), ALBUM_NOT_SAVEABLE);
   EXPECT_NE(err.str().find("another program has the album open"), std::string::npos)
       << err.str();
   // A save under another spelling of the same file is refused by its admission test.

@@ -1,5 +1,6 @@
 // album add and album import.
 
+#include <algorithm>
 #include "tests/cli/cli_fixture.h"
 #include "tests/printer/encoded_pictures.h"
 
@@ -56,9 +57,12 @@ TEST_F(AddCommandTest, BadInputChangesNothing) {
       {{"add", album, "Travel", at("notes.txt")}, 66, "not a picture"},
       {{"add", album, "", at("one.jpg")}, 64, "tab name"},
       {{"add", album, std::string(80, 'x'), at("one.jpg")}, 64, "tab name"},
-      {{"add", album, "Travel", at("one.jpg"), "--caption", "\xF0\x9F\x98\x80"},
+      // Ten party poppers are ten letters and 90 bytes as the album stores them.
+      {{"add", album, [] { std::string s; for (int i = 0; i < 10; ++i) s += "\xF0\x9F\x8E\x89"; return s; }(),
+        at("one.jpg")}, 64, "as the album stores it"},
+      {{"add", album, "Travel", at("one.jpg"), "--caption", "\xF0\x9F\x98"},
        64,
-       "Windows-1252"},
+       "UTF-8"},
       {{"add", at("none.alb"), "Travel", at("one.jpg")}, 2, "no such file (make the album first: album new "},
       {{"import", at("none.alb"), dir_.string()}, 2, "no such file (make the album first: album new "},
       {{"serve", at("none.alb")}, 2, "no such file (make the album first: album new "},
@@ -126,8 +130,8 @@ TEST_F(ImportCommandTest, TakesTheWholeTreeATabPerTopLevelFolder) {
   std::ofstream((trip / "Phone/IMG_1.jpg").string(), std::ios::binary)
       .write(reinterpret_cast<const char*>(heic.data()), static_cast<std::streamsize>(heic.size()));
   std::ofstream((trip / "Phone/fake.jpg").string()) << "a text named like a picture";
-  writeJpeg((trip / "Phone/party \xF0\x9F\x8E\x89.jpg").string(), 6);
-  writeJpeg((trip / "Phone/\xE6\x9D\xB1\xE4\xBA\xAC.jpg").string(), 7);
+  writeJpeg((trip / "Phone/party \\ dance.jpg").string(), 6);
+  writeJpeg((trip / "Phone/name\\part.jpg").string(), 7);
   fs::create_directory_symlink("..", trip / "Phone/back");  // leads round in a circle
 
   Ran r = run({"import", album, trip.string()});
@@ -138,9 +142,41 @@ TEST_F(ImportCommandTest, TakesTheWholeTreeATabPerTopLevelFolder) {
             std::string::npos)
       << r.out;
   // Each picture left out for its name is named.
-  EXPECT_NE(r.err.find("party \xF0\x9F\x8E\x89.jpg"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("\xE6\x9D\xB1\xE4\xBA\xAC.jpg"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("party \\ dance.jpg"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("name\\part.jpg"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Phone/back: it leads back"), std::string::npos) << r.err;
+}
+
+// Names in every script: folders and pictures whose names hold letters Windows-1252 lacks
+// import whole and come back as they are written; a tab or caption in any script is taken.
+TEST_F(ImportCommandTest, NamesInEveryScriptImportWhole) {
+  std::string album = newAlbum();
+  fs::path tree = dir_ / "library";
+  const std::vector<std::string> folders = {
+      "2023-09 Krak\xC3\xB3w & \xC5\x81\xC3\xB3" "d\xC5\xBA", "Praha, \xC4\x8C" "esk\xC3\xBD Krumlov",
+      "Budapest", "\xE6\x9D\xB1\xE4\xBA\xAC \xE6\x97\x85\xE8\xA1\x8C", "Party \xF0\x9F\x8E\x89",
+      "Oma \xF0\x9F\x91\xB5 birthday"};
+  int seed = 0;
+  for (const std::string& f : folders) {
+    fs::create_directories(tree / f);
+    writeJpeg((tree / f / (f == "Budapest" ? "Szentendre \xC5\x91sz.jpg" : "a.jpg")).string(), ++seed);
+  }
+  Ran r = run({"import", album, tree.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "Imported 6 pictures into 6 tabs.\n");
+  std::vector<std::string> lines = contents(album);
+  std::vector<std::string> expected;
+  for (const std::string& f : folders)
+    expected.push_back(f + ": " + (f == "Budapest" ? "Szentendre \xC5\x91sz.jpg" : "a.jpg"));
+  std::sort(expected.begin(), expected.end());
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, expected);
+  // A tab and a caption in other scripts are taken too, and every picture is found.
+  const std::string tab = "\xC5\x81\xC3\xB3" "d\xC5\xBA", caption = "Hochzeit \xF0\x9F\x92\x8D";
+  ASSERT_EQ(run({"add", album, tab, (tree / folders[0] / "a.jpg").string(), "--caption", caption}).code, 0);
+  EXPECT_NE(run({"show", album}).out.find(caption), std::string::npos);
+  Ran check = run({"check", album});
+  EXPECT_EQ(check.code, 0) << check.out << check.err;
 }
 
 // Folders whose names are one tab name (letter case aside, or alike in the 79 characters a
@@ -169,7 +205,7 @@ TEST_F(ImportCommandTest, AFolderWithoutPicturesSaysSoAndChangesNothing) {
   } cases[] = {
       {"empty", {}},
       {"only texts, deep down", {{"notes.txt", "x"}, {"a/b/readme.jpg", "not a picture"}}},
-      {"only a picture whose name an album cannot hold", {{"\xF0\x9F\x8E\x89.jpg", "JPEG"}}},
+      {"only a picture whose name an album cannot hold", {{"a\\b.jpg", "JPEG"}}},
   };
   int n = 0;
   for (const Case& c : cases) {

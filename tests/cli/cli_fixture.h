@@ -99,7 +99,7 @@ class CliTest : public testing::Test {
     CAN* tabs = open.album()->getCurrentTabCan();
     for (int i = 0; tabs != nullptr && i < tabs->count(); ++i) {
       auto* tab = static_cast<TTab*>(tabs->at(i));
-      std::string line = cli::shownName(*tab) + ":";
+      std::string line = app::tabNameOf(*tab) + ":";
       for (int j = 0; j < tab->getCan()->count(); ++j) {
         auto* picture = static_cast<TItem*>(tab->getCan()->at(j));
         char caption[256];
@@ -108,7 +108,7 @@ class CliTest : public testing::Test {
         line += fs::path(cli::shownPath(*picture)).filename().string();
         if (caption[0] != '\0') {
           line += '|';
-          line += cli::toUtf8(caption);
+          line += app::utf8(caption);
         }
       }
       lines.push_back(line);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/exit_codes.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -50,6 +53,30 @@ TEST(Program, OptionsBeforeAnyCommandStillWork) {
   EXPECT_EQ(runAlbum({"--version"}).code, 0);
   EXPECT_NE(runAlbum({"--version"}).out.find("album "), std::string::npos);
   EXPECT_EQ(runAlbum({"--no-such-option"}).code, cli::EXIT_USAGE);
+}
+
+// The README's table of exit codes is the program's: each row a code, its name and its
+// meaning, in the table's order (the README marks commands and names as code).
+TEST(Program, TheReadmeListsTheExitCodesOfTheTable) {
+  std::ifstream in(std::string(ALBUM_SOURCE_DIR) + "/README.md");
+  ASSERT_TRUE(in) << "README.md";
+  std::stringstream readme;
+  readme << in.rdbuf();
+  std::string text = readme.str();
+  std::size_t at = text.find("## Exit codes");
+  ASSERT_NE(at, std::string::npos);
+  std::istringstream section(text.substr(at, text.find("\n## ", at + 1) - at));
+  std::vector<std::string> rows, wanted;
+  for (std::string line; std::getline(section, line);) {
+    if (line.rfind("| ", 0) != 0 || line.rfind("| Code", 0) == 0) continue;
+    std::string row;
+    for (char c : line)
+      if (c != '`') row += c;
+    rows.push_back(row);
+  }
+  for (const cli::ExitCode& e : cli::EXIT_CODES)
+    wanted.push_back("| " + std::to_string(e.code) + " | " + e.name + " | " + e.text + " |");
+  EXPECT_EQ(rows, wanted);
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ class TwoPrograms : public testing::Test {
     for (int i = 0; tabs != nullptr && i < tabs->count(); ++i) {
       auto* tab = static_cast<TTab*>(tabs->at(i));
       for (int j = 0; j < tab->getCan()->count(); ++j)
-        all.insert(cli::shownName(*tab) + "|" +
+        all.insert(app::tabNameOf(*tab) + "|" +
                    cli::shownPath(*static_cast<TItem*>(tab->getCan()->at(j))));
     }
     return all;

@@ -177,3 +177,23 @@ TEST(Container, AppendRefusesNull) {
 }
 
 }  // namespace
+
+// The places indexOf looks at first (the last element, the one after() gave) may be stale
+// once elements join or leave: every element is still found where it is.
+TEST(Container, IndexOfFindsEachElementAfterChanges) {
+  Filled f(5);
+  EXPECT_EQ(f.can->after(f.e[1]), f.e[2]);
+  f.can->detach(f.e[0]);
+  f.can->detach(f.e[2]);
+  Counted* added = new Counted(&f.deaths);
+  ASSERT_EQ(f.can->insert(added, f.e[3]), 1);
+  f.can->detach(f.e[4]);
+  const std::vector<WNDTHING*> expected = {f.e[1], added, f.e[3]};
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(f.can->indexOf(expected[i]), static_cast<int>(i));
+  EXPECT_EQ(f.can->indexOf(f.e[2]), -1);
+  EXPECT_EQ(f.can->indexOf(f.e[4]), -1);
+  delete f.e[0];
+  delete f.e[2];
+  delete f.e[4];
+}

@@ -63,4 +63,40 @@ TEST(CaseFoldText, FoldsInPlaceAndReturnsTheText) {
   EXPECT_EQ(AnsiUpper(nullptr), nullptr);
 }
 
+// A letter that Windows-1252 lacks, held as a reference, folds to its partner's reference;
+// every fold the table makes is the one glibc makes.
+TEST_F(CaseFold, ReferencesFoldToTheirPartnersAsGlibcFoldsThem) {
+  for (char32_t u = 0x100; u < 0x20000; ++u) {
+    char32_t up = platform::unicodeUpper(u), low = platform::unicodeLower(u);
+    unsigned long code = u;
+    if (up != u) {
+      ASSERT_EQ(up, static_cast<char32_t>(std::towupper(static_cast<std::wint_t>(u)))) << std::hex << code;
+    }
+    if (low != u) {
+      ASSERT_EQ(low, static_cast<char32_t>(std::towlower(static_cast<std::wint_t>(u)))) << std::hex << code;
+    }
+  }
+  struct Case {
+    const char* lower;
+    const char* upper;
+  } cases[] = {
+      {"&#322;\xF3" "d&#378;", "&#321;\xD3" "D&#377;"},   // łódź, ó a byte of its own
+      {"&#337;", "&#336;"},                           // ő
+      {"&#269;esk&#253;", "&#268;ESK&#253;"},        // č; &#253; is ý written out, not folded
+      {"&#945;&#969;", "&#913;&#937;"},               // αω
+      {"&#1084;&#1080;&#1088;", "&#1052;&#1048;&#1056;"},  // мир
+      {"&#7841;", "&#7840;"},                         // ạ
+      {"&#26481;&#127881;", "&#26481;&#127881;"},     // 東🎉 have no case
+      {"&#322", "&#322"},                              // no reference: left alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lower);
+    std::string up = c.lower, down = c.upper;
+    AnsiUpper(up.data());
+    EXPECT_EQ(up, c.upper);
+    AnsiLower(down.data());
+    EXPECT_EQ(down, c.lower);
+  }
+}
+
 }  // namespace

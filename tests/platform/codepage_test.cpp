@@ -112,10 +112,6 @@ TEST(Utf8FromAnsi, EveryByteGivesWhatIconvGives) {
 
 TEST(AnsiFromUtf8, RefusesWhatWindows1252CannotHoldOrWhatIsNotUtf8) {
   const char* refused[] = {
-      "\xC4\x80",          // Ā: no such character in Windows-1252
-      "\xE2\x82\xAC\xE2\x82\xB9",  // €₹: the rupee sign is not there
-      "\xC2\x80",          // U+0080: a C1 control that no byte stands for
-      "\xF0\x9F\x93\xB7",  // 📷
       "\xC3",              // cut short
       "\xC3\x28",          // a bad continuation byte
       "\xC0\xAF",          // overlong '/'
@@ -130,6 +126,70 @@ TEST(AnsiFromUtf8, RefusesWhatWindows1252CannotHoldOrWhatIsNotUtf8) {
   std::string out;
   ASSERT_TRUE(platform::ansiFromUtf8("\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xC5\xA0", out));  // été € Š
   EXPECT_EQ(out, "\xE9t\xE9 \x80 \x8A");
+}
+
+}  // namespace
+
+namespace {
+
+// Characters that Windows-1252 lacks are kept as numeric character references, and read back.
+TEST(AnsiFromUtf8, CharactersWindows1252LacksBecomeReferencesThatReadBack) {
+  struct Case {
+    const char* utf8;
+    const char* ansi;
+  } cases[] = {
+      {"\xC4\x80", "&#256;"},                                    // Ā
+      {"\xE2\x82\xAC\xE2\x82\xB9", "\x80&#8377;"},                // €₹: the euro is a byte
+      {"\xC2\x80", "&#128;"},                                    // U+0080, no byte stands for it
+      {"Party \xF0\x9F\x8E\x89", "Party &#127881;"},             // 🎉, past the 16-bit plane
+      {"2023-09 Krak\xC3\xB3" "w & \xC5\x81\xC3\xB3" "d\xC5\xBA", "2023-09 Krak\xF3" "w & &#321;\xF3" "d&#378;"},
+      {"\xE6\x9D\xB1\xE4\xBA\xAC \xE6\x97\x85\xE8\xA1\x8C", "&#26481;&#20140; &#26053;&#34892;"},  // 東京 旅行
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    std::string ansi;
+    ASSERT_TRUE(platform::ansiFromUtf8(c.utf8, ansi));
+    EXPECT_EQ(ansi, c.ansi);
+    EXPECT_EQ(platform::utf8FromAnsi(ansi), c.utf8);
+    EXPECT_EQ(platform::utf8FromAnsiLiteral(ansi), platform::utf8FromAnsiLiteral(c.ansi));
+  }
+}
+
+// Only the form the encoder writes is read back; anything else stays the text it is.
+TEST(Utf8FromAnsi, OnlyTheEncodersReferencesAreReadBack) {
+  const char* kept[] = {
+      "&#233;",     // é is a byte of its own: never written as a reference
+      "&#0322;",    // a leading zero
+      "&#x142;",    // hexadecimal
+      "&#322",      // no ';'
+      "&#55296;",   // a surrogate
+      "&#1114112;", // past U+10FFFF
+      "&#12345678;",
+      "&amp; &#; &",
+  };
+  for (const char* text : kept) EXPECT_EQ(platform::utf8FromAnsi(text), text) << text;
+  EXPECT_EQ(platform::utf8FromAnsi("a&#322;&#322;b"), "a\xC5\x82\xC5\x82" "b");
+  EXPECT_EQ(platform::utf8FromAnsiLiteral("&#322;"), "&#322;");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnsiCutLength, NeverCutsAReferenceInTwo) {
+  struct Case {
+    const char* text;
+    std::size_t max, kept;
+  } cases[] = {
+      {"abc", 5, 3},
+      {"abcdef", 4, 4},
+      {"ab&#322;", 5, 2},         // the reference would be cut: the cut falls before it
+      {"ab&#322;", 8, 8},
+      {"ab&#322;cd", 9, 9},
+      {"ab&#127881;", 10, 2},
+      {"ab&#233;xy", 5, 5},       // no reference of ours: cut where asked
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::ansiCutLength(c.text, c.max), c.kept) << c.text;
 }
 
 }  // namespace

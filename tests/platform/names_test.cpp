@@ -55,6 +55,25 @@ TEST_F(NamesTest, AmongEntriesThatDifferOnlyInCase) {
   EXPECT_EQ(readAll("C:\\trip.alb"), "upper");  // else the first in order
 }
 
+// A reference in a name stands for its character; a host name that really holds "&#" is
+// found by its literal spelling first.
+TEST_F(NamesTest, ReferencesReachTheFileTheyNameTheLiteralSpellingFirst) {
+  put("\xC5\x82\xC3\xB3" "d\xC5\xBA.jpg", "letters");  // łódź.jpg
+  EXPECT_EQ(readAll("C:\\&#322;\xF3" "d&#378;.jpg"), "letters");
+  EXPECT_EQ(readAll("C:\\&#321;\xD3" "D&#377;.JPG"), "letters");  // and without regard to case
+  put("&#322;.jpg", "literal");
+  put("\xC5\x82.jpg", "letter");
+  EXPECT_EQ(readAll("C:\\&#322;.jpg"), "literal");
+  // A new file gets the name the reference stands for.
+  platform::FileHandle f = platform::fileOpen("C:\\new\\&#26481;&#20140;.alb", 0x1021);
+  EXPECT_EQ(f, platform::NO_FILE);  // no folder "new"
+  mkdir("new");
+  f = platform::fileOpen("C:\\new\\&#26481;&#20140;.alb", 0x1021);
+  ASSERT_NE(f, platform::NO_FILE);
+  platform::fileClose(f);
+  EXPECT_TRUE(onDisk("new/\xE6\x9D\xB1\xE4\xBA\xAC.alb"));  // 東京.alb
+}
+
 TEST_F(NamesTest, ADriveWithoutAMappingIsNoFile) {
   unsetenv("ALBUM_DRIVE_Q");
   for (const char* name : {"Q:\\ALBUMS\\TRIP.ALB", "q:trip.alb", ""}) {

@@ -39,6 +39,8 @@ const Names kNames[] = {
     {"été.alb", "C:\\ALBUMS\\ÉTÉ.ALB", "c:/albums/été.alb"},
     {"paš.alb", "C:\\ALBUMS\\PAŠ.ALB", "c:/Albums/paš.alb"},   // Š: S in code page 850
     {"€uro.alb", "C:\\ALBUMS\\€URO.ALB", "c:/albums/€uro.alb"},  // €: E in code page 850
+    // Letters Windows-1252 lacks: held as references, folded as the letters they stand for.
+    {"łódź 🎉.alb", "C:\\ALBUMS\\ŁÓDŹ 🎉.ALB", "c:/albums/łódź 🎉.alb"},
 };
 
 TEST_F(OneFileTest, AnsiAndOemNamesReachTheOneHostFile) {

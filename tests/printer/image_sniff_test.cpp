@@ -65,4 +65,24 @@ TEST(SniffImageFormat, KnowsEachFormatByItsFirstBytes) {
   EXPECT_EQ(sniffImageFormat(nullptr, 12), ImageFormat::Unknown);
 }
 
+TEST(ImageFormatTable, NamesListAndEndingsComeFromOneRowEach) {
+  EXPECT_STREQ(IMAGE_FORMAT_LIST, "JPEG, PNG, BMP, GIF, HEIF/HEIC, AVIF, WebP or TIFF");
+  struct Case {
+    const char* name;
+    bool picture;
+  } cases[] = {
+      {"beach.jpg", true},     {"BEACH.JPEG", true},       {"scan.Tif", true},
+      {"scan.tiff", true},     {"IMG_0001.HEIC", true},    {"a.heif", true},
+      {"a.avif", true},        {"a.webp", true},           {"a.bmp", true},
+      {"a.gif", true},         {"a.png", true},            {"notes.txt", false},
+      {"jpg", false},          {"beach.jpg.txt", false},   {"beach.jp", false},
+      {"beach.jpgx", false},   {"trip.alb", false},        {"a.jpg/notes", false},
+      {"", false},             {".", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(namedAsPicture(c.name), c.picture);
+  }
+}
+
 }  // namespace

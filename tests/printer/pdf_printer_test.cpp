@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 
 #include "outside/platform/devcaps.h"
@@ -137,6 +139,40 @@ TEST(PdfPrinter, TextWiderThanItsRoomIsCutWithAnEllipsis) {
   EXPECT_EQ(text.find("Abcdefghijklmnopqrstuvwxyz"), std::string::npos) << text;
   EXPECT_NE(text.find("Abc"), std::string::npos) << text;
   EXPECT_NE(text.find("\xe2\x80\xa6"), std::string::npos) << text;
+}
+
+// Texts in any script: a letter Windows-1252 lacks is held as a reference and printed as the
+// letter, CJK in Noto Sans CJK, emoji in colour from Noto Color Emoji; a cut never shows half
+// a reference.
+TEST(PdfPrinter, PrintsLettersOfEveryScriptAndEmojiInColour) {
+  TempDir dir;
+  std::string pdf = dir.file("names.pdf");
+  PdfPrinter printer;
+  ASSERT_TRUE(printer.open(pdf.c_str()));
+  printer.startPage();
+  printer.drawText(300, 300, "&#26481;&#20140; &#321;\xF3" "d&#378;", 16, TPrinter::Align::Left, 0);
+  printer.drawText(300, 600, "&#127881;&#127881;", 40, TPrinter::Align::Left, 0);
+  printer.drawText(300, 900, "abc&#26481;&#20140;&#26481;&#20140;&#26481;&#20140;", 12, TPrinter::Align::Left, 120);
+  printer.endPage();
+  ASSERT_TRUE(printer.finish()) << printer.why();
+  std::string text = pdftest::pdfText(pdf);
+  EXPECT_NE(text.find("\xE6\x9D\xB1\xE4\xBA\xAC \xC5\x81\xC3\xB3" "d\xC5\xBA"), std::string::npos) << text;
+  EXPECT_EQ(text.find("&#"), std::string::npos) << text;
+  EXPECT_NE(pdftest::run("pdffonts " + pdftest::quoted(pdf)).find("NotoSansCJK"), std::string::npos);
+  // The emoji are drawn in colour: saturated pixels where a fallback would draw grey boxes.
+  std::string png = pdftest::renderPage(pdf, 1, 72, dir.file("names"));
+  ASSERT_FALSE(png.empty());
+  Image page;
+  std::string why;
+  ASSERT_TRUE(decodeImageFile(png.c_str(), 10000, 10000, page, why)) << why;
+  int coloured = 0;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x) {
+      std::uint32_t p = page.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(page.stride / 4) + static_cast<std::size_t>(x)];
+      int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      if (std::max({r, g, b}) - std::min({r, g, b}) > 80) ++coloured;
+    }
+  EXPECT_GT(coloured, 20);
 }
 
 TEST(PdfPrinter, TheTargetChangesOnlyWhenThePdfIsComplete) {

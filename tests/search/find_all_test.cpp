@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "outside/platform/cursor.h"
 #include "tests/album/album_fixture.h"
 #include "tests/support/alloc_fail.h"
+#include "tests/support/fail_each.h"
 #include "tests/support/watch_env.h"
 
 using Calls = std::vector<std::string>;
@@ -145,4 +148,66 @@ TEST(FindAll, DeselectsThePreviousCurrentTabAndPutsTheCursorBack) {
     EXPECT_EQ((previous->flags & WF_SELECTED) == 0, c.result > 0);
     EXPECT_EQ(a->curTab == previous, c.result == 0);
   }
+}
+
+// Letters that Windows-1252 lacks are held as references ("&#322;" is ł); the search matches
+// them without regard to case, in paths and captions, as it matches the letters it holds.
+TEST(FindAll, LettersHeldAsReferencesMatchWithoutRegardToCase) {
+  struct Case {
+    const char* text;
+    Names expected;
+  } cases[] = {
+      {"&#322;&#243;d", {}},                                        // not the form stored: no letter
+      {"&#322;\xF3" "d&#378;", {"\\p\\&#321;\xD3" "D&#377;\\a.jpg", "\\p\\b.jpg"}},  // łódź finds ŁÓDŹ
+      {"&#321;", {"\\p\\&#321;\xD3" "D&#377;\\a.jpg", "\\p\\b.jpg"}},  // Ł finds ł in a caption
+      {"d&#378;\\a", {"\\p\\&#321;\xD3" "D&#377;\\a.jpg"}},        // across the folder's end
+      {"&#128141;", {"\\p\\c.jpg"}},                                 // 💍 has no case
+      {"&#1084;&#1080;&#1088;", {"\\p\\c.jpg"}},                    // мир finds МИР
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TestAlbum a;
+    TTab* t = a.tab("A");
+    a.picture(t, "\\p\\&#321;\xD3" "D&#377;\\a.jpg", "trip");
+    a.picture(t, "\\p\\b.jpg", "&#322;\xF3" "d&#378;");
+    a.picture(t, "\\p\\c.jpg", "Hochzeit &#128141; &#1052;&#1048;&#1056;");
+    a.toc();
+    a->curTab = t;
+    int found = a->findAll(0, c.text);
+    EXPECT_EQ(found, static_cast<int>(c.expected.size()));
+    if (found > 0) {
+      EXPECT_EQ(a.paths(a->foundTab), c.expected);
+    }
+    // The one picture's own test agrees.
+    for (int i = 0; i < 3; ++i) {
+      TItem* p = a.pictureAt(t, i);
+      bool listed = std::find(c.expected.begin(), c.expected.end(), TestAlbum::path(p)) != c.expected.end();
+      EXPECT_EQ(p->matches(c.text) != 0, listed) << TestAlbum::path(p);
+    }
+  }
+}
+
+// Every allocation of a find-all failing in turn: when it says every copy was made, its
+// result holds every matching path; otherwise it says what it left out (or that no tab could
+// be made), so that a caller never takes a shortened result for the whole.
+TEST(FindAll, TellsWhenAFailedAllocationLeftACopyOut) {
+  testing_support::walkEachFailure(testing_support::Failing::allocation(), [&](auto& run) {
+    TestAlbum a;
+    seaside(a);
+    a.view().recording = false;
+    int unmade = 0, count = 0;
+    {
+      auto failing = run.fail();
+      count = a->findAll(0, "sea", &unmade);
+    }
+    if (unmade == 0) {
+      EXPECT_EQ(count, 2);
+    } else {
+      EXPECT_TRUE(unmade == -1 || unmade > 0) << unmade;
+      EXPECT_LE(count, 2);
+    }
+    if (!run.reached()) {
+      EXPECT_EQ(unmade, 0);
+    }
+  }, 10000);
 }

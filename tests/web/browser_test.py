@@ -315,6 +315,12 @@ def scene_new_tab_add_remove(a, b, folder):
     q = answer_dialog(a)
     check("removal asks, naming the picture", "IMG_0002.JPG" in q, q)
     wait_for("picture removed", lambda: len(cells(a)) == 2)
+    # A typed picture is told by the server, whatever its ending: a HEIC name is no folder.
+    typed = os.path.join(folder, "pictures", "IMG_0001 typed.heic")
+    shutil.copy(os.path.join(folder, "pictures", "summer", "IMG_0001.JPG"), typed)
+    a.find_element(By.ID, "add-pictures").click()
+    choose_typed(a, typed)
+    wait_for("typed picture added", lambda: len(cells(a)) == 3)
     saved(a)
 
 
@@ -612,6 +618,49 @@ def scene_remove_tab(a, b):
     wait_for("tab removed in both windows", lambda: "Found" not in tab_names(a) and "Found" not in tab_names(b))
 
 
+def question_open(d):
+    wait_for("question shown", lambda: d.find_element(By.ID, "ask").get_attribute("open") is not None)
+
+
+def remove_in(d, name):
+    open_tab(d, name)
+    d.find_element(By.ID, "remove-tab").click()
+    answer_dialog(d)
+
+
+def scene_stale_tab(a, b, folder):
+    # Window A asks about a tab while window B changes the tabs before it: what A confirms
+    # acts on the tab it asked about, or is refused when that tab is gone, never on another.
+    before, counts = tab_names(a), tab_counts(a)
+    for name in ["Gone", "Kept", "Other", "Twice"]:
+        a.find_element(By.ID, "new-tab").click()
+        answer_dialog(a, name)
+        wait_for(f"{name} made in both windows", lambda: name in tab_names(b))
+    open_tab(a, "Kept")
+    a.find_element(By.ID, "remove-tab").click()
+    question_open(a)
+    remove_in(b, "Gone")
+    wait_for("the other window's removal reaches the first", lambda: "Gone" not in tab_names(a))
+    a.find_element(By.ID, "ask-ok").click()
+    wait_for("the tab asked about is removed, not the one at its place",
+             lambda: tab_names(a) == before + ["Other", "Twice"] and tab_names(b) == tab_names(a))
+    open_tab(a, "Twice")
+    a.find_element(By.ID, "add-pictures").click()
+    wait_for("chooser open", lambda: a.find_element(By.ID, "chooser").get_attribute("open") is not None)
+    remove_in(b, "Other")
+    wait_for("the removal before the tab reaches the first window", lambda: "Other" not in tab_names(a))
+    choose_typed(a, os.path.join(folder, "pictures", "winter", "IMG_0002.JPG"))
+    wait_for("the picture lands in the tab it was added to",
+             lambda: dict(zip(tab_names(b), tab_counts(b))).get("Twice") == 1)
+    check("no other tab took it", tab_counts(a)[:len(before)] == counts, str(tab_counts(a)))
+    a.find_element(By.ID, "remove-tab").click()
+    question_open(a)
+    remove_in(b, "Twice")
+    a.find_element(By.ID, "ask-ok").click()
+    check("a removal of a tab removed meanwhile is refused", "no longer" in toast(a))
+    wait_for("the page shows the album as it is", lambda: tab_names(a) == before and tab_names(b) == before)
+
+
 def scene_missing(a, folder):
     open_tab(a, "Seaside")
     wait_for("Seaside thumbnails", lambda: thumbs_decoded(a) == 3)
@@ -822,6 +871,7 @@ def main():
         scene_new_tab_add_remove(wa, wb, folder)
         scene_find(wa, wb)
         scene_remove_tab(wa, wb)
+        scene_stale_tab(wa, wb, folder)
         scene_keyboard_dialogs(wa, folder)
         scene_missing(wa, folder)
         scene_phone_width(wa)

@@ -12,7 +12,7 @@
 #include "vellumoire/platform/launch.h"
 #include "web/server.h"
 #include "web/session.h"
-#include "web/text.h"
+#include "app/text.h"
 
 namespace {
 volatile std::sig_atomic_t stopAsked = 0;
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     return 64;
   }
   std::string path, why;
-  if (!web::libraryPath(argv[1], 79, path, why)) {
+  if (!app::libraryPath(argv[1], 79, path, why)) {
     std::cerr << why << "\n";
     return 64;
   }

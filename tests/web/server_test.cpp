@@ -3,16 +3,22 @@
 // that are too large or not JSON, with places that do not exist and paths that lead out of
 // the folder chooser's roots. Each is refused with its status, and the server goes on.
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket.hpp>
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -23,14 +29,20 @@
 #include "tests/support/fail_each.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/run_program.h"
+#include "testkit/http_client.h"
 #include "vellumoire/status.h"
 #include "web/server.h"
 #include "web/session.h"
-#include "web/text.h"
+#include "app/text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
 using testing_support::runAlbum;
 
 // An album of two tabs from the sample pictures, served on a free port.
@@ -47,16 +59,20 @@ class ServedAlbum : public ::testing::Test {
     ASSERT_EQ(runAlbum({"new", album}).code, 0);
     ASSERT_EQ(runAlbum({"import", album, (dir / "pictures").string()}).code, 0);
     std::string path, why;
-    ASSERT_TRUE(web::libraryPath(album, 79, path, why)) << why;
+    ASSERT_TRUE(app::libraryPath(album, 79, path, why)) << why;
     ASSERT_EQ(session.open(path), ALBUM_OK);
     web::ServeOptions options;
     options.roots = {(dir / "pictures").string()};
+    options.limits = limits;
+    options.onMeterStep = onMeterStep;
+    options.printParent = (dir / "temporary").string();
+    fs::create_directories(dir / "temporary");
     server = std::make_unique<web::WebServer>(session, options);
     ASSERT_TRUE(server->bind(why)) << why;
     thread = std::thread([this] { server->run(); });
     host = "127.0.0.1:" + std::to_string(server->port());
     origin = "http://" + host;
-    client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
+    client = std::make_unique<test_http::Client>("127.0.0.1", server->port());
     client->set_read_timeout(10, 0);
     // The server may take a moment to listen after the bind.
     for (int i = 0; i < 100 && !client->Get("/api/state", token()); ++i)
@@ -69,16 +85,20 @@ class ServedAlbum : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
-  httplib::Headers token() const { return {{"X-Album-Token", server->token()}}; }
-  httplib::Headers change() const {
+  test_http::Headers token() const { return {{"X-Album-Token", server->token()}}; }
+  test_http::Headers change() const {
     return {{"X-Album-Token", server->token()}, {"Origin", origin}};
   }
+
+  // What a fixture of its own changes before the server is made.
+  web::ServeLimits limits;
+  std::function<void()> onMeterStep;
 
   fs::path dir;
   std::string album, host, origin;
   web::AlbumSession session;
   std::unique_ptr<web::WebServer> server;
-  std::unique_ptr<httplib::Client> client;
+  std::unique_ptr<test_http::Client> client;
   std::thread thread;
 };
 
@@ -129,12 +149,12 @@ TEST_F(ServedAlbum, RefusesWhatNoPageOfItsOwnWouldSend) {
   };
   for (const Hostile& h : table) {
     SCOPED_TRACE(h.what);
-    httplib::Headers headers;
+    test_http::Headers headers;
     if (h.withToken) headers.emplace("X-Album-Token", t);
     if (h.withOrigin) headers.emplace("Origin", origin);
     if (!h.origin.empty()) headers.emplace("Origin", h.origin);
     if (!h.host.empty()) headers.emplace("Host", h.host);
-    httplib::Result r = std::string(h.method) == "POST"
+    test_http::Result r = std::string(h.method) == "POST"
                             ? client->Post(h.path.c_str(), headers, h.body, "application/json")
                         : std::string(h.method) == "PUT"
                             ? client->Put(h.path.c_str(), headers, h.body, "application/json")
@@ -146,10 +166,55 @@ TEST_F(ServedAlbum, RefusesWhatNoPageOfItsOwnWouldSend) {
     }
   }
   // Nothing of it changed the album, and the server still answers.
-  httplib::Result state = client->Get("/api/state", token());
+  test_http::Result state = client->Get("/api/state", token());
   ASSERT_TRUE(state);
   EXPECT_EQ(state->status, 200);
   EXPECT_EQ(web::Json::parse(state->body)["version"], 0);
+}
+
+// Requests of a page that saw a tab before another window removed it: each is refused with
+// 409 and the state to draw, and nothing else changes.
+TEST_F(ServedAlbum, RefusesAStaleTabWithTheStateToDraw) {
+  web::Json seen = web::Json::parse(client->Get("/api/state", token())->body);
+  int beach = -1, travel = -1;
+  for (const auto& t : seen["tabs"]) {
+    if (t["name"] == "Beach") beach = t["id"];
+    if (t["name"] == "Travel") travel = t["id"];
+  }
+  ASSERT_GE(beach, 0);
+  ASSERT_GE(travel, 0);
+  const std::string gone = std::to_string(beach), kept = std::to_string(travel);
+  test_http::Result removed = client->Post("/api/tabs/remove", change(), R"({"tab": )" + gone + "}", "application/json");
+  ASSERT_TRUE(removed);
+  ASSERT_EQ(removed->status, 200) << removed->body;
+  const web::Json now = web::Json::parse(client->Get("/api/state", token())->body);
+  const std::string picture = (dir / "pictures/IMG_0001.JPG").string();
+  const struct {
+    const char* path;
+    std::string body;
+  } stale[] = {
+      {"/api/tabs/remove", R"({"tab": )" + gone + "}"},
+      {"/api/tabs/rename", R"({"tab": )" + gone + R"(, "name": "Sea"})"},
+      {"/api/tabs/exchange", R"({"a": )" + kept + R"(, "b": )" + gone + "}"},
+      {"/api/show", R"({"tab": )" + gone + "}"},
+      {"/api/caption", R"({"tab": )" + gone + R"(, "pic": 0, "key": 0, "text": "x"})"},
+      {"/api/current", R"({"tab": )" + gone + R"(, "pic": 0, "key": 0})"},
+      {"/api/pictures/add", R"({"tab": )" + gone + R"(, "paths": [")" + picture + R"("]})"},
+      {"/api/pictures/remove", R"({"tab": )" + gone + R"(, "pic": 0, "key": 0})"},
+  };
+  for (const auto& c : stale) {
+    SCOPED_TRACE(c.path);
+    test_http::Result r = client->Post(c.path, change(), c.body, "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 409) << r->body;
+    web::Json body = web::Json::parse(r->body);
+    EXPECT_TRUE(body.contains("error")) << r->body;
+    EXPECT_EQ(body["state"]["tabs"], now["tabs"]) << r->body;
+  }
+  test_http::Result page = client->Get(("/api/tab?tab=" + gone + "&from=0&count=5").c_str(), token());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 409) << page->body;
+  EXPECT_EQ(web::Json::parse(client->Get("/api/state", token())->body)["version"], now["version"]);
 }
 
 TEST_F(ServedAlbum, ListsOnlyInsideItsRoots) {
@@ -169,11 +234,11 @@ TEST_F(ServedAlbum, ListsOnlyInsideItsRoots) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    httplib::Result r = client->Get(("/api/folders?path=" + c.path).c_str(), token());
+    test_http::Result r = client->Get(("/api/folders?path=" + c.path).c_str(), token());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, c.status) << r->body;
   }
-  httplib::Result root = client->Get(("/api/folders?path=" + (dir / "pictures").string()).c_str(), token());
+  test_http::Result root = client->Get(("/api/folders?path=" + (dir / "pictures").string()).c_str(), token());
   web::Json listing = web::Json::parse(root->body);
   EXPECT_EQ(listing["up"], nullptr);  // no way up out of a root
   EXPECT_EQ(listing["pictures"].size(), 1u);
@@ -184,30 +249,67 @@ TEST_F(ServedAlbum, ShowsAndAddsPicturesOfEveryFormatButNoLinkOut) {
   // for each format here.
   fs::path more = dir / "pictures/more", png = dir / "pictures/Beach/IMG_0103.PNG";
   fs::create_directories(more);
-  for (const char* name : {"b.webp", "c.TIFF", "d.heic", "e.avif"}) fs::copy_file(png, more / name);
+  for (const char* name : {"b.webp", "c.TIFF", "d.heic", "e.avif", "f"}) fs::copy_file(png, more / name);
   fs::copy_file(png, dir / "outside/away.png");
   fs::create_symlink(dir / "outside/away.png", more / "away.png");
   fs::create_symlink(dir / "outside", more / "way-out");
   std::ofstream(more / "notes.txt") << "not a picture";
+  std::ofstream(more / "notes.jpg") << "not a picture either";
 
-  httplib::Result r = client->Get(("/api/folders?path=" + more.string()).c_str(), token());
+  test_http::Result r = client->Get(("/api/folders?path=" + more.string()).c_str(), token());
   ASSERT_TRUE(r);
   ASSERT_EQ(r->status, 200) << r->body;
   web::Json listing = web::Json::parse(r->body);
   std::vector<std::string> shown;
   for (const auto& p : listing["pictures"]) shown.push_back(fs::path(p.get<std::string>()).filename());
-  EXPECT_EQ(shown, (std::vector<std::string>{"b.webp", "c.TIFF", "d.heic", "e.avif"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"b.webp", "c.TIFF", "d.heic", "e.avif", "notes.jpg"}));
   EXPECT_TRUE(listing["folders"].empty()) << listing["folders"];
 
   web::Json add = {{"tab", 0}, {"folder", more.string()}};
   r = client->Post("/api/pictures/add", change(), add.dump(), "application/json");
   ASSERT_TRUE(r);
   ASSERT_EQ(r->status, 200) << r->body;
-  EXPECT_EQ(web::Json::parse(r->body)["added"], 4) << r->body;
+  // The whole folder is told by content: the picture without an ending is added, the text
+  // named as a picture is not offered.
+  EXPECT_EQ(web::Json::parse(r->body)["added"], 5) << r->body;
+  EXPECT_TRUE(web::Json::parse(r->body)["skipped"].empty()) << r->body;
+}
+
+TEST_F(ServedAlbum, SaysWhatATypedPathIs) {
+  fs::path png = dir / "pictures/Beach/IMG_0103.PNG";
+  fs::copy_file(png, dir / "pictures/IMG_0200.HEIC");
+  fs::copy_file(png, dir / "pictures/IMG_0201.webp");
+  std::ofstream(dir / "pictures/notes.jpg") << "not a picture";
+  fs::copy_file(album, dir / "pictures/other.alb");
+  struct Case {
+    fs::path path;
+    int status;
+    const char* kind;
+  } cases[] = {
+      {dir / "pictures/Beach", 200, "folder"},
+      {dir / "pictures/Beach/../Beach", 200, "folder"},
+      {dir / "pictures/IMG_0200.HEIC", 200, "picture"},
+      {dir / "pictures/IMG_0201.webp", 200, "picture"},
+      {dir / "pictures/notes.jpg", 200, "file"},
+      {dir / "pictures/other.alb", 200, "album"},
+      {dir / "outside", 403, nullptr},
+      {dir / "pictures/no-such-file.jpg", 403, nullptr},
+      {"pictures", 403, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    test_http::Result r = client->Get(("/api/path?path=" + c.path.string()).c_str(), token());
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, c.status) << r->body;
+    if (c.kind == nullptr) continue;
+    web::Json answer = web::Json::parse(r->body);
+    EXPECT_EQ(answer["kind"], c.kind);
+    EXPECT_EQ(answer["path"], fs::canonical(c.path).string());
+  }
 }
 
 TEST_F(ServedAlbum, AChangeIsSavedAndAnotherProgramCannotSaveMeanwhile) {
-  httplib::Result r = client->Post("/api/tabs/new", change(), R"({"name": "Later"})", "application/json");
+  test_http::Result r = client->Post("/api/tabs/new", change(), R"({"name": "Later"})", "application/json");
   ASSERT_TRUE(r);
   ASSERT_EQ(r->status, 200) << r->body;
   EXPECT_EQ(web::Json::parse(r->body)["saved"], true);
@@ -227,7 +329,7 @@ TEST_F(ServedAlbum, ASaveThatCannotHoldTheAlbumAfterwardsSaysSoAndWritesNoMore) 
   std::ifstream in(album, std::ios::binary);
   const std::string before{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   std::string path, why;
-  ASSERT_TRUE(web::libraryPath(held, 79, path, why)) << why;
+  ASSERT_TRUE(app::libraryPath(held, 79, path, why)) << why;
   int notes = 0;
   testing_support::walkEachFailure(
       testing_support::Failing::fileCall(EIO, testing_support::CALL_OPEN),
@@ -282,24 +384,85 @@ std::string statusOf(int fd, const std::string& request) {
   return text.substr(0, text.find("\r\n"));
 }
 
-TEST_F(ServedAlbum, OpenPagesLeaveThreadsForRequests) {
-  std::string request = "GET /api/events HTTP/1.1\r\nHost: " + host +
-                        "\r\nX-Album-Token: " + server->token() + "\r\n\r\n";
-  std::vector<int> pages;
-  for (int i = 0; i < 16; ++i) {
-    int fd = connectTo(server->port());
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(statusOf(fd, request), "HTTP/1.1 200 OK") << "page " << i;
-    pages.push_back(fd);
+// A page's push channel: a WebSocket to /api/push with the page's origin and token.
+struct PushClient {
+  asio::io_context ioc;
+  websocket::stream<tcp::socket> ws{ioc};
+  beast::flat_buffer in;
+
+  // The handshake's status (101 when the channel is open).
+  unsigned open(int port, const std::string& token, const std::string& origin) {
+    beast::error_code ec;
+    ws.next_layer().connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)}, ec);
+    if (ec) return 0;
+    ws.set_option(websocket::stream_base::decorator([&](websocket::request_type& req) {
+      if (!origin.empty()) req.set(http::field::origin, origin);
+      if (!token.empty()) req.set("X-Album-Token", token);
+    }));
+    websocket::response_type answer;
+    ws.handshake(answer, "127.0.0.1:" + std::to_string(port), "/api/push", ec);
+    return answer.result_int();
   }
-  int refused = connectTo(server->port());
-  EXPECT_EQ(statusOf(refused, request), "HTTP/1.1 503 Service Unavailable");
-  ::close(refused);
-  // The pages still open, a request is answered.
-  httplib::Result state = client->Get("/api/state", token());
-  ASSERT_TRUE(state);
-  EXPECT_EQ(state->status, 200);
-  for (int fd : pages) ::close(fd);
+  // The next message's event and data ("" when none came).
+  std::pair<std::string, web::Json> next() {
+    in.clear();
+    beast::error_code ec;
+    ws.read(in, ec);
+    if (ec) return {"", nullptr};
+    web::Json m = web::Json::parse(beast::buffers_to_string(in.data()));
+    return {m["event"].get<std::string>(), m["data"]};
+  }
+};
+
+TEST_F(ServedAlbum, PagesListenOverWebSocketsWithoutTakingRequests) {
+  // Seven pages (more than a browser's connections to one host), and as many as are allowed.
+  web::ServeLimits limits;
+  std::vector<std::unique_ptr<PushClient>> pages;
+  std::size_t tabs = 0;
+  for (int i = 0; i < limits.pages; ++i) {
+    pages.push_back(std::make_unique<PushClient>());
+    ASSERT_EQ(pages.back()->open(server->port(), server->token(), origin), 101u) << "page " << i;
+    auto [event, data] = pages.back()->next();
+    EXPECT_EQ(event, "state") << "each page is first sent the whole state";
+    tabs = data["tabs"].size();
+  }
+  PushClient refused;
+  EXPECT_EQ(refused.open(server->port(), server->token(), origin), 503u);
+  // The pages open, a change is answered, and every page is told.
+  test_http::Result r = client->Post("/api/tabs/new", change(), R"({"name": "Later"})", "application/json");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  for (auto& page : pages) {
+    auto [event, data] = page->next();
+    EXPECT_EQ(event, "state");
+    EXPECT_EQ(data["tabs"].size(), tabs + 1);
+  }
+  // A page that comes again is given the whole state, the change in it.
+  pages.pop_back();
+  PushClient again;
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the closed channel is seen
+  ASSERT_EQ(again.open(server->port(), server->token(), origin), 101u);
+  auto [event, data] = again.next();
+  EXPECT_EQ(event, "state");
+  EXPECT_EQ(data["tabs"].size(), tabs + 1);
+}
+
+TEST_F(ServedAlbum, OnlyItsOwnPageMayListen) {
+  struct Case {
+    const char* what;
+    std::string token, origin;
+  } cases[] = {
+      {"no token", "", origin},
+      {"a wrong token", std::string(64, '0'), origin},
+      // Any page may open a WebSocket, and the browser sends the cookie of the site with it.
+      {"another page on this machine", server->token(), "http://127.0.0.1:1"},
+      {"no origin", server->token(), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PushClient page;
+    EXPECT_EQ(page.open(server->port(), c.token, c.origin), 403u);
+  }
 }
 
 TEST_F(ServedAlbum, RefusesChunkedBodiesAndIgnoresRanges) {
@@ -318,10 +481,10 @@ TEST_F(ServedAlbum, RefusesChunkedBodiesAndIgnoresRanges) {
        "HTTP/1.1 411 Length Required"},
       {"a body in chunks with both framings", "POST /api/tabs/new HTTP/1.1\r\n" + head +
            "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n",
-       "HTTP/1.1 411 Length Required"},
+       "HTTP/1.1 400 Bad Request"},
       // A Range is ignored: a request of a few kilobytes made an answer of one copy of the
       // file for each part.
-      {"a page file in many parts", "GET /app.js HTTP/1.1\r\n" + head + "Range: bytes=" + ranges + "\r\n\r\n",
+      {"a page file in many parts", "GET /main.js HTTP/1.1\r\n" + head + "Range: bytes=" + ranges + "\r\n\r\n",
        "HTTP/1.1 200 OK"},
   };
   for (const Case& c : cases) {
@@ -331,7 +494,7 @@ TEST_F(ServedAlbum, RefusesChunkedBodiesAndIgnoresRanges) {
     EXPECT_EQ(statusOf(fd, c.request), c.status);
     ::close(fd);
   }
-  httplib::Result state = client->Get("/api/state", token());
+  test_http::Result state = client->Get("/api/state", token());
   ASSERT_TRUE(state);
   EXPECT_EQ(web::Json::parse(state->body)["version"], 0);  // no tab was made
 }
@@ -355,9 +518,332 @@ TEST_F(ServedAlbum, GoesOnAfterBytesThatAreNoRequest) {
     (void)::recv(fd, answer, sizeof answer, 0);
     ::close(fd);
   }
-  httplib::Result state = client->Get("/api/state", token());
+  test_http::Result state = client->Get("/api/state", token());
   ASSERT_TRUE(state);
   EXPECT_EQ(state->status, 200);
+}
+
+// What the server sends on fd until it closes the connection; closed tells whether it did
+// within the 5 s that each wait lasts.
+std::string allOf(int fd, bool& closed) {
+  std::string text;
+  char buffer[4096];
+  closed = false;
+  for (;;) {
+    long got = ::recv(fd, buffer, sizeof buffer, 0);
+    if (got == 0 || (got < 0 && errno == ECONNRESET)) {
+      closed = true;
+      return text;
+    }
+    if (got < 0) return text;  // the wait ran out
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+// A refused request's body is never read as a request: a page on another port of 127.0.0.1
+// posts a simple text that is refused, its body an unfinished removal of a tab with this
+// server's origin, and the browser's next request on the same connection (the page's own,
+// with its token) would finish it.
+TEST_F(ServedAlbum, NoRequestIsReadFromInsideAnotherOnesBody) {
+  const std::string t = server->token();
+  const std::string smuggled = "POST /api/tabs/remove HTTP/1.1\r\nHost: " + host + "\r\nOrigin: " + origin +
+                               "\r\nContent-Type: application/json\r\nContent-Length: 10\r\n";
+  const std::string pageNext = "X-Album-Token: " + t + "\r\n\r\n{\"tab\": 0}";
+  auto carrying = [&](const std::string& head) {
+    return head + "Content-Length: " + std::to_string(smuggled.size()) + "\r\n\r\n" + smuggled;
+  };
+  char chunk[16];
+  std::snprintf(chunk, sizeof chunk, "%zx", smuggled.size());
+  struct Case {
+    const char* what;
+    std::string request;
+    std::string status;
+  } cases[] = {
+      {"a simple text from another port",
+       carrying("POST /api/tabs/sort HTTP/1.1\r\nHost: " + host +
+                "\r\nOrigin: http://127.0.0.1:1\r\nContent-Type: text/plain\r\n"),
+       "HTTP/1.1 403 Forbidden"},
+      {"a change without the token",
+       carrying("POST /api/tabs/sort HTTP/1.1\r\nHost: " + host + "\r\nOrigin: " + origin + "\r\n"),
+       "HTTP/1.1 403 Forbidden"},
+      {"another site's name for 127.0.0.1",
+       carrying("POST /api/tabs/sort HTTP/1.1\r\nHost: evil.example\r\nOrigin: " + origin +
+                "\r\nX-Album-Token: " + t + "\r\n"),
+       "HTTP/1.1 403 Forbidden"},
+      {"a reading with a body and no token", carrying("GET /api/state HTTP/1.1\r\nHost: " + host + "\r\n"),
+       "HTTP/1.1 403 Forbidden"},
+      {"another method", carrying("PUT /api/state HTTP/1.1\r\nHost: " + host + "\r\nX-Album-Token: " + t + "\r\n"),
+       "HTTP/1.1 405 Method Not Allowed"},
+      {"a body in chunks",
+       "POST /api/tabs/sort HTTP/1.1\r\nHost: " + host + "\r\nOrigin: " + origin + "\r\nX-Album-Token: " + t +
+           "\r\nTransfer-Encoding: chunked\r\n\r\n" + chunk + "\r\n" + smuggled + "\r\n0\r\n\r\n",
+       "HTTP/1.1 411 Length Required"},
+      // Read whole as a body, and answered: what follows is a request of its own (no request).
+      {"a change whose body is not JSON",
+       carrying("POST /api/tabs/sort HTTP/1.1\r\nHost: " + host + "\r\nOrigin: " + origin +
+                "\r\nX-Album-Token: " + t + "\r\n"),
+       "HTTP/1.1 400 Bad Request"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int fd = connectTo(server->port());
+    ASSERT_GE(fd, 0);
+    (void)::send(fd, c.request.data(), c.request.size(), MSG_NOSIGNAL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    (void)::send(fd, pageNext.data(), pageNext.size(), MSG_NOSIGNAL);
+    bool closed = false;
+    std::string answers = allOf(fd, closed);
+    ::close(fd);
+    EXPECT_EQ(answers.substr(0, answers.find("\r\n")), c.status);
+    EXPECT_EQ(answers.find("200 OK"), std::string::npos) << answers;
+    EXPECT_TRUE(closed);
+  }
+  test_http::Result state = client->Get("/api/state", token());
+  ASSERT_TRUE(state);
+  EXPECT_EQ(web::Json::parse(state->body)["version"], 0) << "no tab was removed";
+}
+
+// A header beyond its bound is answered 431 and its connection closed, without reading on:
+// before, header lines of 4 bytes took 28 times what was sent, and were never given back.
+TEST_F(ServedAlbum, AHeaderBeyondItsBoundIsRefusedAndItsConnectionClosed) {
+  const std::size_t twice = 2 * limits.header;
+  std::string shortLines;
+  while (shortLines.size() < twice) shortLines += "a:\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"header lines of 4 bytes", "GET /api/state HTTP/1.1\r\nHost: " + host + "\r\n" + shortLines},
+      {"one long header line", "GET /api/state HTTP/1.1\r\nHost: " + host + "\r\nX-Long: " + std::string(twice, 'x')},
+      {"a long request line", "GET /" + std::string(twice, 'a')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int fd = connectTo(server->port());
+    ASSERT_GE(fd, 0);
+    (void)::send(fd, c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL);
+    bool closed = false;
+    std::string answer = allOf(fd, closed);
+    ::close(fd);
+    EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 431 Request Header Fields Too Large");
+    EXPECT_TRUE(closed) << "the connection is closed without waiting for the header's end";
+  }
+}
+
+// Connections that send their header a line a second (or nothing) lock no page out: before,
+// each held one of the server's threads for as long as it lasted.
+TEST_F(ServedAlbum, SlowHeadersLockNoPageOut) {
+  std::vector<int> slow;
+  for (int i = 0; i < 48; ++i) {
+    int fd = connectTo(server->port());
+    ASSERT_GE(fd, 0);
+    std::string part = "GET /api/state HTTP/1.1\r\nHost: " + host + "\r\n";
+    if (i % 2 == 0) (void)::send(fd, part.data(), part.size(), MSG_NOSIGNAL);
+    slow.push_back(fd);
+  }
+  for (int fd : slow) (void)::send(fd, "X-More: 1\r\n", 11, MSG_NOSIGNAL);
+  test_http::Result state = client->Get("/api/state", token());
+  ASSERT_TRUE(state) << "no answer while the slow ones wait";
+  EXPECT_EQ(state->status, 200);
+  for (int fd : slow) ::close(fd);
+}
+
+class ServedWithShortTimes : public ServedAlbum {
+ protected:
+  ServedWithShortTimes() {
+    limits.headerTime = std::chrono::milliseconds(300);
+    limits.bodyTime = std::chrono::milliseconds(300);
+  }
+};
+
+TEST_F(ServedWithShortTimes, ClosesARequestThatComesTooSlowly) {
+  const std::string change = "POST /api/tabs/new HTTP/1.1\r\nHost: " + host + "\r\nOrigin: " + origin +
+                             "\r\nX-Album-Token: " + server->token() + "\r\nContent-Length: 100\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"nothing at all", ""},
+      {"a header never ended", "GET /api/state HTTP/1.1\r\nHost: " + host + "\r\n"},
+      {"a body never ended", change + "{\"name\": "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int fd = connectTo(server->port());
+    ASSERT_GE(fd, 0);
+    (void)::send(fd, c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL);
+    bool closed = false;
+    std::string answer = allOf(fd, closed);
+    ::close(fd);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(answer.find("200 OK"), std::string::npos) << answer;
+  }
+  test_http::Result state = client->Get("/api/state", token());
+  ASSERT_TRUE(state);
+  EXPECT_EQ(web::Json::parse(state->body)["version"], 0);
+}
+
+TEST_F(ServedAlbum, TheTokenCookieIsThisPortsOwn) {
+  const std::string t = server->token(), mine = "album_token_" + std::to_string(server->port());
+  test_http::Result first = client->Get("/?token=" + t);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->header("Set-Cookie").rfind(mine + "=" + t + ";", 0), 0u) << first->header("Set-Cookie");
+  struct Case {
+    std::string cookie;
+    int status;
+  } cases[] = {
+      {mine + "=" + t, 200},
+      // Another album served on another port keeps its own cookie beside this one.
+      {"album_token_1=" + std::string(64, '0') + "; " + mine + "=" + t, 200},
+      {"album_token=" + t, 403},
+      {"album_token_1=" + t, 403},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cookie);
+    test_http::Result r = client->Get("/api/state", {{"Cookie", c.cookie}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, c.status);
+  }
+}
+
+// A job that holds the album (a print's step waits here until the test lets it go).
+class ServedWithHeldJob : public ServedAlbum {
+ protected:
+  ServedWithHeldJob() {
+    onMeterStep = [this] {
+      std::unique_lock<std::mutex> hold(mutex);
+      stepped = true;
+      changed.notify_all();
+      changed.wait(hold, [this] { return released; });
+    };
+  }
+  void TearDown() override {
+    release();
+    ServedAlbum::TearDown();
+  }
+  void release() {
+    std::lock_guard<std::mutex> hold(mutex);
+    released = true;
+    changed.notify_all();
+  }
+  bool waitForStep() {
+    std::unique_lock<std::mutex> hold(mutex);
+    return changed.wait_for(hold, std::chrono::seconds(20), [this] { return stepped; });
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool stepped = false, released = false;
+};
+
+// Cancel and a job's state are answered while the job holds the album and requests wait for
+// it: before, Cancel waited behind 30 requests until the print had ended.
+TEST_F(ServedWithHeldJob, CancelAndTheJobsStateAreAnsweredWhileRequestsWaitForTheAlbum) {
+  test_http::Result started = client->Post("/api/print", change(), "{}", "application/json");
+  ASSERT_TRUE(started);
+  ASSERT_EQ(started->status, 200) << started->body;
+  int id = web::Json::parse(started->body)["job"]["id"];
+  ASSERT_TRUE(waitForStep());
+  std::vector<std::thread> waiting;
+  std::vector<int> statuses(30, 0);
+  for (int i = 0; i < 30; ++i)
+    waiting.emplace_back([&, i] {
+      test_http::Client other("127.0.0.1", server->port());
+      other.set_read_timeout(60, 0);
+      test_http::Result r = other.Get("/api/state", token());
+      statuses[static_cast<std::size_t>(i)] = r ? r->status : -1;
+    });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // they are in before the Cancel
+  test_http::Client page("127.0.0.1", server->port());
+  page.set_read_timeout(5, 0);
+  test_http::Result job = page.Get("/api/job?id=" + std::to_string(id), token());
+  ASSERT_TRUE(job) << "the job's state waited for the album";
+  EXPECT_EQ(web::Json::parse(job->body)["state"], "running");
+  test_http::Result cancel = page.Post("/api/job/cancel", change(), R"({"id": )" + std::to_string(id) + "}",
+                                       "application/json");
+  ASSERT_TRUE(cancel) << "Cancel waited for the album";
+  EXPECT_EQ(cancel->status, 200);
+  release();
+  for (std::thread& w : waiting) w.join();
+  for (int status : statuses) EXPECT_EQ(status, 200);
+  std::string state = "running";
+  for (int i = 0; i < 200 && state == "running"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    test_http::Result r = page.Get("/api/job?id=" + std::to_string(id), token());
+    if (r) state = web::Json::parse(r->body)["state"];
+  }
+  EXPECT_EQ(state, "cancelled");
+}
+
+// The PDFs of the last prints are kept for the page to download; older ones are removed.
+TEST_F(ServedAlbum, KeepsOnlyThePdfsAPageCanStillDownload) {
+  std::vector<int> ids;
+  for (int i = 0; i < 6; ++i) {
+    test_http::Result r = client->Post("/api/print", change(), "{}", "application/json");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200) << r->body;
+    int id = web::Json::parse(r->body)["job"]["id"];
+    ids.push_back(id);
+    std::string state = "running";
+    for (int wait = 0; wait < 600 && state == "running"; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      test_http::Result j = client->Get("/api/job?id=" + std::to_string(id), token());
+      if (j) state = web::Json::parse(j->body)["state"];
+    }
+    ASSERT_EQ(state, "done");
+  }
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE("print " + std::to_string(i));
+    test_http::Result pdf = client->Get("/api/pdf?id=" + std::to_string(ids[i]), token());
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(pdf->status, i < 2 ? 404 : 200);
+  }
+  std::vector<std::string> left;
+  for (const auto& folder : fs::directory_iterator(dir / "temporary"))
+    for (const auto& file : fs::directory_iterator(folder.path())) left.push_back(file.path().filename());
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> kept;
+  for (std::size_t i = 2; i < ids.size(); ++i) kept.push_back("print-" + std::to_string(ids[i]) + ".pdf");
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(left, kept);
+}
+
+// A server that starts removes the print folders of servers that no longer run (a killed
+// one left its PDFs for good), and nothing else.
+TEST_F(ServedAlbum, RemovesThePrintFoldersOfServersThatEnded) {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);  // a process that ran and no longer does
+  const std::string ended = std::to_string(child), running = std::to_string(getppid());
+  fs::path parent = dir / "temporary", elsewhere = dir / "elsewhere";
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere / "keep.txt") << "kept";
+  struct Case {
+    std::string name;
+    bool link, removed;
+  } cases[] = {
+      {"album-serve-" + ended + "-1", false, true},
+      {"album-serve-" + running + "-2", false, false},
+      {"album-serve-" + ended + "-3", true, false},
+      {"album-serve-" + ended + "-x", false, false},
+      {"album-serve-" + ended, false, false},
+  };
+  for (const Case& c : cases) {
+    if (c.link) {
+      fs::create_directory_symlink(elsewhere, parent / c.name);
+    } else {
+      fs::create_directories(parent / c.name);
+      std::ofstream(parent / c.name / "print-1.pdf") << "%PDF";
+    }
+  }
+  web::ServeOptions options;
+  options.printParent = parent.string();
+  { web::WebServer another(session, options); }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fs::exists(fs::symlink_status(parent / c.name)), !c.removed);
+  }
+  EXPECT_TRUE(fs::exists(elsewhere / "keep.txt"));
 }
 
 }  // namespace

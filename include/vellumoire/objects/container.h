@@ -39,7 +39,7 @@ class OUTSIDE_API CAN {
   WNDTHING* after(const WNDTHING* e);      // the element after e; the cursor is not moved
   WNDTHING* at(int index) const;           // 0-based; NULL out of range
   int count() const;
-  // Ours: the elements in order, for walks that change nothing (the cursor is not moved).
+  // The elements in order, for walks that change nothing (the cursor is not moved).
   const std::vector<WNDTHING*>& elements() const { return elems_; }
   int indexOf(const WNDTHING* e) const;    // -1 when e is not held
   int append(WNDTHING* e);                 // 1, or 0 when memory ran out (e not held)

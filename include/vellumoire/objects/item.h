@@ -32,9 +32,9 @@ class OUTSIDE_API TItem : public WNDTHING {
   // Reads one picture record. NULL when it cannot be made; a record that fails its checks
   // fails the stream.
   static TItem* read(IStream& stream, unsigned hWnd, TStrDict* dict, TBagMngr* bag, TTab* parent);
-  // Ours: the picture of one record's bytes, made at `slot` of a block of pictures sharing
-  // the dictionary and manager of the block (see outside/objects/picture_block.h); `dirs` is
-  // the number of the manager's entries. NULL (and nothing made) when the record fails its
+  // The reader's way for a whole tab at once: the picture of one record's bytes, made at
+  // `slot` of a block of pictures sharing the dictionary and manager of the block (see
+  // outside/objects/picture_block.h); `dirs` is the number of the manager's entries. NULL (and nothing made) when the record fails its
   // checks. The caller counts the picture's use of its directory entry (TBagMngr::addUse).
   static TItem* decode(PictureBlock& block, std::uint32_t slot, const unsigned char* record,
                        TTab* parent, std::uint32_t dirs);

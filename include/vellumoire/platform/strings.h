@@ -18,9 +18,17 @@ OUTSIDE_API int lstrlen(const char* s);  // a NULL text has length 0
 // before upper case last ("apple" < "banana" < "Banana" < "cherry"). Result <0, 0 or >0.
 OUTSIDE_API int lstrcmp(const char* a, const char* b);
 
-// Fold a text in place over the whole of Windows-1252 (é <-> É, š <-> Š, ÿ <-> Ÿ); return it.
+// Fold a text in place over the whole of Windows-1252 (é <-> É, š <-> Š, ÿ <-> Ÿ), and the
+// references that stand for letters Windows-1252 lacks ("&#322;" ł <-> "&#321;" Ł; a text
+// keeps its length); return it.
 OUTSIDE_API char* AnsiUpper(char* s);
 OUTSIDE_API char* AnsiLower(char* s);
+// The references among n characters of s folded in place, to upper or lower case.
+OUTSIDE_API void foldReferences(char* s, std::size_t n, bool upper);
+// The simple case partner of a letter by its code point (itself when it has none, or lies
+// outside the paired scripts listed in casefold.cpp).
+OUTSIDE_API char32_t unicodeUpper(char32_t u);
+OUTSIDE_API char32_t unicodeLower(char32_t u);
 OUTSIDE_API unsigned char ansiUpperChar(unsigned char c);
 OUTSIDE_API unsigned char ansiLowerChar(unsigned char c);
 

@@ -10,17 +10,27 @@
 #include <vector>
 
 #include "vellumoire/platform/export.h"
+#include "vellumoire/printer/image_formats.h"
 
-enum class ImageFormat { Unknown, Jpeg, Png, Bmp, Gif, Heif, Avif, Webp, Tiff };
+// Unknown, then one member for each row of image_formats.h.
+enum class ImageFormat {
+  Unknown,
+#define VELLUMOIRE_FORMAT_ID(id, ...) id,
+  VELLUMOIRE_IMAGE_FORMATS(VELLUMOIRE_FORMAT_ID)
+#undef VELLUMOIRE_FORMAT_ID
+};
 
 // The format a file's first bytes show. SNIFF_BYTES of them are enough for every format (a
 // HEIF file lists its brands in its first box).
 constexpr std::size_t SNIFF_BYTES = 64;
 OUTSIDE_API ImageFormat sniffImageFormat(const unsigned char* data, std::size_t length);
-// "JPEG", "PNG", "BMP", "GIF", "HEIF", "AVIF", "WebP", "TIFF", "unknown"
+// The format's name ("JPEG", "HEIF", "WebP", ...), "unknown" for Unknown.
 OUTSIDE_API const char* imageFormatName(ImageFormat format);
 // The formats read, for messages and help: "JPEG, PNG, ..., WebP or TIFF".
 OUTSIDE_API extern const char* const IMAGE_FORMAT_LIST;
+// Whether a file name ends as a picture's of a format read (".jpg", ".HEIC", ...: the endings
+// of image_formats.h, in any letter case). What a file holds is told by sniffImageFormat.
+OUTSIDE_API bool namedAsPicture(const std::string& fileName);
 
 // Whether a file (the library's ANSI path) is a picture in one of those formats, told by its
 // first bytes whatever its name says. `why` says what is wrong when it is not a picture ("not a

@@ -72,6 +72,7 @@ class OUTSIDE_API PdfPrinter : public TPrinter {
   bool write(const unsigned char* data, unsigned int length);  // to the temporary file
   void fail(const std::string& why);
   void text(int x, int y, const char* ansi, double size, bool bold, Align align, int maxWidth);
+  double runsWidth(const std::string& utf8, bool bold, double pixels);  // the advance of a text
   void breakTextPage();
   void closeSurface(bool report);
   int points(double size) const;  // a size in points as device units

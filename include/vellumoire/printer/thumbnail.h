@@ -21,6 +21,7 @@
 // calls from several threads may run at once.
 
 #include <string>
+#include <vector>
 
 #include "vellumoire/platform/export.h"
 #include "vellumoire/printer/image.h"
@@ -46,6 +47,15 @@ OUTSIDE_API bool thumbnailOf(const char* path, int maxWidth, int maxHeight, Imag
 // The same fitting a box x box square, as the bytes of a PNG file (8-bit RGBA).
 OUTSIDE_API bool thumbnailPng(const char* path, int box, std::string& png, std::string& why,
                               Options* options = nullptr);
+
+// A mosaic of the first pictures of `paths` that can be shown (at most four: one fills the
+// square, two stand side by side, three or four share a square of four tiles), each scaled
+// to cover its tile, as a PNG at most size x size pixels. What a file manager shows for an
+// album. False with `why` set when the size lies outside MOSAIC_MIN_SIDE to MAX_CACHED_SIDE or
+// none of the pictures can be shown.
+constexpr int MOSAIC_MIN_SIDE = 16;
+OUTSIDE_API bool mosaicPng(const std::vector<std::string>& paths, int size, std::string& png,
+                           std::string& why);
 
 // The cache's names, for tests and tools: the file URI of a host (UTF-8) path, escaped as file
 // managers escape it, and the cache file that holds its thumbnail of the cache size `side`

@@ -1,15 +1,15 @@
 // Looking for the folder that pictures whose files are missing moved to.
 
-#include "web/folder_search.h"
+#include "app/folder_search.h"
 
 #include <algorithm>
 #include <set>
 
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/strings.h"
-#include "web/text.h"
+#include "app/text.h"
 
-namespace web {
+namespace app {
 
 namespace {
 
@@ -57,7 +57,7 @@ std::string folderHolding(const std::vector<std::string>& folders,
     for (const auto& e : entries) {
       if (e.isDirectory) continue;
       std::string ansi;
-      if (web::ansi(e.name, ansi)) have.insert(upper(ansi));
+      if (app::ansi(e.name, ansi)) have.insert(upper(ansi));
     }
     if (std::all_of(wanted.begin(), wanted.end(),
                     [&](const std::string& n) { return have.count(n) != 0; }))
@@ -66,4 +66,4 @@ std::string folderHolding(const std::vector<std::string>& folders,
   return "";
 }
 
-}  // namespace web
+}  // namespace app

@@ -1,7 +1,7 @@
 // Where the folders of missing pictures went, and the rewrites that point the album there
 // without changing a picture that is found.
 
-#include "web/moved_folders.h"
+#include "app/moved_folders.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -9,10 +9,10 @@
 #include <system_error>
 
 #include "vellumoire/platform/strings.h"
-#include "web/folder_search.h"
-#include "web/text.h"
+#include "app/folder_search.h"
+#include "app/text.h"
 
-namespace web {
+namespace app {
 
 namespace {
 
@@ -89,10 +89,14 @@ std::vector<PathRewrite> planRewrites(std::vector<PictureFolder>& folders) {
         // A folder whose name only begins with the same letters would be rewritten too (and
         // the rewrite is refused for it); a folder that is not to move, or not to there, would
         // be broken.
-        if (dir.size() > from.size() && dir[from.size()] != '/') sound = false;
-        else if (!movable[j] || folders[j].rewrite >= 0) sound = false;
-        else if (to + dir.substr(from.size()) != target[j]) sound = false;
-        else changed.push_back(j);
+        if (dir.size() > from.size() && dir[from.size()] != '/')
+          sound = false;
+        else if (!movable[j] || folders[j].rewrite >= 0)
+          sound = false;
+        else if (to + dir.substr(from.size()) != target[j])
+          sound = false;
+        else
+          changed.push_back(j);
       }
       if (!sound) continue;
       int index = static_cast<int>(rewrites.size());
@@ -128,9 +132,10 @@ std::vector<PathRewrite> locateMovedFolders(const std::string& albumHostPath,
   if (anyMissing) {
     std::vector<std::string> below = foldersBelow(folderOf(albumHostPath));
     for (PictureFolder& f : folders)
-      if (f.missing > 0 && !f.missingNames.empty()) f.foundIn = folderHolding(below, f.missingNames);
+      if (f.missing > 0 && !f.missingNames.empty())
+        f.foundIn = folderHolding(below, f.missingNames);
   }
   return planRewrites(folders);
 }
 
-}  // namespace web
+}  // namespace app

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace web {
+namespace app {
 
 // The folders at and below root (host paths), breadth first, at most 4 deep and 2000 in all.
 std::vector<std::string> foldersBelow(const std::string& root);
@@ -15,4 +15,4 @@ std::vector<std::string> foldersBelow(const std::string& root);
 std::string folderHolding(const std::vector<std::string>& folders,
                           const std::vector<std::string>& ansiNames);
 
-}  // namespace web
+}  // namespace app

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/command.h"
+#include "app/outcome.h"
 
-namespace cli {
+namespace app {
 
 struct ImportTab {
   std::string tabName;                // ANSI, cut to a tab name's length
@@ -18,14 +18,15 @@ struct ImportTab {
 struct ImportPlan {
   std::vector<ImportTab> tabs;
   int notPictures = 0;     // files whose content is no picture we read
-  int unholdable = 0;      // pictures whose names an album cannot hold (each named on stderr)
+  int unholdable = 0;      // pictures whose names an album cannot hold (each named in notes)
   int foldersLeftOut = 0;  // folders whose names cannot be tab names, or that lead in a circle
+  std::vector<std::string> notes;  // what was left out and why, one line each, in walk order
   std::size_t pictureCount() const;
 };
 
-// Walks the tree under `folder` (hidden folders, whose names start with '.', are left out).
-// Returns 0, or the exit code after saying what went wrong: a folder or picture that cannot
-// be read stops the import before the album is touched.
-int planImport(Context& context, const std::string& folder, ImportPlan& plan);
+// Walks the tree under `folder` (a host path as typed; hidden folders, whose names start with
+// '.', are left out). Done, or what stops the import before the album is touched: a folder
+// name that cannot be a tab's (BadInput), a folder or picture that cannot be read (BadPicture).
+Outcome planImport(const std::string& folder, ImportPlan& plan);
 
-}  // namespace cli
+}  // namespace app

@@ -1,18 +1,18 @@
 // Walking a folder tree for `album import`.
 
-#include "cli/import_plan.h"
+#include "app/import_plan.h"
 
 #include <filesystem>
 #include <set>
 #include <utility>
 
-#include "cli/tab_lookup.h"
-#include "cli/session.h"
+#include "app/text.h"
 #include "vellumoire/objects/tab.h"
+#include "vellumoire/platform/codepage.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/printer/image.h"
 
-namespace cli {
+namespace app {
 
 namespace {
 
@@ -21,21 +21,23 @@ constexpr std::size_t MAX_SNIFF_FILE = 256u << 20;
 
 class Walk {
  public:
-  Walk(Context& context, ImportPlan& plan) : context_(context), plan_(plan) {}
+  explicit Walk(ImportPlan& plan) : plan_(plan) {}
 
   // The files of `dir` into `tab`, then those of its sub-folders when `deep`. False when the
-  // import must stop (said why).
+  // import must stop (`stop` says why).
   bool folder(const std::filesystem::path& dir, ImportTab& tab, bool deep, int depth,
               std::vector<platform::DirEntry>* listing = nullptr) {
     platform::HostFileInfo info;
-    if (platform::hostFileInfo(dir.string(), info) && !visited_.insert({info.device, info.inode}).second) {
+    if (platform::hostFileInfo(dir.string(), info) &&
+        !visited_.insert({info.device, info.inode}).second) {
       leaveOut(dir, "it leads back to a folder already imported");
       return true;
     }
     std::vector<platform::DirEntry> own;
     std::vector<platform::DirEntry>& entries = listing != nullptr ? *listing : own;
     if (listing == nullptr && !platform::listDirectory(dir.string(), entries)) {
-      reportError(context_, "import", dir.string() + ": cannot be read; nothing was imported");
+      stop =
+          Outcome::fail(Kind::BadPicture, dir.string() + ": cannot be read; nothing was imported");
       return false;
     }
     for (const platform::DirEntry& entry : entries)
@@ -53,17 +55,17 @@ class Walk {
   }
 
   void leaveOut(const std::filesystem::path& dir, const std::string& why) {
-    reportError(context_, "import", dir.string() + ": " + why + "; that folder is left out");
+    plan_.notes.push_back(dir.string() + ": " + why + "; that folder is left out");
     ++plan_.foldersLeftOut;
   }
 
  private:
   bool file(const std::filesystem::path& host, ImportTab& tab) {
     std::string path, why;
-    if (!libraryPicturePath(host.string(), path, why)) {
+    if (!picturePath(host.string(), path, why)) {
       // Named and counted when it is a picture; the rest of the folder goes on.
       if (hostFileIsPicture(host.string())) {
-        reportError(context_, "import", why + "; that picture is skipped");
+        plan_.notes.push_back(why + "; that picture is skipped");
         ++plan_.unholdable;
       } else {
         ++plan_.notPictures;
@@ -77,7 +79,7 @@ class Walk {
     }
     if (check == PictureCheck::Unreadable) {
       // A run that said nothing failed must have imported everything.
-      reportError(context_, "import", host.string() + ": " + why + "; nothing was imported");
+      stop = Outcome::fail(Kind::BadPicture, host.string() + ": " + why + "; nothing was imported");
       return false;
     }
     tab.pictures.push_back(std::move(path));
@@ -92,19 +94,19 @@ class Walk {
            ImageFormat::Unknown;
   }
 
-  Context& context_;
   ImportPlan& plan_;
+
+ public:
+  Outcome stop;
+
+ private:
   std::set<std::pair<unsigned long long, unsigned long long>> visited_;
 };
 
-// A folder's name as a tab name; false (said why) when the album cannot hold it.
-bool tabNameOf(Context& context, const std::string& utf8, std::string& ansi) {
-  std::string why;
-  if (!toAnsi(utf8, ansi, why)) {
-    reportError(context, "import", why + "; that folder is left out");
-    return false;
-  }
-  if (ansi.size() > TAB_NAME_MAX) ansi.resize(TAB_NAME_MAX);
+// A folder's name as a tab name; false (`why` set) when the album cannot hold it.
+bool folderTabName(const std::string& utf8Name, std::string& ansiName, std::string& why) {
+  if (!ansi(utf8Name, ansiName, why)) return false;
+  ansiName.resize(platform::ansiCutLength(ansiName, TAB_NAME_MAX));
   return true;
 }
 
@@ -116,37 +118,35 @@ std::size_t ImportPlan::pictureCount() const {
   return n;
 }
 
-int planImport(Context& context, const std::string& folder, ImportPlan& plan) {
+Outcome planImport(const std::string& folder, ImportPlan& plan) {
   std::error_code ec;
   std::filesystem::path dir = std::filesystem::absolute(folder, ec).lexically_normal();
-  if (ec) {
-    reportError(context, "import", folder + ": " + ec.message());
-    return EXIT_USAGE;
-  }
+  if (ec) return Outcome::fail(Kind::BadInput, folder + ": " + ec.message());
   if (!dir.has_filename()) dir = dir.parent_path();  // "photos/" is "photos"
   std::vector<platform::DirEntry> entries;
-  if (!platform::listDirectory(dir.string(), entries)) {
-    reportError(context, "import", folder + ": not a folder that can be read");
-    return EXIT_BAD_PICTURE;
-  }
+  if (!platform::listDirectory(dir.string(), entries))
+    return Outcome::fail(Kind::BadPicture, folder + ": not a folder that can be read");
   std::string rootName = dir.filename().string();
   if (rootName.empty()) rootName = "Pictures";
   ImportTab root;
-  if (!tabNameOf(context, rootName, root.tabName)) return EXIT_USAGE;
-  Walk walk(context, plan);
-  if (!walk.folder(dir, root, false, 0, &entries)) return EXIT_BAD_PICTURE;
+  std::string why;
+  if (!folderTabName(rootName, root.tabName, why))
+    return Outcome::fail(Kind::BadInput, why + "; that folder is left out");
+  Walk walk(plan);
+  if (!walk.folder(dir, root, false, 0, &entries)) return walk.stop;
   plan.tabs.push_back(std::move(root));
   for (const platform::DirEntry& entry : entries) {
     if (!entry.isDirectory || entry.name.empty() || entry.name[0] == '.') continue;
     ImportTab sub;
-    if (!tabNameOf(context, entry.name, sub.tabName)) {
+    if (!folderTabName(entry.name, sub.tabName, why)) {
+      plan.notes.push_back(why + "; that folder is left out");
       ++plan.foldersLeftOut;
       continue;
     }
-    if (!walk.folder(dir / entry.name, sub, true, 1)) return EXIT_BAD_PICTURE;
+    if (!walk.folder(dir / entry.name, sub, true, 1)) return walk.stop;
     plan.tabs.push_back(std::move(sub));
   }
-  return 0;
+  return Outcome::ok();
 }
 
-}  // namespace cli
+}  // namespace app

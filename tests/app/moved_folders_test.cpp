@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "tests/support/temp_folder.h"
-#include "web/moved_folders.h"
+#include "app/moved_folders.h"
 
-namespace web {
+namespace app {
 void PrintTo(const PathRewrite& r, std::ostream* os) { *os << r.from << " -> " << r.to; }
-}  // namespace web
+}  // namespace app
 
 namespace {
 
-using web::PathRewrite;
-using web::PictureFolder;
+using app::PathRewrite;
+using app::PictureFolder;
 
 // A folder of 2 pictures: all missing with their files in foundIn, or ("" for foundIn) both
 // found when `lost` is false, both missing and nowhere found when it is true.
@@ -51,7 +51,7 @@ TEST_P(PlanRewrites, ChangesOnlyMissingFoldersEachToWhereItIs) {
     folder.foundIn = f.foundIn;
     folders.push_back(folder);
   }
-  EXPECT_EQ(web::planRewrites(folders), plan.rewrites);
+  EXPECT_EQ(app::planRewrites(folders), plan.rewrites);
   std::vector<int> rewriteOf;
   for (const PictureFolder& f : folders) rewriteOf.push_back(f.rewrite);
   EXPECT_EQ(rewriteOf, plan.rewriteOf);
@@ -104,7 +104,7 @@ TEST(LocateMovedFolders, FindsTheNewPlaceAsAnAbsolutePath) {
   folders[0].path = dir.host("pictures/Beach");
   folders[0].pictures = folders[0].missing = 1;
   folders[0].missingNames = {"img_0101.jpg"};
-  std::vector<PathRewrite> rewrites = web::locateMovedFolders("trip.alb", folders);
+  std::vector<PathRewrite> rewrites = app::locateMovedFolders("trip.alb", folders);
   ASSERT_EQ(::chdir(previous), 0);
   EXPECT_EQ(folders[0].foundIn, dir.host("moved/Beach"));
   EXPECT_EQ(rewrites, (std::vector<PathRewrite>{{dir.host("pictures"), dir.host("moved")}}));

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace web {
+namespace app {
 
 // One folder that pictures of the album lie in.
 struct PictureFolder {
@@ -42,4 +42,4 @@ std::vector<PathRewrite> locateMovedFolders(const std::string& albumHostPath,
 // folder (one below it that still holds its pictures, one whose name only begins alike).
 std::vector<PathRewrite> planRewrites(std::vector<PictureFolder>& folders);
 
-}  // namespace web
+}  // namespace app

@@ -1,0 +1,74 @@
+#include "app/text.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "vellumoire/platform/codepage.h"
+
+namespace app {
+
+std::string utf8(const std::string& ansiText) { return platform::utf8FromAnsi(ansiText); }
+
+bool ansi(const std::string& utf8Text, std::string& out) {
+  return platform::ansiFromUtf8(utf8Text, out);
+}
+
+bool ansi(const std::string& utf8Text, std::string& out, std::string& why) {
+  if (ansi(utf8Text, out)) return true;
+  why = "'" + utf8Text + "' is not valid UTF-8, which an album cannot store";
+  return false;
+}
+
+std::string displayPath(const std::string& ansiPath) {
+  std::string text = utf8(ansiPath);
+  if (text.size() >= 2 && text[1] == ':') return text;
+  for (char& c : text)
+    if (c == '\\') c = '/';
+  return text;
+}
+
+bool libraryPath(const std::string& hostPath, std::size_t max, std::string& out, std::string& why) {
+  std::string text;
+  if (hostPath.find('\\') != std::string::npos) {
+    why = "'" + hostPath + "' holds a backslash, which an album path cannot hold";
+    return false;
+  }
+  if (!ansi(hostPath, text, why)) return false;
+  for (char& c : text)
+    if (c == '/') c = '\\';
+  if (text.size() > max) {
+    why = "'" + hostPath + "' is longer than " + std::to_string(max) +
+          " bytes as the album stores it (it takes " + std::to_string(text.size()) +
+          "; a character beyond Windows-1252 takes several)";
+    return false;
+  }
+  out = text;
+  return true;
+}
+
+bool picturePath(const std::string& hostPath, std::string& out, std::string& why) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(hostPath, ec);
+  if (ec) {
+    why = hostPath + ": " + ec.message();
+    return false;
+  }
+  std::string text, host = absolute.lexically_normal().string();
+  if (host.find('\\') != std::string::npos) {
+    why = hostPath + ": its name holds a backslash, which an album's picture path cannot hold";
+    return false;
+  }
+  if (!ansi(host, text, why)) return false;
+  for (char& c : text)
+    if (c == '/') c = '\\';
+  if (text.size() > 255) {
+    why = hostPath + ": the picture's path is longer than 255 bytes as the album stores it (it "
+                     "takes " + std::to_string(text.size()) +
+          "; a character beyond Windows-1252 takes several)";
+    return false;
+  }
+  out = text;
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+// Texts between people (UTF-8, host paths with '/') and the album (Windows-1252, paths with
+// '\'): the one place both faces convert what they take in and what they show.
+
+#include <cstddef>
+#include <string>
+
+namespace app {
+
+// An album text (Windows-1252) as UTF-8, the references of letters Windows-1252 lacks read
+// back as those letters.
+std::string utf8(const std::string& ansi);
+// A UTF-8 text as the album's Windows-1252, a character Windows-1252 lacks as a numeric
+// character reference ("&#322;"). False only when it is not valid UTF-8; `why` (when given)
+// then says so, quoting the text.
+bool ansi(const std::string& utf8Text, std::string& out);
+bool ansi(const std::string& utf8Text, std::string& out, std::string& why);
+// An album path as a person reads it: UTF-8, a host path with '/' between its parts (a drive
+// path stays as the album holds it).
+std::string displayPath(const std::string& ansiPath);
+// A host path (UTF-8, absolute) as the album's path text: '\' separators. False with why set
+// when it cannot be held (a backslash in a name, not UTF-8, longer than max bytes as stored).
+bool libraryPath(const std::string& hostPath, std::size_t max, std::string& out, std::string& why);
+
+// A picture file as typed (a host path, relative to the current folder or absolute) as the
+// album's path: absolute, '\' separators, at most 255 characters. False with why set when an
+// album cannot hold it.
+bool picturePath(const std::string& hostPath, std::string& out, std::string& why);
+
+}  // namespace app

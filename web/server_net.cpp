@@ -1,0 +1,444 @@
+#include "web/server_net.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/write.hpp>
+#include <boost/beast/websocket/stream.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <list>
+#include <memory>
+
+#include "web/server_impl.h"
+#include "web/server_reader.h"
+
+namespace web {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kAlbumWorkers = 4;     // the album runs one call at a time; more wait ready
+constexpr int kPictureWorkers = 8;   // thumbnails are made by the thumbnail pool's own threads
+constexpr std::size_t kReadStep = 16u << 10;
+constexpr std::size_t kPushBacklog = 32;  // messages a page has not taken; beyond, it is closed
+constexpr std::size_t kLingerBytes = 4u << 20;  // read and dropped after a closing answer
+
+class Connection;
+class PushChannel;
+
+}  // namespace
+
+struct Net {
+  explicit Net(WebServer::Impl& i) : impl(i) {}
+  WebServer::Impl& impl;
+  const ServeLimits& limits() const { return impl.options.limits; }
+
+  asio::io_context ioc{1};
+  tcp::acceptor acceptor{ioc};
+  asio::steady_timer retry{ioc};
+  asio::thread_pool albumPool{kAlbumWorkers};
+  asio::thread_pool picturePool{kPictureWorkers};
+  std::atomic<int> albumWaiting{0}, picturesWaiting{0};
+  std::atomic<bool> pumpPosted{false};
+  std::atomic<bool> stopping{false};
+  std::atomic<bool> workersStopped{false};
+
+  // On the I/O thread only.
+  std::list<std::weak_ptr<Connection>> connections;
+  std::list<std::weak_ptr<PushChannel>> pushes;
+
+  void accept();
+  void admit(tcp::socket socket);
+  void pumpAll();
+  std::size_t openPushes();
+  void shutdown();
+};
+
+void NetDeleter::operator()(Net* net) const { delete net; }
+
+namespace {
+
+class PushChannel : public std::enable_shared_from_this<PushChannel> {
+ public:
+  PushChannel(Net& net, beast::tcp_stream stream) : net_(net), ws_(std::move(stream)) {}
+
+  void start(BeastRequest request) {
+    beast::get_lowest_layer(ws_).expires_never();
+    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+    ws_.read_message_max(4096);
+    // Everything pushed from here on reaches this page: what comes before its greeting is
+    // older than the state the greeting holds, and the page drops an older state.
+    seen_ = net_.impl.hub.latest();
+    auto self = shared_from_this();
+    ws_.async_accept(request, [self](beast::error_code ec) {
+      if (ec) return;
+      self->open_ = true;
+      self->greet();
+      self->readOn();
+      self->pump();
+    });
+  }
+
+  void pump() {
+    if (!open_) return;
+    for (std::string& text : net_.impl.hub.since(seen_)) queue_.push_back(std::move(text));
+    writeOn();
+  }
+
+  void close() {
+    open_ = false;
+    beast::error_code ec;
+    beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ec);
+    beast::get_lowest_layer(ws_).close();
+  }
+
+ private:
+  void greet() {
+    // The state waits for the album (a job may hold it): it is made on a worker.
+    auto self = shared_from_this();
+    asio::post(net_.albumPool, [self] {
+      std::vector<std::string> first = self->net_.impl.greeting();
+      asio::post(self->net_.ioc, [self, first = std::move(first)]() mutable {
+        for (std::string& text : first) self->queue_.push_back(std::move(text));
+        self->writeOn();
+      });
+    });
+  }
+
+  void readOn() {
+    auto self = shared_from_this();
+    ws_.async_read(in_, [self](beast::error_code ec, std::size_t) {
+      if (ec) {
+        self->open_ = false;
+        return;
+      }
+      self->in_.clear();  // a page says nothing on this channel
+      self->readOn();
+    });
+  }
+
+  void writeOn() {
+    if (!open_ || writing_ || queue_.empty()) return;
+    if (queue_.size() > kPushBacklog) return close();  // it comes again and is sent the whole state
+    writing_ = true;
+    ws_.text(true);
+    auto self = shared_from_this();
+    ws_.async_write(asio::buffer(queue_.front()), [self](beast::error_code ec, std::size_t) {
+      self->writing_ = false;
+      self->queue_.pop_front();
+      if (ec) {
+        self->open_ = false;
+        return;
+      }
+      self->writeOn();
+    });
+  }
+
+  Net& net_;
+  websocket::stream<beast::tcp_stream> ws_;
+  beast::flat_buffer in_{4096};
+  std::deque<std::string> queue_;
+  std::uint64_t seen_ = 0;
+  bool open_ = false, writing_ = false;
+};
+
+class Connection : public std::enable_shared_from_this<Connection> {
+ public:
+  Connection(Net& net, tcp::socket socket)
+      : net_(net), stream_(std::move(socket)), buffer_(net.limits().header + kReadStep),
+        reader_(net.limits()) {}
+
+  void start() { awaitRequest(); }
+
+  // Waiting for a request's bytes (none yet, or a part), nothing being answered: such a
+  // connection may be closed to make room for another.
+  bool idle() const { return !busy_ && !closing_; }
+  Clock::time_point since() const { return since_; }
+
+  void close() {
+    closing_ = true;
+    beast::error_code ec;
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
+    stream_.close();
+  }
+
+ private:
+  const ServeLimits& limits() const { return net_.limits(); }
+
+  void awaitRequest() {
+    busy_ = false;
+    since_ = Clock::now();
+    headerDeadline_ = since_ + limits().headerTime;
+    process();
+  }
+
+  void readMore() {
+    if (closing_) return;
+    stream_.expires_at(reader_.bodyAdmitted() ? bodyDeadline_ : headerDeadline_);
+    std::size_t room = buffer_.max_size() - buffer_.size();
+    if (room == 0) return refuse(errorAnswer(431, "The request's header is too large."));
+    auto self = shared_from_this();
+    stream_.async_read_some(buffer_.prepare(std::min(room, kReadStep)),
+                            [self](beast::error_code ec, std::size_t n) { self->onRead(ec, n); });
+  }
+
+  void onRead(beast::error_code ec, std::size_t n) {
+    // Out of time (the stream closes itself then), the peer gone, or the server stopping.
+    if (ec) return close();
+    buffer_.commit(n);
+    process();
+  }
+
+  // Reads what the buffer holds, and acts on it.
+  void process() {
+    for (;;) {
+      std::size_t used = 0;
+      auto data = buffer_.data();
+      RequestReader::Step step =
+          reader_.feed(static_cast<const char*>(data.data()), data.size(), used);
+      buffer_.consume(used);
+      switch (step) {
+        case RequestReader::Step::More: return readMore();
+        case RequestReader::Step::Bad: return refuse(errorAnswer(reader_.badStatus(), reader_.badWhy()));
+        case RequestReader::Step::Header: {
+          HttpRequest header = reader_.request();
+          if (std::optional<HttpAnswer> refused = net_.impl.refusal(header)) return refuse(std::move(*refused));
+          if (header.upgrade) return upgrade();
+          reader_.admitBody();
+          bodyDeadline_ = Clock::now() + limits().bodyTime;
+          continue;
+        }
+        case RequestReader::Step::Complete: {
+          HttpRequest request = reader_.request();
+          reader_.reset();
+          return dispatch(std::move(request));
+        }
+      }
+    }
+  }
+
+  // An answer after which the connection ends: what the request still holds is never read
+  // as a request.
+  void refuse(HttpAnswer answer) {
+    answer.close = true;
+    send(std::move(answer), false);
+  }
+
+  void upgrade() {
+    if (net_.openPushes() >= static_cast<std::size_t>(limits().pages))
+      return refuse(errorAnswer(503, "Too many pages are open on this album; close some."));
+    busy_ = true;
+    auto push = std::make_shared<PushChannel>(net_, std::move(stream_));
+    net_.pushes.push_back(push);
+    push->start(reader_.release());
+    closing_ = true;  // the stream is the page's channel now
+  }
+
+  void dispatch(HttpRequest request) {
+    busy_ = true;
+    bool head = request.method == "HEAD";
+    keepAlive_ = request.keepAlive;
+    const WebServer::Impl::Route* route = net_.impl.route(request);
+    Lane lane = net_.impl.laneOf(route);
+    if (lane == Lane::Quick) return send(net_.impl.answer(route, request), head);
+    asio::thread_pool& pool = lane == Lane::Album ? net_.albumPool : net_.picturePool;
+    std::atomic<int>& waiting = lane == Lane::Album ? net_.albumWaiting : net_.picturesWaiting;
+    if (waiting.load() >= limits().queued || net_.workersStopped)
+      return send(errorAnswer(503, "The server is busy; try again soon."), head);
+    ++waiting;
+    auto self = shared_from_this();
+    asio::post(pool, [self, request = std::move(request), route, head, &waiting] {
+      HttpAnswer answer = self->net_.impl.answer(route, request);
+      --waiting;
+      asio::post(self->net_.ioc, [self, answer = std::move(answer), head]() mutable {
+        self->send(std::move(answer), head);
+      });
+    });
+  }
+
+  void send(HttpAnswer answer, bool head) {
+    if (closing_) return;
+    net_.impl.finish(answer);
+    bool end = answer.close || !keepAlive_ || net_.stopping;
+    answer.close = end;
+    auto response = std::make_shared<http::response<http::string_body>>(toResponse(std::move(answer), head));
+    stream_.expires_after(limits().writeTime);
+    auto self = shared_from_this();
+    http::async_write(stream_, *response, [self, response, end](beast::error_code ec, std::size_t) {
+      if (ec) return self->close();
+      if (end) return self->linger();
+      self->keepAlive_ = true;
+      self->awaitRequest();
+    });
+  }
+
+  // The answer is out; what the peer still sends is read and dropped for a moment, so that
+  // the answer is not lost to a reset of the connection.
+  void linger() {
+    closing_ = true;
+    beast::error_code ec;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+    stream_.expires_after(std::chrono::seconds(2));
+    drainOn();
+  }
+
+  void drainOn() {
+    auto self = shared_from_this();
+    stream_.async_read_some(asio::buffer(scratch_), [self](beast::error_code ec, std::size_t n) {
+      self->drained_ += n;
+      if (ec || self->drained_ > kLingerBytes) {
+        self->stream_.close();
+        return;
+      }
+      self->drainOn();
+    });
+  }
+
+  Net& net_;
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  RequestReader reader_;
+  Clock::time_point since_, headerDeadline_, bodyDeadline_;
+  bool busy_ = false, closing_ = false, keepAlive_ = true;
+  std::size_t drained_ = 0;
+  char scratch_[4096];
+};
+
+}  // namespace
+
+std::size_t Net::openPushes() {
+  pushes.remove_if([](const std::weak_ptr<PushChannel>& p) { return p.expired(); });
+  return pushes.size();
+}
+
+void Net::pumpAll() {
+  for (auto& weak : pushes)
+    if (auto push = weak.lock()) push->pump();
+}
+
+void Net::accept() {
+  acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+    if (stopping || ec == asio::error::operation_aborted) return;
+    if (ec) {
+      // Out of descriptors, most likely: the waiting connections stay with the system a while.
+      retry.expires_after(std::chrono::milliseconds(100));
+      retry.async_wait([this](beast::error_code waited) {
+        if (!waited && !stopping) accept();
+      });
+      return;
+    }
+    admit(std::move(socket));
+    accept();
+  });
+}
+
+void Net::admit(tcp::socket socket) {
+  beast::error_code ec;
+  socket.set_option(tcp::no_delay(true), ec);  // small answers go out at once
+  connections.remove_if([](const std::weak_ptr<Connection>& c) { return c.expired(); });
+  if (connections.size() >= static_cast<std::size_t>(limits().connections)) {
+    // Room is made by closing the connection that has waited longest for its request.
+    std::shared_ptr<Connection> oldest;
+    for (auto& weak : connections) {
+      std::shared_ptr<Connection> c = weak.lock();
+      if (c && c->idle() && (!oldest || c->since() < oldest->since())) oldest = c;
+    }
+    if (!oldest) {
+      socket.shutdown(tcp::socket::shutdown_both, ec);
+      socket.close(ec);
+      return;
+    }
+    oldest->close();
+  }
+  auto connection = std::make_shared<Connection>(*this, std::move(socket));
+  connections.push_back(connection);
+  connection->start();
+}
+
+void Net::shutdown() {
+  stopping = true;
+  beast::error_code ec;
+  acceptor.close(ec);
+  retry.cancel();
+  for (auto& weak : connections)
+    if (auto c = weak.lock()) c->close();
+  for (auto& weak : pushes)
+    if (auto p = weak.lock()) p->close();
+  ioc.stop();
+}
+
+Net* makeNet(WebServer::Impl& impl) {
+  Net* net = new Net(impl);
+  impl.hub.setListener([net] {
+    if (!net->pumpPosted.exchange(true))
+      asio::post(net->ioc, [net] {
+        net->pumpPosted = false;
+        net->pumpAll();
+      });
+  });
+  return net;
+}
+
+int bindNet(Net& net, int port, std::string& why) {
+  beast::error_code ec;
+  tcp::endpoint at(asio::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port));
+  net.acceptor.open(at.protocol(), ec);
+  if (!ec) net.acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) net.acceptor.bind(at, ec);
+  if (!ec) net.acceptor.listen(net.limits().backlog, ec);
+  if (ec) {
+    beast::error_code ignored;
+    net.acceptor.close(ignored);
+    why = port > 0 ? "port " + std::to_string(port) + " on 127.0.0.1 is in use or not allowed"
+                   : "no free port on 127.0.0.1";
+    return 0;
+  }
+  return net.acceptor.local_endpoint().port();
+}
+
+void runNet(Net& net) {
+  if (net.acceptor.is_open()) asio::post(net.ioc, [&net] { net.accept(); });
+  net.ioc.run();
+}
+
+void stopNet(Net& net) {
+  asio::post(net.ioc, [&net] { net.shutdown(); });
+  net.stopping = true;
+}
+
+void stopNetWorkers(Net& net) {
+  net.workersStopped = true;
+  net.albumPool.join();
+  net.picturePool.join();
+}
+
+http::response<http::string_body> toResponse(HttpAnswer answer, bool head) {
+  http::response<http::string_body> res;
+  res.version(11);
+  res.result(static_cast<unsigned>(answer.status));
+  if (!answer.type.empty()) res.set(http::field::content_type, answer.type);
+  for (auto& [name, value] : answer.headers) res.insert(name, value);
+  res.keep_alive(!answer.close);
+  if (head) {
+    res.content_length(answer.body.size());
+  } else {
+    res.body() = std::move(answer.body);
+    res.prepare_payload();
+  }
+  return res;
+}
+
+}  // namespace web
