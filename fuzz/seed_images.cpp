@@ -236,6 +236,10 @@ int makeImageSeeds(const std::string& dir) {
     if (bytes.empty() || !writeSeed(dir, name, box(bytes))) return -1;  // an encoder is missing
     ++made;
   }
+  for (const auto& [name, bytes] : hostileImageSeeds(jpeg(64, 64, {}), png(512, 512, PNG_COLOR_TYPE_RGB, 16, false))) {
+    if (bytes.empty() || !writeSeed(dir, name, bytes)) return -1;
+    ++made;
+  }
   return made;
 }
 

@@ -20,6 +20,8 @@
 #include "fuzz/seeds.h"
 #include "testkit/encoder_line.h"
 #include "testkit/heif_brands.h"
+#include "testkit/heif_grid.h"
+#include "testkit/hostile_pictures.h"
 
 namespace seeds {
 
@@ -136,6 +138,31 @@ std::vector<std::pair<std::string, std::string>> modernImageSeeds(const std::str
       {"tiff-rgba", tiff(dir, Layout::Rgba, 5, 4, 2)},
       {"tiff-jpeg-ycbcr", tiff(dir, Layout::Jpeg, 16, 16, 1)},
       {"tiff-bilevel-g4", tiff(dir, Layout::Bilevel, 19, 6, 1)},
+  };
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> hostileImageSeeds(const std::string& jpeg64,
+                                                                   const std::string& png16) {
+  std::vector<std::pair<std::string, std::string>> out;
+  std::string pattern = (std::filesystem::temp_directory_path() / "album-seeds-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return out;
+  const std::string dir = pattern;
+  const std::string tile = encode(dir, jpeg64, "heif-enc -q 10 IN -o OUT", "tile.heic");
+  const std::string deep = encode(dir, png16, "heif-enc -q 0 -b 10 IN -o OUT", "deep.heic", "in.png");
+  auto thumbnail = [](std::string bytes) {
+    if (bytes.empty()) return bytes;
+    bytes += char(0x80 | 64);  // the box's last byte with its high bit: decodeForScaling
+    bytes += char(0x80 | 64);
+    return bytes;
+  };
+  out = {
+      {"hostile-heic-grid-past-its-size", thumbnail(pictures::heifGridOf(tile, 1, 1, 15616, 12032, 61, 47))},
+      {"hostile-heic-grid-10-bit", thumbnail(pictures::heifGridOf(deep, 16, 15, 7680, 8192, 7680, 8192))},
+      {"hostile-png-text-2gb", thumbnail(pictures::pngTextClaiming(0x7FFFFFF0u))},
+      {"hostile-tiff-planes-one-strip", thumbnail(pictures::planarTiffInOneStrip(9000, 9000))},
   };
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

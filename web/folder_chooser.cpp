@@ -1,10 +1,8 @@
 #include "web/folder_chooser.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "vellumoire/objects/item.h"
 #include "vellumoire/platform/files.h"
+#include "vellumoire/platform/held_folder.h"
 #include "vellumoire/printer/image.h"
 #include "app/text.h"
 
@@ -21,12 +19,45 @@ std::string lowerEnding(const std::string& name) {
   return ending;
 }
 
-// The path with every "..", "." and symbolic link resolved; false when it does not exist.
+// A name the album's library would read otherwise than the host: it takes a backslash for a
+// separator, so "..\..\elsewhere\x.jpg" inside a root would lead out of it.
+bool holdsBackslash(const std::string& path) { return path.find('\\') != std::string::npos; }
+
+// The text as the page can show it: every byte that is not part of well-formed UTF-8 becomes
+// U+FFFD, so that one file name of another encoding does not take the listing down.
+std::string shownText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
+    unsigned char c = s[i];
+    std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    bool ok = length > 0 && i + length <= n;
+    for (std::size_t k = 1; ok && k < length; ++k) ok = (s[i + k] & 0xC0) == 0x80;
+    if (ok && length > 1) {
+      unsigned long code = c & (0x7F >> length);
+      for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (s[i + k] & 0x3F);
+      const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
+      ok = code >= least[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+    }
+    if (ok) {
+      out.append(text, i, length);
+      i += length;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  return out;
+}
+
+// The path with every "..", "." and symbolic link resolved, as its open reached it; false
+// when it cannot be opened.
 bool resolve(const std::string& path, std::string& out) {
-  std::error_code ec;
-  std::filesystem::path resolved = std::filesystem::canonical(path, ec);
-  if (ec) return false;
-  out = resolved.string();
+  platform::HeldPlace place;
+  if (!platform::openedPlace(path, place)) return false;
+  out = place.realPath;
   return true;
 }
 
@@ -52,7 +83,7 @@ bool albumName(const std::string& name) { return lowerEnding(name) == ".alb"; }
 FolderChooser::FolderChooser(const std::vector<std::string>& roots) {
   for (const std::string& root : roots) {
     std::string resolved;
-    if (root.empty() || !resolve(root, resolved)) continue;
+    if (root.empty() || !resolve(root, resolved) || holdsBackslash(resolved)) continue;
     bool known = false;
     for (const std::string& r : roots_) known = known || r == resolved;
     if (!known) roots_.push_back(resolved);
@@ -70,31 +101,48 @@ bool FolderChooser::inside(const std::string& resolved) const {
 
 bool FolderChooser::admit(const std::string& path, Kind kind, std::string& resolved,
                           std::string& why) const {
-  if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos ||
-      path.size() > 4096) {
-    why = "Give an absolute path inside your home or the album's folder.";
-    return false;
-  }
-  std::string real;
-  if (!resolve(path, real)) {
-    why = path + " is not there.";
-    return false;
-  }
-  if (!inside(real)) {
-    why = path + " lies outside your home and the album's folder.";
-    return false;
-  }
-  std::error_code ec;
-  bool folder = std::filesystem::is_directory(real, ec);
-  if (kind == Kind::Folder && !folder) {
+  platform::HeldPlace place;
+  if (!admitted(path, place, why)) return false;
+  if (kind == Kind::Folder && !place.isDirectory) {
     why = path + " is not a folder.";
     return false;
   }
-  if (kind == Kind::File && (folder || !std::filesystem::is_regular_file(real, ec))) {
+  if (kind == Kind::File && !place.isRegular) {
     why = path + " is not a file.";
     return false;
   }
-  resolved = real;
+  resolved = place.realPath;
+  return true;
+}
+
+bool FolderChooser::admitted(const std::string& path, platform::HeldPlace& place,
+                             std::string& why) const {
+  if (path.find('\0') != std::string::npos) {
+    why = "A path cannot hold a NUL character.";
+    return false;
+  }
+  if (path.empty() || path[0] != '/' || path.size() > 4096) {
+    why = "Give an absolute path inside your home or the album's folder.";
+    return false;
+  }
+  if (holdsBackslash(path)) {
+    why = path + " holds a backslash, which the album would read as a folder's end.";
+    return false;
+  }
+  if (!platform::openedPlace(path, place)) {
+    why = path + " is not there.";
+    return false;
+  }
+  // Judged by where the open reached, links and ".." resolved by the system at once.
+  if (!inside(place.realPath)) {
+    why = path + " lies outside your home and the album's folder.";
+    return false;
+  }
+  if (holdsBackslash(place.realPath)) {
+    why = path + " leads to " + shownText(place.realPath) +
+          ", which holds a backslash, which the album would read as a folder's end.";
+    return false;
+  }
   return true;
 }
 
@@ -105,21 +153,25 @@ bool FolderChooser::list(const std::string& path, nlohmann::json& out, std::stri
                          {"albums", nlohmann::json::array()}};
     return true;
   }
-  std::string folder;
-  if (!admit(path, Kind::Folder, folder, why)) return false;
-  std::vector<platform::DirEntry> entries;
-  if (!platform::listDirectory(folder, entries)) {
+  std::string admittedFolder;
+  if (!admit(path, Kind::Folder, admittedFolder, why)) return false;
+  // What is listed is the folder as this open reached it, judged again by where it lies.
+  platform::HeldFolder held;
+  if (!platform::readHeldFolder(admittedFolder, held)) {
     why = path + " cannot be read.";
     return false;
   }
+  if (!inside(held.realPath)) {
+    why = path + " lies outside your home and the album's folder.";
+    return false;
+  }
+  const std::string& folder = held.realPath;
   nlohmann::json folders = nlohmann::json::array(), pictures = nlohmann::json::array(),
                  albums = nlohmann::json::array();
-  for (const auto& e : entries) {
-    if (e.name.empty() || e.name[0] == '.') continue;
-    std::string full = joined(folder, e.name), real;
-    // What is shown can be chosen: a link that leads out of the roots is not shown.
-    if (!resolve(full, real) || !inside(real)) continue;
-    if (e.isDirectory) folders.push_back(full);
+  for (const platform::HeldEntry& e : held.entries) {
+    if (!shownEntry(e)) continue;
+    std::string full = shownText(joined(folder, e.name));
+    if (e.place.isDirectory) folders.push_back(full);
     else if (pictureName(e.name)) pictures.push_back(full);
     else if (albumName(e.name)) albums.push_back(full);
   }
@@ -127,38 +179,43 @@ bool FolderChooser::list(const std::string& path, nlohmann::json& out, std::stri
   std::size_t slash = folder.rfind('/');
   std::string parent = slash == 0 ? "/" : folder.substr(0, slash);
   if (slash != std::string::npos && parent != folder && inside(parent)) up = parent;
-  out = nlohmann::json{{"path", folder}, {"up", up}, {"folders", folders},
+  out = nlohmann::json{{"path", shownText(folder)}, {"up", up.is_null() ? up : nlohmann::json(shownText(up))}, {"folders", folders},
                        {"pictures", pictures}, {"albums", albums}};
   return true;
 }
 
 bool FolderChooser::describe(const std::string& path, nlohmann::json& out, std::string& why) const {
-  std::string real;
-  if (!admit(path, Kind::Any, real, why)) return false;
-  std::error_code ec;
+  platform::HeldPlace place;
+  if (!admitted(path, place, why)) return false;
+  const std::string& real = place.realPath;
   std::string name = real.substr(real.rfind('/') + 1);
   const char* kind = "file";
-  if (std::filesystem::is_directory(real, ec)) kind = "folder";
+  if (place.isDirectory) kind = "folder";
   else if (albumName(name)) kind = "album";
-  else if (std::filesystem::is_regular_file(real, ec) && pictureContent(real, name)) kind = "picture";
-  out = nlohmann::json{{"path", real}, {"kind", kind}};
+  else if (place.isRegular && pictureContent(real, name)) kind = "picture";
+  out = nlohmann::json{{"path", shownText(real)}, {"kind", kind}};
   return true;
 }
 
 std::vector<std::string> FolderChooser::picturesIn(const std::string& resolvedFolder) const {
   std::vector<std::string> out;
-  std::vector<platform::DirEntry> entries;
-  if (!platform::listDirectory(resolvedFolder, entries)) return out;
-  for (const auto& e : entries) {
-    if (e.isDirectory || e.name.empty() || e.name[0] == '.') continue;
-    // A link that leads out of the roots is left out, as when it is chosen alone.
-    std::string real;
-    std::error_code ec;
-    if (resolve(joined(resolvedFolder, e.name), real) && inside(real) &&
-        std::filesystem::is_regular_file(real, ec) && pictureContent(real, e.name))
-      out.push_back(real);
+  // The folder is judged again as this open reached it, and its pictures are its entries.
+  platform::HeldFolder held;
+  if (!platform::readHeldFolder(resolvedFolder, held) || !inside(held.realPath)) return out;
+  for (const platform::HeldEntry& e : held.entries) {
+    // A link that leads out of the roots is left out, as when it is chosen alone; so is a
+    // name the album would read otherwise (a backslash, or bytes that are not UTF-8).
+    if (!shownEntry(e) || !e.place.isRegular || shownText(e.name) != e.name) continue;
+    if (pictureContent(e.place.realPath, e.name)) out.push_back(e.place.realPath);
   }
   return out;
+}
+
+bool FolderChooser::shownEntry(const platform::HeldEntry& e) const {
+  if (e.name.empty() || e.name[0] == '.' || e.place.realPath.empty()) return false;
+  // What is shown can be chosen: a link that leads out of the roots is not shown, nor a name
+  // the album would read otherwise than the host.
+  return inside(e.place.realPath) && !holdsBackslash(e.name) && !holdsBackslash(e.place.realPath);
 }
 
 }  // namespace web

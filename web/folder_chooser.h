@@ -1,13 +1,22 @@
 #pragma once
 // The folder chooser of the page: it lists folders and the picture and album files in them,
 // and admits a path for adding or merging, but only inside its roots (the user's home and the
-// album's folder). A path is resolved whole before it is judged, so that "..", a symbolic link
-// that leads out, or an absolute path elsewhere is refused.
+// album's folder). A path is judged by where its open reached (links and ".." resolved by the
+// system in that open), and a folder is listed from the same open it was judged by, so that
+// "..", a symbolic link that leads out, or an absolute path elsewhere is refused. A name
+// holding a backslash is refused and never shown: the album's library reads a backslash as a
+// separator, so such a name would lead it elsewhere than the host. Names that are not UTF-8
+// are shown with U+FFFD in place of their stray bytes (and cannot be chosen).
 
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+namespace platform {
+struct HeldPlace;
+struct HeldEntry;
+}  // namespace platform
 
 namespace web {
 
@@ -37,6 +46,8 @@ class FolderChooser {
 
  private:
   bool inside(const std::string& resolved) const;
+  bool admitted(const std::string& path, platform::HeldPlace& place, std::string& why) const;
+  bool shownEntry(const platform::HeldEntry& entry) const;
   std::vector<std::string> roots_;
 };
 

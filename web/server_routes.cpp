@@ -181,7 +181,9 @@ HttpAnswer WebServer::Impl::answer(const Route* r, const HttpRequest& request) {
     try {
       body = Json::parse(request.body);
     } catch (const Json::parse_error& e) {
-      return errorAnswer(400, std::string("The request's body is not JSON: ") + e.what());
+      // Its words quote none of the body: a body that is not UTF-8 cannot be quoted in an answer.
+      return errorAnswer(400, "The request's body is not JSON in UTF-8 (at byte " +
+                                  std::to_string(e.byte) + ").");
     }
     if (!body.is_object()) return errorAnswer(400, "The request's body is not a JSON object.");
     return (this->*r->handle)(Fields(body));

@@ -144,6 +144,11 @@ Reply AlbumSession::noSuchTab(int id) {
   return reply;
 }
 
+Reply AlbumSession::refusedWhenNul(const std::string& text, const char* what) {
+  if (text.find('\0') == std::string::npos) return Reply();
+  return Reply::error(400, std::string(what) + " cannot hold a NUL character.");
+}
+
 Reply AlbumSession::refusedWhenReadOnly() const {
   if (readOnlyReason_.empty()) return Reply();
   return Reply::error(409, "The album cannot be changed: " + readOnlyReason_ + ".");

@@ -132,6 +132,8 @@ class AlbumSession {
   // The refusal of a tab identity that names no tab: 409 (with the state) for a tab gone since.
   Reply noSuchTab(int id);
   Reply refusedWhenReadOnly() const;
+  // A text of a request holding a NUL (which the album would cut there): 400, else 200.
+  static Reply refusedWhenNul(const std::string& text, const char* what);
   // Saves and tells the pages; the reply's body gains "saved".
   Reply changed(Reply reply, bool save = true);
   void saveNow();

@@ -15,6 +15,7 @@ namespace web {
 Reply AlbumSession::newTab(const std::string& utf8Name) {
   std::lock_guard<std::mutex> hold(mutex_);
   if (Reply r = refusedWhenReadOnly(); r.status != 200) return r;
+  if (Reply r = refusedWhenNul(utf8Name, "A tab's name"); r.status != 200) return r;
   TTab* tab = nullptr;
   if (app::Outcome made = app::newTab(*album_, utf8Name, tab); !made.done()) return Reply::of(made);
   Reply reply;
@@ -27,6 +28,7 @@ Reply AlbumSession::renameTab(int id, const std::string& utf8Name) {
   if (Reply r = refusedWhenReadOnly(); r.status != 200) return r;
   TTab* tab = tabById(id);
   if (tab == nullptr) return noSuchTab(id);
+  if (Reply r = refusedWhenNul(utf8Name, "A tab's name"); r.status != 200) return r;
   if (app::Outcome renamed = app::renameTab(*album_, *tab, utf8Name); !renamed.done())
     return Reply::of(renamed);
   view_.note("rename", true, false, false);
@@ -72,6 +74,7 @@ Reply AlbumSession::setCaption(int tab, int pic, std::uint32_t key, const std::s
   if (owner == nullptr) return noSuchTab(tab);
   TItem* picture = pictureAt(owner, pic, key);
   if (picture == nullptr) return Reply::error(404, "That picture is no longer there.");
+  if (Reply r = refusedWhenNul(utf8Text, "A caption"); r.status != 200) return r;
   if (app::Outcome captioned = app::setCaption(*album_, *picture, utf8Text); !captioned.done())
     return Reply::of(captioned);
   view_.note("caption", false, true, false);

@@ -29,6 +29,7 @@ long long orderOf(TAlbum& album, TTab* tab, TItem* item) {
 
 Reply AlbumSession::findAll(const std::string& utf8Text) {
   std::lock_guard<std::mutex> hold(mutex_);
+  if (Reply r = refusedWhenNul(utf8Text, "The text to look for"); r.status != 200) return r;
   std::string text;
   if (!app::ansi(utf8Text, text))
     return Reply::error(400, "The text holds a character that an album cannot store.");
@@ -44,6 +45,7 @@ Reply AlbumSession::findAll(const std::string& utf8Text) {
 
 Reply AlbumSession::findNext(const std::string& utf8Text) {
   std::lock_guard<std::mutex> hold(mutex_);
+  if (Reply r = refusedWhenNul(utf8Text, "The text to look for"); r.status != 200) return r;
   std::string text;
   if (!app::ansi(utf8Text, text))
     return Reply::error(400, "The text holds a character that an album cannot store.");

@@ -1,7 +1,9 @@
 // The user's home and cache folders, and the host side of the file calls of caches
-// (files.h: hostFileInfo, makeHostFolders, replaceHostFile).
+// (files.h: hostFileInfo, makeHostFolders, replaceHostFile, removeStaleTemporaries).
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "outside/platform/env_posix.h"
 #include "outside/platform/files_internal.h"
@@ -39,10 +42,8 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size) {
   return true;
 }
 
-}  // namespace
-
-std::string homeDirectory() {
-  if (const char* home = nonEmptyEnv("HOME")) return home;
+// The home folder of the account the program runs as.
+std::string accountHome() {
   struct passwd entry;
   struct passwd* found = nullptr;
   char buf[4096];
@@ -52,10 +53,19 @@ std::string homeDirectory() {
   return "";
 }
 
+}  // namespace
+
+std::string homeDirectory() {
+  if (const char* home = nonEmptyEnv("HOME")) return home;
+  return accountHome();
+}
+
 std::string userCacheFolder() {
   if (const char* xdg = nonEmptyEnv("XDG_CACHE_HOME"); xdg != nullptr && xdg[0] == '/') return xdg;
+  // A relative HOME would put the cache under whatever folder the program runs in.
   std::string home = homeDirectory();
-  if (home.empty()) return "";
+  if (home.empty() || home[0] != '/') home = accountHome();
+  if (home.empty() || home[0] != '/') return "";
   return home + (home.back() == '/' ? ".cache" : "/.cache");
 }
 
@@ -108,6 +118,50 @@ bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t 
     }
     detail::setFileError(0);
     return true;
+  });
+}
+
+namespace {
+
+// The process of a temporary's name "...tmp-<process>-<n>"; 0 when the name is none.
+long temporaryWriter(const char* name) {
+  const char* mark = std::strstr(name, ".tmp-");
+  if (mark == nullptr) return 0;
+  for (const char* next = std::strstr(mark + 1, ".tmp-"); next != nullptr; next = std::strstr(next + 1, ".tmp-"))
+    mark = next;
+  const char* at = mark + 5;
+  long process = 0;
+  const char* digits = at;
+  while (*at >= '0' && *at <= '9' && process < 1'000'000'000) process = process * 10 + (*at++ - '0');
+  if (at == digits || *at != '-' || at[1] == '\0') return 0;
+  for (++at; *at != '\0'; ++at)
+    if (*at < '0' || *at > '9') return 0;
+  return process;
+}
+
+}  // namespace
+
+int removeStaleTemporaries(const std::string& hostFolder) {
+  return detail::withoutExceptions(0, [&] {
+    DIR* folder = ::opendir(hostFolder.c_str());
+    if (folder == nullptr) {
+      detail::setFileError(errno);
+      return 0;
+    }
+    int removed = 0;
+    const long self = static_cast<long>(::getpid());
+    while (const dirent* e = ::readdir(folder)) {
+      long process = temporaryWriter(e->d_name);
+      // A process that is there (or that we may not signal) may still be writing.
+      if (process <= 0 || process == self || ::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH)
+        continue;
+      struct stat st {};
+      std::string path = hostFolder + "/" + e->d_name;
+      if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+    }
+    ::closedir(folder);
+    detail::setFileError(0);
+    return removed;
   });
 }
 

@@ -12,6 +12,7 @@
 #include <libheif/heif.h>
 
 #include "outside/printer/image_decoders.h"
+#include "outside/printer/heif_items.h"
 #include "outside/printer/image_heif_av1.h"
 
 namespace imaging {
@@ -150,6 +151,15 @@ bool decodeHeif(const DecodeRequest& request, Image& out, std::string& why) {
   // The sizes wanted, in the picture's decoded (not yet EXIF-turned) orientation.
   Target target;
   if (!planTarget(request, width, height, orientation, MAX_HEIF_PIXELS, target, why)) return false;
+  // A grid or overlay is made as large as its descriptor says, whatever the file declares.
+  long long derivedWidth = 0, derivedHeight = 0;
+  if (!derivedPicturesFit(data, length, MAX_HEIF_SIDE, MAX_HEIF_PIXELS, derivedWidth, derivedHeight)) {
+    why = std::string("the ") + kind + " picture is too large (its grid of tiles makes " +
+          std::to_string(derivedWidth) + " x " + std::to_string(derivedHeight) + " pixels; at most " +
+          std::to_string(MAX_HEIF_PIXELS / 1'000'000) + " megapixels, " + std::to_string(MAX_HEIF_SIDE) +
+          " on a side)";
+    return false;
+  }
   const int wantW = target.width, wantH = target.height;
   int thumbW = 0, thumbH = 0;
   fitStored(width, height, target.orientation, request.previewWidth, request.previewHeight, thumbW, thumbH);

@@ -13,7 +13,7 @@ namespace imaging {
 
 namespace {
 
-constexpr png_alloc_size_t MAX_CHUNK_BYTES = 8u << 20;  // text and profile chunks
+constexpr png_alloc_size_t MAX_CHUNK_BYTES = 8u << 20;  // any chunk libpng keeps
 
 struct Input {
   const unsigned char* data;
@@ -56,6 +56,13 @@ DecodeStep decodeInto(Work& w, const DecodeRequest& request, Image& out, std::st
   if (setjmp(png_jmpbuf(w.png)) != 0) return DecodeStep::LibraryError;
   png_set_user_limits(w.png, MAX_SIDE, MAX_SIDE);
   png_set_chunk_malloc_max(w.png, MAX_CHUNK_BYTES);
+  // The chunks libpng would read whole into memory, none of which a picture needs here (the
+  // cache's texts are read on their own): skipped as they come, so that a chunk that claims
+  // gigabytes costs nothing (libpng takes a chunk too large for its limit as a warning and
+  // reads it all the same).
+  static const png_byte kSkipped[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf";
+  png_set_keep_unknown_chunks(w.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(w.png, PNG_HANDLE_CHUNK_NEVER, kSkipped, 6);
   png_set_read_fn(w.png, &w.input, onRead);
   png_read_info(w.png, w.info);
   png_uint_32 width = 0, height = 0;

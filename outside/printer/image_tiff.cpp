@@ -90,10 +90,38 @@ bool fail(std::string& why, const std::string& what) {
   return false;
 }
 
+// The request's bytes opened by libtiff, with a reading position and a first error of their
+// own: a picture in planes is read through one for each plane, each plane from its start.
+struct Opened {
+  Source source;
+  std::unique_ptr<TIFFOpenOptions, OptionsFree> options;
+  std::unique_ptr<TIFF, TiffClose> tiff;  // closed first
+};
+
+// Null `tiff` when libtiff refuses the data (source.error says why) or memory runs out
+// (`why` says so). Throws std::bad_alloc.
+std::unique_ptr<Opened> openTiff(const DecodeRequest& request, std::string& why) {
+  auto o = std::make_unique<Opened>();
+  o->source = Source{request.data, request.length, 0, {}};
+  o->options.reset(TIFFOpenOptionsAlloc());
+  if (o->options == nullptr) {
+    why = "out of memory";
+    return o;
+  }
+  TIFFOpenOptionsSetMaxSingleMemAlloc(o->options.get(), MAX_TIFF_ALLOCATION);
+  TIFFOpenOptionsSetErrorHandlerExtR(o->options.get(), onError, &o->source);
+  TIFFOpenOptionsSetWarningHandlerExtR(o->options.get(), onWarning, &o->source);
+  o->tiff.reset(TIFFClientOpenExt("picture", "r", &o->source, readProc, writeProc, seekProc, closeProc, sizeProc,
+                                  mapProc, unmapProc, o->options.get()));
+  if (o->tiff == nullptr) why = o->source.error.empty() ? "damaged data" : o->source.error;
+  return o;
+}
+
 // A picture of a layout converted here (tiff_rows.h), read in the order it is stored: a strip
 // picture a row at a time, so that each strip is decoded once from its start however tall it
-// is, and a tiled one a row of tiles at a time; scaled as the rows come, then turned after
-// its orientation tag.
+// is (a picture in planes through a libtiff of its own for each plane, so that no plane's
+// strip is begun again for the next), and a tiled one a row of tiles at a time; scaled as the
+// rows come, then turned after its orientation tag.
 bool decodeRows(TIFF* tiff, const TiffRowLayout& layout, const Source& source, const DecodeRequest& request,
                 int w, int h, Image& out, std::string& why) {
   std::uint16_t orientationTag = ORIENTATION_TOPLEFT;
@@ -106,6 +134,9 @@ bool decodeRows(TIFF* tiff, const TiffRowLayout& layout, const Source& source, c
   const bool tiled = TIFFIsTiled(tiff) != 0;
   std::uint32_t tileW = 0, tileH = 1;
   std::uint64_t pixelBytes = static_cast<std::uint64_t>(layout.samples) * static_cast<std::uint64_t>(layout.bits) / 8;
+  const std::size_t sampleBytes = static_cast<std::size_t>(layout.bits) / 8;
+  std::vector<std::unique_ptr<Opened>> planes;  // the second plane's on; the first is `tiff`
+  std::vector<unsigned char> plane;
   if (tiled) {
     TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileW);
     TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileH);
@@ -113,8 +144,15 @@ bool decodeRows(TIFF* tiff, const TiffRowLayout& layout, const Source& source, c
         std::uint64_t{tileW} * tileH * pixelBytes > MAX_BAND_BYTES || tileH * rowBytes > MAX_BAND_BYTES ||
         TIFFTileSize64(tiff) != std::uint64_t{tileW} * tileH * pixelBytes)
       return fail(why, "its tiles have an unexpected size");
-  } else if (TIFFScanlineSize64(tiff) != rowBytes) {
+  } else if (TIFFScanlineSize64(tiff) != (layout.planes ? rowBytes / static_cast<std::uint64_t>(layout.samples) : rowBytes)) {
     return fail(why, "its rows have an unexpected size");
+  }
+  if (layout.planes) {
+    plane.resize(static_cast<std::size_t>(w) * sampleBytes);
+    for (int k = 1; k < layout.samples; ++k) {
+      planes.push_back(openTiff(request, why));
+      if (planes.back()->tiff == nullptr) return fail(why, why);
+    }
   }
   std::vector<unsigned char> band(static_cast<std::size_t>(tileH * rowBytes));
   std::vector<unsigned char> tile(tiled ? static_cast<std::size_t>(std::uint64_t{tileW} * tileH * pixelBytes) : 0);
@@ -133,12 +171,23 @@ bool decodeRows(TIFF* tiff, const TiffRowLayout& layout, const Source& source, c
                       &tile[static_cast<std::size_t>(y * tileW * pixelBytes)],
                       static_cast<std::size_t>(columns * pixelBytes));
       }
+    } else if (layout.planes) {
+      for (int k = 0; read && k < layout.samples; ++k) {
+        TIFF* t = k == 0 ? tiff : planes[static_cast<std::size_t>(k - 1)]->tiff.get();
+        read = TIFFReadScanline(t, plane.data(), static_cast<std::uint32_t>(top), static_cast<std::uint16_t>(k)) >= 0;
+        for (std::size_t x = 0; read && x < static_cast<std::size_t>(w); ++x)
+          std::memcpy(&band[x * pixelBytes + static_cast<std::size_t>(k) * sampleBytes], &plane[x * sampleBytes],
+                      sampleBytes);
+      }
     } else {
       read = TIFFReadScanline(tiff, band.data(), static_cast<std::uint32_t>(top), 0) >= 0;
     }
     if (!read) {
       out = Image();
-      return fail(why, source.error);
+      std::string error = source.error;
+      for (const auto& p : planes)
+        if (error.empty()) error = p->source.error;
+      return fail(why, error);
     }
     for (int y = 0; y < rows; ++y) {
       layout.convert(&band[static_cast<std::size_t>(y * rowBytes)], w, row.data());
@@ -153,34 +202,26 @@ bool decodeRows(TIFF* tiff, const TiffRowLayout& layout, const Source& source, c
 }  // namespace
 
 bool decodeTiff(const DecodeRequest& request, Image& out, std::string& why) {
-  Source source{request.data, request.length, 0, {}};
-  std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
-  if (options == nullptr) {
-    why = "out of memory";
-    return false;
-  }
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), MAX_TIFF_ALLOCATION);
-  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, &source);
-  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onWarning, &source);
-  std::unique_ptr<TIFF, TiffClose> tiff(TIFFClientOpenExt("picture", "r", &source, readProc, writeProc,
-                                                          seekProc, closeProc, sizeProc, mapProc,
-                                                          unmapProc, options.get()));
-  if (tiff == nullptr) return fail(why, source.error);
+  std::unique_ptr<Opened> opened = openTiff(request, why);
+  if (opened->options == nullptr) return false;
+  if (opened->tiff == nullptr) return fail(why, opened->source.error);
+  const Source& source = opened->source;
+  TIFF* const tiff = opened->tiff.get();
   std::uint32_t width = 0, height = 0;
-  if (TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
-      TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 1)
+  if (TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) != 1 ||
+      TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) != 1)
     return fail(why, "it has no size");
   if (!checkSize(width, height, MAX_PIXELS, why)) return false;
   int w = static_cast<int>(width), h = static_cast<int>(height);
   TiffRowLayout layout;
   // Tiles of samples narrower than a byte are left to libtiff.
-  if (tiffRowLayout(tiff.get(), layout) && (TIFFIsTiled(tiff.get()) == 0 || layout.bits >= 8))
-    return decodeRows(tiff.get(), layout, source, request, w, h, out, why);
+  if (tiffRowLayout(tiff, layout) && (TIFFIsTiled(tiff) == 0 || layout.bits >= 8))
+    return decodeRows(tiff, layout, source, request, w, h, out, why);
   char message[1024] = "";
-  if (!TIFFRGBAImageOK(tiff.get(), message)) return fail(why, message);
+  if (!TIFFRGBAImageOK(tiff, message)) return fail(why, message);
   TIFFRGBAImage rgba;
   std::memset(&rgba, 0, sizeof rgba);
-  if (!TIFFRGBAImageBegin(&rgba, tiff.get(), 1, message)) return fail(why, message);
+  if (!TIFFRGBAImageBegin(&rgba, tiff, 1, message)) return fail(why, message);
   RgbaEnd end{&rgba};
   rgba.req_orientation = rgba.orientation;  // rows as they are stored: turned afterwards
   Target target;
@@ -190,8 +231,8 @@ bool decodeTiff(const DecodeRequest& request, Image& out, std::string& why) {
   // Bands as high as the strips or tiles, so that each is decoded once (a strip taller than a
   // band is decoded again from its start for each band: libtiff reads strips whole).
   std::uint32_t unit = 0;
-  if (TIFFIsTiled(tiff.get())) TIFFGetField(tiff.get(), TIFFTAG_TILELENGTH, &unit);
-  else TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ROWSPERSTRIP, &unit);
+  if (TIFFIsTiled(tiff)) TIFFGetField(tiff, TIFFTAG_TILELENGTH, &unit);
+  else TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &unit);
   long long band = std::clamp<long long>(unit, 16, std::max<long long>(1, BAND_PIXELS / w));
   band = std::min<long long>(band, h);
   std::vector<std::uint32_t> raster(static_cast<std::size_t>(band) * static_cast<std::size_t>(w));

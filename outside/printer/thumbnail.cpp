@@ -8,7 +8,9 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <new>
+#include <set>
 #include <vector>
 
 #include "vellumoire/platform/files.h"
@@ -90,6 +92,18 @@ bool readCached(const Entry& e, Image& out) {
   return imaging::decodePng(request, out, why);
 }
 
+// The new files a killed writer left in a cache folder are removed before this process first
+// writes there (once each folder: a folder of thousands is not listed for every thumbnail).
+void sweepOnce(const std::string& folder) {
+  static std::mutex mutex;
+  static std::set<std::string> swept;
+  {
+    std::lock_guard<std::mutex> hold(mutex);
+    if (!swept.insert(folder).second) return;
+  }
+  platform::removeStaleTemporaries(folder);
+}
+
 bool writeCached(const Entry& e, const Image& image) {
   std::map<std::string, std::string> texts = {
       {"Thumb::URI", e.uri},
@@ -98,10 +112,10 @@ bool writeCached(const Entry& e, const Image& image) {
       {"Software", "Vellumoire album"},
   };
   std::string png;
-  std::size_t slash = e.file.find_last_of('/');
-  return encodePng(image, texts, true, png) &&
-         platform::makeHostFolders(e.file.substr(0, slash), CACHE_FOLDER_MODE) &&
-         platform::replaceHostFile(e.file, png.data(), png.size(), CACHE_FILE_MODE);
+  const std::string folder = e.file.substr(0, e.file.find_last_of('/'));
+  if (!encodePng(image, texts, true, png) || !platform::makeHostFolders(folder, CACHE_FOLDER_MODE)) return false;
+  sweepOnce(folder);
+  return platform::replaceHostFile(e.file, png.data(), png.size(), CACHE_FILE_MODE);
 }
 
 // The picture file decoded and scaled to fit maxWidth x maxHeight.

@@ -129,10 +129,13 @@ bool tiffRowLayout(TIFF* tiff, TiffRowLayout& layout) {
       TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format) != 1 ||
       TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression) != 1)
     return false;
+  const bool planes = samples > 1 && planar == PLANARCONFIG_SEPARATE;
   if (format != SAMPLEFORMAT_UINT || samples == 0 || samples > MAX_SAMPLES ||
-      (samples > 1 && planar != PLANARCONFIG_CONTIG))
+      (samples > 1 && planar != PLANARCONFIG_CONTIG && !planes) ||
+      (planes && (TIFFIsTiled(tiff) != 0 || (bits != 8 && bits != 16))))
     return false;
   layout = TiffRowLayout();
+  layout.planes = planes;
   layout.bits = bits;
   layout.samples = samples;
   int colours = 1;
@@ -150,7 +153,7 @@ bool tiffRowLayout(TIFF* tiff, TiffRowLayout& layout) {
       break;
     case PHOTOMETRIC_YCBCR:
       // JPEG's own decoder turns its YCbCr into RGB, upsampled.
-      if (compression != COMPRESSION_JPEG || bits != 8 || samples != 3 ||
+      if (compression != COMPRESSION_JPEG || bits != 8 || samples != 3 || planes ||
           TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB) != 1)
         return false;
       layout.colour = TiffRowLayout::Colour::Rgb;

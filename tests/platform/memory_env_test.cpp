@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
@@ -103,6 +104,15 @@ TEST(MemoryEnvHostFiles, FoldersFilesAndReplacementsAsOnDisk) {
   ASSERT_TRUE(platform::hostFileInfo("/a/b.txt", info));
   EXPECT_GT(info.modified, written) << "a change that is not seen as one";
   EXPECT_EQ(memory.files.openHandles(), 0);
+
+  // A killed writer's temporary goes; a living writer's (this process's) stays.
+  const std::string mine = "\\a\\c.png.tmp-" + std::to_string(getpid()) + "-1";
+  memory.files.put("\\a\\c.png.tmp-999999999-3", "left");
+  memory.files.put(mine, "writing");
+  EXPECT_EQ(platform::removeStaleTemporaries("/a"), 1);
+  EXPECT_FALSE(platform::fileExists("\\a\\c.png.tmp-999999999-3"));
+  EXPECT_TRUE(platform::fileExists(mine.c_str()));
+  EXPECT_TRUE(platform::fileExists("\\a\\b.txt"));
 }
 
 }  // namespace

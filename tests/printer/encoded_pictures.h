@@ -145,6 +145,7 @@ enum class TiffLayout {
   Palette4,       // two pixels a byte
   JpegYcbcr,      // JPEG's YCbCr, subsampled, in one strip
   PlanarRgb8,     // red, green and blue each in planes of their own
+  PlanarOneStripRgb16,  // 16-bit planes, LZW, each plane in one strip
 };
 
 inline const char* tiffLayoutName(TiffLayout layout) {
@@ -164,6 +165,7 @@ inline const char* tiffLayoutName(TiffLayout layout) {
     case TiffLayout::Palette4: return "palette 4-bit";
     case TiffLayout::JpegYcbcr: return "JPEG YCbCr";
     case TiffLayout::PlanarRgb8: return "RGB in planes";
+    case TiffLayout::PlanarOneStripRgb16: return "RGB 16-bit in planes of one LZW strip";
   }
   return "?";
 }
@@ -185,22 +187,24 @@ inline std::vector<unsigned char> tiff(int width, int height, TiffLayout layout,
     bool inverted = layout == TiffLayout::WhiteIsZero8;
     bool grey = layout == TiffLayout::Grey8 || layout == TiffLayout::Grey16 || inverted;
     bool indexed = layout == TiffLayout::Palette8 || layout == TiffLayout::Palette4;
-    bool oneStrip = layout == TiffLayout::OneStripRgb8 || layout == TiffLayout::JpegYcbcr;
+    bool oneStrip = layout == TiffLayout::OneStripRgb8 || layout == TiffLayout::JpegYcbcr ||
+                    layout == TiffLayout::PlanarOneStripRgb16;
     int bits = layout == TiffLayout::Palette4 ? 4 : 8;
     bool cmyk = layout == TiffLayout::Cmyk8 || layout == TiffLayout::Cmyk16 || layout == TiffLayout::TiledCmyk16;
     bool tiled = layout == TiffLayout::TiledRgb8 || layout == TiffLayout::TiledCmyk16;
     bool sixteen = layout == TiffLayout::Rgb16 || layout == TiffLayout::Grey16 || layout == TiffLayout::Cmyk16 ||
-                   layout == TiffLayout::TiledCmyk16;
+                   layout == TiffLayout::TiledCmyk16 || layout == TiffLayout::PlanarOneStripRgb16;
     if (sixteen) bits = 16;
     int samples = grey || indexed ? 1 : layout == TiffLayout::Rgba8 || cmyk ? 4 : 3;
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, sw);
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, sh);
     TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits);
     TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
-    bool planes = layout == TiffLayout::PlanarRgb8;
+    bool planes = layout == TiffLayout::PlanarRgb8 || layout == TiffLayout::PlanarOneStripRgb16;
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     TIFFSetField(t, TIFFTAG_ORIENTATION, orientation);
-    bool lzw = layout == TiffLayout::Rgb8 || layout == TiffLayout::OneStripRgb8;
+    bool lzw = layout == TiffLayout::Rgb8 || layout == TiffLayout::OneStripRgb8 ||
+               layout == TiffLayout::PlanarOneStripRgb16;
     TIFFSetField(t, TIFFTAG_COMPRESSION, lzw ? COMPRESSION_LZW : COMPRESSION_NONE);
     if (layout == TiffLayout::OneStripRgb8) TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
     if (layout == TiffLayout::JpegYcbcr) {
@@ -285,7 +289,9 @@ inline std::vector<unsigned char> tiff(int width, int height, TiffLayout layout,
         for (int y = 0; y < sh; ++y) {
           fillRow(y, row.data());
           if (planes)  // this plane's samples, one a pixel
-            for (int x = 0; x < sw; ++x) row[static_cast<std::size_t>(x)] = row[static_cast<std::size_t>(x * samples + plane)];
+            for (int x = 0; x < sw; ++x)
+              std::memmove(&row[static_cast<std::size_t>(x) * bytesPerSample],
+                           &row[static_cast<std::size_t>(x * samples + plane) * bytesPerSample], bytesPerSample);
           TIFFWriteScanline(t, row.data(), static_cast<std::uint32_t>(y), static_cast<std::uint16_t>(plane));
         }
     }

@@ -74,7 +74,7 @@ TEST(ModernFormats, TiffInEveryLayoutShowsItsFirstPage) {
                             TiffLayout::Grey16, TiffLayout::Palette8, TiffLayout::Cmyk8, TiffLayout::Cmyk16,
                             TiffLayout::TiledRgb8, TiffLayout::TiledCmyk16, TiffLayout::OneStripRgb8,
                             TiffLayout::WhiteIsZero8, TiffLayout::Palette4, TiffLayout::JpegYcbcr,
-                            TiffLayout::PlanarRgb8}) {
+                            TiffLayout::PlanarRgb8, TiffLayout::PlanarOneStripRgb16}) {
     for (int orientation : {1, 6}) {
       SCOPED_TRACE(std::string(encoded::tiffLayoutName(layout)) + ", orientation " + std::to_string(orientation));
       bool grey = layout == TiffLayout::Grey8 || layout == TiffLayout::Grey16 || layout == TiffLayout::WhiteIsZero8;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <cstdlib>
@@ -171,6 +173,57 @@ TEST_F(Thumbnails, ACacheThatCannotBeWrittenNeverFailsAThumbnail) {
   ASSERT_TRUE(thumbnails::thumbnailOf(path.c_str(), 256, 256, image, why, &options)) << why;
   EXPECT_FALSE(options.cacheWritten);
   EXPECT_EQ(quarterColours(image), "red green blue yellow");
+}
+
+TEST_F(Thumbnails, NewFilesOfKilledWritersAreRemovedByTheNextWriter) {
+  // A writer that is gone: a child that has ended.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  const std::string gone = std::to_string(child), self = std::to_string(getpid());
+  const std::filesystem::path large = cache.path() + "/thumbnails/large";
+  std::filesystem::create_directories(large);
+  struct Case {
+    std::string name;
+    bool kept;
+  } cases[] = {
+      {"0123456789abcdef0123456789abcdef.png.tmp-" + gone + "-3", false},
+      {"a.png.tmp-1-2.tmp-" + gone + "-0", false},
+      {"0123456789abcdef0123456789abcdef.png.tmp-" + self + "-5", true},  // still writing
+      {"notes.tmp-" + gone + "-x", true},
+      {"notes.tmp-" + gone, true},
+      {"notes-" + gone + "-1", true},
+      {"d.png.tmp-" + gone + "-1/inside", true},  // a folder is no new file
+  };
+  for (const Case& c : cases) {
+    std::filesystem::create_directories((large / c.name).parent_path());
+    pdftest::writeFile((large / c.name).string(), "part of a thumbnail");
+  }
+  std::string path = photo();
+  Image image;
+  std::string why;
+  thumbnails::Options options;
+  ASSERT_TRUE(thumbnails::thumbnailOf(path.c_str(), 256, 256, image, why, &options)) << why;
+  EXPECT_TRUE(options.cacheWritten);
+  for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(large / c.name), c.kept) << c.name;
+}
+
+TEST_F(Thumbnails, ARelativeHomeHoldsNoCache) {
+  const char* home = std::getenv("HOME");
+  const std::string saved = home != nullptr ? home : "";
+  unsetenv("XDG_CACHE_HOME");
+  for (const char* relative : {"relative-home", "./here", "~"}) {
+    SCOPED_TRACE(relative);
+    setenv("HOME", relative, 1);
+    std::string file = thumbnails::cacheFileFor("/p.jpg", 256);
+    EXPECT_TRUE(file.empty() || file[0] == '/') << file;
+  }
+  setenv("XDG_CACHE_HOME", "relative-cache", 1);
+  std::string file = thumbnails::cacheFileFor("/p.jpg", 256);
+  EXPECT_TRUE(file.empty() || file[0] == '/') << file;
+  if (home != nullptr) setenv("HOME", saved.c_str(), 1);
+  else unsetenv("HOME");
 }
 
 TEST_F(Thumbnails, LargeBoxesMissingFilesAndOtherFilesLeaveTheCacheAlone) {

@@ -1,5 +1,8 @@
 #include "tests/support/memory_env.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -445,6 +448,50 @@ bool MemoryEnv::replaceHostFile(const std::string& hostPath, const void* data, s
   return true;
 } catch (const std::bad_alloc&) {
   return done(ENOMEM), false;
+}
+
+namespace {
+
+// The writer of a temporary named "<name>.TMP-<process>-<n>" (a key: upper case); 0 for any
+// other name.
+long temporaryWriter(const std::string& name) {
+  std::size_t mark = name.rfind(".TMP-");
+  if (mark == std::string::npos) return 0;
+  std::size_t dash = name.find('-', mark + 5);
+  if (dash == std::string::npos || dash == mark + 5 || dash + 1 == name.size()) return 0;
+  if (name.find_first_not_of("0123456789", mark + 5) != dash ||
+      name.find_first_not_of("0123456789", dash + 1) != std::string::npos || dash - mark - 5 > 9)
+    return 0;
+  return std::stol(name.substr(mark + 5, dash - mark - 5));
+}
+
+}  // namespace
+
+int MemoryEnv::removeStaleTemporaries(const std::string& hostFolder) try {
+  std::string prefix = keyOfHost(hostFolder);
+  if (prefix.empty() || !isFolder(prefix)) return done(ENOENT), 0;
+  prefix += '\\';
+  int removed = 0;
+  for (auto it = files_.begin(); it != files_.end();) {
+    const std::string& key = it->first;
+    long process = key.compare(0, prefix.size(), prefix) == 0 &&
+                           key.find('\\', prefix.size()) == std::string::npos
+                       ? temporaryWriter(key.substr(prefix.size()))
+                       : 0;
+    // A process that is there (or that may not be signalled) may still be writing.
+    bool gone = process > 0 && process != static_cast<long>(getpid()) &&
+                kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+    if (gone && !heldByAnOpen(it->second)) {
+      it = files_.erase(it);
+      ++removed;
+    } else {
+      ++it;
+    }
+  }
+  done(0);
+  return removed;
+} catch (const std::bad_alloc&) {
+  return done(ENOMEM), 0;
 }
 
 int MemoryEnv::holdDirectory(const char*) { return -1; }  // one process, one thread: nothing to hold

@@ -9,7 +9,7 @@
 // conversion tells apart are one file here. There are no directories: a name is its text,
 // and the directory sync does nothing. hostPath gives the name with '/' separators in UTF-8,
 // which the host file calls (listDirectory, readHostFile, hostFileInfo, makeHostFolders,
-// replaceHostFile) take back. A folder is there when a file's name lies below it or
+// replaceHostFile, removeStaleTemporaries) take back. A folder is there when a file's name lies below it or
 // makeHostFolders made it; a file's modification time is a count of the Env's changes (every
 // put, write, emptying and replacement is one later than the last), so that no change goes
 // unseen, and its inode is its own for as long as it lives. A profile is the file of its name
@@ -67,6 +67,7 @@ class MemoryEnv final : public platform::EnvWrapper {
   bool makeHostFolders(const std::string& hostPath, unsigned mode) override;
   bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t size,
                        unsigned mode) override;
+  int removeStaleTemporaries(const std::string& hostFolder) override;
   int holdDirectory(const char* name) override;
   void releaseDirectory(int token) override;
   bool readProfileFile(const char* profileName, platform::PieceSink& sink) override;

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <filesystem>
@@ -273,6 +274,74 @@ TEST_F(ServedAlbum, ShowsAndAddsPicturesOfEveryFormatButNoLinkOut) {
   // named as a picture is not offered.
   EXPECT_EQ(web::Json::parse(r->body)["added"], 5) << r->body;
   EXPECT_TRUE(web::Json::parse(r->body)["skipped"].empty()) << r->body;
+}
+
+// Names the album's library would read otherwise than the host. The library takes a
+// backslash for a separator: a file named "..\..\outside\secret.jpg" inside the roots led it to
+// the picture outside them, by a chosen file, a whole folder and a merge alike. A name that is
+// not UTF-8 took the whole listing down (500); a NUL cut a tab's name short.
+TEST_F(ServedAlbum, RefusesNamesTheAlbumWouldReadOtherwise) {
+  fs::path more = dir / "pictures/more", png = dir / "pictures/Beach/IMG_0103.PNG";
+  fs::create_directories(more);
+  fs::copy_file(png, dir / "outside/secret.jpg");
+  fs::copy_file(png, more / "..\\..\\outside\\secret.jpg");
+  fs::copy_file(png, more / "plain.png");
+  fs::copy_file(png, more / "caf\xE9.png");  // Latin-1, not UTF-8
+  fs::copy_file(album, dir / "outside/other.alb");
+  fs::copy_file(album, more / "..\\..\\outside\\other.alb");
+  const web::Json seen = web::Json::parse(client->Get("/api/state", token())->body);
+  const std::string tab = std::to_string(seen["tabs"][0]["id"].get<int>());
+  const web::Json first = web::Json::parse(client->Get(("/api/tab?tab=" + tab + "&from=0&count=1").c_str(), token())->body);
+  const std::string key = std::to_string(first["pictures"][0]["key"].get<long long>());
+  const std::string sneaky = (more / "..\\..\\outside\\secret.jpg").string();
+  struct Case {
+    const char* what;
+    const char* path;
+    std::string body;
+    int status;
+    const char* words;  // in the answer
+  } cases[] = {
+      {"a chosen file", "/api/pictures/add", R"({"tab": )" + tab + R"(, "paths": [)" + web::Json(sneaky).dump() + "]}", 403, "backslash"},
+      {"an album to merge", "/api/merge", R"({"path": )" + web::Json((more / "..\\..\\outside\\other.alb").string()).dump() + "}", 403, "backslash"},
+      {"a whole folder", "/api/pictures/add", R"({"tab": )" + tab + R"(, "folder": )" + web::Json(more.string()).dump() + "}", 200, "\"added\":1"},
+      {"a NUL in a path", "/api/pictures/add", R"({"tab": )" + tab + R"(, "paths": [")" + more.string() + R"(/plain.png\u0000.jpg"]})", 403, "NUL"},
+      {"a NUL in a tab's name", "/api/tabs/new", R"({"name": "Sea\u0000side"})", 400, "NUL"},
+      {"a NUL in a caption", "/api/caption", R"({"tab": )" + tab + R"(, "pic": 0, "key": )" + key + R"(, "text": "a\u0000b"})", 400, "NUL"},
+      {"a body that is not UTF-8", "/api/tabs/new", "{\"name\": \"caf\xE9\"}", 400, "error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_http::Result r = client->Post(c.path, change(), c.body, "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, c.status) << r->body;
+    EXPECT_NE(r->body.find(c.words), std::string::npos) << r->body;
+  }
+  std::string query;
+  for (unsigned char ch : sneaky) {
+    const char* hex = "0123456789ABCDEF";
+    query += std::isalnum(ch) ? std::string(1, static_cast<char>(ch)) : std::string{'%', hex[ch >> 4], hex[ch & 15]};
+  }
+  test_http::Result typed = client->Get("/api/path?path=" + query, token());
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(typed->status, 403) << typed->body;
+  // The listing shows the name of another encoding with replacement characters and leaves
+  // out the names the album would read otherwise.
+  test_http::Result r = client->Get("/api/folders?path=" + more.string(), token());
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  const web::Json listing = web::Json::parse(r->body);
+  std::vector<std::string> shown;
+  for (const auto& p : listing["pictures"]) shown.push_back(fs::path(p.get<std::string>()).filename());
+  EXPECT_EQ(shown, (std::vector<std::string>{"caf\xEF\xBF\xBD.png", "plain.png"}));
+  EXPECT_TRUE(listing["albums"].empty()) << r->body;
+  // No picture of the album lies outside the roots.
+  const web::Json state = web::Json::parse(client->Get("/api/state", token())->body);
+  for (const auto& t : state["tabs"]) {
+    std::string path = "/api/tab?tab=" + std::to_string(t["id"].get<int>()) + "&from=0&count=500";
+    const web::Json page = web::Json::parse(client->Get(path.c_str(), token())->body);
+    for (const auto& p : page["pictures"])
+      EXPECT_EQ(p["path"].get<std::string>().find("/outside/"), std::string::npos) << p["path"];
+  }
 }
 
 TEST_F(ServedAlbum, SaysWhatATypedPathIs) {

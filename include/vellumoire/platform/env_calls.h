@@ -51,7 +51,8 @@
   X(bool, makeHostFolders, (const std::string& hostPath, unsigned mode), (hostPath, mode)) \
   X(bool, replaceHostFile,                                                                 \
     (const std::string& hostPath, const void* data, std::size_t size, unsigned mode),      \
-    (hostPath, data, size, mode))
+    (hostPath, data, size, mode))                                                          \
+  X(int, removeStaleTemporaries, (const std::string& hostFolder), (hostFolder))
 
 // The desktop's services (env.h says what each does).
 #define VELLUMOIRE_ENV_DESKTOP_CALLS(X)                                                    \

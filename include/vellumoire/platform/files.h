@@ -118,6 +118,10 @@ OUTSIDE_API bool makeHostFolders(const std::string& hostPath, unsigned mode);
 // the new file removed.
 OUTSIDE_API bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t size,
                                  unsigned mode);
+// Removes the new files of replaceHostFile left in hostFolder by processes that are gone (a
+// writer killed between writing and renaming): "<name>.tmp-<process>-<n>", plain files
+// only. Gives how many it removed.
+OUTSIDE_API int removeStaleTemporaries(const std::string& hostFolder);
 
 // The runtime's path splitter with the DOS limits: drive 2 characters, directory 65, file name
 // 8, extension 4 including its dot, each cut to its limit and terminated. Buffers: 3, 66, 9, 5.

@@ -1,0 +1,180 @@
+// Reading the descriptors of a HEIF file's grids and overlays: the meta box's item infos
+// (iinf) give each item's type, its locations (iloc) where its data lies, in the file or in
+// the meta box's own data (idat). Every offset and length is checked against the box it
+// lies in.
+
+#include "outside/printer/heif_items.h"
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace imaging {
+
+namespace {
+
+// Bytes [at, end) of the file, read from the front; a read past the end fails and stays failed.
+struct Reader {
+  const unsigned char* data;
+  std::size_t at, end;
+  bool ok = true;
+
+  std::uint64_t number(int bytes) {
+    if (bytes < 0 || bytes > 8 || end - at < static_cast<std::size_t>(bytes) || !ok) {
+      ok = false;
+      return 0;
+    }
+    std::uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | data[at++];
+    return v;
+  }
+  bool skip(std::size_t n) {
+    if (!ok || end - at < n) return ok = false;
+    at += n;
+    return true;
+  }
+};
+
+struct Box {
+  char type[5] = {};
+  std::size_t content = 0, end = 0;  // [content, end) after the header
+};
+
+// The boxes in [from, to), in order; a box whose size runs past `to` ends the list.
+std::vector<Box> boxesIn(const unsigned char* data, std::size_t from, std::size_t to) {
+  std::vector<Box> boxes;
+  Reader r{data, from, to};
+  while (r.ok && to - r.at >= 8) {
+    std::size_t start = r.at;
+    std::uint64_t size = r.number(4);
+    Box b;
+    std::memcpy(b.type, data + r.at, 4);
+    r.skip(4);
+    if (size == 1) size = r.number(8);
+    else if (size == 0) size = to - start;
+    std::size_t header = r.at - start;
+    if (!r.ok || size < header || size > to - start) break;
+    b.content = r.at;
+    b.end = start + static_cast<std::size_t>(size);
+    boxes.push_back(b);
+    r.at = b.end;
+  }
+  return boxes;
+}
+
+const Box* named(const std::vector<Box>& boxes, const char* type) {
+  for (const Box& b : boxes)
+    if (std::memcmp(b.type, type, 4) == 0) return &b;
+  return nullptr;
+}
+
+struct Location {
+  int method = 0;  // 0: in the file, 1: in idat
+  std::uint64_t offset = 0, length = 0;  // the first extent's
+};
+
+// The item types of iinf (item id to type).
+std::map<std::uint32_t, std::uint32_t> itemTypes(const unsigned char* data, const Box& iinf) {
+  std::map<std::uint32_t, std::uint32_t> types;
+  Reader r{data, iinf.content, iinf.end};
+  int version = static_cast<int>(r.number(1));
+  r.skip(3);
+  r.number(version == 0 ? 2 : 4);  // entry count: the boxes that follow say it
+  if (!r.ok) return types;
+  for (const Box& infe : boxesIn(data, r.at, iinf.end)) {
+    if (std::memcmp(infe.type, "infe", 4) != 0) continue;
+    Reader e{data, infe.content, infe.end};
+    int v = static_cast<int>(e.number(1));
+    e.skip(3);
+    if (v < 2) continue;  // no item types before version 2
+    std::uint32_t id = static_cast<std::uint32_t>(e.number(v == 2 ? 2 : 4));
+    e.number(2);  // protection index
+    std::uint32_t type = static_cast<std::uint32_t>(e.number(4));
+    if (e.ok) types[id] = type;
+  }
+  return types;
+}
+
+std::map<std::uint32_t, Location> itemLocations(const unsigned char* data, const Box& iloc) {
+  std::map<std::uint32_t, Location> locations;
+  Reader r{data, iloc.content, iloc.end};
+  int version = static_cast<int>(r.number(1));
+  r.skip(3);
+  std::uint64_t sizes = r.number(2);
+  int offsetSize = static_cast<int>(sizes >> 12), lengthSize = static_cast<int>((sizes >> 8) & 0xF);
+  int baseSize = static_cast<int>((sizes >> 4) & 0xF), indexSize = version >= 1 ? static_cast<int>(sizes & 0xF) : 0;
+  std::uint64_t count = r.number(version < 2 ? 2 : 4);
+  for (std::uint64_t i = 0; r.ok && i < count; ++i) {
+    std::uint32_t id = static_cast<std::uint32_t>(r.number(version < 2 ? 2 : 4));
+    Location l;
+    if (version >= 1) l.method = static_cast<int>(r.number(2) & 0xF);
+    r.number(2);  // data reference index
+    std::uint64_t base = r.number(baseSize);
+    std::uint64_t extents = r.number(2);
+    for (std::uint64_t k = 0; r.ok && k < extents; ++k) {
+      r.number(indexSize);
+      std::uint64_t offset = r.number(offsetSize), length = r.number(lengthSize);
+      if (k == 0) {
+        l.offset = base + offset;
+        l.length = length;
+      }
+    }
+    if (r.ok && extents > 0) locations[id] = l;
+  }
+  return locations;
+}
+
+constexpr std::uint32_t fourcc(const char* t) {
+  return (std::uint32_t(static_cast<unsigned char>(t[0])) << 24) | (std::uint32_t(static_cast<unsigned char>(t[1])) << 16) |
+         (std::uint32_t(static_cast<unsigned char>(t[2])) << 8) | std::uint32_t(static_cast<unsigned char>(t[3]));
+}
+
+}  // namespace
+
+bool derivedPicturesFit(const unsigned char* data, std::size_t length, long long maxSide,
+                        long long maxPixels, long long& width, long long& height) {
+  if (data == nullptr) return true;
+  const std::vector<Box> top = boxesIn(data, 0, length);
+  const Box* meta = named(top, "meta");
+  if (meta == nullptr || meta->end - meta->content < 4) return true;
+  std::vector<Box> inMeta = boxesIn(data, meta->content + 4, meta->end);  // meta is a full box
+  const Box* iinf = named(inMeta, "iinf");
+  const Box* iloc = named(inMeta, "iloc");
+  const Box* idat = named(inMeta, "idat");
+  if (iinf == nullptr || iloc == nullptr) return true;
+  std::map<std::uint32_t, Location> locations = itemLocations(data, *iloc);
+  for (const auto& [id, type] : itemTypes(data, *iinf)) {
+    if (type != fourcc("grid") && type != fourcc("iovl")) continue;
+    auto found = locations.find(id);
+    if (found == locations.end()) continue;
+    const Location& l = found->second;
+    std::size_t from = 0, to = 0;
+    if (l.method == 0) {
+      from = 0;
+      to = length;
+    } else if (l.method == 1 && idat != nullptr) {
+      from = idat->content;
+      to = idat->end;
+    } else {
+      continue;
+    }
+    if (l.offset > to - from || l.length > to - from - l.offset) continue;
+    Reader r{data, from + static_cast<std::size_t>(l.offset), from + static_cast<std::size_t>(l.offset + l.length)};
+    r.number(1);  // version
+    int flags = static_cast<int>(r.number(1));
+    // A grid's rows and columns, an overlay's four fill values, then the size, in 16 or 32 bits.
+    r.skip(type == fourcc("grid") ? 2 : 8);
+    int bytes = (flags & 1) != 0 ? 4 : 2;
+    long long w = static_cast<long long>(r.number(bytes)), h = static_cast<long long>(r.number(bytes));
+    if (!r.ok) continue;
+    if (w > maxSide || h > maxSide || w * h > maxPixels) {
+      width = w;
+      height = h;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace imaging

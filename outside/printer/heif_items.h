@@ -1,0 +1,18 @@
+#pragma once
+// The sizes a HEIF file's derived pictures (grids of tiles, overlays) say they are, read from
+// the file itself before anything is decoded: libheif makes a derived picture as large as its
+// descriptor says, whatever size its properties declare (a 586-byte file declared 61 x 47 and
+// had libheif make 15,616 x 12,032). Internal to outside/printer.
+
+#include <cstddef>
+
+namespace imaging {
+
+// False when a grid ("grid") or overlay ("iovl") item of the file's meta box says it is
+// larger than maxSide on a side or than maxPixels in all; width and height then give that
+// size. Items whose descriptor cannot be found or read are passed over (libheif refuses
+// them itself).
+bool derivedPicturesFit(const unsigned char* data, std::size_t length, long long maxSide,
+                        long long maxPixels, long long& width, long long& height);
+
+}  // namespace imaging

@@ -1,0 +1,100 @@
+// Files that claim more than they hold: each is refused before its decoder makes what it
+// claims, or decoded within the box asked for, and a grid that keeps within the limits is
+// shown whole.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "outside/printer/image_decoders.h"
+#include "testkit/heif_grid.h"
+#include "testkit/hostile_pictures.h"
+#include "tests/printer/encoded_pictures.h"
+#include "tests/printer/quarter_colours.h"
+
+namespace {
+
+std::string heicTile() {
+  std::vector<unsigned char> tile = encoded::heic(64, 64);
+  return {tile.begin(), tile.end()};
+}
+
+bool thumbnailDecode(const std::string& data, Image& out, std::string& why) {
+  return imaging::decodeForScaling(reinterpret_cast<const unsigned char*>(data.data()), data.size(), 128, 128,
+                                   out, why);
+}
+
+TEST(HostilePictures, WhatAFileClaimsIsCheckedBeforeItIsMade) {
+  const std::string tile = heicTile();
+  ASSERT_FALSE(tile.empty()) << "heif-enc made no HEIC";
+  struct Case {
+    const char* what;
+    std::string data;
+    const char* refusal;  // nullptr: decoded
+  } cases[] = {
+      {"a grid that says 15616 x 12032 and declares 61 x 47",
+       pictures::heifGridOf(tile, 1, 1, 15616, 12032, 61, 47), "15616 x 12032 pixels"},
+      {"a grid as wide as no picture is, within the pixels", pictures::heifGridOf(tile, 1, 1, 40000, 100, 640, 480),
+       "40000 x 100 pixels"},
+      {"a grid of 32-bit sizes", pictures::heifGridOf(tile, 1, 1, 70000, 70000, 640, 480), "70000 x 70000 pixels"},
+      {"a grid that keeps within the limits", pictures::heifGridOf(tile, 2, 2, 128, 128, 128, 128), nullptr},
+      {"a PNG whose text claims 2 GB", pictures::pngTextClaiming(0x7FFFFFF0u), "cut short"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.data.empty());
+    Image image;
+    std::string why;
+    bool decoded = thumbnailDecode(c.data, image, why);
+    if (c.refusal != nullptr) {
+      EXPECT_FALSE(decoded);
+      EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
+      EXPECT_TRUE(image.pixels.empty());
+    } else {
+      EXPECT_TRUE(decoded) << why;
+      EXPECT_LE(image.width, 256);
+      EXPECT_LE(image.height, 256);
+    }
+  }
+}
+
+TEST(HostilePictures, AGridShowsEveryTileInItsPlace) {
+  // Four tiles of the four quarters: each quarter of the grid holds a whole tile, whose top
+  // left is red and bottom right yellow.
+  std::string grid = pictures::heifGridOf(heicTile(), 2, 2, 128, 128, 128, 128);
+  Image image;
+  std::string why;
+  ASSERT_TRUE(decodeImage(reinterpret_cast<const unsigned char*>(grid.data()), grid.size(), 128, 128, image, why))
+      << why;
+  ASSERT_EQ(image.width, 128);
+  ASSERT_EQ(image.height, 128);
+  for (int tx : {0, 64})
+    for (int ty : {0, 64}) {
+      SCOPED_TRACE("tile at " + std::to_string(tx) + ", " + std::to_string(ty));
+      EXPECT_EQ(quarters::name(quarters::pixelAt(image, tx + 16, ty + 16)), "red");
+      EXPECT_EQ(quarters::name(quarters::pixelAt(image, tx + 48, ty + 48)), "yellow");
+    }
+}
+
+TEST(HostilePictures, ATiffInPlanesOfOneStripEachIsReadOnce) {
+  // Each plane's strip is read from its start once, by a reader of its own: the colours of
+  // every plane land in the right pixel.
+  std::string tiff = pictures::planarTiffInOneStrip(300, 200);
+  ASSERT_FALSE(tiff.empty());
+  Image image;
+  std::string why;
+  ASSERT_TRUE(decodeImage(reinterpret_cast<const unsigned char*>(tiff.data()), tiff.size(), 300, 200, image, why))
+      << why;
+  for (int x : {0, 100, 299})
+    for (int y : {0, 70, 199}) {
+      SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+      pictures::Rgb p = quarters::pixelAt(image, x, y);
+      int base = x / 64 * 40 + y / 64 * 25;
+      EXPECT_EQ(p.r, static_cast<unsigned char>(base));
+      EXPECT_EQ(p.g, static_cast<unsigned char>(base + 70));
+      EXPECT_EQ(p.b, static_cast<unsigned char>(base + 140));
+    }
+}
+
+}  // namespace
