@@ -61,12 +61,6 @@ Outcome guarded(Body&& body) noexcept {
   }
 }
 
-bool contentsComplete(TAlbum& album) {
-  CAN* tabs = album.getCurrentTabCan();
-  CAN* toc = album.getTOCCan();
-  return toc != nullptr && (tabs == nullptr ? 0 : tabs->count()) == toc->count();
-}
-
 // The table of contents made again from the tabs; false when an entry was left out for want
 // of memory.
 bool remakeContents(TAlbum& album) {
@@ -116,6 +110,12 @@ bool tabHoldsPathOf(TTab& tab, const TItem& picture) {
     if (platform::lstrcmp(path, other) == 0) return true;
   }
   return false;
+}
+
+bool contentsComplete(TAlbum& album) {
+  CAN* tabs = album.getCurrentTabCan();
+  CAN* toc = album.getTOCCan();
+  return toc != nullptr && (tabs == nullptr ? 0 : tabs->count()) == toc->count();
 }
 
 std::string tabNameOf(const TTab& tab) {

@@ -30,6 +30,10 @@ TTOCItem* entryOfTab(TAlbum& album, const TTab* tab);
 bool tabHoldsPathOf(TTab& tab, const TItem& picture);
 // A tab's name (UTF-8).
 std::string tabNameOf(const TTab& tab);
+// Whether the table of contents has an entry for every tab: a read or a remake of the
+// contents leaves out an entry it had no memory for, and what orders or finds tabs by the
+// contents would then work on a part of the album.
+bool contentsComplete(TAlbum& album);
 
 // Tabs.
 

@@ -19,12 +19,6 @@ namespace cli {
 
 namespace {
 
-bool tableOfContentsComplete(TAlbum& album) {
-  CAN* tabs = album.getCurrentTabCan();
-  CAN* toc = album.getTOCCan();
-  return toc != nullptr && (tabs == nullptr ? 0 : tabs->count()) == toc->count();
-}
-
 std::string backslashed(std::string text) {
   for (char& c : text)
     if (c == '/') c = '\\';
@@ -172,7 +166,7 @@ int OpenAlbum::open(const std::string& ansiPath) {
   readOnlyReason_.clear();
   // The read leaves out a table-of-contents entry it had no memory for; the commands that
   // order or find tabs by the contents would then work on a part of the album.
-  if (status_ == ALBUM_OK && !tableOfContentsComplete(*album_)) status_ = ALBUM_NO_GROUP;
+  if (status_ == ALBUM_OK && !app::contentsComplete(*album_)) status_ = ALBUM_NO_GROUP;
   // A file judged too old may be no album at all: its words look at its first bytes, which
   // the album's own open (denying others write access) would keep them from. Nothing is
   // saved over a file that could not be read, so the album lets go of it.

@@ -22,14 +22,14 @@ void onWhite(Image& image) {
 
 class ThumbnailSource : public PictureSource {
  public:
-  bool render(const std::string& ansiPath, int size, std::string& bytes, std::string& type,
+  bool render(const std::string& hostPath, int size, std::string& bytes, std::string& type,
               std::string& why) override {
     if (size <= kLargestThumbnail) {
       type = "image/png";
-      return thumbnails::thumbnailPng(ansiPath.c_str(), size, bytes, why);
+      return thumbnails::hostThumbnailPng(hostPath, size, bytes, why);
     }
     Image image;
-    if (!thumbnails::thumbnailOf(ansiPath.c_str(), size, size, image, why)) return false;
+    if (!thumbnails::hostThumbnailOf(hostPath, size, size, image, why)) return false;
     if (!isOpaque(image)) onWhite(image);
     unsigned long length = 0;
     unsigned char* data = encodeJpeg(image, 85, length);

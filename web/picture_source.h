@@ -11,9 +11,10 @@ namespace web {
 class PictureSource {
  public:
   virtual ~PictureSource() = default;
-  // The picture file (ANSI library path) fitting a size x size square: its bytes and their
-  // Content-Type. False with why set when it is no picture that can be shown.
-  virtual bool render(const std::string& ansiPath, int size, std::string& bytes,
+  // The picture file (its host path, as the album's lock resolved it) fitting a size x size
+  // square: its bytes and their Content-Type. False with why set when it is no picture that
+  // can be shown. Called on several threads at once, without the album's lock.
+  virtual bool render(const std::string& hostPath, int size, std::string& bytes,
                       std::string& type, std::string& why) = 0;
 };
 

@@ -15,6 +15,7 @@
 #include <deque>
 #include <list>
 #include <memory>
+#include <thread>
 
 #include "web/server_impl.h"
 #include "web/server_reader.h"
@@ -31,7 +32,13 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kAlbumWorkers = 4;     // the album runs one call at a time; more wait ready
-constexpr int kPictureWorkers = 8;   // thumbnails are made by the thumbnail pool's own threads
+// Thumbnails are made by the thumbnail pool's own threads, one per core; each request waits
+// on one of these for its picture, so there are twice as many, for the pool's queue to choose
+// from.
+int pictureWorkers() {
+  unsigned cores = std::thread::hardware_concurrency();
+  return cores > 4 ? static_cast<int>(2 * cores) : 8;
+}
 constexpr std::size_t kReadStep = 16u << 10;
 constexpr std::size_t kPushBacklog = 32;  // messages a page has not taken; beyond, it is closed
 constexpr std::size_t kLingerBytes = 4u << 20;  // read and dropped after a closing answer
@@ -50,7 +57,7 @@ struct Net {
   tcp::acceptor acceptor{ioc};
   asio::steady_timer retry{ioc};
   asio::thread_pool albumPool{kAlbumWorkers};
-  asio::thread_pool picturePool{kPictureWorkers};
+  asio::thread_pool picturePool{static_cast<std::size_t>(pictureWorkers())};
   std::atomic<int> albumWaiting{0}, picturesWaiting{0};
   std::atomic<bool> pumpPosted{false};
   std::atomic<bool> stopping{false};

@@ -1,6 +1,6 @@
 #include "web/thumbnails.h"
 
-#include "web/session.h"
+#include <new>
 
 namespace web {
 
@@ -11,7 +11,7 @@ constexpr std::size_t kMaxWaiting = 2000;  // requests waiting for a worker, at 
 struct Thumbnails::Task {
   std::string key, path;
   int size = 0, priority = 0;
-  std::uint64_t sequence = 0;
+  std::uint64_t screen = 0, sequence = 0;
   bool done = false, ok = false;
   std::string bytes, type, why;
   std::condition_variable finished;
@@ -19,14 +19,17 @@ struct Thumbnails::Task {
 
 bool Thumbnails::Order::operator()(const std::shared_ptr<Task>& a,
                                    const std::shared_ptr<Task>& b) const {
-  // The top of the queue is the lowest priority number, and of equals the oldest request.
-  if (a->priority != b->priority) return a->priority > b->priority;
-  return a->sequence > b->sequence;
+  // First a large view, then the latest screen, the lowest priority number, the oldest request.
+  bool largeA = a->priority < 0, largeB = b->priority < 0;
+  if (largeA != largeB) return largeA;
+  if (!largeA && a->screen != b->screen) return a->screen > b->screen;
+  if (a->priority != b->priority) return a->priority < b->priority;
+  return a->sequence < b->sequence;
 }
 
-Thumbnails::Thumbnails(AlbumSession& session, std::unique_ptr<PictureSource> source, int workers,
-                       std::size_t cacheBytes)
-    : session_(session), source_(std::move(source)), cacheBytes_(cacheBytes) {
+Thumbnails::Thumbnails(std::unique_ptr<PictureSource> source, int workers, std::size_t cacheBytes)
+    : source_(std::move(source)), cacheBytes_(cacheBytes) {
+  if (workers < 1) workers = static_cast<int>(std::thread::hardware_concurrency());
   if (workers < 1) workers = 1;
   for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
 }
@@ -39,13 +42,12 @@ void Thumbnails::stop() {
     if (stopping_ && workers_.empty()) return;
     stopping_ = true;
     // Waiting requests fail.
-    while (!queue_.empty()) {
-      auto task = queue_.top();
-      queue_.pop();
+    for (const auto& task : queue_) {
       task->done = true;
       task->why = "the server is stopping";
       task->finished.notify_all();
     }
+    queue_.clear();
     pending_.clear();
   }
   wake_.notify_all();
@@ -59,6 +61,7 @@ Thumbnails::Counts Thumbnails::counts() {
   Counts now = counts_;
   now.waiting = static_cast<long long>(queue_.size());
   now.asking = asking_;
+  now.working = working_;
   return now;
 }
 
@@ -85,9 +88,9 @@ void Thumbnails::remember(const std::string& key, const std::string& bytes,
   }
 }
 
-Thumbnails::Result Thumbnails::get(const std::string& ansiPath, int size, int priority,
+Thumbnails::Result Thumbnails::get(const std::string& hostPath, int size, int priority,
                                    std::string& bytes, std::string& type, std::string& why) {
-  std::string key = std::to_string(size) + ":" + ansiPath;
+  std::string key = std::to_string(size) + ":" + hostPath;
   std::unique_lock<std::mutex> hold(mutex_);
   if (stopping_) {
     why = "the server is stopping";
@@ -97,10 +100,39 @@ Thumbnails::Result Thumbnails::get(const std::string& ansiPath, int size, int pr
     ++counts_.cached;
     return Result::Made;
   }
+  if (priority == 0) {
+    auto now = std::chrono::steady_clock::now();
+    if (screen_ == 0 || now - screenBegan_ > kScreenGap) {
+      ++screen_;
+      screenBegan_ = now;
+    }
+  }
   std::shared_ptr<Task> task;
   auto waiting = pending_.find(key);
   if (waiting != pending_.end()) {
     task = waiting->second;  // the same picture asked for twice is made once
+    // Asked again from a later screen, or nearer its top: it moves up (when still waiting).
+    auto place = queue_.find(task);
+    if (place != queue_.end()) {
+      int nowPriority = task->priority;
+      std::uint64_t nowScreen = task->screen;
+      if (priority < 0) {
+        nowPriority = priority;
+      } else if (task->priority >= 0) {
+        if (task->screen < screen_) {
+          nowScreen = screen_;
+          nowPriority = priority;
+        } else if (priority < task->priority) {
+          nowPriority = priority;
+        }
+      }
+      if (nowPriority != task->priority || nowScreen != task->screen) {
+        queue_.erase(place);
+        task->priority = nowPriority;
+        task->screen = nowScreen;
+        queue_.insert(task);
+      }
+    }
   } else {
     if (queue_.size() >= kMaxWaiting) {
       why = "too many pictures are waiting to be made";
@@ -108,11 +140,12 @@ Thumbnails::Result Thumbnails::get(const std::string& ansiPath, int size, int pr
     }
     task = std::make_shared<Task>();
     task->key = key;
-    task->path = ansiPath;
+    task->path = hostPath;
     task->size = size;
     task->priority = priority;
+    task->screen = screen_;
     task->sequence = ++sequence_;
-    queue_.push(task);
+    queue_.insert(task);
     pending_[key] = task;
     wake_.notify_one();
   }
@@ -135,20 +168,22 @@ void Thumbnails::work() {
       std::unique_lock<std::mutex> hold(mutex_);
       wake_.wait(hold, [&] { return stopping_ || !queue_.empty(); });
       if (stopping_) return;
-      task = queue_.top();
-      queue_.pop();
+      task = *queue_.begin();
+      queue_.erase(queue_.begin());
+      ++working_;
     }
+    // Without any lock: the path was resolved under the album's, and the source reads the
+    // file by host calls alone.
     std::string bytes, type, why;
     bool ok = false;
-    session_.withLock([&] {
-      try {
-        ok = source_->render(task->path, task->size, bytes, type, why);
-      } catch (const std::bad_alloc&) {
-        ok = false;
-        why = "out of memory";
-      }
-    });
+    try {
+      ok = source_->render(task->path, task->size, bytes, type, why);
+    } catch (const std::bad_alloc&) {
+      ok = false;
+      why = "out of memory";
+    }
     std::lock_guard<std::mutex> hold(mutex_);
+    --working_;
     task->ok = ok;
     task->why = why;
     task->done = true;

@@ -1,19 +1,26 @@
 #pragma once
-// Thumbnails and large views of the album's pictures, made by a bounded pool of workers and
-// kept in memory, in a cache of bounded size, in front of the thumbnail service's own cache on
-// disk. A request names the picture by its place in the album; the session gives its path.
-// The platform's file door serves one call at a time, so a worker runs the service while it
-// holds the album's lock; what the memory cache holds is served at once, without it. Requests
-// are served in the order of their priority, the page's count of how far from the top of its
-// screen a picture lies, so that what a person sees comes first.
+// Thumbnails and large views of the album's pictures, made by a pool of workers (one per core
+// by default, each making one picture at a time, so that memory stays bounded) and kept in
+// memory, in a cache of bounded size, in front of the thumbnail service's own cache on disk.
+// A request names the picture's file by the host path the session resolved under the album's
+// lock; the workers decode without that lock, so edits are answered while they work. What the
+// memory cache holds is served at once.
+//
+// Requests are served in the order of their priority, the page's count of how far from the top
+// of its screen a picture lies, so that what a person sees comes first; and the requests of an
+// earlier screen go behind those of the screen shown since (a picture asked for again joins
+// the later screen). A screen begins with a request of priority 0 (the top of the screen)
+// that comes more than kScreenGap after the screen before it began; a large view (priority
+// below 0) goes before all.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <queue>
+#include <set>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -23,20 +30,21 @@
 
 namespace web {
 
-class AlbumSession;
-
 class Thumbnails {
  public:
-  Thumbnails(AlbumSession& session, std::unique_ptr<PictureSource> source, int workers,
-             std::size_t cacheBytes);
+  // workers 0: one per core of the machine.
+  Thumbnails(std::unique_ptr<PictureSource> source, int workers, std::size_t cacheBytes);
   ~Thumbnails();  // stops the workers; waiting requests fail
   Thumbnails(const Thumbnails&) = delete;
   Thumbnails& operator=(const Thumbnails&) = delete;
 
+  // Requests of priority 0 within this time of a screen's first belong to that screen.
+  static constexpr std::chrono::milliseconds kScreenGap{150};
+
   enum class Result { Made, Failed, Busy };
-  // The picture (ANSI path) scaled to fit size x size: its bytes and their Content-Type.
+  // The picture (host path) scaled to fit size x size: its bytes and their Content-Type.
   // Blocks until a worker made it or the cache had it; Busy when too many requests wait.
-  Result get(const std::string& ansiPath, int size, int priority, std::string& bytes,
+  Result get(const std::string& hostPath, int size, int priority, std::string& bytes,
              std::string& type, std::string& why);
   void stop();
 
@@ -44,8 +52,10 @@ class Thumbnails {
     long long made = 0, cached = 0, failed = 0;
     long long waiting = 0;  // pictures waiting for a worker now
     long long asking = 0;   // requests waiting for their picture now (a picture asked twice, twice)
+    long long working = 0;  // pictures being made now
   };
   Counts counts();
+  int workers() const { return static_cast<int>(workers_.size()); }
 
  private:
   struct Task;
@@ -53,18 +63,19 @@ class Thumbnails {
   bool cached(const std::string& key, std::string& bytes, std::string& type);
   void remember(const std::string& key, const std::string& bytes, const std::string& type);
 
-  AlbumSession& session_;
   std::unique_ptr<PictureSource> source_;
   std::mutex mutex_;
   std::condition_variable wake_;
   struct Order {
     bool operator()(const std::shared_ptr<Task>& a, const std::shared_ptr<Task>& b) const;
   };
-  std::priority_queue<std::shared_ptr<Task>, std::vector<std::shared_ptr<Task>>, Order> queue_;
+  std::set<std::shared_ptr<Task>, Order> queue_;  // the first is made next
   std::unordered_map<std::string, std::shared_ptr<Task>> pending_;  // by cache key
   std::vector<std::thread> workers_;
   bool stopping_ = false;
   std::uint64_t sequence_ = 0;
+  std::uint64_t screen_ = 0;  // the screen of the latest requests
+  std::chrono::steady_clock::time_point screenBegan_{};
   // The cache: most recently used first.
   struct Entry {
     std::string key, bytes, type;
@@ -73,6 +84,7 @@ class Thumbnails {
   std::unordered_map<std::string, std::list<Entry>::iterator> index_;
   std::size_t bytes_ = 0, cacheBytes_;
   long long asking_ = 0;  // requests in get, waiting for their picture
+  long long working_ = 0;
   Counts counts_;
 };
 

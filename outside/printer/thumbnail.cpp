@@ -6,6 +6,7 @@
 #include <md5.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -28,6 +29,7 @@ struct CacheSize {
 };
 constexpr CacheSize CACHE_SIZES[] = {{128, "normal"}, {256, "large"}, {512, "x-large"}, {1024, "xx-large"}};
 constexpr std::size_t MAX_CACHE_FILE_BYTES = 16u << 20;
+constexpr std::size_t MAX_PICTURE_FILE_BYTES = 256u << 20;  // as the library path's read
 constexpr unsigned CACHE_FOLDER_MODE = 0700;  // thumbnails show what the pictures show
 constexpr unsigned CACHE_FILE_MODE = 0600;
 
@@ -58,11 +60,20 @@ struct Entry {
   const CacheSize* size = nullptr;
 };
 
-Entry entryFor(const char* path, int box) {
+// A picture as the caller names it: by its library path (resolved here, through the
+// platform's name lookup) or by the host path that lookup gave.
+struct Named {
+  const char* path = nullptr;        // the library path, or NULL
+  const std::string* host = nullptr; // or the host path
+  bool empty() const { return host != nullptr ? host->empty() : path == nullptr || path[0] == '\0'; }
+  std::string hostPath() const { return host != nullptr ? *host : platform::hostPath(path); }
+};
+
+Entry entryFor(const Named& picture, int box) {
   Entry e;
   e.size = cacheSizeFor(box);
-  if (e.size == nullptr || path == nullptr || path[0] == '\0') return e;
-  std::string host = platform::hostPath(path);
+  if (e.size == nullptr || picture.empty()) return e;
+  std::string host = picture.hostPath();
   if (host.empty() || host[0] != '/' || !platform::hostFileInfo(host, e.picture) || !e.picture.regular) return e;
   std::string folder = cacheFolder();
   // The cache's own files are not thumbnailed into it.
@@ -118,11 +129,37 @@ bool writeCached(const Entry& e, const Image& image) {
   return platform::replaceHostFile(e.file, png.data(), png.size(), CACHE_FILE_MODE);
 }
 
+// A picture file named by its host path, read whole (three system calls and the reads).
+bool readHostPicture(const std::string& host, std::string& data, std::string& why) {
+  if (host.empty()) {
+    why = "the picture has no path";
+    return false;
+  }
+  if (platform::readHostFile(host, data, MAX_PICTURE_FILE_BYTES)) return true;
+  int error = platform::lastFileError();
+  if (error == ENOENT || error == ENOTDIR) why = "the picture file is missing";
+  else if (error == EFBIG) why = "the picture file is too large (over 256 MB)";
+  else if (error == ENOMEM) why = "out of memory";
+  else why = std::string("the picture file cannot be read: ") + std::strerror(error != 0 ? error : EIO);
+  return false;
+}
+
 // The picture file decoded and scaled to fit maxWidth x maxHeight.
-bool makeFresh(const char* path, int maxWidth, int maxHeight, Image& out, std::string& why) {
-  std::vector<unsigned char> data;
-  if (!readPictureFile(path, data, why)) return false;
-  if (!imaging::decodeForScaling(data.data(), data.size(), maxWidth, maxHeight, out, why)) return false;
+bool makeFresh(const Named& picture, int maxWidth, int maxHeight, Image& out, std::string& why) {
+  std::vector<unsigned char> file;
+  std::string hostFile;
+  const unsigned char* data = nullptr;
+  std::size_t length = 0;
+  if (picture.host != nullptr) {
+    if (!readHostPicture(*picture.host, hostFile, why)) return false;
+    data = reinterpret_cast<const unsigned char*>(hostFile.data());
+    length = hostFile.size();
+  } else {
+    if (!readPictureFile(picture.path, file, why)) return false;
+    data = file.data();
+    length = file.size();
+  }
+  if (!imaging::decodeForScaling(data, length, maxWidth, maxHeight, out, why)) return false;
   if (!imaging::resizeToFit(out, maxWidth, maxHeight)) {
     out = Image();
     why = "out of memory";
@@ -159,8 +196,10 @@ std::string cacheFileFor(const std::string& hostPath, int side) {
   return folder + "/" + size->folder + "/" + digest + ".png";
 }
 
-bool thumbnailOf(const char* path, int maxWidth, int maxHeight, Image& out, std::string& why,
-                 Options* options) {
+namespace {
+
+bool thumbnailOfNamed(const Named& path, int maxWidth, int maxHeight, Image& out, std::string& why,
+                      Options* options) {
   Options local;
   Options& o = options != nullptr ? *options : local;
   o.fromCache = o.cacheWritten = false;
@@ -192,15 +231,45 @@ bool thumbnailOf(const char* path, int maxWidth, int maxHeight, Image& out, std:
   }
 }
 
-bool thumbnailPng(const char* path, int box, std::string& png, std::string& why, Options* options) {
+bool thumbnailPngOfNamed(const Named& path, int box, std::string& png, std::string& why,
+                         Options* options) {
   png.clear();
   Image image;
-  if (!thumbnailOf(path, box, box, image, why, options)) return false;
+  if (!thumbnailOfNamed(path, box, box, image, why, options)) return false;
   if (!encodePng(image, {}, true, png)) {
     why = "out of memory";
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool thumbnailOf(const char* path, int maxWidth, int maxHeight, Image& out, std::string& why,
+                 Options* options) {
+  Named named;
+  named.path = path;
+  return thumbnailOfNamed(named, maxWidth, maxHeight, out, why, options);
+}
+
+bool thumbnailPng(const char* path, int box, std::string& png, std::string& why, Options* options) {
+  Named named;
+  named.path = path;
+  return thumbnailPngOfNamed(named, box, png, why, options);
+}
+
+bool hostThumbnailOf(const std::string& hostPath, int maxWidth, int maxHeight, Image& out,
+                     std::string& why, Options* options) {
+  Named named;
+  named.host = &hostPath;
+  return thumbnailOfNamed(named, maxWidth, maxHeight, out, why, options);
+}
+
+bool hostThumbnailPng(const std::string& hostPath, int box, std::string& png, std::string& why,
+                      Options* options) {
+  Named named;
+  named.host = &hostPath;
+  return thumbnailPngOfNamed(named, box, png, why, options);
 }
 
 }  // namespace thumbnails

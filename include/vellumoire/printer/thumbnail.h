@@ -57,6 +57,14 @@ constexpr int MOSAIC_MIN_SIDE = 16;
 OUTSIDE_API bool mosaicPng(const std::vector<std::string>& paths, int size, std::string& png,
                            std::string& why);
 
+// The same for a picture named by its host path (as platform::hostPath gives it): no name
+// lookup of the platform runs and the file is read by plain host calls, so a caller can
+// resolve the name under its own lock and decode on several threads without it.
+OUTSIDE_API bool hostThumbnailOf(const std::string& hostPath, int maxWidth, int maxHeight,
+                                 Image& out, std::string& why, Options* options = nullptr);
+OUTSIDE_API bool hostThumbnailPng(const std::string& hostPath, int box, std::string& png,
+                                  std::string& why, Options* options = nullptr);
+
 // The cache's names, for tests and tools: the file URI of a host (UTF-8) path, escaped as file
 // managers escape it, and the cache file that holds its thumbnail of the cache size `side`
 // (128, 256, 512 or 1024). Empty when there is no cache folder or the size is none of those.
