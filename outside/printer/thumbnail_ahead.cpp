@@ -2,6 +2,7 @@
 // name, the workers decode by host path alone.
 
 #include "vellumoire/printer/thumbnail_ahead.h"
+#include "vellumoire/platform/cores.h"
 
 #include <new>
 
@@ -43,7 +44,7 @@ Ahead::Use::Use(Ahead& ahead) : previous_(currentAhead) { currentAhead = &ahead;
 Ahead::Use::~Use() { currentAhead = previous_; }
 
 Ahead::Ahead(int workers, std::size_t window) {
-  if (workers < 1) workers = static_cast<int>(std::thread::hardware_concurrency());
+  if (workers < 1) workers = platform::usableCores();
   if (workers < 1) workers = 1;
   window_ = window > 0 ? window : 2 * static_cast<std::size_t>(workers);
   for (int i = 0; i < workers; ++i) {
@@ -123,6 +124,7 @@ bool Ahead::take(const char* path, int maxWidth, int maxHeight, Image& out, std:
 }
 
 void Ahead::work() {
+  platform::yieldToOtherThreads();  // what a person waits for comes first
   for (;;) {
     std::shared_ptr<Job> job;
     {
