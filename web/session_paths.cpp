@@ -14,17 +14,17 @@
 #include "vellumoire/platform/strings.h"
 #include "app/moved_folders.h"
 #include "web/session.h"
+#include "app/rewrite_plan.h"
 #include "app/text.h"
 
 namespace web {
 
 namespace {
 
-std::string upperCased(std::string text) {
-  std::vector<char> buf(text.begin(), text.end());
-  buf.push_back('\0');
-  platform::AnsiUpper(buf.data());
-  return std::string(buf.data());
+// An action's words as the page's sentence.
+std::string sentence(std::string words) {
+  if (!words.empty() && words[0] >= 'a' && words[0] <= 'z') words[0] = static_cast<char>(words[0] - 'a' + 'A');
+  return words + ".";
 }
 
 constexpr std::size_t kNamesLooked = 200;  // names of one folder looked for, at most
@@ -98,26 +98,15 @@ Reply AlbumSession::rewritePaths(const std::string& hostFrom, const std::string&
   while (to.size() > 1 && to.back() == '\\') to.pop_back();
   if (!platform::fileExists(to.c_str()))
     return Reply::error(400, "The folder " + hostTo + " is not there.");
-  // The rewrite replaces the beginning of every stored directory that begins with the old
-  // path: one that only begins with the same letters (/a/trip2 for /a/trip) is another
-  // directory, and such an old path is refused.
-  TBagMngr* bag = album_->getPBagMngr();
-  std::string fromUpper = upperCased(from);
-  int matching = 0;
-  for (std::uint32_t i = 0; bag != nullptr && i < bag->count(); ++i) {
-    if (bag->uses(i) == 0) continue;
-    std::string dir = upperCased(bag->directory(i));
-    if (dir.compare(0, fromUpper.size(), fromUpper) != 0) continue;
-    if (dir.size() > fromUpper.size() && dir[fromUpper.size()] != '\\')
-      return Reply::error(400, hostFrom + " would also rewrite " + app::displayPath(bag->directory(i)) +
-                                   ", which is another folder.");
-    ++matching;
-  }
-  if (matching == 0) return Reply::error(404, "No picture of the album lies in " + hostFrom + ".");
-  // As the batch rewrite does, both texts are upper-cased before the picture-file manager
-  // rewrites the directories.
-  std::string fromText = fromUpper, toText = upperCased(to);
-  album_->resetPaths(fromText.c_str(), toText.c_str());
+  // The folder as the disk spells it (Trip and TRIP are two), the new one as given, and no
+  // rewrite that would give two pictures one path (app/rewrite_plan.h).
+  app::RewritePlan plan;
+  app::Outcome planned = app::planRewrite(*album_, from, to, false, plan);
+  if (!planned.done()) return Reply::error(planned.kind == app::Kind::OutOfMemory ? 500 : 400, sentence(planned.words));
+  if (plan.moves.empty()) return Reply::error(404, "No picture of the album lies in " + hostFrom + ".");
+  app::Outcome applied = app::applyRewrite(*album_, plan);
+  if (!applied.done()) return Reply::error(500, sentence(applied.words));
+  int matching = static_cast<int>(plan.moves.size());
   album_->modified(1);
   view_.note("resetPaths", false, true, false);
   Reply reply;

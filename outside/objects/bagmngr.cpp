@@ -121,9 +121,22 @@ bool beginsWith(const std::string& text, const char* prefix, std::size_t length)
   return true;
 }
 
+// Whether dir is the folder `from` (byte for byte) or lies below it.
+bool isOrUnder(const std::string& dir, const char* from, std::size_t length) {
+  if (dir.size() < length || dir.compare(0, length, from, length) != 0) return false;
+  return dir.size() == length || dir[length] == '\\' || (length > 0 && from[length - 1] == '\\');
+}
+
 }  // namespace
 
-int TBagMngr::resetPaths(const char* from, const char* to) {
+int TBagMngr::resetPaths(const char* from, const char* to) { return rewrite(from, to, false); }
+
+int TBagMngr::resetPathsAsSpelled(const char* from, const char* to) {
+  if (from == nullptr) return 0;
+  return rewrite(from, to, true);
+}
+
+int TBagMngr::rewrite(const char* from, const char* to, bool asSpelled) {
   if (to == nullptr) return 0;
   std::size_t toLength = std::strlen(to);
   std::size_t fromLength = from == nullptr ? 0 : std::strlen(from);
@@ -137,7 +150,8 @@ int TBagMngr::resetPaths(const char* from, const char* to) {
       if (from == nullptr) {
         text.assign(to, toLength);
       } else {
-        if (!beginsWith(dir, from, fromLength)) continue;
+        if (asSpelled ? !isOrUnder(dir, from, fromLength) : !beginsWith(dir, from, fromLength))
+          continue;
         text.assign(to, toLength);
         text.append(dir, fromLength, std::string::npos);
       }

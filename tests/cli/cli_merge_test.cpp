@@ -184,8 +184,8 @@ TEST_F(CliMerge, ErrorsNameTheirFile) {
   }
 }
 
-// --picture-path and chpath take host directories as typed; the library stores them
-// upper-cased, and the pictures are still found.
+// --picture-path and chpath take host directories as typed (chpath stores them so; the
+// library upper-cases the merge's), and the pictures are still found.
 TEST_F(CliMerge, NewPicturePathsStillReachThePictures) {
   fs::rename(dir.host("pictures/winter/Snow"), dir.host("moved"));
   std::string snow = dir.host("snow.alb");
@@ -193,7 +193,7 @@ TEST_F(CliMerge, NewPicturePathsStillReachThePictures) {
 
   Result r = album({"chpath", snow, dir.host("moved") + "/", "--from", dir.host("pictures/winter/Snow")});
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, snow + ": 2 of 5 picture paths changed\n");
+  EXPECT_EQ(r.out, snow + ": 2 of 5 picture paths changed; 5 of 5 found on disk\n");
   int status;
   for (const fixture::TabView& tab : contents(snow, status))
     for (const fixture::PictureView& p : tab.pictures)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/printer/heif_items.h"
 #include "outside/printer/image_decoders.h"
 #include "testkit/heif_grid.h"
 #include "testkit/hostile_pictures.h"
@@ -60,21 +61,57 @@ TEST(HostilePictures, WhatAFileClaimsIsCheckedBeforeItIsMade) {
 }
 
 TEST(HostilePictures, AGridShowsEveryTileInItsPlace) {
-  // Four tiles of the four quarters: each quarter of the grid holds a whole tile, whose top
-  // left is red and bottom right yellow.
-  std::string grid = pictures::heifGridOf(heicTile(), 2, 2, 128, 128, 128, 128);
-  Image image;
-  std::string why;
-  ASSERT_TRUE(decodeImage(reinterpret_cast<const unsigned char*>(grid.data()), grid.size(), 128, 128, image, why))
-      << why;
-  ASSERT_EQ(image.width, 128);
-  ASSERT_EQ(image.height, 128);
-  for (int tx : {0, 64})
-    for (int ty : {0, 64}) {
-      SCOPED_TRACE("tile at " + std::to_string(tx) + ", " + std::to_string(ty));
-      EXPECT_EQ(quarters::name(quarters::pixelAt(image, tx + 16, ty + 16)), "red");
-      EXPECT_EQ(quarters::name(quarters::pixelAt(image, tx + 48, ty + 48)), "yellow");
-    }
+  // Tiles of the four quarters: each tile's place in the grid holds a whole tile, whose top
+  // left is red and bottom right yellow. The large grid (16.8 megapixels) is turned into rows
+  // from libheif's planes, the small one by libheif's conversion.
+  struct Case {
+    int tile, count, box;
+  } cases[] = {{64, 2, 128}, {512, 8, 256}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + " x " + std::to_string(c.count) + " tiles of " + std::to_string(c.tile));
+    std::vector<unsigned char> tile = encoded::heic(c.tile, c.tile);
+    const std::uint32_t side = static_cast<std::uint32_t>(c.tile * c.count);
+    std::string grid = pictures::heifGridOf({tile.begin(), tile.end()}, c.count, c.count, side, side, side, side);
+    Image image;
+    std::string why;
+    ASSERT_TRUE(decodeImage(reinterpret_cast<const unsigned char*>(grid.data()), grid.size(), c.box, c.box, image, why))
+        << why;
+    ASSERT_EQ(image.width, c.box);
+    ASSERT_EQ(image.height, c.box);
+    const int shown = c.box / c.count;  // a tile's side in the picture
+    for (int tx = 0; tx < c.count; ++tx)
+      for (int ty = 0; ty < c.count; ++ty) {
+        SCOPED_TRACE("tile " + std::to_string(tx) + ", " + std::to_string(ty));
+        EXPECT_EQ(quarters::name(quarters::pixelAt(image, tx * shown + shown / 4, ty * shown + shown / 4)), "red");
+        EXPECT_EQ(quarters::name(quarters::pixelAt(image, tx * shown + 3 * shown / 4, ty * shown + 3 * shown / 4)),
+                  "yellow");
+      }
+  }
+}
+
+TEST(HostilePictures, TheSizeAnHevcStreamCodesIsReadFromItsParameterSets) {
+  // heif-enc codes a picture at its own size (in steps of 8); the check of every stream of a
+  // file against the limits sees that size, whatever the file declares.
+  struct Case {
+    int width, height;
+  } cases[] = {{64, 64}, {320, 240}, {512, 512}, {1000, 64}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    std::vector<unsigned char> heic = encoded::heic(c.width, c.height);
+    ASSERT_FALSE(heic.empty());
+    long long w = 0, h = 0;
+    EXPECT_TRUE(imaging::codedPicturesFit(heic.data(), heic.size(), 16384, 64'000'000, w, h));
+    EXPECT_FALSE(imaging::codedPicturesFit(heic.data(), heic.size(), c.width - 1, 64'000'000, w, h));
+    EXPECT_GE(w, c.width);
+    EXPECT_LT(w, c.width + 8);
+    EXPECT_GE(h, c.height);
+    EXPECT_LT(h, c.height + 8);
+    EXPECT_FALSE(imaging::codedPicturesFit(heic.data(), heic.size(), 16384, static_cast<long long>(c.width) * c.height - 1, w, h));
+  }
+  // A parameter set cut short is no size.
+  const unsigned char cut[] = {0x42, 0x01, 0x01, 0x03, 0x70};
+  long long w = 0, h = 0;
+  EXPECT_FALSE(imaging::hevcCodedSize(cut, sizeof cut, w, h));
 }
 
 TEST(HostilePictures, ATiffInPlanesOfOneStripEachIsReadOnce) {

@@ -31,6 +31,10 @@ class OUTSIDE_API TBagMngr {
   // of entries changed. The rewrite is whole or not made: -1, with every entry as it was, when
   // memory runs out or a new text would be longer than a directory text may be (255).
   int resetPaths(const char* from, const char* to);
+  // The same for the entries that are the folder `from` as it is spelled, letter case and
+  // all, or lie below it (a '\\' follows from in them): on a host that tells letter case
+  // apart, Trip and TRIP are two folders. A NULL from changes nothing (0).
+  int resetPathsAsSpelled(const char* from, const char* to);
   void setMergeMode(int on);
   int mergeMode() const;
 
@@ -48,6 +52,7 @@ class OUTSIDE_API TBagMngr {
 
  private:
   TBagMngr() = default;
+  int rewrite(const char* from, const char* to, bool asSpelled);
   struct Table;
   Table* table_ = nullptr;
   int mergeMode_ = 0;
