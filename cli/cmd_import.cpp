@@ -14,6 +14,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "app/import_plan.h"
+#include "app/organize.h"
 #include "cli/open_argument.h"
 #include "cli/session.h"
 #include "cli/tab_lookup.h"
@@ -78,6 +79,10 @@ class ImportCommand : public Command {
   void configure(Arguments& arguments) override {
     arguments.required("album", album_, "The album file");
     arguments.required("folder", folder_, "The folder of pictures");
+    arguments.flag("--new", new_,
+                   "Add only the pictures the album holds in no tab yet (so a folder imported "
+                   "again after its tabs were renamed or its pictures moved adds only what is "
+                   "new)");
   }
 
   int run(Context& context) override {
@@ -106,7 +111,9 @@ class ImportCommand : public Command {
         meter->setText("Importing pictures");
       }
     }
-    int added = 0, refused = 0;
+    int added = 0, refused = 0, held = 0;
+    std::unordered_set<std::string> inAlbum;
+    if (new_) inAlbum = app::heldPaths(album);
     // The tabs filled, each once: folders whose names are one tab name (they differ only in
     // letter case, or agree in the part a tab name holds) fill one tab.
     std::vector<const TTab*> filled;
@@ -114,6 +121,12 @@ class ImportCommand : public Command {
     bool cancelled = false;
     for (const app::ImportTab& folder : plan.tabs) {
       if (folder.pictures.empty() || cancelled) continue;
+      if (new_ && std::all_of(folder.pictures.begin(), folder.pictures.end(),
+                              [&](const std::string& p) { return inAlbum.count(p) != 0; })) {
+        held += static_cast<int>(folder.pictures.size());  // no tab is made for them
+        if (meter != nullptr) meter->step(static_cast<int>(folder.pictures.size()));
+        continue;
+      }
       TTab* tab = app::findTab(album, folder.tabName);
       if (tab == nullptr) {
         if (int code = finish(context, app::addTab(album, folder.tabName, tab))) return code;
@@ -128,6 +141,11 @@ class ImportCommand : public Command {
           break;
         }
         if (meter != nullptr) meter->setMessage(app::utf8(path).c_str());
+        if (new_ && inAlbum.count(path) != 0) {
+          ++held;
+          if (meter != nullptr) meter->step(1);
+          continue;
+        }
         if (present.holds(path)) {
           ++refused;
           if (meter != nullptr) meter->step(1);
@@ -157,6 +175,7 @@ class ImportCommand : public Command {
     auto count = [](int n, const char* one, const char* many) {
       return std::to_string(n) + " " + (n == 1 ? one : many);
     };
+    if (held > 0) notes.push_back(std::to_string(held) + " already in the album");
     if (refused > 0) notes.push_back(std::to_string(refused) + " already there");
     if (plan.notPictures > 0)
       notes.push_back(count(plan.notPictures, "file skipped as not a picture",
@@ -176,6 +195,7 @@ class ImportCommand : public Command {
 
  private:
   std::string album_, folder_;
+  bool new_ = false;
 };
 
 }  // namespace

@@ -152,8 +152,10 @@ void printText(std::ostream& out, const std::string& file, const AlbumView& v,
     if (t.selected) out << " [selected]";
     if (static_cast<int>(i) == v.foundTab) out << " [found]";
     out << "\n";
-    for (const PictureView& p : t.pictures) {
-      out << "      " << p.path;
+    // Numbered as rm, mv, cp, caption and next take them.
+    for (std::size_t j = 0; j < t.pictures.size(); ++j) {
+      const PictureView& p = t.pictures[j];
+      out << "      " << j + 1 << "  " << p.path;
       if (!p.caption.empty()) out << "  \"" << p.caption << "\"";
       out << "  key " << hexKey(p.key) << "\n";
     }

@@ -11,6 +11,7 @@
 #include "app/text.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/exit_codes.h"
 #include "cli/open_argument.h"
 #include "cli/session.h"
 #include "vellumoire/objects/container.h"
@@ -24,7 +25,6 @@ namespace cli {
 
 namespace {
 
-constexpr int EXIT_FAILED = 1;
 // Pictures tried, in album order, for the four tiles: a few missing files do not leave the
 // mosaic empty, and an album of missing files is not read to its end.
 constexpr std::size_t PICTURES_TRIED = 16;

@@ -12,6 +12,8 @@ CommandList makeCommands() {
   list.push_back(makeImportCommand());
   list.push_back(makeRmtabCommand());
   list.push_back(makeRmCommand());
+  list.push_back(makeMvCommand());
+  list.push_back(makeCpCommand());
   list.push_back(makeRenameCommand());
   list.push_back(makeCaptionCommand());
   list.push_back(makeSortCommand());

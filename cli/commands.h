@@ -13,6 +13,8 @@ std::unique_ptr<Command> makeAddCommand();
 std::unique_ptr<Command> makeImportCommand();
 std::unique_ptr<Command> makeRmtabCommand();
 std::unique_ptr<Command> makeRmCommand();
+std::unique_ptr<Command> makeMvCommand();
+std::unique_ptr<Command> makeCpCommand();
 std::unique_ptr<Command> makeRenameCommand();
 std::unique_ptr<Command> makeCaptionCommand();
 std::unique_ptr<Command> makeSortCommand();

@@ -9,7 +9,7 @@
 
 namespace cli {
 
-constexpr int EXIT_FAILED = 1;  // check, next and print: not everything was done
+constexpr int EXIT_FAILED = 1;  // check, next, print, thumbnail, rmtab: not everything was done
 constexpr int EXIT_USAGE = 64;
 constexpr int EXIT_NOT_FOUND = 65;    // the album lacks the named tab, or the picture number
 constexpr int EXIT_BAD_PICTURE = 66;  // a picture file that cannot be read or is no picture
@@ -25,8 +25,9 @@ struct ExitCode {
 inline constexpr ExitCode EXIT_CODES[] = {
     {ALBUM_OK, "ALBUM_OK", "success"},
     {ALBUM_NO_GROUP, "ALBUM_NO_GROUP",
-     "the tab group cannot be made (out of memory); for check, next and print: a picture is "
-     "missing, nothing matched, or printing failed"},
+     "the tab group cannot be made (out of memory); for check, next, print and thumbnail: a "
+     "picture is missing, nothing matched, printing failed, or no picture could be shown; for "
+     "rmtab: the question was not answered yes"},
     {ALBUM_CANNOT_OPEN, "ALBUM_CANNOT_OPEN",
      "the album file cannot be opened (missing, or another program has it open)"},
     {ALBUM_READ_ERROR, "ALBUM_READ_ERROR", "the album file is damaged or cut short"},

@@ -3,6 +3,7 @@
 // in a tab (from 1); and how a picture's path is shown.
 
 #include <string>
+#include <vector>
 
 #include "app/edit.h"
 #include "cli/command.h"
@@ -19,6 +20,10 @@ TTab* tabArgument(Context& context, TAlbum& album, const std::string& albumArg,
                   const std::string& name);
 // Picture number n (from 1) of tab; on failure prints one line that gives the range.
 TItem* pictureArgument(Context& context, TTab& tab, long n);
+// Pictures of tab by their numbers (from 1) as typed: "3", or a range "2-5", in the order
+// given; each once. On failure prints one line (the range, or what is wrong) and returns false.
+bool pictureListArgument(Context& context, TTab& tab, const std::vector<std::string>& numbers,
+                         std::vector<TItem*>& pictures);
 // A new tab name (UTF-8) as ANSI: 1 to 79 characters. Prints why not and returns false.
 bool tabNameArgument(Context& context, const std::string& name, std::string& ansi);
 

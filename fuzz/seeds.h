@@ -13,6 +13,7 @@ namespace seeds {
 int makeProfileSeeds(const std::string& dir);
 int makeImageSeeds(const std::string& dir);
 int makeAlbumSeeds(const std::string& dir);
+int makeServerSeeds(const std::string& dir);
 
 // HEIC, AVIF, WebP and TIFF seeds (name, bytes), made from the given JPEG pictures (and a PNG
 // with alpha) by the formats' encoders; a seed whose encoder failed is empty.

@@ -1,4 +1,5 @@
-// fuzz_seeds DIR: writes the seed corpora into DIR/profile, DIR/image and DIR/album_file.
+// fuzz_seeds DIR: writes the seed corpora into DIR/profile, DIR/image, DIR/album_file and
+// DIR/server.
 
 #include <cstdio>
 #include <filesystem>
@@ -28,7 +29,8 @@ int main(int argc, char** argv) {
   };
   const Corpus corpora[] = {{"profile", seeds::makeProfileSeeds},
                             {"image", seeds::makeImageSeeds},
-                            {"album_file", seeds::makeAlbumSeeds}};
+                            {"album_file", seeds::makeAlbumSeeds},
+                            {"server", seeds::makeServerSeeds}};
   for (const Corpus& c : corpora) {
     std::string dir = root + "/" + c.target;
     std::error_code ec;

@@ -27,6 +27,14 @@ if [ "${BENCH_UNITS:-0}" = 1 ]; then
   done
 fi
 
+# The server under load: 50 clients changing the album for 60 s, after 24 header floods at once.
+if [ -x "$build/bench/serve_load" ] && [ -x "$build/cli/album" ]; then
+  echo
+  echo "== album serve under load (50 clients, 60 s; milliseconds)"
+  "$build/bench/serve_load" "$build/cli/album" "${SERVE_LOAD_CLIENTS:-50}" "${SERVE_LOAD_SECONDS:-60}" \
+    | tee "$build/serve-load.json"
+fi
+
 # The browser notebook in Chromium: the time until the first screen's thumbnails are shown
 # on the sample pictures (the server's own answers are rows of the table above).
 if command -v chromium >/dev/null && command -v chromedriver >/dev/null && [ -x "$build/cli/album" ]; then

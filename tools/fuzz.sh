@@ -20,7 +20,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 : >"$summary"
 status=0
-for target in profile image album_file; do
+for target in profile image album_file server; do
   exe=$bin/fuzz_$target
   if [[ ! -x $exe ]]; then
     echo "fuzz $target: not built (its sources have not landed)" | tee -a "$summary"

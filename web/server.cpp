@@ -86,15 +86,12 @@ WebServer::Impl::Impl(AlbumSession& s, ServeOptions o)
       token(options.token.empty() ? newToken() : options.token),
       jobs([this](const std::string& data) { hub.publish("job", data); }, options.onMeterStep),
       thumbs(makeThumbnailSource(), options.thumbnailWorkers, 96u << 20),
-      chooser(options.roots) {
-  net.reset(makeNet(*this));
-  removeFoldersOfEndedServers(printParentOf(options));
-}
+      chooser(options.roots) {}
 
 WebServer::Impl::~Impl() {
   hub.close();
   jobs.cancelAll();
-  stopNetWorkers(*net);
+  if (net) stopNetWorkers(*net);
   std::error_code ec;
   if (!workFolder.empty()) std::filesystem::remove_all(workFolder, ec);
 }
@@ -141,8 +138,10 @@ bool WebServer::bind(std::string& why) {
     why = "no access token could be made (the system's random source cannot be read)";
     return false;
   }
+  if (!impl_->net) impl_->net.reset(makeNet(*impl_));
   int port = bindNet(*impl_->net, impl_->options.port, why);
   if (port <= 0) return false;
+  removeFoldersOfEndedServers(printParentOf(impl_->options));
   impl_->port = port;
   std::string self = "127.0.0.1:" + std::to_string(port);
   impl_->security =
@@ -189,13 +188,15 @@ std::string WebServer::writeOpeningPage(const std::string& folder) const {
   return ok ? file : "";
 }
 
-void WebServer::run() { runNet(*impl_->net); }
+void WebServer::run() {
+  if (impl_->net && !impl_->stopped) runNet(*impl_->net);
+}
 
 void WebServer::stop() {
   if (impl_->stopped.exchange(true)) return;
   impl_->hub.close();
   impl_->jobs.cancelAll();
-  stopNet(*impl_->net);
+  if (impl_->net) stopNet(*impl_->net);
   impl_->thumbs.stop();
 }
 

@@ -42,7 +42,7 @@ struct ServeOptions {
   ServeLimits limits;
   // Where the printed PDFs go: a folder album-serve-PID-N made in it at the first print ("":
   // the system's temporary folder). Folders of servers that no longer run are removed when
-  // the server is made.
+  // the server binds its port.
   std::string printParent;
 };
 

@@ -60,7 +60,8 @@ struct WebServer::Impl {
   Impl(AlbumSession& s, ServeOptions o);
   ~Impl();
 
-  // The network's side, first made and last gone: the album's side hands it work until the end.
+  // The network's side, made by the bind and gone last: the album's side hands it work until
+  // the end. A server that is never bound (the fuzzer's) has none.
   std::unique_ptr<Net, NetDeleter> net;
   AlbumSession& session;
   ServeOptions options;

@@ -170,9 +170,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void start() { awaitRequest(); }
 
-  // Waiting for a request's bytes (none yet, or a part), nothing being answered: such a
-  // connection may be closed to make room for another.
-  bool idle() const { return !busy_ && !closing_; }
+  // Waiting for a request's bytes (none yet, or a part), or dropping what a refused peer still
+  // sends: such a connection may be closed to make room for another. One being answered, or
+  // handed to a page's push channel, is not.
+  bool idle() const { return lingering_ || (!busy_ && !closing_); }
   Clock::time_point since() const { return since_; }
 
   void close() {
@@ -296,6 +297,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // the answer is not lost to a reset of the connection.
   void linger() {
     closing_ = true;
+    lingering_ = true;
     beast::error_code ec;
     stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
     stream_.expires_after(std::chrono::seconds(2));
@@ -319,7 +321,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   beast::flat_buffer buffer_;
   RequestReader reader_;
   Clock::time_point since_, headerDeadline_, bodyDeadline_;
-  bool busy_ = false, closing_ = false, keepAlive_ = true;
+  bool busy_ = false, closing_ = false, lingering_ = false, keepAlive_ = true;
   std::size_t drained_ = 0;
   char scratch_[4096];
 };

@@ -184,9 +184,11 @@ Reply AlbumSession::changed(Reply reply, bool save) {
   if (save) saveNow();
   reply.body["saved"] = save_.ok;
   reply.body["saveMessage"] = save_.message;
+  std::uint64_t tabsBefore = tabsVersion_;
   publishLocked();
   // The page that asked draws the new state at once, before the event reaches it.
   reply.body["state"] = stateLocked();
+  if (tabsVersion_ == tabsBefore) reply.body["state"].erase("tabs");
   return reply;
 }
 
@@ -207,6 +209,10 @@ Json AlbumSession::stateLocked() {
                         {"count", pictures == nullptr ? 0 : pictures->count()},
                         {"found", tab == album_->foundTab}});
   }
+  if (tabs != lastTabs_) {
+    lastTabs_ = tabs;
+    ++tabsVersion_;
+  }
   int shown = view_.contentsShown() ? -1 : indexOfTab(view_.shownTab());
   Json current = nullptr;
   if (album_ != nullptr && album_->getCurrentItem() != nullptr) {
@@ -224,6 +230,7 @@ Json AlbumSession::stateLocked() {
               {"album", app::utf8(title)},
               {"path", app::displayPath(path_)},
               {"readOnly", readOnlyReason_},
+              {"tabsVersion", tabsVersion_},
               {"tabs", std::move(tabs)},
               {"shown", shown},
               {"current", std::move(current)},
@@ -236,7 +243,11 @@ void AlbumSession::publishLocked() {
   ViewChanges changes = view_.take();
   if (changes.tabs || changes.contents) ++dataVersion_;
   if (!publish_) return;
+  std::uint64_t tabsBefore = tabsVersion_;
   Json event = stateLocked();
+  // A change that left the tabs as they were sends none of them: with thousands of tabs the
+  // list is most of the state, and every page holds it already.
+  if (tabsVersion_ == tabsBefore) event.erase("tabs");
   event["calls"] = changes.calls;
   event["changed"] = Json{{"tabs", changes.tabs}, {"contents", changes.contents},
                           {"current", changes.current}};

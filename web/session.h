@@ -81,7 +81,10 @@ class AlbumSession {
   // Told of every change, with the state to push to the pages (the state as JSON text).
   void setPublisher(std::function<void(const std::string&)> publish);
 
-  // What every page shows: the tabs, what the view shows, the save state. Locks.
+  // What every page shows: the tabs, what the view shows, the save state. Locks. The state
+  // pushed after a change, and the one its answer carries, hold "tabs" only when the change
+  // made the list of tabs (names, counts, order) other than before; "tabsVersion" tells which
+  // list a state goes with, so that a page that missed one asks for the whole state.
   Json state();
 
   // Reading (`tab` is a tab's identity here and below).
@@ -153,6 +156,8 @@ class AlbumSession {
   std::vector<std::pair<const TTab*, int>> tabIds_;  // in the order of the tabs
   std::unordered_map<int, TTab*> tabOfId_;
   int nextTabId_ = 0;
+  Json lastTabs_ = Json::array();  // the list of tabs of the last state made
+  std::uint64_t tabsVersion_ = 0;   // changes of that list
   struct SaveState {
     bool ok = true;
     std::string message = "Opened";

@@ -227,7 +227,9 @@ bool readWithExiv2(const std::vector<unsigned char>& data, PhotoFacts& out, bool
     out.width = facts.width;
     out.height = facts.height;
     return true;
-  } catch (...) {  // exiv2's errors, and memory
+  } catch (const std::bad_alloc&) {
+    throw;  // no memory is no verdict on the file
+  } catch (...) {  // exiv2's errors: a file it cannot make out
     return false;
   }
 }
@@ -246,12 +248,20 @@ bool readPhotoFacts(const char* ansiPath, PhotoFacts& out, std::string& why) {
     std::vector<unsigned char> data;
     long size = 0;
     bool whole = false;
-    if (!readFile(ansiPath, HEAD_BYTES, data, size, whole, why)) return false;
+    if (!readFile(ansiPath, HEAD_BYTES, data, size, whole, why)) {
+      int error = platform::lastFileError();
+      out.missing = error == ENOENT || error == ENOTDIR;
+      return false;
+    }
     out.fileSize = size;
     out.hostPath = platform::hostPath(ansiPath);
     platform::HostFileInfo info;
-    if (!out.hostPath.empty() && platform::hostFileInfo(out.hostPath, info))
-      out.modified = platform::localTimeText(info.modified);
+    if (out.hostPath.empty() || !platform::hostFileInfo(out.hostPath, info)) {
+      why = fileWhy("looked at");
+      out = PhotoFacts();
+      return false;
+    }
+    out.modified = platform::localTimeText(info.modified);
     ImageFormat format = sniffImageFormat(data.data(), data.size());
     if (format != ImageFormat::Unknown) out.format = imageFormatName(format);
     bool exif = false;
@@ -271,7 +281,7 @@ bool readPhotoFacts(const char* ansiPath, PhotoFacts& out, std::string& why) {
     return true;
   } catch (const std::bad_alloc&) {
     out = PhotoFacts();
-    why = "out of memory";
+    why = OUT_OF_MEMORY;
     return false;
   }
 }

@@ -34,6 +34,7 @@ bool interrupted() { return interruptSeen != 0; }
 void clearInterrupted() { interruptSeen = 0; }
 
 bool stderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+bool stdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 int terminalColumns() {
   struct winsize size {};

@@ -130,7 +130,86 @@ constexpr std::uint32_t fourcc(const char* t) {
          (std::uint32_t(static_cast<unsigned char>(t[2])) << 8) | std::uint32_t(static_cast<unsigned char>(t[3]));
 }
 
+// The item properties (ipco's boxes, from 1) associated with each item (ipma).
+std::map<std::uint32_t, std::vector<unsigned>> associations(const unsigned char* data, const Box& ipma) {
+  std::map<std::uint32_t, std::vector<unsigned>> out;
+  Reader r{data, ipma.content, ipma.end};
+  int version = static_cast<int>(r.number(1));
+  int flags = static_cast<int>(r.number(3));
+  std::uint64_t entries = r.number(4);
+  for (std::uint64_t i = 0; r.ok && i < entries; ++i) {
+    std::uint32_t id = static_cast<std::uint32_t>(r.number(version < 1 ? 2 : 4));
+    std::uint64_t count = r.number(1);
+    for (std::uint64_t k = 0; r.ok && k < count; ++k) {
+      std::uint64_t v = r.number((flags & 1) != 0 ? 2 : 1);
+      unsigned index = static_cast<unsigned>((flags & 1) != 0 ? v & 0x7FFF : v & 0x7F);
+      if (r.ok) out[id].push_back(index);
+    }
+  }
+  return out;
+}
+
+// The first item a grid or overlay is made of (iref's "dimg"); 0 when none.
+std::uint32_t firstPart(const unsigned char* data, const Box& iref, std::uint32_t id) {
+  Reader r{data, iref.content, iref.end};
+  int version = static_cast<int>(r.number(1));
+  r.skip(3);
+  if (!r.ok) return 0;
+  const int idBytes = version == 0 ? 2 : 4;
+  for (const Box& ref : boxesIn(data, r.at, iref.end)) {
+    Reader e{data, ref.content, ref.end};
+    std::uint32_t from = static_cast<std::uint32_t>(e.number(idBytes));
+    std::uint64_t count = e.number(2);
+    std::uint32_t first = count > 0 ? static_cast<std::uint32_t>(e.number(idBytes)) : 0;
+    if (e.ok && from == id && std::memcmp(ref.type, "dimg", 4) == 0) return first;
+  }
+  return 0;
+}
+
 }  // namespace
+
+CodedChroma codedChroma(const unsigned char* data, std::size_t length, std::uint32_t id) {
+  if (data == nullptr) return CodedChroma::Unknown;
+  const std::vector<Box> top = boxesIn(data, 0, length);
+  const Box* meta = named(top, "meta");
+  if (meta == nullptr || meta->end - meta->content < 4) return CodedChroma::Unknown;
+  const std::vector<Box> inMeta = boxesIn(data, meta->content + 4, meta->end);
+  const Box* iprp = named(inMeta, "iprp");
+  if (iprp == nullptr) return CodedChroma::Unknown;
+  const std::vector<Box> inIprp = boxesIn(data, iprp->content, iprp->end);
+  const Box* ipco = named(inIprp, "ipco");
+  const Box* ipma = named(inIprp, "ipma");
+  if (ipco == nullptr || ipma == nullptr) return CodedChroma::Unknown;
+  const std::vector<Box> properties = boxesIn(data, ipco->content, ipco->end);
+  const std::map<std::uint32_t, std::vector<unsigned>> of = associations(data, *ipma);
+  const Box* iref = named(inMeta, "iref");
+  // A grid of grids is no picture libheif makes; a few steps are enough.
+  for (int depth = 0; depth < 4 && id != 0; ++depth) {
+    auto found = of.find(id);
+    if (found == of.end()) return CodedChroma::Unknown;
+    for (unsigned index : found->second) {
+      if (index == 0 || index > properties.size()) continue;
+      const Box& p = properties[index - 1];
+      const std::size_t size = p.end - p.content;
+      if (std::memcmp(p.type, "hvcC", 4) == 0 && size > 16) {
+        switch (data[p.content + 16] & 3) {
+          case 0: return CodedChroma::Monochrome;
+          case 1: return CodedChroma::Chroma420;
+          case 2: return CodedChroma::Chroma422;
+          default: return CodedChroma::Chroma444;
+        }
+      }
+      if (std::memcmp(p.type, "av1C", 4) == 0 && size > 2) {
+        const unsigned b = data[p.content + 2];
+        if ((b & 0x10) != 0) return CodedChroma::Monochrome;
+        const bool x = (b & 0x08) != 0, y = (b & 0x04) != 0;
+        return x && y ? CodedChroma::Chroma420 : x ? CodedChroma::Chroma422 : CodedChroma::Chroma444;
+      }
+    }
+    id = iref != nullptr ? firstPart(data, *iref, id) : 0;  // a grid's or overlay's first picture
+  }
+  return CodedChroma::Unknown;
+}
 
 bool derivedPicturesFit(const unsigned char* data, std::size_t length, long long maxSide,
                         long long maxPixels, long long& width, long long& height) {

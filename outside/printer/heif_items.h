@@ -5,6 +5,7 @@
 // had libheif make 15,616 x 12,032). Internal to outside/printer.
 
 #include <cstddef>
+#include <cstdint>
 
 namespace imaging {
 
@@ -14,5 +15,11 @@ namespace imaging {
 // them itself).
 bool derivedPicturesFit(const unsigned char* data, std::size_t length, long long maxSide,
                         long long maxPixels, long long& width, long long& height);
+
+// How the coded picture of item `id` samples its colours, as its coding's configuration
+// (hvcC, av1C) says; of a grid or overlay, its first picture's. libheif gives a decoded
+// picture in another sampling unless it is asked for this one.
+enum class CodedChroma { Unknown, Monochrome, Chroma420, Chroma422, Chroma444 };
+CodedChroma codedChroma(const unsigned char* data, std::size_t length, std::uint32_t id);
 
 }  // namespace imaging

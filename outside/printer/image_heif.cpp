@@ -13,6 +13,7 @@
 
 #include "outside/printer/image_decoders.h"
 #include "outside/printer/heif_items.h"
+#include "outside/printer/heif_planes.h"
 #include "outside/printer/image_heif_av1.h"
 
 namespace imaging {
@@ -21,6 +22,8 @@ namespace {
 
 constexpr std::size_t MAX_EXIF_BYTES = 1 << 20;
 constexpr int MAX_THUMBNAILS = 8;
+// Larger pictures are turned from their own planes into rows here (heif_planes.h).
+constexpr long long PLANES_ABOVE_PIXELS = 16'000'000;
 
 struct ContextFree {
   void operator()(heif_context* c) const { heif_context_free(c); }
@@ -102,7 +105,7 @@ int exifOrientationOf(heif_image_handle* handle) {
 }
 
 // The smallest embedded thumbnail at least wantW x wantH, or none.
-Handle thumbnailFor(heif_image_handle* primary, int wantW, int wantH) {
+Handle thumbnailFor(heif_image_handle* primary, int wantW, int wantH, heif_item_id& id) {
   heif_item_id ids[MAX_THUMBNAILS];
   int n = heif_image_handle_get_list_of_thumbnail_IDs(primary, ids, MAX_THUMBNAILS);
   Handle best;
@@ -116,6 +119,7 @@ Handle thumbnailFor(heif_image_handle* primary, int wantW, int wantH) {
     if (best == nullptr || tw * th < bestPixels) {
       bestPixels = tw * th;
       best = std::move(thumb);
+      id = ids[i];
     }
   }
   return best;
@@ -140,6 +144,9 @@ bool decodeHeif(const DecodeRequest& request, Image& out, std::string& why) {
     return false;
   }
   heif_context_set_maximum_image_size_limit(context.get(), MAX_HEIF_SIDE);
+  // Tiles in this thread: the pictures are decoded one to a worker, on as many workers as
+  // the machine has cores, and libheif would start threads of its own for every grid.
+  heif_context_set_max_decoding_threads(context.get(), 0);
   heif_error error = heif_context_read_from_memory_without_copy(context.get(), data, length, nullptr);
   if (error.code != heif_error_Ok) return fail(why, kind, error);
   heif_image_handle* p = nullptr;
@@ -163,7 +170,9 @@ bool decodeHeif(const DecodeRequest& request, Image& out, std::string& why) {
   const int wantW = target.width, wantH = target.height;
   int thumbW = 0, thumbH = 0;
   fitStored(width, height, target.orientation, request.previewWidth, request.previewHeight, thumbW, thumbH);
-  Handle thumbnail = thumbnailFor(p, thumbW, thumbH);
+  heif_item_id sourceId = 0;
+  if (heif_context_get_primary_image_ID(context.get(), &sourceId).code != heif_error_Ok) sourceId = 0;
+  Handle thumbnail = thumbnailFor(p, thumbW, thumbH, sourceId);
   heif_image_handle* source = thumbnail != nullptr ? thumbnail.get() : p;
 
   std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
@@ -175,11 +184,51 @@ bool decodeHeif(const DecodeRequest& request, Image& out, std::string& why) {
   // Named for the picture's own stream; libheif picks the same decoder for the streams it
   // decodes on its own (alpha plane, grid tiles) by rank, and its usual decoder for other codecs.
   if (options->version >= 4) options->decoder_id = AV1_DECODER_ID;
+  bool premultiplied = heif_image_handle_is_premultiplied_alpha(source) != 0;
+  RowScaler scaler;
+  // The decoder's own planes, in the sampling and depth they are coded in (libheif converts
+  // to what it is asked for, and makes a whole second picture to do so), turned into rows
+  // here; libheif's conversion to RGBA only for what is coded otherwise.
+  heif_colorspace space = heif_colorspace_YCbCr;
+  heif_chroma chroma = heif_chroma_undefined;
+  switch (codedChroma(data, length, sourceId)) {
+    case CodedChroma::Monochrome: space = heif_colorspace_monochrome, chroma = heif_chroma_monochrome; break;
+    case CodedChroma::Chroma420: chroma = heif_chroma_420; break;
+    case CodedChroma::Chroma422: chroma = heif_chroma_422; break;
+    case CodedChroma::Chroma444: chroma = heif_chroma_444; break;
+    case CodedChroma::Unknown: break;
+  }
   heif_image* decoded = nullptr;
+  Picture picture;
+  // Only for large pictures, where it counts (426 MB against 276 MB at 63 megapixels): for
+  // the others libheif's own conversion is the quicker. Pictures of more than 8 bits are
+  // left to it as well: asked for their own sampling, libheif 1.15 holds more of them than
+  // for RGBA (906 MB against 786 MB at 63 megapixels of 10 bits).
+  const long long sourcePixels = static_cast<long long>(heif_image_handle_get_width(source)) *
+                                 heif_image_handle_get_height(source);
+  if (sourcePixels > PLANES_ABOVE_PIXELS && chroma != heif_chroma_undefined &&
+      heif_image_handle_get_luma_bits_per_pixel(source) <= 8 &&
+      heif_image_handle_get_chroma_bits_per_pixel(source) <= 8) {
+    error = heif_decode_image(source, &decoded, space, chroma, options.get());
+    if (error.code != heif_error_Ok) return fail(why, kind, error);
+    picture.reset(decoded);
+    const int pw = heif_image_get_width(decoded, heif_channel_Y), ph = heif_image_get_height(decoded, heif_channel_Y);
+    if (pw > 0 && ph > 0 && pw <= MAX_SIDE && ph <= MAX_SIDE) {
+      scaler.start(pw, ph, std::min(wantW, pw), std::min(wantH, ph), out);
+      if (planeRows(decoded, premultiplied, scaler)) {
+        scaler.end();
+        finish(out, target);
+        return true;
+      }
+    }
+    picture.reset();
+    out = Image();
+  }
+  decoded = nullptr;
   error = heif_decode_image(source, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
                             options.get());
   if (error.code != heif_error_Ok) return fail(why, kind, error);
-  Picture picture(decoded);
+  picture.reset(decoded);
   int stride = 0;
   const std::uint8_t* plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
   int dw = heif_image_get_width(decoded, heif_channel_interleaved);
@@ -188,8 +237,6 @@ bool decodeHeif(const DecodeRequest& request, Image& out, std::string& why) {
     why = std::string("the ") + kind + " picture has an unexpected layout";
     return false;
   }
-  bool premultiplied = heif_image_handle_is_premultiplied_alpha(source) != 0;
-  RowScaler scaler;
   scaler.start(dw, dh, std::min(wantW, dw), std::min(wantH, dh), out);
   std::vector<std::uint32_t> row(static_cast<std::size_t>(dw));
   for (int y = 0; y < dh; ++y) {

@@ -60,21 +60,32 @@ TEST(HostilePictures, WhatAFileClaimsIsCheckedBeforeItIsMade) {
 }
 
 TEST(HostilePictures, AGridShowsEveryTileInItsPlace) {
-  // Four tiles of the four quarters: each quarter of the grid holds a whole tile, whose top
-  // left is red and bottom right yellow.
-  std::string grid = pictures::heifGridOf(heicTile(), 2, 2, 128, 128, 128, 128);
-  Image image;
-  std::string why;
-  ASSERT_TRUE(decodeImage(reinterpret_cast<const unsigned char*>(grid.data()), grid.size(), 128, 128, image, why))
-      << why;
-  ASSERT_EQ(image.width, 128);
-  ASSERT_EQ(image.height, 128);
-  for (int tx : {0, 64})
-    for (int ty : {0, 64}) {
-      SCOPED_TRACE("tile at " + std::to_string(tx) + ", " + std::to_string(ty));
-      EXPECT_EQ(quarters::name(quarters::pixelAt(image, tx + 16, ty + 16)), "red");
-      EXPECT_EQ(quarters::name(quarters::pixelAt(image, tx + 48, ty + 48)), "yellow");
-    }
+  // Tiles of the four quarters: each tile's place in the grid holds a whole tile, whose top
+  // left is red and bottom right yellow. The large grid (16.8 megapixels) is turned into rows
+  // from libheif's planes, the small one by libheif's conversion.
+  struct Case {
+    int tile, count, box;
+  } cases[] = {{64, 2, 128}, {512, 8, 256}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + " x " + std::to_string(c.count) + " tiles of " + std::to_string(c.tile));
+    std::vector<unsigned char> tile = encoded::heic(c.tile, c.tile);
+    const std::uint32_t side = static_cast<std::uint32_t>(c.tile * c.count);
+    std::string grid = pictures::heifGridOf({tile.begin(), tile.end()}, c.count, c.count, side, side, side, side);
+    Image image;
+    std::string why;
+    ASSERT_TRUE(decodeImage(reinterpret_cast<const unsigned char*>(grid.data()), grid.size(), c.box, c.box, image, why))
+        << why;
+    ASSERT_EQ(image.width, c.box);
+    ASSERT_EQ(image.height, c.box);
+    const int shown = c.box / c.count;  // a tile's side in the picture
+    for (int tx = 0; tx < c.count; ++tx)
+      for (int ty = 0; ty < c.count; ++ty) {
+        SCOPED_TRACE("tile " + std::to_string(tx) + ", " + std::to_string(ty));
+        EXPECT_EQ(quarters::name(quarters::pixelAt(image, tx * shown + shown / 4, ty * shown + shown / 4)), "red");
+        EXPECT_EQ(quarters::name(quarters::pixelAt(image, tx * shown + 3 * shown / 4, ty * shown + 3 * shown / 4)),
+                  "yellow");
+      }
+  }
 }
 
 TEST(HostilePictures, ATiffInPlanesOfOneStripEachIsReadOnce) {

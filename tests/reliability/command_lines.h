@@ -42,6 +42,12 @@ inline const std::vector<CommandLine>& commandLines() {
         {"chpath", {"chpath", a, t.runDir() + "/moved", "--from", t.picture("Beach")}, true},
         {"print", {"print", a, t.run("A.PDF")}},
         {"check", {"check", a}},
+        {"mv", {"mv", a, "Beach", "1", "--to", "Snow"}, true},
+        {"cp", {"cp", a, "Beach", "1-2", "--to", "Snow"}, true},
+        {"sort (a tab by name)", {"sort", a, "Beach", "--by", "name"}, true},
+        {"sort (a tab by date)", {"sort", a, "Beach", "--by", "date"}, true},
+        {"import --new", {"import", a, t.picture("Import"), "--new"}, true},
+        {"thumbnail", {"thumbnail", a, t.run("A.PNG"), "--size", "64"}},
     };
   }();
   return list;

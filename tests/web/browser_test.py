@@ -755,6 +755,27 @@ def scene_merge_print_cancel(paced, a, folder, downloads):
     a.find_element(By.ID, "progress-close").click()
 
 
+def scene_seven_pages(server, downloads):
+    """Seven pages of the album at once, more than the browser's six connections to one host:
+    each loads, and a change made in the last one reaches the first (the pages' pushes hold
+    none of those connections)."""
+    d = make_browser(downloads)
+    try:
+        d.get(server.url)
+        wait_for("the first page shows the album", lambda: tab_names(d))
+        first = d.current_window_handle
+        for i in range(6):
+            d.switch_to.new_window("tab")
+            d.get(server.url)
+            wait_for(f"page {i + 2} of 7 shows the album", lambda: tab_names(d))
+        target = "Travel" if shown(d) != "Travel" else "summer"
+        open_tab(d, target)
+        d.switch_to.window(first)
+        wait_for("the first page follows the seventh", lambda: shown(d) == target)
+    finally:
+        d.quit()
+
+
 def shoot(d, path):
     """A screenshot without a focus ring that the keyboard left."""
     d.execute_script("document.activeElement.blur()")
@@ -882,6 +903,7 @@ def main():
         paced = Server([args.paced, paced_album, "400"], cache)
         servers.append(paced)
         scene_merge_print_cancel(paced, wa, folder, downloads)
+        scene_seven_pages(server, downloads)
 
         code, out, err = server.stop()
         servers.remove(server)

@@ -876,7 +876,7 @@ TEST_F(ServedAlbum, KeepsOnlyThePdfsAPageCanStillDownload) {
   EXPECT_EQ(left, kept);
 }
 
-// A server that starts removes the print folders of servers that no longer run (a killed
+// A server that binds its port removes the print folders of servers that no longer run (a killed
 // one left its PDFs for good), and nothing else.
 TEST_F(ServedAlbum, RemovesThePrintFoldersOfServersThatEnded) {
   pid_t child = fork();
@@ -907,7 +907,11 @@ TEST_F(ServedAlbum, RemovesThePrintFoldersOfServersThatEnded) {
   }
   web::ServeOptions options;
   options.printParent = parent.string();
-  { web::WebServer another(session, options); }
+  {
+    web::WebServer another(session, options);
+    std::string why;
+    ASSERT_TRUE(another.bind(why)) << why;
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(fs::exists(fs::symlink_status(parent / c.name)), !c.removed);

@@ -5,6 +5,8 @@ import {$, counted} from './common.js';
 
 let state = null;
 const followers = [];
+let catchUp = () => {};  // asks for the whole state
+let catchingUp = false;
 
 // The state last told, null before the first answer.
 export function album() { return state; }
@@ -15,9 +17,26 @@ export function shownTab() { return state && state.shown >= 0 ? state.tabs[state
 // something in the page had the keyboard before it.
 export function onChange(follow) { followers.push(follow); }
 
+// `ask()` resolves with the whole state, for a state that came without the tabs of a list
+// this page does not hold.
+export function onStale(ask) { catchUp = ask; }
+
 export function applyState(next) {
   const old = state;
   if (old && next.version < old.version) return;  // an answer overtaken by an event
+  if (!next.tabs) {
+    // A change that left the tabs as they were sends none: they are the ones held, when the
+    // page holds that list; else the whole state is asked for.
+    if (!old || old.tabsVersion !== next.tabsVersion) {
+      if (!catchingUp) {
+        catchingUp = true;
+        catchUp().then((whole) => { catchingUp = false; if (whole) applyState(whole); },
+                       () => { catchingUp = false; });
+      }
+      return;
+    }
+    next.tabs = old.tabs;
+  }
   const hadFocus = !!document.activeElement && document.activeElement !== document.body;
   state = next;
   document.title = next.album + ' — Album';

@@ -4,7 +4,7 @@
 // the page is a module of its own; this one starts them and draws each new state.
 
 import {$, act} from './common.js';
-import {album, onChange, applyState, shownTab} from './album.js';
+import {album, onChange, onStale, applyState, shownTab} from './album.js';
 import {get, takeToken} from './net.js';
 import {listen} from './push.js';
 import {renderTabs, focusTab, wireTabs} from './tabs.js';
@@ -37,6 +37,7 @@ function follow(next, old, hadFocus) {
 
 async function start() {
   onChange(follow);
+  onStale(() => get('/api/state').catch(() => null));
   onOpen(openViewer);
   wireTabs();
   wireGrid();

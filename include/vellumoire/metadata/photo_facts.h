@@ -28,11 +28,16 @@ struct PhotoFacts {
   long long fileSize = 0;     // bytes
   std::string modified;       // the file's last change, local time, as `taken` is written
   std::string hostPath;       // the path as the disk spells it (UTF-8, '/')
+  bool missing = false;       // out: false was returned because there is no such file
 };
 
+// The `why` of a read that ran out of memory: no verdict on the file.
+constexpr const char* OUT_OF_MEMORY = "out of memory";
+
 // The facts of the picture file at `ansiPath` (the album's ANSI path), read through the
-// platform's file door. False with `why` set when the file cannot be found or read; a file
-// without metadata, or with damaged metadata, gives true with those fields empty.
+// platform's file door. False with `why` set when the file cannot be found (`missing` set),
+// read or looked at, or memory ran out (OUT_OF_MEMORY); a file without metadata, or with
+// damaged metadata, gives true with those fields empty.
 OUTSIDE_API bool readPhotoFacts(const char* ansiPath, PhotoFacts& out, std::string& why);
 
 // When the picture was taken, for ordering: `taken` when the file tells it, else the file's

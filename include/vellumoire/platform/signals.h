@@ -10,5 +10,6 @@ OUTSIDE_API void watchInterrupts();
 OUTSIDE_API bool interrupted();
 void clearInterrupted();  // for tests
 OUTSIDE_API bool stderrIsTerminal();
+OUTSIDE_API bool stdinIsTerminal();  // a person can be asked
 OUTSIDE_API int terminalColumns();  // 80 when unknown
 }  // namespace platform
