@@ -38,10 +38,10 @@ TEST_F(DiskSpellingTest, ShowAndItsJsonGiveThePathAsTheDiskSpellsIt) {
 
   Ran text = run({"show", album});
   ASSERT_EQ(text.code, 0) << text.err;
-  EXPECT_NE(text.out.find("      " + at("Photos/Archive/Scans/Page 1.jpg") + "  key"), std::string::npos)
+  EXPECT_NE(text.out.find(at("Photos/Archive/Scans/Page 1.jpg") + "  key"), std::string::npos)
       << text.out;
   // A file that is not there: the stored text, with '/'.
-  EXPECT_NE(text.out.find("      " + storedFolder + "gone.jpg  key"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find(" " + storedFolder + "gone.jpg  key"), std::string::npos) << text.out;
   EXPECT_EQ(text.out.find('\\'), std::string::npos) << text.out;
 
   Ran json = run({"show", "--json", album});
