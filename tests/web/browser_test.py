@@ -755,6 +755,54 @@ def scene_merge_print_cancel(paced, a, folder, downloads):
     a.find_element(By.ID, "progress-close").click()
 
 
+def scene_tall_tab(program, folder, cache, downloads, servers, browsers):
+    # A tab taller than the space a browser draws (Chromium cuts an element at 33.5M px): at
+    # one picture a row, 140,003 pictures. The grid reaches the last of them by End and by the
+    # scroll bar alike.
+    pics = os.path.join(folder, "tall")
+    os.makedirs(pics)
+    source = None
+    for i in range(140000):
+        if i % 60000 == 0:  # a file takes at most 65,000 names
+            source = os.path.join(pics, f"src{i}.jpg")
+            shutil.copy(os.path.join(folder, "pictures", "summer", "IMG_0001.JPG"), source)
+        os.link(source, os.path.join(pics, f"p{i:06d}.jpg"))
+    tall = os.path.join(folder, "tall.alb")
+    album(program, "new", tall)
+    album(program, "import", tall, pics)
+    server = Server([program, "serve", tall], cache)
+    servers.append(server)
+    d = make_browser(downloads, width=600, height=700)
+    browsers.append(d)
+    # Narrower than a window may be made: the page is laid out at 280 px all the same.
+    d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 280, "height": 700, "deviceScaleFactor": 1, "mobile": False})
+    d.get(server.url)
+    wait_for("the tall album opens", lambda: tab_names(d) == ["tall"])
+    open_tab(d, "tall")
+    last = 140002
+    cols = int(d.find_element(By.ID, "grid").get_attribute("aria-colcount"))
+    check("one picture a row at this width", cols == 1, f"{cols} at {d.execute_script('return window.innerWidth')} px")
+
+    def last_shown():
+        return d.execute_script("""
+            const c = document.getElementById('cell-' + arguments[0]), g = document.getElementById('grid');
+            if (!c || c.getAttribute('aria-busy')) return false;
+            const r = c.getBoundingClientRect(), v = g.getBoundingClientRect();
+            return r.top >= v.top - 1 && r.bottom <= v.bottom + 1 ? c.querySelector('.file').textContent : false;""", last)
+
+    d.find_element(By.ID, "grid").send_keys(Keys.END)
+    name = wait_for("End shows the last picture of the tab", last_shown)
+    check("the last picture is the tab's last", name == "src60000.jpg", name)
+    d.execute_script("const g = document.getElementById('grid'); g.scrollTop = 0;")
+    wait_for("back at the first picture", lambda: d.execute_script("return !!document.getElementById('cell-0')"))
+    d.execute_script("const g = document.getElementById('grid'); g.scrollTop = g.scrollHeight;")
+    wait_for("the scroll bar's end shows the last picture", last_shown)
+    d.quit()
+    browsers.remove(d)
+    server.stop()
+    servers.remove(server)
+
+
 def scene_seven_pages(server, downloads):
     """Seven pages of the album at once, more than the browser's six connections to one host:
     each loads, and a change made in the last one reaches the first (the pages' pushes hold
@@ -899,6 +947,8 @@ def main():
         pdf = scene_print(wa, downloads)
         pages = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout if shutil.which("pdfinfo") else "Pages: 1"
         check("the PDF has pages", re.search(r"Pages:\s+[1-9]", pages), pages)
+
+        scene_tall_tab(args.album, folder, cache, downloads, servers, browsers)
 
         paced = Server([args.paced, paced_album, "400"], cache)
         servers.append(paced)

@@ -10,11 +10,15 @@ import {focusTab} from './tabs.js';
 const PAGE_SIZE = 120;      // pictures fetched at once
 const MIN_CELL = 190;       // the narrowest cell on a wide screen, in pixels
 const MIN_CELL_PHONE = 140;
+// The tallest space the grid draws, in pixels. Browsers cut an element's height (Chromium
+// near 33.5 million pixels, Firefox near 17.9 million): a taller tab is scrolled in
+// proportion, the scroll bar's whole run covering the whole tab.
+const MAX_SPACE = 8000000;
 
 const tabCache = new Map(); // tab identity -> {items: Map(index -> picture), loading}
 let staleCache = new Map(); // the same from before the album last changed
 let focusIndex = 0;         // the picture the keyboard is on, in the shown tab
-let layout = {cols: 1, cellW: 200, rowH: 240};
+let layout = {cols: 1, cellW: 200, rowH: 240, ratio: 1};  // ratio: the tab's pixels a scrolled pixel
 let drawPending = false;
 let open = () => {};        // what a click or Enter on a picture does
 
@@ -62,22 +66,28 @@ function layoutGrid() {
   const cols = Math.max(1, Math.floor(width / min));
   const cellW = Math.floor(width / cols);
   const rowH = Math.round((cellW - 16) * 0.78) + 66;
-  layout = {cols, cellW, rowH};
   const tab = shownTab();
   const rows = tab ? Math.ceil(tab.count / cols) : 0;
-  $('grid-space').style.height = (rows * rowH + 12) + 'px';
+  const full = rows * rowH + 12, space = Math.min(full, MAX_SPACE), view = grid.clientHeight;
+  const ratio = full > space && space > view ? (full - view) / (space - view) : 1;
+  layout = {cols, cellW, rowH, ratio};
+  $('grid-space').style.height = space + 'px';
   grid.setAttribute('aria-rowcount', rows);
   grid.setAttribute('aria-colcount', cols);
 }
 
+// The top of the screen in the tab's own pixels (row r begins at r * rowH).
+function viewTop() { return $('grid').scrollTop * layout.ratio; }
+
 function visibleRange() {
   const grid = $('grid');
-  const first = Math.max(0, Math.floor(grid.scrollTop / layout.rowH) - 1);
-  const last = Math.ceil((grid.scrollTop + grid.clientHeight) / layout.rowH) + 1;
+  const top = viewTop();
+  const first = Math.max(0, Math.floor(top / layout.rowH) - 1);
+  const last = Math.ceil((top + grid.clientHeight) / layout.rowH) + 1;
   const tab = shownTab();
   const count = tab ? tab.count : 0;
   return {from: first * layout.cols, to: Math.min(count, last * layout.cols),
-          top: Math.floor(grid.scrollTop / layout.rowH) * layout.cols};
+          top: Math.floor(top / layout.rowH) * layout.cols};
 }
 
 function cacheFor(tabId) {
@@ -118,6 +128,9 @@ function drawNow() {
   }
   for (const s of wanted) loadPage(tab.id, s).then(() => drawGrid());
   const space = $('grid-space');
+  // Where the drawn rows stand in the space: their place in the tab less what the scroll in
+  // proportion put above the screen.
+  const shift = viewTop() - $('grid').scrollTop;
   const keep = new Set();
   const firstRow = Math.floor(range.from / layout.cols);
   const lastRow = Math.ceil(range.to / layout.cols);
@@ -132,7 +145,7 @@ function drawNow() {
       row.setAttribute('aria-rowindex', r + 1);
       space.appendChild(row);
     }
-    row.style.top = (r * layout.rowH) + 'px';
+    row.style.top = (r * layout.rowH - shift) + 'px';
     row.style.height = layout.rowH + 'px';
     for (let k = 0; k < layout.cols; k++) {
       const i = r * layout.cols + k;
@@ -245,9 +258,13 @@ export function goTo(i) {
 function scrollToPicture(i) {
   const grid = $('grid');
   const row = Math.floor(i / layout.cols);
-  const top = row * layout.rowH;
-  if (top < grid.scrollTop) grid.scrollTop = top;
-  else if (top + layout.rowH > grid.scrollTop + grid.clientHeight) grid.scrollTop = top + layout.rowH - grid.clientHeight;
+  const top = row * layout.rowH, now = viewTop();
+  // In the scroll's own pixels, rounded so that the whole row is on screen.
+  if (top < now) grid.scrollTop = Math.floor(top / layout.ratio);
+  else if (top + layout.rowH > now + grid.clientHeight) {
+    grid.scrollTop = Math.min(grid.scrollHeight - grid.clientHeight,
+                              Math.ceil((top + layout.rowH - grid.clientHeight) / layout.ratio));
+  }
 }
 
 function gridKeys(e) {
