@@ -166,7 +166,111 @@ std::uint32_t firstPart(const unsigned char* data, const Box& iref, std::uint32_
   return 0;
 }
 
+// Bits of a NAL unit's payload, the emulation prevention bytes (0x000003) left out.
+class Bits {
+ public:
+  Bits(const unsigned char* data, std::size_t length) {
+    int zeros = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+      if (zeros >= 2 && data[i] == 3) {
+        zeros = 0;
+        continue;
+      }
+      zeros = data[i] == 0 ? zeros + 1 : 0;
+      bytes_.push_back(data[i]);
+    }
+  }
+  std::uint64_t bits(int n) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < n; ++i) {
+      if (at_ >= bytes_.size() * 8) {
+        ok_ = false;
+        return 0;
+      }
+      v = (v << 1) | ((bytes_[at_ / 8] >> (7 - at_ % 8)) & 1u);
+      ++at_;
+    }
+    return v;
+  }
+  void skip(std::size_t n) {
+    at_ += n;
+    if (at_ > bytes_.size() * 8) ok_ = false;
+  }
+  std::uint64_t ue() {  // Exp-Golomb
+    int zeros = 0;
+    while (ok_ && bits(1) == 0)
+      if (++zeros > 31) ok_ = false;
+    return ok_ ? ((std::uint64_t{1} << zeros) - 1 + bits(zeros)) : 0;
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  std::vector<unsigned char> bytes_;
+  std::size_t at_ = 0;
+  bool ok_ = true;
+};
+
 }  // namespace
+
+bool hevcCodedSize(const unsigned char* nal, std::size_t length, long long& width, long long& height) {
+  if (nal == nullptr || length < 3) return false;
+  Bits b(nal + 2, length - 2);
+  b.bits(4);  // the video parameter set
+  const int subLayers = static_cast<int>(b.bits(3));
+  b.bits(1);
+  b.skip(88 + 8);  // the general profile, tier and level
+  bool profile[8] = {}, level[8] = {};
+  for (int i = 0; i < subLayers; ++i) {
+    profile[i] = b.bits(1) != 0;
+    level[i] = b.bits(1) != 0;
+  }
+  if (subLayers > 0) b.skip(static_cast<std::size_t>(2 * (8 - subLayers)));
+  for (int i = 0; i < subLayers; ++i) b.skip((profile[i] ? 88 : 0) + (level[i] ? 8 : 0));
+  b.ue();  // its own id
+  if (b.ue() == 3) b.bits(1);  // 4:4:4, perhaps as separate planes
+  const std::uint64_t w = b.ue(), h = b.ue();
+  if (!b.ok()) return false;
+  width = static_cast<long long>(w);
+  height = static_cast<long long>(h);
+  return true;
+}
+
+bool codedPicturesFit(const unsigned char* data, std::size_t length, long long maxSide, long long maxPixels,
+                      long long& width, long long& height) {
+  if (data == nullptr) return true;
+  const std::vector<Box> top = boxesIn(data, 0, length);
+  const Box* meta = named(top, "meta");
+  if (meta == nullptr || meta->end - meta->content < 4) return true;
+  const std::vector<Box> inMeta = boxesIn(data, meta->content + 4, meta->end);
+  const Box* iprp = named(inMeta, "iprp");
+  if (iprp == nullptr) return true;
+  const std::vector<Box> inIprp = boxesIn(data, iprp->content, iprp->end);
+  const Box* ipco = named(inIprp, "ipco");
+  if (ipco == nullptr) return true;
+  for (const Box& p : boxesIn(data, ipco->content, ipco->end)) {
+    if (std::memcmp(p.type, "hvcC", 4) != 0) continue;
+    // The configuration record's 22 bytes, then arrays of NAL units of one type each.
+    Reader r{data, p.content, p.end};
+    r.skip(22);
+    const std::uint64_t arrays = r.number(1);
+    for (std::uint64_t a = 0; r.ok && a < arrays; ++a) {
+      const unsigned type = static_cast<unsigned>(r.number(1) & 0x3F);
+      const std::uint64_t count = r.number(2);
+      for (std::uint64_t k = 0; r.ok && k < count; ++k) {
+        const std::size_t size = static_cast<std::size_t>(r.number(2));
+        const std::size_t at = r.at;
+        if (!r.skip(size)) break;
+        long long w = 0, h = 0;
+        if (type == 33 && hevcCodedSize(data + at, size, w, h) && (w > maxSide || h > maxSide || w * h > maxPixels)) {
+          width = w;
+          height = h;
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
 
 CodedChroma codedChroma(const unsigned char* data, std::size_t length, std::uint32_t id) {
   if (data == nullptr) return CodedChroma::Unknown;

@@ -16,6 +16,16 @@ namespace imaging {
 bool derivedPicturesFit(const unsigned char* data, std::size_t length, long long maxSide,
                         long long maxPixels, long long& width, long long& height);
 
+// False when an HEVC stream of the file (the parameter sets of an hvcC property) says it is
+// larger than maxSide on a side or than maxPixels in all: libde265 makes its pictures at that
+// size, whatever the item's properties declare. width and height then give that size.
+bool codedPicturesFit(const unsigned char* data, std::size_t length, long long maxSide, long long maxPixels,
+                      long long& width, long long& height);
+
+// The size an HEVC sequence parameter set (a NAL unit, its two-byte header first) codes its
+// pictures at; false when it cannot be read.
+bool hevcCodedSize(const unsigned char* nal, std::size_t length, long long& width, long long& height);
+
 // How the coded picture of item `id` samples its colours, as its coding's configuration
 // (hvcC, av1C) says; of a grid or overlay, its first picture's. libheif gives a decoded
 // picture in another sampling unless it is asked for this one.

@@ -167,6 +167,14 @@ bool decodeHeif(const DecodeRequest& request, Image& out, std::string& why) {
           " on a side)";
     return false;
   }
+  // libde265 makes its pictures at the size the stream's parameter sets say.
+  if (!codedPicturesFit(data, length, MAX_HEIF_SIDE, MAX_HEIF_PIXELS, derivedWidth, derivedHeight)) {
+    why = std::string("the ") + kind + " picture is too large (its coded stream makes " +
+          std::to_string(derivedWidth) + " x " + std::to_string(derivedHeight) + " pixels; at most " +
+          std::to_string(MAX_HEIF_PIXELS / 1'000'000) + " megapixels, " + std::to_string(MAX_HEIF_SIDE) +
+          " on a side)";
+    return false;
+  }
   const int wantW = target.width, wantH = target.height;
   int thumbW = 0, thumbH = 0;
   fitStored(width, height, target.orientation, request.previewWidth, request.previewHeight, thumbW, thumbH);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/printer/heif_items.h"
 #include "outside/printer/image_decoders.h"
 #include "testkit/heif_grid.h"
 #include "testkit/hostile_pictures.h"
@@ -86,6 +87,31 @@ TEST(HostilePictures, AGridShowsEveryTileInItsPlace) {
                   "yellow");
       }
   }
+}
+
+TEST(HostilePictures, TheSizeAnHevcStreamCodesIsReadFromItsParameterSets) {
+  // heif-enc codes a picture at its own size (in steps of 8); the check of every stream of a
+  // file against the limits sees that size, whatever the file declares.
+  struct Case {
+    int width, height;
+  } cases[] = {{64, 64}, {320, 240}, {512, 512}, {1000, 64}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    std::vector<unsigned char> heic = encoded::heic(c.width, c.height);
+    ASSERT_FALSE(heic.empty());
+    long long w = 0, h = 0;
+    EXPECT_TRUE(imaging::codedPicturesFit(heic.data(), heic.size(), 16384, 64'000'000, w, h));
+    EXPECT_FALSE(imaging::codedPicturesFit(heic.data(), heic.size(), c.width - 1, 64'000'000, w, h));
+    EXPECT_GE(w, c.width);
+    EXPECT_LT(w, c.width + 8);
+    EXPECT_GE(h, c.height);
+    EXPECT_LT(h, c.height + 8);
+    EXPECT_FALSE(imaging::codedPicturesFit(heic.data(), heic.size(), 16384, static_cast<long long>(c.width) * c.height - 1, w, h));
+  }
+  // A parameter set cut short is no size.
+  const unsigned char cut[] = {0x42, 0x01, 0x01, 0x03, 0x70};
+  long long w = 0, h = 0;
+  EXPECT_FALSE(imaging::hevcCodedSize(cut, sizeof cut, w, h));
 }
 
 TEST(HostilePictures, ATiffInPlanesOfOneStripEachIsReadOnce) {
