@@ -33,11 +33,15 @@ class Client {
   Client(std::string host, int port) : host_(std::move(host)), port_(port) {}
   void set_read_timeout(int seconds, int) { timeout_ = std::chrono::seconds(seconds); }
 
-  Result Get(const std::string& path, const Headers& headers = {}) { return send("GET", path, headers, "", ""); }
-  Result Post(const std::string& path, const Headers& headers, const std::string& body, const std::string& type) {
+  Result Get(const std::string& path, const Headers& headers = {}) {
+    return send("GET", path, headers, "", "");
+  }
+  Result Post(const std::string& path, const Headers& headers, const std::string& body,
+              const std::string& type) {
     return send("POST", path, headers, body, type);
   }
-  Result Put(const std::string& path, const Headers& headers, const std::string& body, const std::string& type) {
+  Result Put(const std::string& path, const Headers& headers, const std::string& body,
+             const std::string& type) {
     return send("PUT", path, headers, body, type);
   }
 
@@ -50,13 +54,17 @@ class Client {
     beast::tcp_stream stream(ioc);
     beast::error_code ec;
     stream.expires_after(timeout_);
-    stream.connect(tcp::endpoint(boost::asio::ip::make_address(host_), static_cast<unsigned short>(port_)), ec);
+    stream.connect(
+        tcp::endpoint(boost::asio::ip::make_address(host_), static_cast<unsigned short>(port_)),
+        ec);
     if (ec) return std::nullopt;
     http::request<http::string_body> req(http::string_to_verb(method), path, 11);
     req.set(http::field::host, host_ + ":" + std::to_string(port_));
     for (const auto& [name, value] : headers) {
-      if (name == "Host") req.set(http::field::host, value);
-      else req.insert(name, value);
+      if (name == "Host")
+        req.set(http::field::host, value);
+      else
+        req.insert(name, value);
     }
     if (!type.empty()) req.set(http::field::content_type, type);
     if (method != "GET") {
@@ -75,7 +83,8 @@ class Client {
     const auto& res = parser.get();
     out.status = res.result_int();
     out.body = res.body();
-    for (const auto& field : res) out.headers.emplace(std::string(field.name_string()), std::string(field.value()));
+    for (const auto& field : res)
+      out.headers.emplace(std::string(field.name_string()), std::string(field.value()));
     return out;
   }
 

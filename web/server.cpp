@@ -55,7 +55,8 @@ void removeFoldersOfEndedServers(const std::filesystem::path& parent) {
     if (pid <= 0 || pid == static_cast<long>(::getpid())) continue;
     if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still runs
     struct stat facts {};
-    if (::lstat(entry.path().c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode) || facts.st_uid != ::getuid())
+    if (::lstat(entry.path().c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode) ||
+        facts.st_uid != ::getuid())
       continue;
     std::error_code removed;
     std::filesystem::remove_all(entry.path(), removed);
@@ -67,8 +68,8 @@ std::string makeWorkFolder(const std::filesystem::path& base) {
   std::error_code ec;
   std::random_device random;
   for (int attempt = 0; attempt < 8; ++attempt) {
-    std::filesystem::path dir =
-        base / ("album-serve-" + std::to_string(::getpid()) + "-" + std::to_string(random() % 1000000));
+    std::filesystem::path dir = base / ("album-serve-" + std::to_string(::getpid()) + "-" +
+                                        std::to_string(random() % 1000000));
     if (std::filesystem::create_directory(dir, ec) && !ec) {
       std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
                                    std::filesystem::perm_options::replace, ec);
@@ -146,7 +147,8 @@ bool WebServer::bind(std::string& why) {
   std::string self = "127.0.0.1:" + std::to_string(port);
   impl_->security =
       "default-src 'self'; img-src 'self' data:; style-src 'self'; script-src 'self'; "
-      "connect-src 'self' ws://" + self + " ws://localhost:" + std::to_string(port) +
+      "connect-src 'self' ws://" +
+      self + " ws://localhost:" + std::to_string(port) +
       "; frame-ancestors 'none'; base-uri 'none'; form-action 'none'";
   return true;
 }
@@ -171,17 +173,20 @@ std::string WebServer::writeOpeningPage(const std::string& folder) const {
   }
   std::string file = folder + "/album-serve-" + std::to_string(impl_->port) + ".html";
   const std::string address = url();
-  const std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
-                           "<meta http-equiv=\"refresh\" content=\"0;url=" + address +
-                           "\"><title>Album</title></head><body><a href=\"" + address +
-                           "\">Open the album</a></body></html>\n";
+  const std::string page =
+      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+      "<meta http-equiv=\"refresh\" content=\"0;url=" +
+      address + "\"><title>Album</title></head><body><a href=\"" + address +
+      "\">Open the album</a></body></html>\n";
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return "";
   bool ok = ::fchmod(fd, 0600) == 0;
   for (std::size_t at = 0; ok && at < page.size();) {
     ssize_t n = ::write(fd, page.data() + at, page.size() - at);
-    if (n <= 0) ok = false;
-    else at += static_cast<std::size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      at += static_cast<std::size_t>(n);
   }
   if (::close(fd) != 0) ok = false;
   if (!ok) std::filesystem::remove(file, ec);
@@ -225,7 +230,8 @@ std::string WebServer::answerBytes(std::string_view bytes) {
     HttpRequest request = reader.request();
     if (step == RequestReader::Step::Header) {
       std::optional<HttpAnswer> refused = impl.refusal(request);
-      if (!refused && request.upgrade) refused = errorAnswer(501, "No push channel without a socket.");
+      if (!refused && request.upgrade)
+        refused = errorAnswer(501, "No push channel without a socket.");
       if (refused) {
         refused->close = true;
         write(std::move(*refused), false);

@@ -34,10 +34,10 @@ struct ServeLimits {
 };
 
 struct ServeOptions {
-  int port = 0;                     // 0: a free port
-  std::string token;                // "": a new random one
-  std::vector<std::string> roots;   // where the folder chooser may go (host paths)
-  int thumbnailWorkers = 0;         // 0: one per core
+  int port = 0;                       // 0: a free port
+  std::string token;                  // "": a new random one
+  std::vector<std::string> roots;     // where the folder chooser may go (host paths)
+  int thumbnailWorkers = 0;           // 0: one per core
   std::function<void()> onMeterStep;  // runs at each step of a job's meter (nothing by default)
   ServeLimits limits;
   // Where the printed PDFs go: a folder album-serve-PID-N made in it at the first print ("":

@@ -26,7 +26,8 @@ std::string decodeQueryText(std::string_view text) {
     char c = text[i];
     if (c == '+') {
       out += ' ';
-    } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+    } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+               hexValue(text[i + 2]) >= 0) {
       out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
       i += 2;
     } else {
@@ -36,7 +37,8 @@ std::string decodeQueryText(std::string_view text) {
   return out;
 }
 
-void splitTarget(std::string_view target, std::string& path, std::map<std::string, std::string>& query) {
+void splitTarget(std::string_view target, std::string& path,
+                 std::map<std::string, std::string>& query) {
   std::size_t mark = target.find('?');
   path = std::string(target.substr(0, mark));
   query.clear();

@@ -11,9 +11,9 @@
 namespace web {
 
 struct HttpRequest {
-  std::string method;   // as sent ("GET", "POST", ...)
-  std::string target;   // as sent: the path and the query
-  std::string path;     // the target up to "?"
+  std::string method;                        // as sent ("GET", "POST", ...)
+  std::string target;                        // as sent: the path and the query
+  std::string path;                          // the target up to "?"
   std::map<std::string, std::string> query;  // the query's fields, decoded; the first of a name
   std::string host, origin, headerToken, cookie;
   bool framedInChunks = false;  // a Transfer-Encoding was sent
@@ -35,7 +35,8 @@ struct HttpAnswer {
 };
 
 // The path and query of a request target ("/api/tab?tab=1&from=0").
-void splitTarget(std::string_view target, std::string& path, std::map<std::string, std::string>& query);
+void splitTarget(std::string_view target, std::string& path,
+                 std::map<std::string, std::string>& query);
 // %XX and "+" decoded; a "%" not followed by two hexadecimal digits stays as it is.
 std::string decodeQueryText(std::string_view text);
 

@@ -10,6 +10,9 @@
 #include <boost/beast/http/write.hpp>
 #include <boost/beast/websocket/stream.hpp>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -31,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kAlbumWorkers = 4;     // the album runs one call at a time; more wait ready
+constexpr int kAlbumWorkers = 4;  // the album runs one call at a time; more wait ready
 // Thumbnails are made by the thumbnail pool's own threads, one per core; each request waits
 // on one of these for its picture, so there are twice as many, for the pool's queue to choose
 // from.
@@ -52,6 +55,9 @@ struct Net {
   explicit Net(WebServer::Impl& i) : impl(i) {}
   WebServer::Impl& impl;
   const ServeLimits& limits() const { return impl.options.limits; }
+  // The connections and pages allowed at once: the limits, fewer when the process may open
+  // fewer descriptors than they and a save need.
+  int maxConnections = 0, maxPages = 0;
 
   asio::io_context ioc{1};
   tcp::acceptor acceptor{ioc};
@@ -86,8 +92,7 @@ class PushChannel : public std::enable_shared_from_this<PushChannel> {
     beast::get_lowest_layer(ws_).expires_never();
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     ws_.read_message_max(4096);
-    // Everything pushed from here on reaches this page: what comes before its greeting is
-    // older than the state the greeting holds, and the page drops an older state.
+    // Everything pushed from here on reaches this page, after its greeting.
     seen_ = net_.impl.hub.latest();
     auto self = shared_from_this();
     ws_.async_accept(request, [self](beast::error_code ec) {
@@ -95,12 +100,11 @@ class PushChannel : public std::enable_shared_from_this<PushChannel> {
       self->open_ = true;
       self->greet();
       self->readOn();
-      self->pump();
     });
   }
 
   void pump() {
-    if (!open_) return;
+    if (!open_ || !greeted_) return;
     for (std::string& text : net_.impl.hub.since(seen_)) queue_.push_back(std::move(text));
     writeOn();
   }
@@ -119,8 +123,11 @@ class PushChannel : public std::enable_shared_from_this<PushChannel> {
     asio::post(net_.albumPool, [self] {
       std::vector<std::string> first = self->net_.impl.greeting();
       asio::post(self->net_.ioc, [self, first = std::move(first)]() mutable {
+        // The whole state goes first; what was pushed meanwhile follows (a page drops a state
+        // older than the one it has).
         for (std::string& text : first) self->queue_.push_back(std::move(text));
-        self->writeOn();
+        self->greeted_ = true;
+        self->pump();
       });
     });
   }
@@ -159,13 +166,15 @@ class PushChannel : public std::enable_shared_from_this<PushChannel> {
   beast::flat_buffer in_{4096};
   std::deque<std::string> queue_;
   std::uint64_t seen_ = 0;
-  bool open_ = false, writing_ = false;
+  bool open_ = false, writing_ = false, greeted_ = false;
 };
 
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(Net& net, tcp::socket socket)
-      : net_(net), stream_(std::move(socket)), buffer_(net.limits().header + kReadStep),
+      : net_(net),
+        stream_(std::move(socket)),
+        buffer_(net.limits().header + kReadStep),
         reader_(net.limits()) {}
 
   void start() { awaitRequest(); }
@@ -219,11 +228,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
           reader_.feed(static_cast<const char*>(data.data()), data.size(), used);
       buffer_.consume(used);
       switch (step) {
-        case RequestReader::Step::More: return readMore();
-        case RequestReader::Step::Bad: return refuse(errorAnswer(reader_.badStatus(), reader_.badWhy()));
+        case RequestReader::Step::More:
+          return readMore();
+        case RequestReader::Step::Bad:
+          return refuse(errorAnswer(reader_.badStatus(), reader_.badWhy()));
         case RequestReader::Step::Header: {
           HttpRequest header = reader_.request();
-          if (std::optional<HttpAnswer> refused = net_.impl.refusal(header)) return refuse(std::move(*refused));
+          if (std::optional<HttpAnswer> refused = net_.impl.refusal(header))
+            return refuse(std::move(*refused));
           if (header.upgrade) return upgrade();
           reader_.admitBody();
           bodyDeadline_ = Clock::now() + limits().bodyTime;
@@ -246,7 +258,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void upgrade() {
-    if (net_.openPushes() >= static_cast<std::size_t>(limits().pages))
+    if (net_.openPushes() >= static_cast<std::size_t>(net_.maxPages))
       return refuse(errorAnswer(503, "Too many pages are open on this album; close some."));
     busy_ = true;
     auto push = std::make_shared<PushChannel>(net_, std::move(stream_));
@@ -282,7 +294,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     net_.impl.finish(answer);
     bool end = answer.close || !keepAlive_ || net_.stopping;
     answer.close = end;
-    auto response = std::make_shared<http::response<http::string_body>>(toResponse(std::move(answer), head));
+    auto response =
+        std::make_shared<http::response<http::string_body>>(toResponse(std::move(answer), head));
     stream_.expires_after(limits().writeTime);
     auto self = shared_from_this();
     http::async_write(stream_, *response, [self, response, end](beast::error_code ec, std::size_t) {
@@ -358,7 +371,7 @@ void Net::admit(tcp::socket socket) {
   beast::error_code ec;
   socket.set_option(tcp::no_delay(true), ec);  // small answers go out at once
   connections.remove_if([](const std::weak_ptr<Connection>& c) { return c.expired(); });
-  if (connections.size() >= static_cast<std::size_t>(limits().connections)) {
+  if (connections.size() >= static_cast<std::size_t>(maxConnections)) {
     // Room is made by closing the connection that has waited longest for its request.
     std::shared_ptr<Connection> oldest;
     for (auto& weak : connections) {
@@ -401,7 +414,30 @@ Net* makeNet(WebServer::Impl& impl) {
   return net;
 }
 
+namespace {
+
+constexpr long kKeptForTheAlbum = 96;  // descriptors left for saves, pictures and the rest
+
+// What the descriptors this process may open leave for connections and pages.
+void fitToDescriptors(Net& net) {
+  long connections = net.limits().connections, pages = net.limits().pages;
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    long room = static_cast<long>(limit.rlim_cur) - kKeptForTheAlbum;
+    if (connections + pages > room) {
+      long both = std::max(room, 4L);
+      pages = std::max(1L, both * pages / (connections + pages));
+      connections = std::max(2L, both - pages);
+    }
+  }
+  net.maxConnections = static_cast<int>(connections);
+  net.maxPages = static_cast<int>(pages);
+}
+
+}  // namespace
+
 int bindNet(Net& net, int port, std::string& why) {
+  fitToDescriptors(net);
   beast::error_code ec;
   tcp::endpoint at(asio::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port));
   net.acceptor.open(at.protocol(), ec);

@@ -18,11 +18,12 @@ struct Net;
 Net* makeNet(WebServer::Impl& impl);
 // The port bound on 127.0.0.1 (0 with why set when none could be).
 int bindNet(Net& net, int port, std::string& why);
-void runNet(Net& net);   // until stopNet
-void stopNet(Net& net);  // from any thread, also before runNet
+void runNet(Net& net);          // until stopNet
+void stopNet(Net& net);         // from any thread, also before runNet
 void stopNetWorkers(Net& net);  // waits for the worker threads' answers in hand
 
 // An answer as the HTTP library writes it (a HEAD's without its body).
-boost::beast::http::response<boost::beast::http::string_body> toResponse(HttpAnswer answer, bool head);
+boost::beast::http::response<boost::beast::http::string_body> toResponse(HttpAnswer answer,
+                                                                         bool head);
 
 }  // namespace web

@@ -158,7 +158,7 @@ const WebServer::Impl::Route* WebServer::Impl::route(const HttpRequest& request)
 Lane WebServer::Impl::laneOf(const Route* r) const { return r == nullptr ? Lane::Quick : r->lane; }
 
 std::optional<HttpAnswer> WebServer::Impl::refusal(const HttpRequest& header) const {
-  RequestFacts facts{header.method, header.host,   header.origin, header.param("token"),
+  RequestFacts facts{header.method,      header.host,   header.origin, header.param("token"),
                      header.headerToken, header.cookie, header.upgrade};
   Verdict verdict = judge(facts, token, port);
   std::optional<HttpAnswer> out;
@@ -182,8 +182,8 @@ HttpAnswer WebServer::Impl::answer(const Route* r, const HttpRequest& request) {
       body = Json::parse(request.body);
     } catch (const Json::parse_error& e) {
       // Its words quote none of the body: a body that is not UTF-8 cannot be quoted in an answer.
-      return errorAnswer(400, "The request's body is not JSON in UTF-8 (at byte " +
-                                  std::to_string(e.byte) + ").");
+      return errorAnswer(
+          400, "The request's body is not JSON in UTF-8 (at byte " + std::to_string(e.byte) + ").");
     }
     if (!body.is_object()) return errorAnswer(400, "The request's body is not a JSON object.");
     return (this->*r->handle)(Fields(body));
@@ -201,7 +201,8 @@ void WebServer::Impl::finish(HttpAnswer& a) const {
 
 std::vector<std::string> WebServer::Impl::greeting() {
   std::vector<std::string> out{pushText("state", session.state().dump())};
-  for (const std::shared_ptr<Job>& j : jobs.running()) out.push_back(pushText("job", j->view().dump()));
+  for (const std::shared_ptr<Job>& j : jobs.running())
+    out.push_back(pushText("job", j->view().dump()));
   return out;
 }
 
@@ -212,8 +213,8 @@ HttpAnswer WebServer::Impl::index(const Fields& f) {
   // The first page sets the token as a cookie of this server alone, for its pictures and its
   // push channel; changes still carry it in a header.
   if (f.query()->has("token"))
-    a.headers.emplace_back("Set-Cookie", tokenCookieName(port) + "=" + token +
-                                             "; Path=/; HttpOnly; SameSite=Strict");
+    a.headers.emplace_back(
+        "Set-Cookie", tokenCookieName(port) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict");
   return a;
 }
 
@@ -237,7 +238,8 @@ HttpAnswer WebServer::Impl::tabPage(const Fields& f) {
   if (!f.integer("tab", 0, kMaxIndex, tab) || !f.integer("from", 0, kMaxIndex, from) ||
       !f.integer("count", 1, 500, count))
     return errorAnswer(400, "A page of a tab is named by tab, from and count (1 to 500).");
-  return replyAnswer(session.tabPage(static_cast<int>(tab), static_cast<int>(from), static_cast<int>(count)));
+  return replyAnswer(
+      session.tabPage(static_cast<int>(tab), static_cast<int>(from), static_cast<int>(count)));
 }
 
 HttpAnswer WebServer::Impl::picture(const Fields& f) {
@@ -251,8 +253,8 @@ HttpAnswer WebServer::Impl::picture(const Fields& f) {
     return errorAnswer(404, "That picture is no longer there.");
   std::string bytes, type, why;
   // A large view goes before the thumbnails: a person asked for it.
-  switch (thumbs.get(path, large ? kLargeSize : kThumbSize, large ? -1 : static_cast<int>(prio), bytes,
-                     type, why)) {
+  switch (thumbs.get(path, large ? kLargeSize : kThumbSize, large ? -1 : static_cast<int>(prio),
+                     bytes, type, why)) {
     case Thumbnails::Result::Made: {
       HttpAnswer a;
       a.type = type;
@@ -260,8 +262,10 @@ HttpAnswer WebServer::Impl::picture(const Fields& f) {
       a.headers.emplace_back("Cache-Control", "private, max-age=600");
       return a;
     }
-    case Thumbnails::Result::Busy: return errorAnswer(503, why);
-    default: return errorAnswer(404, "The picture cannot be shown: " + why);
+    case Thumbnails::Result::Busy:
+      return errorAnswer(503, why);
+    default:
+      return errorAnswer(404, "The picture cannot be shown: " + why);
   }
 }
 
@@ -291,14 +295,16 @@ HttpAnswer WebServer::Impl::describePath(const Fields& f) {
 
 HttpAnswer WebServer::Impl::job(const Fields& f) {
   long long id = 0;
-  std::shared_ptr<Job> j = f.integer("id", 1, kMaxIndex, id) ? jobs.find(static_cast<int>(id)) : nullptr;
+  std::shared_ptr<Job> j =
+      f.integer("id", 1, kMaxIndex, id) ? jobs.find(static_cast<int>(id)) : nullptr;
   if (j == nullptr) return errorAnswer(404, "There is no such job.");
   return jsonAnswer(200, j->view());
 }
 
 HttpAnswer WebServer::Impl::pdf(const Fields& f) {
   long long id = 0;
-  std::shared_ptr<Job> j = f.integer("id", 1, kMaxIndex, id) ? jobs.find(static_cast<int>(id)) : nullptr;
+  std::shared_ptr<Job> j =
+      f.integer("id", 1, kMaxIndex, id) ? jobs.find(static_cast<int>(id)) : nullptr;
   JobState st = j == nullptr ? JobState::Failed : j->state();
   if (j == nullptr || j->kind() != "print" || st == JobState::Running || st == JobState::Failed)
     return errorAnswer(404, "There is no such PDF.");
@@ -328,7 +334,8 @@ HttpAnswer WebServer::Impl::pdf(const Fields& f) {
 
 HttpAnswer WebServer::Impl::show(const Fields& f) {
   long long tab = 0;
-  if (!f.integer("tab", -1, kMaxIndex, tab)) return errorAnswer(400, "Name the tab (-1: the contents).");
+  if (!f.integer("tab", -1, kMaxIndex, tab))
+    return errorAnswer(400, "Name the tab (-1: the contents).");
   return replyAnswer(session.show(static_cast<int>(tab)));
 }
 
@@ -381,7 +388,8 @@ HttpAnswer WebServer::Impl::addPictures(const Fields& f) {
   std::vector<std::string> paths;
   std::string folder, why, resolved;
   if (f.text("folder", folder)) {
-    if (!chooser.admit(folder, FolderChooser::Kind::Folder, resolved, why)) return errorAnswer(403, why);
+    if (!chooser.admit(folder, FolderChooser::Kind::Folder, resolved, why))
+      return errorAnswer(403, why);
     session.withLock([&] { paths = chooser.picturesIn(resolved); });
     if (paths.empty()) return errorAnswer(400, folder + " holds no pictures.");
   } else {
@@ -427,7 +435,8 @@ HttpAnswer WebServer::Impl::rewrite(const Fields& f) {
 
 // ---- Jobs --------------------------------------------------------------------------------
 
-HttpAnswer WebServer::Impl::startJob(const std::string& kind, std::function<Reply(TMetrDlg&, int)> work) {
+HttpAnswer WebServer::Impl::startJob(const std::string& kind,
+                                     std::function<Reply(TMetrDlg&, int)> work) {
   std::shared_ptr<Job> j = jobs.start(kind, std::move(work));
   if (j == nullptr) return errorAnswer(503, "Too much work runs already; try again soon.");
   if (kind == "print") keepFewPdfs(j->id());
@@ -438,7 +447,8 @@ HttpAnswer WebServer::Impl::merge(const Fields& f) {
   std::string path, resolved, why;
   if (!f.text("path", path)) return errorAnswer(400, "Give the album file to merge.");
   if (!chooser.admit(path, FolderChooser::Kind::File, resolved, why)) return errorAnswer(403, why);
-  return startJob("merge", [this, resolved](TMetrDlg& meter, int) { return session.merge(resolved, meter); });
+  return startJob(
+      "merge", [this, resolved](TMetrDlg& meter, int) { return session.merge(resolved, meter); });
 }
 
 HttpAnswer WebServer::Impl::print(const Fields&) {
@@ -455,7 +465,8 @@ HttpAnswer WebServer::Impl::print(const Fields&) {
 
 HttpAnswer WebServer::Impl::cancelJob(const Fields& f) {
   long long id = 0;
-  std::shared_ptr<Job> j = f.integer("id", 1, kMaxIndex, id) ? jobs.find(static_cast<int>(id)) : nullptr;
+  std::shared_ptr<Job> j =
+      f.integer("id", 1, kMaxIndex, id) ? jobs.find(static_cast<int>(id)) : nullptr;
   if (j == nullptr) return errorAnswer(404, "There is no such job.");
   j->cancel();
   // As when it was started: the page takes a reply's "state" for the album's.

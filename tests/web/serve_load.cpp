@@ -58,7 +58,8 @@ int runProgram(const std::vector<std::string>& args, std::string& out) {
   }
   close(pipes[1]);
   char buffer[65536];
-  for (long n; (n = read(pipes[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+  for (long n; (n = read(pipes[0], buffer, sizeof buffer)) > 0;)
+    out.append(buffer, static_cast<std::size_t>(n));
   close(pipes[0]);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -80,13 +81,15 @@ std::pair<std::size_t, bool> flood(int port) {
   boost::asio::io_context ioc;
   boost::asio::ip::tcp::socket socket(ioc);
   boost::beast::error_code ec;
-  socket.connect({boost::asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)}, ec);
+  socket.connect({boost::asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)},
+                 ec);
   if (ec) return {0, false};
   std::string lines = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
   std::string chunk;
   while (chunk.size() < (64u << 10)) chunk += "a:\r\n";
   std::size_t sent = boost::asio::write(socket, boost::asio::buffer(lines), ec);
-  while (!ec && sent < (16u << 20)) sent += boost::asio::write(socket, boost::asio::buffer(chunk), ec);
+  while (!ec && sent < (16u << 20))
+    sent += boost::asio::write(socket, boost::asio::buffer(chunk), ec);
   char answer[64] = {};
   socket.shutdown(boost::asio::ip::tcp::socket::shutdown_send, ec);
   std::size_t got = socket.read_some(boost::asio::buffer(answer, sizeof answer - 1), ec);
@@ -116,14 +119,15 @@ int main(int argc, char** argv) {
   const fs::path dir = pattern;
   fs::create_directories(dir / "pictures");
   for (int i = 0; i < clients; ++i) {
-    std::vector<pictures::Rgb> p(16 * 16, pictures::Rgb{static_cast<unsigned char>(i * 37),
-                                                        static_cast<unsigned char>(i * 11),
-                                                        static_cast<unsigned char>(i)});
+    std::vector<pictures::Rgb> p(
+        16 * 16, pictures::Rgb{static_cast<unsigned char>(i * 37),
+                               static_cast<unsigned char>(i * 11), static_cast<unsigned char>(i)});
     std::vector<unsigned char> bytes = pictures::jpegOf(p, 16, 16, pictures::JpegOptions{});
     char name[32];
     std::snprintf(name, sizeof name, "IMG_%04d.JPG", i);
     std::ofstream(dir / "pictures" / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   const std::string album = (dir / "load.alb").string();
   std::string said;
@@ -163,7 +167,8 @@ int main(int argc, char** argv) {
   namespace websocket = boost::beast::websocket;
   boost::asio::io_context ioc;
   websocket::stream<boost::asio::ip::tcp::socket> page(ioc);
-  page.next_layer().connect({boost::asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)});
+  page.next_layer().connect(
+      {boost::asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)});
   page.set_option(websocket::stream_base::decorator([&](websocket::request_type& req) {
     req.set(boost::beast::http::field::origin, origin);
     req.set("X-Album-Token", token);
@@ -187,7 +192,8 @@ int main(int argc, char** argv) {
     workers.emplace_back([&, i] {
       test_http::Client client("127.0.0.1", port);
       client.set_read_timeout(60, 0);
-      const std::string place = "/api/tab?tab=" + std::to_string(tab) + "&from=" + std::to_string(i) + "&count=1";
+      const std::string place =
+          "/api/tab?tab=" + std::to_string(tab) + "&from=" + std::to_string(i) + "&count=1";
       test_http::Result first = client.Get(place, headers);
       if (!first || first->status != 200) {
         std::lock_guard<std::mutex> hold(figures.mutex);
@@ -204,8 +210,10 @@ int main(int argc, char** argv) {
         bool saved = r && r->status == 200 && web::Json::parse(r->body).value("saved", false);
         std::lock_guard<std::mutex> hold(figures.mutex);
         figures.changes.push_back(took);
-        if (saved) acknowledged[static_cast<std::size_t>(i)] = text;
-        else ++figures.refused;
+        if (saved)
+          acknowledged[static_cast<std::size_t>(i)] = text;
+        else
+          ++figures.refused;
         if (n % 5 == 4) {
           figures.mutex.unlock();
           Clock::time_point asked = Clock::now();
@@ -234,7 +242,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < clients; ++i) {
       const std::string& want = acknowledged[static_cast<std::size_t>(i)];
       if (want.empty()) continue;
-      if (static_cast<std::size_t>(i) >= pics.size() || pics[static_cast<std::size_t>(i)]["caption"] != want) ++lost;
+      if (static_cast<std::size_t>(i) >= pics.size() ||
+          pics[static_cast<std::size_t>(i)]["caption"] != want)
+        ++lost;
     }
   }
   auto at = [](std::vector<double> v, double q) {
