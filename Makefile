@@ -1,5 +1,5 @@
 # The two commands people need: `make demo` and `make test`.
-.PHONY: all deps build asan test test-default test-asan demo bench fuzz install package release clean
+.PHONY: all deps build asan tsan test test-default test-asan test-tsan demo bench fuzz install package release clean
 
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
@@ -15,11 +15,18 @@ build/default/build.ninja: | deps
 build/asan/build.ninja: | deps
 	cmake --preset asan >/dev/null
 
+build/tsan/build.ninja: | deps
+	cmake --preset tsan >/dev/null
+
 build: deps build/default/build.ninja
 	cmake --build --preset default -j $(JOBS)
 
 asan: deps build/asan/build.ninja
 	cmake --build --preset asan -j $(JOBS)
+
+# The library and the tests that run threads, under ThreadSanitizer.
+tsan: deps build/tsan/build.ninja
+	cmake --build --preset tsan -j $(JOBS)
 
 # A test still running after five minutes (the presets' limit; the slowest takes under one
 # minute) is stopped, reported, and run once more.
@@ -29,8 +36,11 @@ test-default: build
 test-asan: asan
 	ctest --preset asan -j $(JOBS) --repeat after-timeout:2
 
-# The two test builds, then every fuzz target for a minute.
-test: test-default test-asan
+test-tsan: tsan
+	ctest --preset tsan -j $(JOBS) --repeat after-timeout:2
+
+# The three test builds, then every fuzz target for a minute.
+test: test-default test-asan test-tsan
 	$(MAKE) fuzz FUZZ_SECONDS=60
 
 demo: build

@@ -14,32 +14,14 @@
 
 namespace platform::posix {
 
-FileHandle fileOpen(const char* name, unsigned mode);
-long fileRead(FileHandle f, void* buf, std::size_t n);
-long fileWrite(FileHandle f, const void* buf, std::size_t n);
-int fileSync(FileHandle f);
-int fileClose(FileHandle f);
-long fileSeek(FileHandle f, long offset);
-long fileSize(FileHandle f);
-int fileRemove(const char* name);
-int fileRename(const char* from, const char* to);
-int dosRemove(const char* oemName);
-int dosRename(const char* oemFrom, const char* oemTo);
-bool fileExists(const char* name);
-bool sameFile(const char* a, const char* b);
-int syncDirectoryOf(const char* name);
-int lastFileError();
-bool refusedForAnotherOpen(const char* name);
-std::string hostPath(const char* name);
-bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& out);
-bool readHostFile(const std::string& hostPath, std::string& out, std::size_t limit);
-bool hostFileInfo(const std::string& hostPath, HostFileInfo& out);
-bool makeHostFolders(const std::string& hostPath, unsigned mode);
-bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t size, unsigned mode);
-int removeStaleTemporaries(const std::string& hostFolder);
-int holdDirectory(const char* name);  // -1 when nothing is held
-void releaseDirectory(int token);
+// The file calls (env_calls.h), with their contract of files.h.
+#define VELLUMOIRE_POSIX_CALL(result, name, parameters, arguments) result name parameters;
+VELLUMOIRE_ENV_ANSI_FILE_CALLS(VELLUMOIRE_POSIX_CALL)
+VELLUMOIRE_ENV_SAVE_HOLD_CALLS(VELLUMOIRE_POSIX_CALL)  // holdDirectory: -1 when nothing is held
+VELLUMOIRE_ENV_HOST_FILE_CALLS(VELLUMOIRE_POSIX_CALL)
+#undef VELLUMOIRE_POSIX_CALL
 
+// The desktop's calls but the module objects' (which the POSIX Env always admits).
 bool readProfileFile(const char* profileName, PieceSink& sink);
 // ALBUM_TODAY=YYYY-MM-DD when it is set and a real date, else the host's local date.
 Date today();

@@ -1,8 +1,11 @@
 // The table of the file door's open handles, the error of the last file call and the last
-// refusal for another open.
+// refusal for another open. Several threads call the door at once: the error is each
+// thread's own, the table and the refusal are guarded by one lock, held for a few
+// instructions and never across a host call.
 
 #include <climits>
 #include <cstring>
+#include <mutex>
 
 #include "outside/platform/files_internal.h"
 #include "outside/platform/env_posix.h"
@@ -10,7 +13,9 @@
 namespace platform {
 namespace {
 
-int lastError = 0;
+thread_local int lastError = 0;
+
+std::mutex guard;  // the table and the refusal; a std::mutex neither allocates nor throws here
 
 // A fixed buffer: noting a refusal must not fail for want of memory. A host path too long
 // for it is not kept (the refusal then goes unexplained, never wrongly explained).
@@ -49,6 +54,7 @@ namespace detail {
 void setFileError(int error) { lastError = error; }
 
 void noteRefusal(const std::string& host) {
+  std::lock_guard<std::mutex> lock(guard);
   if (host.size() >= sizeof refusedHost) {
     refusedHost[0] = '\0';
     return;
@@ -56,22 +62,33 @@ void noteRefusal(const std::string& host) {
   std::memcpy(refusedHost, host.c_str(), host.size() + 1);
 }
 
+namespace {
+
+bool refusalIs(const std::string& host) { return refusedHost[0] != '\0' && host == refusedHost; }
+
+}  // namespace
+
 void forgetRefusal(const std::string& host) {
-  if (lastRefusalWas(host)) refusedHost[0] = '\0';
+  std::lock_guard<std::mutex> lock(guard);
+  if (refusalIs(host)) refusedHost[0] = '\0';
 }
 
 bool lastRefusalWas(const std::string& host) {
-  return refusedHost[0] != '\0' && host == refusedHost;
+  std::lock_guard<std::mutex> lock(guard);
+  return refusalIs(host);
 }
 
 bool registerHandle(int fd, bool canRead, bool canWrite) {
-  if (fd < 0 || !makeRoomFor(fd)) return false;
+  if (fd < 0) return false;
+  std::lock_guard<std::mutex> lock(guard);
+  if (!makeRoomFor(fd)) return false;
   table[fd] = static_cast<unsigned char>(OURS | (canRead ? READS : 0) | (canWrite ? WRITES : 0));
   return true;
 }
 
 HandleAccess handleAccess(FileHandle f) {
   HandleAccess access;
+  std::lock_guard<std::mutex> lock(guard);
   if (f < 0 || static_cast<std::size_t>(f) >= tableSize || (table[f] & OURS) == 0) return access;
   access.open = true;
   access.canRead = (table[f] & READS) != 0;
@@ -80,6 +97,7 @@ HandleAccess handleAccess(FileHandle f) {
 }
 
 void forgetHandle(FileHandle f) {
+  std::lock_guard<std::mutex> lock(guard);
   if (f >= 0 && static_cast<std::size_t>(f) < tableSize) table[f] = 0;
 }
 

@@ -16,6 +16,32 @@
 
 namespace {
 
+// A grey PNG of a gradient: heif-enc codes it as a monochrome picture.
+std::vector<unsigned char> greyPng(int w, int h) {
+  std::vector<unsigned char> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(png, &out, [](png_structp p, png_bytep d, png_size_t n) {
+    auto* o = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(p));
+    o->insert(o->end(), d, d + n);
+  }, [](png_structp) {});
+  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<unsigned char> row(static_cast<std::size_t>(w));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) row[static_cast<std::size_t>(x)] = static_cast<unsigned char>(x * 3 + y * 2);
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
 struct HeifFree {
   heif_context* context = heif_context_alloc();
   heif_image_handle* handle = nullptr;
@@ -38,6 +64,7 @@ TEST(HeifPlanes, ColoursAreLibheifsOwnInEverySampling) {
       {"HEIC 4:2:0", encoded::encodeFile("heif-enc -q 60 IN -o OUT", "in.jpg", photo, "out.heic")},
       {"HEIC 4:2:2", encoded::encodeFile("heif-enc -q 60 -p chroma=422 IN -o OUT", "in.jpg", photo, "out.heic")},
       {"HEIC 4:4:4", encoded::encodeFile("heif-enc -q 60 -p chroma=444 IN -o OUT", "in.jpg", photo, "out.heic")},
+      {"HEIC of grey", encoded::encodeFile("heif-enc -q 60 IN -o OUT", "in.png", greyPng(96, 64), "out.heic")},
       {"AVIF", encoded::encodeFile("heif-enc -q 60 IN -o OUT", "in.jpg", photo, "out.avif")},
       {"AVIF with alpha", encoded::encodeFile("heif-enc -q 60 IN -o OUT", "in.png", alphaPng, "out.avif")},
   };

@@ -7,12 +7,26 @@
 #include <cstdlib>
 #include <new>
 
+// ThreadSanitizer brings allocation functions of its own, which cannot be replaced: its build
+// runs only the thread tests, which fail no allocation.
+#if defined(__SANITIZE_THREAD__)
+#define ALBUM_OWN_ALLOCATION 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ALBUM_OWN_ALLOCATION 0
+#endif
+#endif
+#ifndef ALBUM_OWN_ALLOCATION
+#define ALBUM_OWN_ALLOCATION 1
+#endif
+
 namespace {
 
 std::atomic<long> failAt{0};
 std::atomic<long> counted{0};
 std::atomic<bool> hit{false};
 
+#if ALBUM_OWN_ALLOCATION
 bool shouldFail() {
   long target = failAt.load(std::memory_order_relaxed);
   if (target <= 0) return false;
@@ -45,6 +59,7 @@ void* allocateAligned(std::size_t size, std::align_val_t align, bool throwing) {
   if (p == nullptr && throwing) throw std::bad_alloc();
   return p;
 }
+#endif
 
 }  // namespace
 
@@ -64,6 +79,7 @@ bool allocationFailureHit() { return hit.load(); }
 
 }  // namespace testing_support
 
+#if ALBUM_OWN_ALLOCATION
 void* operator new(std::size_t size) { return allocate(size, true); }
 void* operator new[](std::size_t size) { return allocate(size, true); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size, false); }
@@ -92,3 +108,4 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#endif

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
+#include <utility>
 
 namespace testing_support {
 namespace {
@@ -22,7 +24,11 @@ struct FaultState {
   int moduleStatus = 0;  // for the next module object, 0 = none planned
 };
 
+// The plan and the counts, shared by the threads that make file calls; the error a thread's
+// last call was made to fail with is that thread's own.
+std::mutex stateLock;
 FaultState state;
+thread_local int injected = 0;
 
 // True when this call of `kind` is the planned one.
 bool reaches(Plan& plan, FileCall kind) {
@@ -34,36 +40,53 @@ bool reaches(Plan& plan, FileCall kind) {
 }  // namespace
 
 void resetFaults() {
+  std::lock_guard<std::mutex> lock(stateLock);
   int moduleStatus = state.moduleStatus;
   state = FaultState{};
   state.moduleStatus = moduleStatus;
 }
 
 void failFileCallAt(long nth, int error, unsigned kinds) {
+  std::lock_guard<std::mutex> lock(stateLock);
   state.fail = Plan{nth > 0 ? nth : 0, kinds, 0};
   state.failError = error != 0 ? error : EIO;  // a failure must carry an error
   state.hit = false;
 }
 
-void crashAtFileCall(long nth, unsigned kinds) { state.crash = Plan{nth > 0 ? nth : 0, kinds, 0}; }
+void crashAtFileCall(long nth, unsigned kinds) {
+  std::lock_guard<std::mutex> lock(stateLock);
+  state.crash = Plan{nth > 0 ? nth : 0, kinds, 0};
+}
 
-long fileCallCount() { return state.calls; }
+long fileCallCount() {
+  std::lock_guard<std::mutex> lock(stateLock);
+  return state.calls;
+}
 
-bool faultHit() { return state.hit; }
+bool faultHit() {
+  std::lock_guard<std::mutex> lock(stateLock);
+  return state.hit;
+}
 
-void failNextModule(int status) { state.moduleStatus = status; }
+void failNextModule(int status) {
+  std::lock_guard<std::mutex> lock(stateLock);
+  state.moduleStatus = status;
+}
 
 int FaultEnv::enter(FileCall kind) {
+  std::lock_guard<std::mutex> lock(stateLock);
   state.calls++;
   if (reaches(state.crash, kind)) _exit(CRASH_EXIT_STATUS);  // power cut: nothing flushed, nothing closed
   if (reaches(state.fail, kind)) {
     state.hit = true;
-    injected_ = state.failError;
-    return injected_;
+    injected = state.failError;
+    return injected;
   }
-  injected_ = 0;
+  injected = 0;
   return 0;
 }
+
+void FaultEnv::forwarded() { injected = 0; }
 
 platform::FileHandle FaultEnv::fileOpen(const char* name, unsigned mode) {
   if (enter(CALL_OPEN) != 0) return platform::NO_FILE;
@@ -90,7 +113,7 @@ int FaultEnv::fileClose(platform::FileHandle f) {
     // A failed close still ends the open, as a host close does: a handle that stayed open
     // would hold its share locks for the rest of the process.
     target().fileClose(f);
-    injected_ = error;
+    injected = error;
     return -1;
   }
   return target().fileClose(f);
@@ -170,14 +193,15 @@ int FaultEnv::holdDirectory(const char* name) {
   return target().holdDirectory(name);
 }
 
-int FaultEnv::lastFileError() { return injected_ != 0 ? injected_ : target().lastFileError(); }
+int FaultEnv::lastFileError() { return injected != 0 ? injected : target().lastFileError(); }
 
 int FaultEnv::moduleCreation(const char* name) {
-  if (int status = state.moduleStatus; status != 0) {
-    state.moduleStatus = 0;
-    return status;
+  int status = 0;
+  {
+    std::lock_guard<std::mutex> lock(stateLock);
+    std::swap(status, state.moduleStatus);
   }
-  return target().moduleCreation(name);
+  return status != 0 ? status : target().moduleCreation(name);
 }
 
 }  // namespace testing_support

@@ -10,6 +10,8 @@
 // fileRemove and dosRemove REMOVE; fileRename and dosRename RENAME; fileSeek and fileSize
 // SEEK. The questions (fileExists, sameFile, hostPath, listDirectory, hostFileInfo,
 // lastFileError) and makeHostFolders are not counted. The plan is process state: a forked child inherits it and may make its own.
+// Safe on several threads: the plan and the counts are guarded, and the error a call was made
+// to fail with is what lastFileError() tells on that call's thread only.
 
 #include "vellumoire/platform/env.h"
 
@@ -68,10 +70,8 @@ class FaultEnv final : public platform::EnvWrapper {
   // Counts one call of kind; ends the process when a crash is planned for it. The error the
   // call must fail with (without doing anything else), or 0 when it goes on.
   int enter(FileCall kind);
-  // The last file call went on to the target, whose error now counts.
-  void forwarded() { injected_ = 0; }
-
-  int injected_ = 0;  // the error of the last file call when it was made to fail
+  // The last file call of this thread went on to the target, whose error now counts.
+  static void forwarded();
 };
 
 }  // namespace testing_support

@@ -1,5 +1,8 @@
 #include "tests/support/memory_env.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -107,10 +110,30 @@ int MemoryEnv::done(int error) {
   return error;
 }
 
+std::shared_ptr<MemoryEnv::File> MemoryEnv::made() {
+  auto file = std::make_shared<File>();
+  file->inode = ++lastInode_;
+  changed(*file);
+  return file;
+}
+
+void MemoryEnv::changed(File& file) { file.modified = ++clock_; }
+
+bool MemoryEnv::isFolder(const std::string& key) const {
+  if (folders_.count(key) != 0) return true;
+  std::string prefix = key + '\\';
+  for (const auto& entry : files_)
+    if (entry.first.compare(0, prefix.size(), prefix) == 0) return true;
+  for (const std::string& folder : folders_)
+    if (folder.compare(0, prefix.size(), prefix) == 0) return true;
+  return false;
+}
+
 void MemoryEnv::put(const std::string& name, const std::string& bytes) {
   std::shared_ptr<File>& file = files_[keyOf(name.c_str())];
-  if (!file) file = std::make_shared<File>();
+  if (!file) file = made();
   file->bytes = bytes;
+  changed(*file);
 }
 
 bool MemoryEnv::get(const std::string& name, std::string& bytes) const {
@@ -122,6 +145,7 @@ bool MemoryEnv::get(const std::string& name, std::string& bytes) const {
 
 void MemoryEnv::clear() {
   files_.clear();
+  folders_.clear();
   refused_.clear();
 }
 
@@ -164,9 +188,12 @@ platform::FileHandle MemoryEnv::fileOpen(const char* name, unsigned mode) try {
   std::size_t slot = 0;
   while (slot < opens_.size() && opens_[slot].file != nullptr) ++slot;
   if (slot == opens_.size()) opens_.emplace_back();
-  std::shared_ptr<File> file = found != files_.end() ? found->second : std::make_shared<File>();
+  std::shared_ptr<File> file = found != files_.end() ? found->second : made();
   if (found == files_.end()) files_[key] = file;
-  if (m.creates) file->bytes.clear();  // only once the open is admitted
+  if (m.creates) {  // only once the open is admitted
+    file->bytes.clear();
+    changed(*file);
+  }
   opens_[slot] = Open{file, 0, m.reads, m.writes, m.deniesWrite};
   if (m.writes && refused_ == key) refused_.clear();
   done(0);
@@ -200,6 +227,7 @@ long MemoryEnv::fileWrite(platform::FileHandle f, const void* buf, std::size_t n
   if (bytes.size() < o->at + n) bytes.resize(o->at + n, '\0');
   if (n > 0) std::memcpy(bytes.data() + o->at, buf, n);
   o->at += n;
+  changed(*o->file);
   done(0);
   return static_cast<long>(n);
 } catch (const std::bad_alloc&) {
@@ -337,15 +365,18 @@ bool MemoryEnv::listDirectory(const std::string& hostDir, std::vector<platform::
   std::string prefix = keyOfHost(hostDir);
   if (prefix.empty()) return done(ENOENT), false;
   prefix += '\\';
-  for (const auto& [key, file] : files_) {
-    if (key.compare(0, prefix.size(), prefix) != 0) continue;
+  auto list = [&](const std::string& key, bool folder) {
+    if (key.compare(0, prefix.size(), prefix) != 0) return;
     std::string rest = key.substr(prefix.size());
     std::size_t slash = rest.find('\\');
-    platform::DirEntry entry{platform::utf8FromAnsi(rest.substr(0, slash)), slash != std::string::npos};
+    platform::DirEntry entry{platform::utf8FromAnsi(rest.substr(0, slash)),
+                             folder || slash != std::string::npos};
     bool known = false;
     for (const platform::DirEntry& e : out) known = known || e.name == entry.name;
     if (!known) out.push_back(entry);
-  }
+  };
+  for (const auto& entry : files_) list(entry.first, false);
+  for (const std::string& folder : folders_) list(folder, true);
   std::sort(out.begin(), out.end(),
             [](const platform::DirEntry& a, const platform::DirEntry& b) { return a.name < b.name; });
   done(0);
@@ -364,6 +395,103 @@ bool MemoryEnv::readHostFile(const std::string& hostPath, std::string& out, std:
   return true;
 } catch (const std::bad_alloc&) {
   return done(ENOMEM), false;
+}
+
+bool MemoryEnv::hostFileInfo(const std::string& hostPath, platform::HostFileInfo& out) try {
+  out = platform::HostFileInfo();
+  std::string key = keyOfHost(hostPath);
+  if (key.empty()) return done(ENOENT), false;
+  auto found = files_.find(key);
+  if (found != files_.end()) {
+    out.modified = found->second->modified;
+    out.size = static_cast<long long>(found->second->bytes.size());
+    out.regular = true;
+    out.inode = found->second->inode;
+  } else if (isFolder(key)) {
+    out.folder = true;
+  } else {
+    return done(ENOENT), false;
+  }
+  out.device = 1;  // one memory, one device
+  done(0);
+  return true;
+} catch (const std::bad_alloc&) {
+  return done(ENOMEM), false;
+}
+
+bool MemoryEnv::makeHostFolders(const std::string& hostPath, unsigned) try {
+  std::string key = keyOfHost(hostPath);
+  if (key.empty()) return done(ENOENT), false;
+  // The folder and each one above it must not be a file.
+  for (std::size_t end = key.size(); end != std::string::npos && end > 0;
+       end = key.rfind('\\', end - 1)) {
+    if (files_.count(key.substr(0, end)) != 0) return done(ENOTDIR), false;
+  }
+  folders_.insert(key);
+  done(0);
+  return true;
+} catch (const std::bad_alloc&) {
+  return done(ENOMEM), false;
+}
+
+bool MemoryEnv::replaceHostFile(const std::string& hostPath, const void* data, std::size_t size,
+                                unsigned) try {
+  std::string key = keyOfHost(hostPath);
+  if (key.empty()) return done(ENOENT), false;
+  if (size > 0 && data == nullptr) return done(EFAULT), false;
+  if (isFolder(key)) return done(EISDIR), false;
+  // A new file under the name in one step: opens of the old one keep reading the old bytes.
+  std::shared_ptr<File> file = made();
+  file->bytes.assign(static_cast<const char*>(data), size);
+  files_[key] = file;
+  done(0);
+  return true;
+} catch (const std::bad_alloc&) {
+  return done(ENOMEM), false;
+}
+
+namespace {
+
+// The writer of a temporary named "<name>.TMP-<process>-<n>" (a key: upper case); 0 for any
+// other name.
+long temporaryWriter(const std::string& name) {
+  std::size_t mark = name.rfind(".TMP-");
+  if (mark == std::string::npos) return 0;
+  std::size_t dash = name.find('-', mark + 5);
+  if (dash == std::string::npos || dash == mark + 5 || dash + 1 == name.size()) return 0;
+  if (name.find_first_not_of("0123456789", mark + 5) != dash ||
+      name.find_first_not_of("0123456789", dash + 1) != std::string::npos || dash - mark - 5 > 9)
+    return 0;
+  return std::stol(name.substr(mark + 5, dash - mark - 5));
+}
+
+}  // namespace
+
+int MemoryEnv::removeStaleTemporaries(const std::string& hostFolder) try {
+  std::string prefix = keyOfHost(hostFolder);
+  if (prefix.empty() || !isFolder(prefix)) return done(ENOENT), 0;
+  prefix += '\\';
+  int removed = 0;
+  for (auto it = files_.begin(); it != files_.end();) {
+    const std::string& key = it->first;
+    long process = key.compare(0, prefix.size(), prefix) == 0 &&
+                           key.find('\\', prefix.size()) == std::string::npos
+                       ? temporaryWriter(key.substr(prefix.size()))
+                       : 0;
+    // A process that is there (or that may not be signalled) may still be writing.
+    bool gone = process > 0 && process != static_cast<long>(getpid()) &&
+                kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+    if (gone && !heldByAnOpen(it->second)) {
+      it = files_.erase(it);
+      ++removed;
+    } else {
+      ++it;
+    }
+  }
+  done(0);
+  return removed;
+} catch (const std::bad_alloc&) {
+  return done(ENOMEM), 0;
 }
 
 int MemoryEnv::holdDirectory(const char*) { return -1; }  // one process, one thread: nothing to hold

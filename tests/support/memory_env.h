@@ -8,8 +8,15 @@
 // the library hands it to the DOS delete and rename) reaches, so two names that only the OEM
 // conversion tells apart are one file here. There are no directories: a name is its text,
 // and the directory sync does nothing. hostPath gives the name with '/' separators in UTF-8,
-// which readHostFile and listDirectory take back. A profile is the file of its name as the
-// library gives it ("ZENVOLL.INI": the Windows directory is the names without a directory).
+// which the host file calls (listDirectory, readHostFile, hostFileInfo, makeHostFolders,
+// replaceHostFile, removeStaleTemporaries) take back. A folder is there when a file's name lies below it or
+// makeHostFolders made it; a file's modification time is a count of the Env's changes (every
+// put, write, emptying and replacement is one later than the last), so that no change goes
+// unseen, and its inode is its own for as long as it lives. A profile is the file of its name
+// as the library gives it ("ZENVOLL.INI": the Windows directory is the names without a
+// directory). No file call reaches the disk.
+//
+// One thread at a time: the test that puts it in force calls it from one thread.
 //
 // Sharing as on the disk: an open that denies writing is refused (EBUSY) while another open
 // writes the file, an open with write access while another denies writing; an open file
@@ -17,6 +24,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -55,6 +63,11 @@ class MemoryEnv final : public platform::EnvWrapper {
   std::string hostPath(const char* name) override;
   bool listDirectory(const std::string& hostDir, std::vector<platform::DirEntry>& out) override;
   bool readHostFile(const std::string& hostPath, std::string& out, std::size_t limit) override;
+  bool hostFileInfo(const std::string& hostPath, platform::HostFileInfo& out) override;
+  bool makeHostFolders(const std::string& hostPath, unsigned mode) override;
+  bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t size,
+                       unsigned mode) override;
+  int removeStaleTemporaries(const std::string& hostFolder) override;
   int holdDirectory(const char* name) override;
   void releaseDirectory(int token) override;
   bool readProfileFile(const char* profileName, platform::PieceSink& sink) override;
@@ -62,6 +75,8 @@ class MemoryEnv final : public platform::EnvWrapper {
  private:
   struct File {
     std::string bytes;
+    long long modified = 0;
+    unsigned long long inode = 0;
   };
   struct Open {
     std::shared_ptr<File> file;  // NULL: a free slot
@@ -74,11 +89,17 @@ class MemoryEnv final : public platform::EnvWrapper {
   int removeKey(const std::string& key);
   int renameKeys(const std::string& from, const std::string& to);
   int done(int error);
+  std::shared_ptr<File> made();           // a new empty file, changed now
+  void changed(File& file);               // its modification time is now
+  bool isFolder(const std::string& key) const;
 
   std::unordered_map<std::string, std::shared_ptr<File>> files_;  // by key (see keyOf)
+  std::set<std::string> folders_;  // keys of the folders makeHostFolders made
   std::vector<Open> opens_;
   std::string refused_;  // the key of the last file refused for another open
   int error_ = 0;
+  long long clock_ = 0;               // changes so far
+  unsigned long long lastInode_ = 0;
 };
 
 }  // namespace testing_support

@@ -602,10 +602,11 @@ def scene_keyboard_dialogs(a, folder):
     # Print: the progress is a dialog whose meter is named; the PDF is offered to the keyboard.
     tab_to(a, "print")
     key(a, Keys.ENTER)
+    # The meter has its role and name once its dialog is open (a closed dialog's content has none).
+    dialog_shown(a, "progress", "Printing trip.alb", "progress-download")
     bar = a.find_element(By.ID, "progress-bar")
     check("the meter is a named progress bar", bar.aria_role == "progressbar" and bar.accessible_name == "Printing trip.alb",
           f"{bar.aria_role} {bar.accessible_name!r}")
-    dialog_shown(a, "progress", "Printing trip.alb", "progress-download")
     key(a, Keys.ESCAPE)
     dialog_closed(a, "progress", "print")
 

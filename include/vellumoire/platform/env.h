@@ -10,13 +10,31 @@
 // a chosen file call or keep the files in memory.
 //
 // The file calls keep the contract of files.h, which names each of them; each call sets the
-// error that lastFileError() reports.
+// error that lastFileError() reports. The calls are listed once, by group, in env_calls.h.
+//
+// Threads. What may run on several threads at once, in the POSIX Env:
+//  - every file call, ANSI files and host files alike (fileOpen ... hostPath, listDirectory ...
+//    replaceHostFile). The last error is each thread's own: lastFileError() tells the last
+//    file call of the thread that asks. The table of open handles is guarded; a handle may
+//    be used on any thread, by one at a time (its position is the handle's). The share locks hold between two threads as between two programs. A
+//    name's case-blind look-up reads each directory for itself and shares no listing, so that
+//    no look-up sees another's half-made list. refusedForAnotherOpen answers for the last
+//    refusal of any thread.
+//  - a save's directory hold (DirectoryHold) is its thread's: the holder's own calls in the
+//    directory go on, another thread's wait as another program's do.
+//  - today and readProfileFile.
+// One thread at a time (the album's): messageBox, setCursor, moduleCreation and the sibling
+// libraries' calls, which the album makes. setEnv is called before the library's first call,
+// when no other thread calls. An Env that wraps another is as safe as its own overrides are:
+// EnvWrapper's forwards add nothing; the tests' fault Env is safe on several threads, their
+// in-memory Env serves one thread.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "vellumoire/platform/env_calls.h"
 #include "vellumoire/platform/export.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/wintypes.h"
@@ -46,62 +64,23 @@ class OUTSIDE_API Env {
   Env(const Env&) = delete;
   Env& operator=(const Env&) = delete;
 
-  // Files (files.h).
-  virtual FileHandle fileOpen(const char* name, unsigned mode) = 0;
-  virtual long fileRead(FileHandle f, void* buf, std::size_t n) = 0;
-  virtual long fileWrite(FileHandle f, const void* buf, std::size_t n) = 0;
-  virtual int fileSync(FileHandle f) = 0;
-  virtual int fileClose(FileHandle f) = 0;
-  virtual long fileSeek(FileHandle f, long offset) = 0;
-  virtual long fileSize(FileHandle f) = 0;
-  virtual int fileRemove(const char* name) = 0;
-  virtual int fileRename(const char* from, const char* to) = 0;
-  virtual int dosRemove(const char* oemName) = 0;
-  virtual int dosRename(const char* oemFrom, const char* oemTo) = 0;
-  virtual bool fileExists(const char* name) = 0;
-  virtual bool sameFile(const char* a, const char* b) = 0;
-  virtual int syncDirectoryOf(const char* name) = 0;
-  virtual int lastFileError() = 0;
-  virtual bool refusedForAnotherOpen(const char* name) = 0;
-  virtual std::string hostPath(const char* name) = 0;
-  virtual bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& out) = 0;
-  virtual bool readHostFile(const std::string& hostPath, std::string& out, std::size_t limit) = 0;
-  virtual bool hostFileInfo(const std::string& hostPath, HostFileInfo& out) = 0;
-  virtual bool makeHostFolders(const std::string& hostPath, unsigned mode) = 0;
-  virtual bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t size,
-                               unsigned mode) = 0;
-  virtual int removeStaleTemporaries(const std::string& hostFolder) = 0;
-
-  // The directory hold of a save (DirectoryHold in files.h): a token for releaseDirectory,
-  // or -1 when nothing is held.
-  virtual int holdDirectory(const char* name) = 0;
-  virtual void releaseDirectory(int token) = 0;
-
-  // The profile named profileName (as GetPrivateProfileString takes it: a name alone is
-  // looked for in the Windows directory, see profile.h), read piece by piece into sink. False
-  // when the file cannot be found, opened or read to its end (it then counts as missing),
-  // true when it was read or the sink stopped.
-  virtual bool readProfileFile(const char* profileName, PieceSink& sink) = 0;
-
-  // Today's date.
-  virtual Date today() = 0;
-
-  // A message box: shows text under caption and gives the button chosen.
-  virtual int messageBox(const char* text, const char* caption, unsigned style) = 0;
-
-  // Shows cursor (0 hides it) and gives the cursor shown before.
-  virtual HCURSOR setCursor(HCURSOR cursor) = 0;
-
-  // A module object of the window framework is being made under name: 0 when it may be,
-  // else the failure status the object reports.
-  virtual int moduleCreation(const char* name) = 0;
-
-  // The sibling libraries' calls around a batch operation: the palette's opening and
-  // closing (the close's result is what the batch merge returns), and the diagnostics
-  // library's hand-over of a storage handle, which it releases.
-  virtual void paletteOpen() = 0;
-  virtual int paletteClose() = 0;
-  virtual void diagnosticsHandOver(std::uint32_t storageHandle) = 0;
+  // Every call of env_calls.h, by group: the ANSI files, the save's directory hold, the host
+  // files, the desktop and the sibling libraries. The desktop's and the siblings' calls:
+  //  - readProfileFile: the profile named profileName (as GetPrivateProfileString takes it: a
+  //    name alone is looked for in the Windows directory, see profile.h), read piece by piece
+  //    into sink. False when the file cannot be found, opened or read to its end (it then
+  //    counts as missing), true when it was read or the sink stopped.
+  //  - today: today's date.
+  //  - messageBox: shows text under caption and gives the button chosen.
+  //  - setCursor: shows cursor (0 hides it) and gives the cursor shown before.
+  //  - moduleCreation: a module object of the window framework is being made under name: 0
+  //    when it may be, else the failure status the object reports.
+  //  - paletteOpen, paletteClose: the palette's opening and closing around a batch operation
+  //    (the close's result is what the batch merge returns); diagnosticsHandOver: the
+  //    diagnostics library takes a storage handle, which it releases.
+#define VELLUMOIRE_ENV_METHOD(result, name, parameters, arguments) virtual result name parameters = 0;
+  VELLUMOIRE_ENV_CALLS(VELLUMOIRE_ENV_METHOD)
+#undef VELLUMOIRE_ENV_METHOD
 };
 
 // Forwards every call to its target; a subclass overrides what it changes.
@@ -110,39 +89,9 @@ class OUTSIDE_API EnvWrapper : public Env {
   explicit EnvWrapper(Env& target) : target_(&target) {}
   Env& target() const { return *target_; }
 
-  FileHandle fileOpen(const char* name, unsigned mode) override;
-  long fileRead(FileHandle f, void* buf, std::size_t n) override;
-  long fileWrite(FileHandle f, const void* buf, std::size_t n) override;
-  int fileSync(FileHandle f) override;
-  int fileClose(FileHandle f) override;
-  long fileSeek(FileHandle f, long offset) override;
-  long fileSize(FileHandle f) override;
-  int fileRemove(const char* name) override;
-  int fileRename(const char* from, const char* to) override;
-  int dosRemove(const char* oemName) override;
-  int dosRename(const char* oemFrom, const char* oemTo) override;
-  bool fileExists(const char* name) override;
-  bool sameFile(const char* a, const char* b) override;
-  int syncDirectoryOf(const char* name) override;
-  int lastFileError() override;
-  bool refusedForAnotherOpen(const char* name) override;
-  std::string hostPath(const char* name) override;
-  bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& out) override;
-  bool readHostFile(const std::string& hostPath, std::string& out, std::size_t limit) override;
-  bool hostFileInfo(const std::string& hostPath, HostFileInfo& out) override;
-  bool makeHostFolders(const std::string& hostPath, unsigned mode) override;
-  bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t size, unsigned mode) override;
-  int removeStaleTemporaries(const std::string& hostFolder) override;
-  int holdDirectory(const char* name) override;
-  void releaseDirectory(int token) override;
-  bool readProfileFile(const char* profileName, PieceSink& sink) override;
-  Date today() override;
-  int messageBox(const char* text, const char* caption, unsigned style) override;
-  HCURSOR setCursor(HCURSOR cursor) override;
-  int moduleCreation(const char* name) override;
-  void paletteOpen() override;
-  int paletteClose() override;
-  void diagnosticsHandOver(std::uint32_t storageHandle) override;
+#define VELLUMOIRE_ENV_FORWARD(result, name, parameters, arguments) result name parameters override;
+  VELLUMOIRE_ENV_CALLS(VELLUMOIRE_ENV_FORWARD)  // each: return target().name(arguments)
+#undef VELLUMOIRE_ENV_FORWARD
 
  private:
   Env* target_;

@@ -117,16 +117,17 @@ struct HostFileInfo {
 OUTSIDE_API bool hostFileInfo(const std::string& hostPath, HostFileInfo& out);
 // Makes the folder and those above it that are missing, each with `mode`. True when it
 // exists as a folder afterwards.
-bool makeHostFolders(const std::string& hostPath, unsigned mode);
+OUTSIDE_API bool makeHostFolders(const std::string& hostPath, unsigned mode);
 // Writes data to a new file beside hostPath (made with `mode`) and renames it over hostPath,
 // so that a reader sees the old file or the new one, never a part. It is not synced: after a
 // power cut an entry may be empty, and a cache then makes it again. False on failure, with
 // the new file removed.
-bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t size, unsigned mode);
+OUTSIDE_API bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t size,
+                                 unsigned mode);
 // Removes the new files of replaceHostFile left in hostFolder by processes that are gone (a
 // writer killed between writing and renaming): "<name>.tmp-<process>-<n>", plain files
 // only. Gives how many it removed.
-int removeStaleTemporaries(const std::string& hostFolder);
+OUTSIDE_API int removeStaleTemporaries(const std::string& hostFolder);
 
 // The runtime's path splitter with the DOS limits: drive 2 characters, directory 65, file name
 // 8, extension 4 including its dot, each cut to its limit and terminated. Buffers: 3, 66, 9, 5.
