@@ -121,7 +121,14 @@ class PushChannel : public std::enable_shared_from_this<PushChannel> {
     // The state waits for the album (a job may hold it): it is made on a worker.
     auto self = shared_from_this();
     asio::post(net_.albumPool, [self] {
-      std::vector<std::string> first = self->net_.impl.greeting();
+      std::vector<std::string> first;
+      try {
+        first = self->net_.impl.greeting();
+      } catch (const std::exception&) {
+        // No state to send (memory ran out): the channel is closed, and the page comes again.
+        asio::post(self->net_.ioc, [self] { self->close(); });
+        return;
+      }
       asio::post(self->net_.ioc, [self, first = std::move(first)]() mutable {
         // The whole state goes first; what was pushed meanwhile follows (a page drops a state
         // older than the one it has).

@@ -919,4 +919,37 @@ TEST_F(ServedAlbum, RemovesThePrintFoldersOfServersThatEnded) {
   EXPECT_TRUE(fs::exists(elsewhere / "keep.txt"));
 }
 
+// The reader of a connection's bytes: requests one after another, each answered in turn; an
+// answer that ends the connection ends it; a request not yet whole is not answered.
+TEST_F(ServedAlbum, ReadsTheRequestsOfAConnectionOneAfterAnother) {
+  const std::string get = "GET /api/state HTTP/1.1\r\nHost: " + host + "\r\nX-Album-Token: " + server->token() + "\r\n";
+  auto statuses = [](const std::string& answers) {
+    std::vector<std::string> out;
+    for (std::size_t at = answers.find("HTTP/1.1 "); at != std::string::npos; at = answers.find("HTTP/1.1 ", at + 1))
+      out.push_back(answers.substr(at + 9, 3));
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> statuses;
+  } cases[] = {
+      {"two at once", get + "\r\n" + get + "\r\n", {"200", "200"}},
+      {"one that ends the connection", get + "Connection: close\r\n\r\n" + get + "\r\n", {"200"}},
+      {"one refused, and what follows it", "GET /api/state HTTP/1.1\r\nHost: " + host + "\r\n\r\n" + get + "\r\n", {"403"}},
+      {"one not yet whole", get, {}},
+      {"one whole, then a part", get + "\r\n" + get, {"200"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(statuses(server->answerBytes(c.bytes)), c.statuses);
+  }
+  // A HEAD is answered with the length of what a GET would get, and no body.
+  std::string head = server->answerBytes("HEAD /app.css HTTP/1.1\r\nHost: " + host + "\r\nX-Album-Token: " + server->token() + "\r\n\r\n");
+  EXPECT_EQ(head.substr(0, 15), "HTTP/1.1 200 OK");
+  EXPECT_NE(head.find("Content-Length: "), std::string::npos) << head;
+  EXPECT_EQ(head.find("Content-Length: 0\r\n"), std::string::npos) << head;
+  EXPECT_EQ(head.substr(head.find("\r\n\r\n") + 4), "");
+}
+
 }  // namespace
