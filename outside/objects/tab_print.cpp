@@ -17,6 +17,7 @@
 #include "outside/printer/page_layout.h"
 #include "vellumoire/printer/printer.h"
 #include "vellumoire/printer/thumbnail.h"
+#include "vellumoire/printer/thumbnail_ahead.h"
 #include "vellumoire/platform/codepage.h"
 #include "vellumoire/platform/files.h"
 
@@ -67,7 +68,17 @@ void printPicture(TPrinter& printer, const TItem& item, const page::Cell& cell, 
 
   Image image;
   std::string why;
-  if (thumbnails::thumbnailOf(path, cell.boxWidth, cell.boxHeight, image, why)) {
+  // A print that names its pictures ahead has them made on every core meanwhile.
+  bool handled = false;
+  bool made = false;
+  if (thumbnails::Ahead* ahead = thumbnails::Ahead::current())
+    made = ahead->take(path, cell.boxWidth, cell.boxHeight, image, why, handled);
+  if (!handled) {
+    thumbnails::Options options;
+    options.nearestCacheSize = true;  // the cache's size nearest the cell
+    made = thumbnails::thumbnailOf(path, cell.boxWidth, cell.boxHeight, image, why, &options);
+  }
+  if (made) {
     page::Rect r = page::fitInto(cell.boxX, cell.boxY, cell.boxWidth, cell.boxHeight, image.width,
                                  image.height);
     printer.drawImage(r.x, r.y, r.width, r.height, image);
