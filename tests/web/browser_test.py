@@ -785,6 +785,30 @@ def scene_organize(a, b):
     return by_name[0]
 
 
+def scene_information(a):
+    """The large view tells what the photograph is: "i" shows the panel, read from the file."""
+    open_tab(a, "Travel")
+    wait_for("Travel drawn", lambda: cell_files(a)[:1] == ["IMG_0201.JPG"])
+    cells(a)[0].click()
+    wait_for("the large view open", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is not None)
+    a.switch_to.active_element.send_keys("i")
+    facts = wait_for("the information shown", lambda: a.execute_script(
+        "const f = {}; for (const dd of document.querySelectorAll('#facts-list dd')) f[dd.dataset.fact] = dd.textContent; return f.camera ? f : null"))
+    check("the date taken", facts.get("taken") == "2019-06-01 12:30:00", str(facts))
+    check("camera and lens", facts.get("camera") == "Canon EOS R6" and facts.get("lens") == "RF35mm F1.8 MACRO IS STM", str(facts))
+    check("the exposure", facts.get("exposure") == "1/250 s · f/2.8 · ISO 400 · 35 mm", str(facts))
+    check("dimensions, format and size", re.match(r"\d[\d,]* × \d[\d,]* pixels", facts.get("dimensions", "")) and facts.get("format") == "JPEG"
+          and facts.get("file size", "").endswith("KB"), str(facts))
+    check("the path as the disk spells it", facts.get("path", "").endswith("/summer/Travel/IMG_0201.JPG"), str(facts))
+    a.find_element(By.ID, "viewer-next").click()
+    wait_for("the panel follows the picture", lambda: a.execute_script(
+        "const dd = document.querySelector('#facts-list dd[data-fact=path]'); return dd && dd.textContent.endsWith('IMG_0202.JPG')"))
+    a.find_element(By.ID, "viewer-info").click()
+    check("the Info button hides it", a.find_element(By.ID, "viewer-facts").get_attribute("hidden") is not None)
+    a.find_element(By.ID, "viewer-close").click()
+    wait_for("the large view closed", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is None)
+
+
 def off_screen(d, ids):
     """The ids of those controls that do not lie wholly within the window's width."""
     return d.execute_script("""return arguments[0].filter(id => {
@@ -1021,8 +1045,17 @@ def screenshots(server, folder, out):
         d.quit()
 
 
+# What a camera writes into its photograph, written into one of the sample pictures.
+CAMERA = {"Exif.Photo.DateTimeOriginal": "2019:06:01 12:30:00", "Exif.Image.Make": "Canon",
+          "Exif.Image.Model": "Canon EOS R6", "Exif.Photo.LensModel": "RF35mm F1.8 MACRO IS STM",
+          "Exif.Photo.ExposureTime": "1/250", "Exif.Photo.FNumber": "28/10",
+          "Exif.Photo.ISOSpeedRatings": "400", "Exif.Photo.FocalLength": "35/1"}
+
+
 def make_albums(program, samples, folder):
     shutil.copytree(samples, os.path.join(folder, "pictures"))
+    subprocess.run(["exiv2", *[f"-Mset {k} {v}" for k, v in CAMERA.items()], "mo",
+                    os.path.join(folder, "pictures", "summer", "Travel", "IMG_0201.JPG")], check=True, capture_output=True)
     trip = os.path.join(folder, "trip.alb")
     album(program, "new", trip)
     album(program, "import", trip, os.path.join(folder, "pictures", "summer"))
@@ -1097,6 +1130,7 @@ def main():
         scene_keyboard_dialogs(wa, folder)
         scene_missing(wa, folder)
         moved_to_travel = scene_organize(wa, wb)
+        scene_information(wa)
         scene_phone_width(wa)
         pdf = scene_print(wa, downloads)
         pages = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout if shutil.which("pdfinfo") else "Pages: 1"

@@ -16,6 +16,7 @@ import {wireChooser} from './chooser.js';
 import {wireJobs} from './jobs.js';
 import {wireDialogs} from './dialogs.js';
 import {wireOrganize} from './organize.js';
+import {wireInfo} from './info.js';
 
 // The panel under the tabs: the contents, or the shown tab's pictures.
 function renderPanel(old) {
@@ -43,6 +44,7 @@ async function start() {
   wireTabs();
   wireGrid();
   wireOrganize();
+  wireInfo();
   wireViewer();
   wireFinding();
   wireChooser();
