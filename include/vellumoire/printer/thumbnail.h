@@ -71,7 +71,7 @@ OUTSIDE_API bool hostThumbnailPng(const std::string& hostPath, int box, std::str
 // The cache's names, for tests and tools: the file URI of a host (UTF-8) path, escaped as file
 // managers escape it, and the cache file that holds its thumbnail of the cache size `side`
 // (128, 256, 512 or 1024). Empty when there is no cache folder or the size is none of those.
-std::string fileUri(const std::string& hostPath);
-std::string cacheFileFor(const std::string& hostPath, int side);
+OUTSIDE_API std::string fileUri(const std::string& hostPath);
+OUTSIDE_API std::string cacheFileFor(const std::string& hostPath, int side);
 
 }  // namespace thumbnails
