@@ -108,9 +108,14 @@ class CheckCommand : public Command {
           Image image;
           if (check == PictureCheck::Picture && listedUndecodable.count(buf) == 0) {
             if (!decodeImageFile(buf, DECODE_SIZE, DECODE_SIZE, image, why)) {
-              if (why == "out of memory") {
+              if (why.find("out of memory") != std::string::npos) {
                 reportError(context, album_ + ": out of memory while decoding the pictures");
                 return EXIT_OUT_OF_MEMORY;
+              }
+              // A file that cannot be read is not known to be damaged: the check cannot tell.
+              if (why.rfind("the picture file ", 0) == 0) {
+                reportError(context, app::displayPath(buf) + ": " + why + "; the check could not finish");
+                return EXIT_FAILED;
               }
               listedUndecodable.insert(buf);
               undecodable.push_back({buf, why});
