@@ -17,6 +17,8 @@ import {wireJobs} from './jobs.js';
 import {wireDialogs} from './dialogs.js';
 import {wireOrganize} from './organize.js';
 import {wireInfo} from './info.js';
+import {wireUndo} from './undo.js';
+import {wireMenu} from './menu.js';
 
 // The panel under the tabs: the contents, or the shown tab's pictures.
 function renderPanel(old) {
@@ -45,6 +47,8 @@ async function start() {
   wireGrid();
   wireOrganize();
   wireInfo();
+  wireUndo();
+  wireMenu();
   wireViewer();
   wireFinding();
   wireChooser();
