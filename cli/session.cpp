@@ -199,8 +199,8 @@ class ReadWithoutClaim final : public platform::EnvWrapper {
   ReadWithoutClaim& operator=(const ReadWithoutClaim&) = delete;
 
   platform::FileHandle fileOpen(const char* name, unsigned mode) override {
-    if (name != nullptr && path_ == name && mode == MODE_ALBUM_READ)
-      return target().fileOpen(name, OF_READ);
+    if (name != nullptr && path_ == name && mode == platform::MODE_ALBUM_READ)
+      return target().fileOpen(name, platform::OF_READ);
     return target().fileOpen(name, mode);
   }
 
