@@ -721,7 +721,7 @@ def scene_organize(a, b):
     answer_dialog(a, "Picks")
     wait_for("Picks made in both windows", lambda: "Picks" in tab_names(b))
     open_tab(a, "Later")
-    later = wait_for("Later drawn", lambda: cell_files(a) if len(cell_files(a)) == 3 else None)
+    later = wait_for("Later drawn", lambda: cell_files(a) if len(cell_files(a)) == 3 and all(cell_files(a)) else None)
     click_cell(a, 0, Keys.CONTROL)
     click_cell(a, 2, Keys.SHIFT)
     wait_for("Ctrl+click and Shift+click select a range", lambda: selected_files(a) == later)
