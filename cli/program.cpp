@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/text.h"
 #include "cli/arguments.h"
 #include "cli/manual.h"
 #include "cli/tab_lookup.h"
@@ -45,7 +46,7 @@ class MessagesToStream final : public platform::EnvWrapper {
 
   int messageBox(const char* text, const char* caption, unsigned) override {
     err_ << platform::utf8FromAnsi(caption ? caption : "") << ": "
-         << platform::utf8FromAnsi(text ? text : "") << "\n";
+         << app::messageText(text ? text : "") << "\n";
     return IDOK;
   }
 

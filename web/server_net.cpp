@@ -18,10 +18,10 @@
 #include <deque>
 #include <list>
 #include <memory>
-#include <thread>
 
 #include "web/server_impl.h"
 #include "web/server_reader.h"
+#include "vellumoire/platform/cores.h"
 
 namespace web {
 
@@ -39,8 +39,8 @@ constexpr int kAlbumWorkers = 4;  // the album runs one call at a time; more wai
 // on one of these for its picture, so there are twice as many, for the pool's queue to choose
 // from.
 int pictureWorkers() {
-  unsigned cores = std::thread::hardware_concurrency();
-  return cores > 4 ? static_cast<int>(2 * cores) : 8;
+  int cores = platform::usableCores();
+  return cores > 4 ? 2 * cores : 8;
 }
 constexpr std::size_t kReadStep = 16u << 10;
 constexpr std::size_t kPushBacklog = 32;  // messages a page has not taken; beyond, it is closed

@@ -54,7 +54,7 @@ OUTSIDE_API bool decodeImage(const unsigned char* data, std::size_t length, int 
                              Image& out, std::string& why);
 // The bytes of a picture file (ANSI path, through the platform's file door), at most 256 MB.
 // False with `why` set when it cannot be read.
-bool readPictureFile(const char* path, std::vector<unsigned char>& data, std::string& why);
+OUTSIDE_API bool readPictureFile(const char* path, std::vector<unsigned char>& data, std::string& why);
 // Decoding from a file (ANSI path, through the platform's file door).
 OUTSIDE_API bool decodeImageFile(const char* path, int maxWidth, int maxHeight, Image& out,
                                  std::string& why);
