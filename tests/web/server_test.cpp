@@ -458,6 +458,7 @@ struct PushClient {
   asio::io_context ioc;
   websocket::stream<tcp::socket> ws{ioc};
   beast::flat_buffer in;
+  unsigned status = 0;
 
   // The handshake's status (101 when the channel is open).
   unsigned open(int port, const std::string& token, const std::string& origin) {
@@ -508,10 +509,15 @@ TEST_F(ServedAlbum, PagesListenOverWebSocketsWithoutTakingRequests) {
   }
   // A page that comes again is given the whole state, the change in it.
   pages.pop_back();
-  PushClient again;
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the closed channel is seen
-  ASSERT_EQ(again.open(server->port(), server->token(), origin), 101u);
-  auto [event, data] = again.next();
+  // The closed channel is seen in a moment; until then the page is refused, and tries again.
+  std::unique_ptr<PushClient> again;
+  for (int i = 0; i < 250 && (!again || again->status != 101u); ++i) {
+    if (again) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    again = std::make_unique<PushClient>();
+    again->status = again->open(server->port(), server->token(), origin);
+  }
+  ASSERT_EQ(again->status, 101u);
+  auto [event, data] = again->next();
   EXPECT_EQ(event, "state");
   EXPECT_EQ(data["tabs"].size(), tabs + 1);
 }

@@ -44,6 +44,9 @@ struct Image {
   // Premultiplied ARGB, 32 bits a pixel, native-endian (cairo's ARGB32), rows of `stride` bytes.
   int stride = 0;
   std::vector<std::uint32_t> pixels;
+  // What the decoder found wrong in data it still decoded ("the JPEG picture is damaged:
+  // Premature end of JPEG file"): the picture shows, with part of it grey; empty when none.
+  std::string damage;
 };
 
 // Decodes a picture so that it fits within maxWidth x maxHeight pixels (keeping its aspect
