@@ -144,3 +144,18 @@ int TTab::printPage(TPrinter* printer, int first, int remaining, int, TMetrDlg* 
   }
   return printer->failed() ? 0 : 1;
 }
+
+void TTab::printedSize(TPrinter& printer, CAN& tabs, long long& pictures, long long& pages) {
+  pictures = pages = 0;
+  int width = 0, height = 0;
+  long long cells = 0;
+  if (!thumbnails::printedBox(printer, width, height, cells) || cells <= 0) return;
+  for (WNDTHING* e : tabs.elements()) {
+    auto* tab = dynamic_cast<TTab*>(e);
+    CAN* held = tab != nullptr ? tab->getCan() : nullptr;
+    if (held == nullptr) continue;
+    long long count = held->count();
+    pictures += count;
+    pages += (count + cells - 1) / cells;
+  }
+}
