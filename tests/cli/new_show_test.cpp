@@ -217,3 +217,40 @@ TEST(NewAndShow, AFileThatCannotBeReadGivesItsStatusAndMessageAndStaysAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// An album in a folder of any path length opens, saves and merges, as long as its own file
+// name fits: it is named relative to its folder.
+TEST(LongAlbumPaths, AnAlbumDeepDownOpensSavesAndMerges) {
+  testing_support::TempFolder folder("album-long-");
+  std::string deep = folder.host();
+  for (int i = 0; i < 4; ++i) deep += "/a-folder-name-of-some-length-" + std::to_string(i);
+  std::filesystem::create_directories(deep);
+  ASSERT_GT(deep.size(), 100u);
+  std::string picture = std::string(ALBUM_SOURCE_DIR) + "/samples/pictures/summer/IMG_0001.JPG";
+  std::string other = std::string(ALBUM_SOURCE_DIR) + "/samples/pictures/summer/Beach/IMG_0101.JPG";
+  std::string a = deep + "/trip.alb", b = deep + "/more.alb";
+  struct Step {
+    std::vector<std::string> args;
+  } steps[] = {
+      {{"new", a}}, {{"add", a, "Trip", picture}}, {{"new", b}}, {{"add", b, "Beach", other}},
+      {{"caption", a, "Trip", "1", "Sea"}}, {{"merge", a, b}}, {{"check", a}},
+  };
+  for (const Step& s : steps) {
+    Outcome o = album(s.args);
+    EXPECT_EQ(o.code, 0) << s.args[0] << ": " << o.err;
+    EXPECT_EQ(o.err.find("79"), std::string::npos) << o.err;
+  }
+  Outcome shown = album({"show", a});
+  EXPECT_NE(shown.out.find("Trip (1 picture)"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("Beach (1 picture)"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("\"Sea\""), std::string::npos) << shown.out;
+  EXPECT_FALSE(std::filesystem::exists(deep + "/QKVER10.TMP"));
+  // A file name that cannot fit is refused, and says so.
+  Outcome refused = album({"new", deep + "/" + std::string(90, 'n') + ".alb"});
+  EXPECT_NE(refused.code, 0);
+  EXPECT_NE(refused.err.find("the album file's name is longer than"), std::string::npos) << refused.err;
+}
+
+}  // namespace
