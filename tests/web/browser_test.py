@@ -1077,10 +1077,13 @@ def shoot_tab(d, url, tab, path):
 
 
 def screenshots(server, folder, out):
-    """The README's pictures: the notebook at desktop and at phone width."""
+    """The README's pictures: the notebook at desktop and at phone width, light and dark."""
     d = make_browser(folder, 1280, 800)
     try:
         shoot_tab(d, server.url, "Travel", os.path.join(out, "serve-desktop.png"))
+        prefer(d, "dark")
+        shoot_tab(d, server.url, "Travel", os.path.join(out, "serve-dark.png"))
+        prefer(d, "light")
         # The contents page, with a folder that was moved away and is offered back.
         snow = os.path.join(folder, "pictures", "winter", "Snow")
         moved = os.path.join(folder, "moved-away", "Snow")
