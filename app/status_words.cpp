@@ -9,6 +9,8 @@
 #include "vellumoire/status.h"
 #include "vellumoire/platform/files.h"
 
+using platform::MODE_ALBUM_READ;
+
 namespace app {
 
 namespace {

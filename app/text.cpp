@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "vellumoire/platform/codepage.h"
+#include "vellumoire/platform/files.h"
 
 namespace app {
 
@@ -20,6 +21,21 @@ bool ansi(const std::string& utf8Text, std::string& out, std::string& why) {
 }
 
 std::string displayPath(const std::string& ansiPath) {
+  return platform::displayName(ansiPath.c_str());
+}
+
+std::string messageText(const std::string& ansi) {
+  std::string text = utf8(ansi);
+  for (std::size_t i = 0; i + 2 < text.size(); ++i)
+    if (text[i + 1] == ':' && text[i + 2] == '\\' &&
+        ((text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= 'a' && text[i] <= 'z')))
+      return text;
+  for (char& c : text)
+    if (c == '\\') c = '/';
+  return text;
+}
+
+std::string storedPath(const std::string& ansiPath) {
   std::string text = utf8(ansiPath);
   if (text.size() >= 2 && text[1] == ':') return text;
   for (char& c : text)

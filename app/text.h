@@ -15,9 +15,16 @@ std::string utf8(const std::string& ansi);
 // then says so, quoting the text.
 bool ansi(const std::string& utf8Text, std::string& out);
 bool ansi(const std::string& utf8Text, std::string& out, std::string& why);
-// An album path as a person reads it: UTF-8, a host path with '/' between its parts (a drive
-// path stays as the album holds it).
+// An album path as a person reads it, as the disk spells it: the host path of the file when
+// it exists (UTF-8, '/', the file's own letter case), else the stored text with '/' between
+// its parts (a drive path stays as the album holds it).
 std::string displayPath(const std::string& ansiPath);
+// A message of the library as a person reads it: UTF-8, and the paths in it with '/' between
+// their parts ("#800 - Picture /home/you/a.gif already exists ..."; a text naming a drive path
+// keeps its '\').
+std::string messageText(const std::string& ansi);
+// The stored text as UTF-8 with '/' between its parts, whatever the disk holds.
+std::string storedPath(const std::string& ansiPath);
 // A host path (UTF-8, absolute) as the album's path text: '\' separators. False with why set
 // when it cannot be held (a backslash in a name, not UTF-8, longer than max bytes as stored).
 bool libraryPath(const std::string& hostPath, std::size_t max, std::string& out, std::string& why);

@@ -34,6 +34,8 @@ namespace cli {
 namespace {
 
 using app::PathRewrite;
+
+constexpr int DECODE_SIZE = 64;  // the box a picture is decoded into to tell it decodes
 using app::PictureFolder;
 
 std::string shellQuoted(const std::string& text) {
@@ -49,7 +51,7 @@ class CheckCommand : public Command {
  public:
   const char* name() const override { return "check"; }
   const char* summary() const override {
-    return "List the pictures whose files cannot be found or are no pictures";
+    return "List the pictures whose files cannot be found, are no pictures or cannot be decoded";
   }
   const char* example() const override {
     return "album check trip.alb     # missing pictures by folder, and the chpath lines that "
@@ -70,6 +72,9 @@ class CheckCommand : public Command {
     int total = 0;
     int missingPictures = 0;  // every picture whose file is missing, also one path twice
     std::vector<std::string> notPictures;  // files found whose content is no picture
+    // Pictures found whose content cannot be decoded, or only in part, with the reason.
+    std::vector<std::pair<std::string, std::string>> undecodable;
+    std::unordered_set<std::string> listedUndecodable;
     // The paths already listed, so that a path named twice is listed once without searching
     // the lists (a moved folder of n pictures would cost n * n / 2 comparisons).
     std::unordered_set<std::string> listedMissing, listedNotPictures;
@@ -95,9 +100,30 @@ class CheckCommand : public Command {
           // Found: still a picture by its content? (One that cannot be read is not known to
           // be anything else.)
           std::string why;
-          if (checkPictureFile(buf, why) == PictureCheck::NotPicture &&
-              listedNotPictures.insert(buf).second)
+          PictureCheck check = checkPictureFile(buf, why);
+          if (check == PictureCheck::NotPicture && listedNotPictures.insert(buf).second)
             notPictures.push_back(buf);
+          // A picture by its first bytes: does the rest decode? (Small: the decoders scale
+          // down as they read.)
+          Image image;
+          if (check == PictureCheck::Picture && listedUndecodable.count(buf) == 0) {
+            if (!decodeImageFile(buf, DECODE_SIZE, DECODE_SIZE, image, why)) {
+              if (why.find("out of memory") != std::string::npos) {
+                reportError(context, album_ + ": out of memory while decoding the pictures");
+                return EXIT_OUT_OF_MEMORY;
+              }
+              // A file that cannot be read is not known to be damaged: the check cannot tell.
+              if (why.rfind("the picture file ", 0) == 0) {
+                reportError(context, app::displayPath(buf) + ": " + why + "; the check could not finish");
+                return EXIT_FAILED;
+              }
+              listedUndecodable.insert(buf);
+              undecodable.push_back({buf, why});
+            } else if (!image.damage.empty()) {
+              listedUndecodable.insert(buf);
+              undecodable.push_back({buf, image.damage});
+            }
+          }
           continue;
         }
         // A picture that could not be looked at for want of memory is not known to be
@@ -117,7 +143,7 @@ class CheckCommand : public Command {
         }
       }
     }
-    if (order.empty() && notPictures.empty()) {
+    if (order.empty() && notPictures.empty() && undecodable.empty()) {
       context.out << "All " << total << " pictures of " << album_ << " were found.\n";
       return 0;
     }
@@ -125,8 +151,23 @@ class CheckCommand : public Command {
       context.out << "Not pictures any more (by their content):\n";
       for (const auto& p : notPictures) context.out << "  " << app::displayPath(p) << "\n";
     }
+    if (!undecodable.empty()) {
+      context.out << "Damaged (found, but they cannot be decoded whole):\n";
+      for (const auto& [p, why] : undecodable)
+        context.out << "  " << app::displayPath(p) << ": " << why << "\n";
+    }
+    auto damagedNote = [&] {
+      if (undecodable.empty()) return std::string();
+      return "; " + std::to_string(undecodable.size()) +
+             (undecodable.size() == 1 ? " picture is damaged" : " pictures are damaged");
+    };
     if (order.empty()) {
-      context.out << notPictures.size() << " of " << total << " picture files are no pictures.\n";
+      if (!notPictures.empty())
+        context.out << notPictures.size() << " of " << total << " picture files are no pictures"
+                    << damagedNote() << ".\n";
+      else
+        context.out << undecodable.size() << " of " << total
+                    << (undecodable.size() == 1 ? " picture is damaged.\n" : " pictures are damaged.\n");
       return EXIT_FAILED;
     }
     std::vector<PathRewrite> rewrites =
@@ -149,7 +190,7 @@ class CheckCommand : public Command {
     }
     context.out << missingPictures << " of " << total << " pictures cannot be found";
     if (!notPictures.empty()) context.out << "; " << notPictures.size() << " files are no pictures";
-    context.out << ".\n";
+    context.out << damagedNote() << ".\n";
     return EXIT_FAILED;
   }
 

@@ -21,6 +21,8 @@
 #include "vellumoire/platform/signals.h"
 #include "vellumoire/meter/meter.h"
 
+using platform::MODE_ALBUM_CREATE;
+
 namespace cli {
 
 namespace {

@@ -3,6 +3,8 @@
 // PDF of the pages done is still written.
 
 #include <cstdlib>
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -17,6 +19,7 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/signals.h"
+#include "vellumoire/meter/job_meter.h"
 #include "vellumoire/meter/meter.h"
 #include "vellumoire/printer/pdf_printer.h"
 #include "vellumoire/meter/terminal_meter.h"
@@ -147,11 +150,23 @@ class PrintCommand : public Command {
     }
     if (auto* terminal = dynamic_cast<TerminalMeter*>(meter.get()))
       terminal->redirect(&context.err, context.terminal, platform::terminalColumns());
-    meter->show();
+    // The meter counts the whole print: the contents lines and pictures, and the pages.
+    long long pictures = 0, pagesAhead = 0;
+    if (tabs != nullptr) TTab::printedSize(printer, *tabs, pictures, pagesAhead);
+    long long lines = 0;
+    if (!noContents_) {
+      CAN* listed = listAllTabs_ ? groupTabs : tabs;
+      lines = listed != nullptr ? listed->count() : 0;
+      ++pagesAhead;
+    }
+    JobMeter job(*meter, static_cast<int>(std::min<long long>(lines + pictures, INT_MAX)),
+                 static_cast<int>(std::min<long long>(pagesAhead, INT_MAX)));
+    job.show();
 
     int result = album->print(&printer, tabs, tabs, 0, 0, noContents_ ? 0 : 1, listAllTabs_ ? 1 : 0,
-                              meter.get(), nullptr, 0);
+                              &job, nullptr, 0);
     bool cancelled = meter->cancelled() != 0;
+    job.close();
     meter->close();
     meter.reset();
     chosen.reset();  // the container alone: the tabs stay the album's

@@ -29,7 +29,9 @@ namespace {
 constexpr int CAPTION_BUFFER = 1024;
 
 struct PictureView {
-  std::string path, caption;  // UTF-8
+  std::string path;    // UTF-8, as the disk spells it where the file exists
+  std::string stored;  // UTF-8, the stored text with '/'
+  std::string caption;
   std::uint32_t key;
 };
 
@@ -87,7 +89,7 @@ AlbumView gather(TAlbum& album) {
       char caption[CAPTION_BUFFER];
       item->getPath(path, PATH_TEXT_SIZE);
       item->getCaption(caption, CAPTION_BUFFER);
-      t.pictures.push_back({app::displayPath(path), app::utf8(caption), item->key()});
+      t.pictures.push_back({app::displayPath(path), app::storedPath(path), app::utf8(caption), item->key()});
     }
     v.tabs.push_back(std::move(t));
   }
@@ -113,8 +115,9 @@ void printJson(std::ostream& out, const std::string& file, int status, const Alb
         << ",\"selected\":" << (t.selected ? "true" : "false") << ",\"pictures\":[";
     for (std::size_t j = 0; j < t.pictures.size(); ++j) {
       const PictureView& p = t.pictures[j];
-      out << (j ? "," : "") << "{\"path\":" << jsonText(p.path)
-          << ",\"caption\":" << jsonText(p.caption) << ",\"key\":" << p.key << "}";
+      out << (j ? "," : "") << "{\"path\":" << jsonText(p.path);
+      if (p.stored != p.path) out << ",\"stored\":" << jsonText(p.stored);
+      out << ",\"caption\":" << jsonText(p.caption) << ",\"key\":" << p.key << "}";
     }
     out << "]}";
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/text.h"
 #include "cli/arguments.h"
 #include "cli/manual.h"
 #include "cli/tab_lookup.h"
@@ -18,6 +19,8 @@
 #include "vellumoire/platform/codepage.h"
 #include "vellumoire/platform/msgbox.h"
 #include "vellumoire/platform/signals.h"
+
+using platform::IDOK;
 
 namespace cli {
 
@@ -45,7 +48,7 @@ class MessagesToStream final : public platform::EnvWrapper {
 
   int messageBox(const char* text, const char* caption, unsigned) override {
     err_ << platform::utf8FromAnsi(caption ? caption : "") << ": "
-         << platform::utf8FromAnsi(text ? text : "") << "\n";
+         << app::messageText(text ? text : "") << "\n";
     return IDOK;
   }
 

@@ -10,10 +10,18 @@ install(TARGETS album album_outside EXPORT VellumoireAlbumTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# The public face: include/vellumoire/ and nothing else.
+# The public face: include/vellumoire/ and nothing else, but for the headers that only the
+# project's own programs use (tools/test-install.sh reads this list from the cache).
+set(ALBUM_PROGRAM_HEADERS meter/terminal_meter.h platform/held_folder.h platform/launch.h
+  platform/signals.h printer/jpeg_encode.h CACHE INTERNAL "Headers of include/vellumoire/ that are not installed")
+set(program_header_rules)
+foreach(header ${ALBUM_PROGRAM_HEADERS})
+  string(REPLACE "." "\\." header_regex "/${header}$")
+  list(APPEND program_header_rules REGEX "${header_regex}" EXCLUDE)
+endforeach()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/vellumoire/
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vellumoire
-  FILES_MATCHING PATTERN "*.h")
+  FILES_MATCHING PATTERN "*.h" ${program_header_rules})
 
 install(EXPORT VellumoireAlbumTargets NAMESPACE Vellumoire::
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/VellumoireAlbum)

@@ -3,20 +3,27 @@
 // footers and when to stop; the view lays out picture pages, each tab prints its own contents
 // line and pictures, and the printer puts it all on paper.
 
+#include <algorithm>
+
 #include "vellumoire/album.h"
 #include "outside/platform/guard.h"
 #include "frame/library.h"
 #include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
 #include "vellumoire/objects/tab.h"
 #include "outside/platform/devcaps.h"
 #include "vellumoire/platform/strings.h"
 #include "vellumoire/meter/meter.h"
 #include "vellumoire/printer/printer.h"
+#include "vellumoire/printer/thumbnail_ahead.h"
 #include "resources/texts.h"
 #include "albumfile/dir_part.h"
 #include "print/format_date.h"
 
 using platform::GetDeviceCaps;
+using platform::HDC;
+using platform::LOGPIXELSX;
+using platform::LOGPIXELSY;
 using platform::lstrcat;
 using platform::lstrcpy;
 
@@ -107,6 +114,30 @@ int printTab(TAlbum& album, TPrinter* printer, TTab* tab, HDC dc, int dpiX, int 
   return result;
 }
 
+// Names to `ahead` every picture the tabs' pages will print, in the order printTab prints
+// them, each with the box of its cell, so that workers make their thumbnails meanwhile.
+void nameAhead(thumbnails::Ahead& ahead, TPrinter& printer, CAN& tabs, int picturesPerPage) {
+  int width = 0, height = 0;
+  long long cells = 0;
+  if (!thumbnails::printedBox(printer, width, height, cells)) return;
+  char path[PATH_TEXT_SIZE];
+  for (WNDTHING* e : tabs.elements()) {
+    auto* tab = dynamic_cast<TTab*>(e);
+    CAN* pictures = tab != nullptr ? tab->getCan() : nullptr;
+    if (pictures == nullptr) continue;
+    long long total = pictures->count();
+    for (long long first = 0; first < total; first += picturesPerPage) {
+      long long count = std::min(total - first, cells);
+      for (long long i = 0; i < count; ++i) {
+        auto* item = dynamic_cast<TItem*>(pictures->at(static_cast<int>(first + i)));
+        if (item == nullptr) break;
+        item->getPath(path, sizeof path);
+        ahead.add(path, width, height);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int TAlbum::print(TPrinter* printer, CAN* tabs, CAN* layoutCan, int pageOption,
@@ -124,6 +155,10 @@ int TAlbum::print(TPrinter* printer, CAN* tabs, CAN* layoutCan, int pageOption,
     if (picturesPerPage < 1) picturesPerPage = 1;
     printer->setOptionA(0);
     printer->setOptionB(0);
+    // The pictures' thumbnails are made on every core, the pages drawn in order here.
+    thumbnails::Ahead ahead(0, 0);
+    thumbnails::Ahead::Use use(ahead);
+    if (tabs != nullptr) nameAhead(ahead, *printer, *tabs, picturesPerPage);
 
     if (printContentsFlag != 0)
       result = printContents(*this, printer, tabs, contentsOption, listAllTabs, picturesPerPage,

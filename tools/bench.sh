@@ -43,3 +43,13 @@ if command -v chromium >/dev/null && command -v chromedriver >/dev/null && [ -x 
   /usr/bin/python3 "$(dirname "$0")/serve-bench.py" "$build/cli/album" "$(dirname "$0")/../samples/pictures" 5 \
     | tee "$build/serve-browser.json"
 fi
+
+# Every core beside the peers: thumbnails of camera-size photographs against vipsthumbnail as
+# N processes, a print of 1,000 of them, an edit's answer while thumbnails are made; at 1, 2, 4
+# and all the cores (BENCH_CORES=0 leaves it out: it makes its photographs first and takes
+# minutes).
+if [ "${BENCH_CORES:-}" != 0 ]; then
+  echo
+  echo "== every core (camera-size photographs made at bench time)"
+  "$(dirname "$0")/bench-cores.sh" "$build"
+fi

@@ -34,7 +34,7 @@ album)
   must_export MERGEALBUMS CHANGEALBUMPATHS LIBMAIN WEP 'TAlbum::initialize' 'TGroup::isDupCategory'
   ;;
 outside)
-  classes='CAN|IStream|TStrDict|PictureSearch|WNDTHING|TTab|TBagMngr|TItem|TTOCItem|TModule|TWindow|TMetrDlg|TerminalMeter|NOTEBOOK|NotebookDocument|TPrinter|PdfPrinter'
+  classes='CAN|IStream|TStrDict|PictureSearch|WNDTHING|TTab|TBagMngr|TItem|TTOCItem|TModule|TWindow|TMetrDlg|TerminalMeter|JobMeter|NOTEBOOK|NotebookDocument|TPrinter|PdfPrinter'
   # Members of its classes and namespaces, their type information, free functions and
   # constants.
   unexpected=$(grep -vE "^((${classes}|platform|palette|diagnostics|thumbnails|metadata)::|(typeinfo( name)?|vtable) for (${classes}|platform::[A-Za-z]+)\$|[A-Za-z_][A-Za-z0-9_]*(\[abi:[a-z0-9]+\])?\(|[A-Z][A-Z0-9_]*$)" <<< "$exported" || true)

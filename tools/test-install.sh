@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a staging folder (DESTDIR), as a packager does, and checks what it
 # holds: the program, which runs from there with no loader setting; its manual page; the two
-# libraries with their SONAME; the headers of include/vellumoire/ and no other, each of which
-# compiles on its own; and the CMake package, against which the documentation's example is
-# built and run. Used by the test suite.
+# libraries with their SONAME; the headers of include/vellumoire/ but the programs' own and no
+# other, each of which compiles on its own, and every function of which is exported; and the
+# CMake package, against which the documentation's example is built and run. Used by the test
+# suite.
 set -euo pipefail
 build=$1
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,6 +20,9 @@ DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
 root=$stage/usr
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
 cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+# The headers of include/vellumoire/ that only the project's own programs use.
+program_headers=$(sed -n 's/^ALBUM_PROGRAM_HEADERS:INTERNAL=//p' "$build/CMakeCache.txt")
+[[ -n $program_headers ]] || fail "the build names no headers of the programs' own"
 
 # Exactly these files: the program, the manual page, the license, the libraries, the CMake
 # package and the public headers.
@@ -34,7 +38,8 @@ cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
   for lib in album album_outside; do
     printf 'usr/%s/lib%s.so\nusr/%s/lib%s.so.1\n' "$libdir" "$lib" "$libdir" "$lib"
   done
-  (cd "$source_dir" && find include/vellumoire -name '*.h' | sed 's|^|usr/|')
+  (cd "$source_dir" && find include/vellumoire -name '*.h' | sed 's|^|usr/|') |
+    grep -vxF -f <(tr ';' '\n' <<< "$program_headers" | sed 's|^|usr/include/vellumoire/|')
 } | sort > "$work/expected"
 unexpected=$(grep -vxF -f "$work/expected" "$work/installed" |
   grep -vE "^usr/$libdir/(lib(album|album_outside)\.so\.1\.[0-9.]+|cmake/VellumoireAlbum/[A-Za-z-]+\.cmake)$" || true)
@@ -98,6 +103,18 @@ for header in $(cd "$root/include" && find vellumoire -name '*.h' | sort); do
     "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror -fsyntax-only -I"$root/include" -x c++ - ||
     fail "$header does not compile on its own"
 done
+
+# Every function the installed headers declare is exported: a program that takes the address
+# of each links against the installed libraries. The list is made from the headers.
+/usr/bin/python3 "$source_dir/tools/public-functions.py" "$root/include" > "$work/every_function.cpp" ||
+  fail "the installed headers' functions cannot be listed"
+for known in 'platform::fileOpen' 'TAlbum::initialize' 'thumbnails::thumbnailOf'; do
+  grep -qF "&$known)" "$work/every_function.cpp" || fail "the list of functions misses $known"
+done
+"$cxx" -std=c++20 -O0 -Wall -Wextra -Wpedantic -Werror -I"$root/include" "$work/every_function.cpp" \
+  -L"$root/$libdir" -lalbum -lalbum_outside -o "$work/every_function" ||
+  fail "a function the installed headers declare is not exported (the undefined references above)"
+LD_LIBRARY_PATH="$root/$libdir" "$work/every_function" || fail "the program of every function does not run"
 
 # The documentation's example, built against the installed package with find_package.
 cmake -S "$source_dir/docs/examples" -B "$work/example" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" \

@@ -18,10 +18,10 @@
 #include <deque>
 #include <list>
 #include <memory>
-#include <thread>
 
 #include "web/server_impl.h"
 #include "web/server_reader.h"
+#include "vellumoire/platform/cores.h"
 
 namespace web {
 
@@ -39,8 +39,8 @@ constexpr int kAlbumWorkers = 4;  // the album runs one call at a time; more wai
 // on one of these for its picture, so there are twice as many, for the pool's queue to choose
 // from.
 int pictureWorkers() {
-  unsigned cores = std::thread::hardware_concurrency();
-  return cores > 4 ? static_cast<int>(2 * cores) : 8;
+  int cores = platform::usableCores();
+  return cores > 4 ? 2 * cores : 8;
 }
 constexpr std::size_t kReadStep = 16u << 10;
 constexpr std::size_t kPushBacklog = 32;  // messages a page has not taken; beyond, it is closed
@@ -121,7 +121,14 @@ class PushChannel : public std::enable_shared_from_this<PushChannel> {
     // The state waits for the album (a job may hold it): it is made on a worker.
     auto self = shared_from_this();
     asio::post(net_.albumPool, [self] {
-      std::vector<std::string> first = self->net_.impl.greeting();
+      std::vector<std::string> first;
+      try {
+        first = self->net_.impl.greeting();
+      } catch (const std::exception&) {
+        // No state to send (memory ran out): the channel is closed, and the page comes again.
+        asio::post(self->net_.ioc, [self] { self->close(); });
+        return;
+      }
       asio::post(self->net_.ioc, [self, first = std::move(first)]() mutable {
         // The whole state goes first; what was pushed meanwhile follows (a page drops a state
         // older than the one it has).

@@ -11,6 +11,8 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/files.h"
 
+using platform::IDOK;
+
 namespace web {
 
 Reply Reply::error(int status, const std::string& message) {
@@ -46,7 +48,7 @@ int MessageCatch::messageBox(const char* text, const char* caption, unsigned sty
   if (into_ == nullptr) return EnvWrapper::messageBox(text, caption, style);
   try {
     into_->push_back(Json{{"caption", app::utf8(caption != nullptr ? caption : "")},
-                          {"text", app::utf8(text != nullptr ? text : "")}});
+                          {"text", app::messageText(text != nullptr ? text : "")}});
   } catch (...) {
     // The message is lost to the page, not the refusal: the album goes on as after an OK.
   }
@@ -270,12 +272,16 @@ Reply AlbumSession::tabPage(int tab, int from, int count) {
     picture->getPath(path, sizeof path);
     picture->getText(name, sizeof name);
     picture->getCaption(caption, sizeof caption);
-    list.push_back(Json{{"i", i},
-                        {"key", picture->key()},
-                        {"name", app::utf8(name)},
-                        {"path", app::displayPath(path)},
-                        {"caption", app::utf8(caption)},
-                        {"missing", !platform::fileExists(path)}});
+    Json entry{{"i", i},
+               {"key", picture->key()},
+               {"name", app::utf8(name)},
+               {"path", app::displayPath(path)},
+               {"caption", app::utf8(caption)},
+               {"missing", !platform::fileExists(path)}};
+    // The stored text too where the disk spells the path otherwise.
+    std::string stored = app::storedPath(path);
+    if (stored != entry["path"].get<std::string>()) entry["stored"] = stored;
+    list.push_back(std::move(entry));
   }
   Reply reply;
   reply.body = Json{{"tab", tab}, {"count", total}, {"from", from}, {"dataVersion", dataVersion_},

@@ -1,6 +1,8 @@
 // The album's long work: merging another album file into this one, and printing to PDF.
 // Both run with the album's meter and keep what was done when the meter is cancelled.
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <new>
 
@@ -8,7 +10,9 @@
 #include "vellumoire/status.h"
 #include "vellumoire/objects/container.h"
 #include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/files.h"
+#include "vellumoire/meter/job_meter.h"
 #include "vellumoire/meter/meter.h"
 #include "vellumoire/printer/pdf_printer.h"
 #include "web/session.h"
@@ -56,7 +60,14 @@ Reply AlbumSession::print(const std::string& hostPdf, TMetrDlg& meter) {
   PdfPrinter printer;
   if (!printer.open(out.c_str())) return Reply::error(500, "The PDF cannot be made: " + printer.why());
   CAN* tabs = album_->getCurrentTabCan();
-  int result = album_->print(&printer, tabs, tabs, 0, 0, 1, 0, &meter, nullptr, 0);
+  // The page's progress counts the whole print: contents lines and pictures, and the pages.
+  long long pictures = 0, pages = 0;
+  if (tabs != nullptr) TTab::printedSize(printer, *tabs, pictures, pages);
+  long long lines = tabs != nullptr ? tabs->count() : 0;
+  JobMeter job(meter, static_cast<int>(std::min<long long>(lines + pictures, INT_MAX)),
+               static_cast<int>(std::min<long long>(pages + 1, INT_MAX)));
+  int result = album_->print(&printer, tabs, tabs, 0, 0, 1, 0, &job, nullptr, 0);
+  job.close();
   bool cancelled = meter.cancelled() != 0;
   if (result == 0) {
     std::string cause = printer.failed() != 0 && !printer.why().empty() ? printer.why()

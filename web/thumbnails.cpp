@@ -1,4 +1,5 @@
 #include "web/thumbnails.h"
+#include "vellumoire/platform/cores.h"
 
 #include <new>
 
@@ -29,7 +30,7 @@ bool Thumbnails::Order::operator()(const std::shared_ptr<Task>& a,
 
 Thumbnails::Thumbnails(std::unique_ptr<PictureSource> source, int workers, std::size_t cacheBytes)
     : source_(std::move(source)), cacheBytes_(cacheBytes) {
-  if (workers < 1) workers = static_cast<int>(std::thread::hardware_concurrency());
+  if (workers < 1) workers = platform::usableCores();
   if (workers < 1) workers = 1;
   for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
 }
@@ -162,6 +163,7 @@ Thumbnails::Result Thumbnails::get(const std::string& hostPath, int size, int pr
 }
 
 void Thumbnails::work() {
+  platform::yieldToOtherThreads();  // what a person waits for comes first
   for (;;) {
     std::shared_ptr<Task> task;
     {

@@ -19,6 +19,8 @@
 #include "vellumoire/printer/image.h"
 #include "outside/platform/clock.h"
 
+using platform::MODE_ALBUM_READ;
+
 namespace metadata {
 
 namespace {

@@ -14,6 +14,7 @@
 #include "vellumoire/platform/wintypes.h"
 
 using platform::ansiUpperChar;
+using platform::MODE_ALBUM_READ;
 
 namespace {
 

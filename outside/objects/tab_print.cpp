@@ -5,7 +5,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "vellumoire/objects/container.h"
 #include "vellumoire/objects/item.h"
@@ -15,6 +17,9 @@
 #include "outside/printer/page_layout.h"
 #include "vellumoire/printer/printer.h"
 #include "vellumoire/printer/thumbnail.h"
+#include "vellumoire/printer/thumbnail_ahead.h"
+#include "vellumoire/platform/codepage.h"
+#include "vellumoire/platform/files.h"
 
 namespace {
 
@@ -35,15 +40,19 @@ void drawPlaceholder(TPrinter& printer, const page::Cell& cell, const char* path
   int perLine = std::max(8, static_cast<int>(inner / (page::fromPoints(page::CAPTION_POINTS, dpiY) * 0.55)));
   std::size_t length = std::strlen(path);
   char part[PATH_TEXT_SIZE];
-  for (int i = 0; i < PLACEHOLDER_LINES && static_cast<std::size_t>(i) * perLine < length; ++i) {
+  std::size_t from = 0;
+  for (int i = 0; i < PLACEHOLDER_LINES && from < length; ++i) {
     y += line;
     if (y > bottom) break;
-    std::size_t from = static_cast<std::size_t>(i) * static_cast<std::size_t>(perLine);
     std::size_t take = std::min(length - from, static_cast<std::size_t>(perLine));
     take = std::min(take, sizeof part - 1);
+    // A letter held as a reference ("&#322;") stays whole on one line.
+    std::size_t whole = platform::ansiCutLength(std::string_view(path + from, length - from), take);
+    if (whole > 0) take = whole;
     std::memcpy(part, path + from, take);
     part[take] = '\0';
     printer.drawText(cell.textX, y, part, page::CAPTION_POINTS, TPrinter::Align::Center, inner);
+    from += take;
   }
 }
 
@@ -59,12 +68,31 @@ void printPicture(TPrinter& printer, const TItem& item, const page::Cell& cell, 
 
   Image image;
   std::string why;
-  if (thumbnails::thumbnailOf(path, cell.boxWidth, cell.boxHeight, image, why)) {
+  // A print that names its pictures ahead has them made on every core meanwhile.
+  bool handled = false;
+  bool made = false;
+  if (thumbnails::Ahead* ahead = thumbnails::Ahead::current())
+    made = ahead->take(path, cell.boxWidth, cell.boxHeight, image, why, handled);
+  if (!handled) {
+    thumbnails::Options options;
+    options.nearestCacheSize = true;  // the cache's size nearest the cell
+    made = thumbnails::thumbnailOf(path, cell.boxWidth, cell.boxHeight, image, why, &options);
+  }
+  if (made) {
     page::Rect r = page::fitInto(cell.boxX, cell.boxY, cell.boxWidth, cell.boxHeight, image.width,
                                  image.height);
     printer.drawImage(r.x, r.y, r.width, r.height, image);
   } else {
-    drawPlaceholder(printer, cell, path, why.empty() ? "cannot be shown" : why.c_str(), dpiY);
+    // The path as the disk spells it where the file is there (a picture that cannot be
+    // decoded), else as stored; '/' between its parts either way.
+    std::string shown;
+    try {
+      if (!platform::ansiFromUtf8(platform::displayName(path), shown) || shown.empty()) shown = path;
+    } catch (const std::bad_alloc&) {
+      shown.clear();
+    }
+    if (shown.empty()) shown = path;
+    drawPlaceholder(printer, cell, shown.c_str(), why.empty() ? "cannot be shown" : why.c_str(), dpiY);
   }
   printer.drawText(cell.textX, cell.nameBaseline, name, page::CAPTION_POINTS,
                    TPrinter::Align::Center, cell.textWidth);
@@ -115,4 +143,19 @@ int TTab::printPage(TPrinter* printer, int first, int remaining, int, TMetrDlg* 
     return 0;  // out of memory: the page is not complete
   }
   return printer->failed() ? 0 : 1;
+}
+
+void TTab::printedSize(TPrinter& printer, CAN& tabs, long long& pictures, long long& pages) {
+  pictures = pages = 0;
+  int width = 0, height = 0;
+  long long cells = 0;
+  if (!thumbnails::printedBox(printer, width, height, cells) || cells <= 0) return;
+  for (WNDTHING* e : tabs.elements()) {
+    auto* tab = dynamic_cast<TTab*>(e);
+    CAN* held = tab != nullptr ? tab->getCan() : nullptr;
+    if (held == nullptr) continue;
+    long long count = held->count();
+    pictures += count;
+    pages += (count + cells - 1) / cells;
+  }
 }

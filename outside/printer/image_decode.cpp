@@ -9,6 +9,8 @@
 #include "vellumoire/platform/wintypes.h"
 #include "outside/printer/image_decoders.h"
 
+using platform::MODE_ALBUM_READ;
+
 namespace {
 
 constexpr long MAX_FILE_BYTES = 256L << 20;

@@ -20,6 +20,7 @@ struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  char warning[JMSG_LENGTH_MAX];  // the first warning: data the decoder found damaged
 };
 
 [[noreturn]] void onError(j_common_ptr info) {
@@ -28,7 +29,11 @@ struct ErrorManager {
   std::longjmp(errors->jump, 1);
 }
 
-void onMessage(j_common_ptr, int) {}  // warnings (damaged data) are not printed
+// Warnings (damaged data) are not printed; the first is kept to say the picture is damaged.
+void onMessage(j_common_ptr info, int level) {
+  ErrorManager* errors = reinterpret_cast<ErrorManager*>(info->err);
+  if (level < 0 && errors->warning[0] == '\0') (*info->err->format_message)(info, errors->warning);
+}
 
 // A damaged progressive picture can claim any number of scans; each one costs a pass over the
 // whole picture.
@@ -125,6 +130,7 @@ bool decodeJpeg(const DecodeRequest& request, Image& out, std::string& why) {
   w->errors.base.error_exit = onError;
   w->errors.base.emit_message = onMessage;
   w->errors.message[0] = '\0';
+  w->errors.warning[0] = '\0';
   DecodeStep result = DecodeStep::LibraryError;
   try {
     result = decodeInto(*w, request, out, why);
@@ -135,6 +141,12 @@ bool decodeJpeg(const DecodeRequest& request, Image& out, std::string& why) {
   if (result == DecodeStep::LibraryError)
     why = std::string("the JPEG picture cannot be decoded: ") + w->errors.message;
   Target target = w->target;
+  std::string damage;
+  try {
+    if (w->errors.warning[0] != '\0') damage = std::string("the JPEG picture is damaged: ") + w->errors.warning;
+  } catch (const std::bad_alloc&) {
+    // Said without its words: the pixels are what was asked for.
+  }
   if (w->created) jpeg_destroy_decompress(&w->info);
   delete w;
   if (result != DecodeStep::Decoded) {
@@ -142,6 +154,7 @@ bool decodeJpeg(const DecodeRequest& request, Image& out, std::string& why) {
     return false;
   }
   finish(out, target);
+  out.damage.swap(damage);
   return true;
 }
 

@@ -8,6 +8,8 @@
 #include "vellumoire/platform/wintypes.h"
 #include "outside/printer/image_decoders.h"
 
+using platform::MODE_ALBUM_READ;
+
 namespace {
 
 bool isBrand(const unsigned char* b, const char* const* brands) {

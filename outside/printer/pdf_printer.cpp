@@ -19,6 +19,8 @@
 #include "vellumoire/printer/jpeg_encode.h"
 #include "outside/printer/page_layout.h"
 
+using platform::MODE_ALBUM_CREATE;
+
 namespace {
 
 constexpr const char* FONT = "sans-serif";

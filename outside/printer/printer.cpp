@@ -6,6 +6,8 @@
 #include "outside/platform/devcaps.h"
 
 using platform::GetDeviceCaps;
+using platform::HORZRES;
+using platform::VERTRES;
 
 TPrinter::TPrinter() = default;
 TPrinter::~TPrinter() = default;

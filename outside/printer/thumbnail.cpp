@@ -33,9 +33,16 @@ constexpr std::size_t MAX_PICTURE_FILE_BYTES = 256u << 20;  // as the library pa
 constexpr unsigned CACHE_FOLDER_MODE = 0700;  // thumbnails show what the pictures show
 constexpr unsigned CACHE_FILE_MODE = 0600;
 
-const CacheSize* cacheSizeFor(int box) {
-  for (const CacheSize& size : CACHE_SIZES)
-    if (box <= size.side) return &size;
+const CacheSize* cacheSizeFor(int box, bool nearest) {
+  const CacheSize* below = nullptr;
+  for (const CacheSize& size : CACHE_SIZES) {
+    if (box <= size.side) {
+      // The one below when it is nearer (a tie takes the larger).
+      if (nearest && below != nullptr && box - below->side < size.side - box) return below;
+      return &size;
+    }
+    below = &size;
+  }
   return nullptr;
 }
 
@@ -69,9 +76,9 @@ struct Named {
   std::string hostPath() const { return host != nullptr ? *host : platform::hostPath(path); }
 };
 
-Entry entryFor(const Named& picture, int box) {
+Entry entryFor(const Named& picture, int box, bool nearest) {
   Entry e;
-  e.size = cacheSizeFor(box);
+  e.size = cacheSizeFor(box, nearest);
   if (e.size == nullptr || picture.empty()) return e;
   std::string host = picture.hostPath();
   if (host.empty() || host[0] != '/' || !platform::hostFileInfo(host, e.picture) || !e.picture.regular) return e;
@@ -210,7 +217,7 @@ bool thumbnailOfNamed(const Named& path, int maxWidth, int maxHeight, Image& out
       return false;
     }
     Entry entry;
-    if (o.useCache) entry = entryFor(path, std::max(maxWidth, maxHeight));
+    if (o.useCache) entry = entryFor(path, std::max(maxWidth, maxHeight), o.nearestCacheSize);
     if (entry.file.empty()) return makeFresh(path, maxWidth, maxHeight, out, why);
     if (readCached(entry, out)) {
       o.fromCache = true;

@@ -20,6 +20,8 @@
 #include "tests/support/fault_env.h"
 #include "tests/support/watch_env.h"
 
+using platform::HCURSOR;
+
 namespace {
 
 using testing_support::AlbumBuilder;
@@ -300,6 +302,23 @@ TEST_F(Save, SaveMergeOfAFailedDictionaryLeavesTheTarget) {
   EXPECT_EQ(album.saveMerge(album.fileName, 0, 1), ALBUM_NOT_SAVED);
   EXPECT_EQ(readBytes(dir.host("trip.alb")), before);
   EXPECT_FALSE(hostExists(dir.host("QKVER10.TMP")));
+}
+
+// A batch save that fails while writing keeps the album's file open (its texts are read from
+// it), so the same album can be saved again and loses nothing; the target stays as it was.
+TEST_F(Save, SaveMergeThatFailsWhileWritingKeepsTheAlbumsFileForTheNextTry) {
+  TAlbum album(nullptr, dir.lib("trip.alb").c_str());
+  ASSERT_EQ(album.read(album.fileName, 0, 0, 1), ALBUM_OK);
+  edit(dir, album, "Rain");
+  testing_support::resetFaults();
+  testing_support::failFileCallAt(1, ENOSPC, testing_support::CALL_WRITE);
+  EXPECT_EQ(album.saveMerge(album.fileName, 0, 1), ALBUM_NOT_SAVED);
+  testing_support::resetFaults();
+  EXPECT_EQ(readBytes(dir.host("trip.alb")), before);
+  EXPECT_TRUE(album.stream->isOpen());
+  EXPECT_EQ(album.writable, 1);
+  EXPECT_EQ(album.saveMerge(album.fileName, 0, 1), ALBUM_OK);
+  EXPECT_EQ(namesIn(dir.lib("trip.alb")), (std::vector<std::string>{"Beach", "Travel", "Rain"}));
 }
 
 TEST_F(Save, AnAlbumWhoseOpeningFailedForWantOfMemorySavesNothing) {

@@ -32,10 +32,8 @@ TEST_F(AddCommandTest, DuplicateIsReportedAndTheOthersAdded) {
   // Another letter case finds the same tab.
   Ran r = run({"add", album, "TRAVEL", at("one.jpg"), at("two.jpg")});
   EXPECT_EQ(r.code, 0) << r.err;
-  std::string library = at("one.jpg");
-  for (char& c : library)
-    if (c == '/') c = '\\';
-  EXPECT_NE(r.err.find("Vellumoire: #800 - Picture " + library +
+  // The path as a shell takes it: '/' between its parts.
+  EXPECT_NE(r.err.find("Vellumoire: #800 - Picture " + at("one.jpg") +
                        " already exists in the category. It will not be inserted."),
             std::string::npos)
       << r.err;

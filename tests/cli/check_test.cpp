@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -42,6 +43,30 @@ TEST_F(Check, EveryPictureFoundExitsZero) {
   Outcome o = album({"check", albumFile_});
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_NE(o.out.find("All 7 pictures"), std::string::npos) << o.out;
+}
+
+// Pictures found whose content cannot be decoded whole: a JPEG cut short and one garbled in
+// its middle are named with their reason, and the check fails.
+TEST_F(Check, DamagedPicturesAreToldWithTheirReason) {
+  fs::path beach = dir_ / "pictures/Beach/IMG_0101.JPG", travel = dir_ / "pictures/Travel/IMG_0201.JPG";
+  std::string data;
+  {
+    std::ifstream in(beach, std::ios::binary);
+    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(data.size(), 1000u);
+  std::ofstream(beach, std::ios::binary | std::ios::trunc) << data.substr(0, data.size() / 2);  // cut
+  {
+    std::ifstream in(travel, std::ios::binary);
+    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  for (std::size_t i = data.size() / 2; i < data.size() / 2 + 64; ++i) data[i] = static_cast<char>(0xFF);  // garbled
+  std::ofstream(travel, std::ios::binary | std::ios::trunc) << data;
+  Outcome o = album({"check", albumFile_});
+  EXPECT_EQ(o.code, 1) << o.out << o.err;
+  EXPECT_NE(o.out.find(beach.string() + ": the JPEG picture is damaged"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find(travel.string() + ": the JPEG picture"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("2 of 7 pictures are damaged."), std::string::npos) << o.out;
 }
 
 TEST_F(Check, AMovedFolderGetsTheChpathLineThatMendsIt) {

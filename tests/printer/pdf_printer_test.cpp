@@ -17,6 +17,11 @@
 #include "tests/support/fault_env.h"
 
 using platform::GetDeviceCaps;
+using platform::HDC;
+using platform::HORZRES;
+using platform::LOGPIXELSX;
+using platform::LOGPIXELSY;
+using platform::VERTRES;
 
 namespace {
 

@@ -74,7 +74,7 @@ class Printer : public TPrinter {
 
  private:
   Log& log_;
-  HDC device_ = 0;
+  platform::HDC device_ = 0;
 };
 
 // Records the phases; cancels (as a Ctrl-C would) when `cancelWhen` says so, from then on.

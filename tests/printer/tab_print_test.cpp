@@ -11,6 +11,8 @@
 #include "tests/printer/recording.h"
 #include "tests/printer/tab_pictures.h"
 
+using platform::HDC;
+
 namespace {
 
 using recording::Log;
@@ -97,7 +99,10 @@ TEST(TabPrint, PicturesFillTheGridUprightAndUnstretched) {
   for (const auto& line : linesStarting(log, "drawText")) texts += line + "\n";
   EXPECT_NE(texts.find("the picture file is missing"), std::string::npos) << texts;
   EXPECT_NE(texts.find("the GIF picture cannot be decoded"), std::string::npos) << texts;
+  // The path as a shell takes it, '/' between its parts.
   std::string gone = pictures.libraryPath("GONE.JPG");
+  for (char& c : gone)
+    if (c == '\\') c = '/';
   EXPECT_NE(texts.find(gone.substr(0, 20)), std::string::npos) << texts;
   // Under each picture its file name, and its caption where it has one.
   for (const char* name : {"WIDE.JPG", "TALL.PNG", "SIDE.JPG", "SQUARE.BMP", "LONG.GIF", "GONE.JPG",

@@ -109,6 +109,28 @@ TEST_F(Thumbnails, MadeOnceThenServedFromTheCache) {
   EXPECT_EQ(cacheFiles(), 3u);
 }
 
+// A print asks for the cache size nearest its cell, also one below it, so that a cell a little
+// over 512 pixels does not keep a 1,024-pixel thumbnail.
+TEST_F(Thumbnails, APrintTakesTheNearestCacheSize) {
+  std::string path = photo();
+  struct Case {
+    int box;
+    int side;
+  } cases[] = {{528, 512}, {700, 512}, {800, 1024}, {256, 256}, {190, 128}, {200, 256}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    Image image;
+    std::string why;
+    thumbnails::Options options;
+    options.nearestCacheSize = true;
+    ASSERT_TRUE(thumbnails::thumbnailOf(path.c_str(), c.box, c.box, image, why, &options)) << why;
+    EXPECT_LE(std::max(image.width, image.height), c.box);  // it still fits the box
+    struct stat st {};
+    EXPECT_EQ(stat(thumbnails::cacheFileFor(path, c.side).c_str(), &st), 0);
+  }
+  EXPECT_EQ(cacheFiles(), 4u);  // 128, 256, 512 and 1024: one each
+}
+
 TEST_F(Thumbnails, StaleForeignAndDamagedEntriesAreMadeAgain) {
   std::string path = photo();
   std::string entry = thumbnails::cacheFileFor(path, 256);

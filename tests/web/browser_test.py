@@ -1061,6 +1061,51 @@ def scene_seven_pages(server, downloads):
         d.quit()
 
 
+# The page's WebSockets, each noted; while __holdPush is set, a new one goes to an address of
+# the server that refuses it, as if the server could not be reached.
+NOTE_PUSHES = """
+const RealWebSocket = window.WebSocket;
+window.__pushes = [];
+window.__holdPush = false;
+window.WebSocket = function (url, protocols) {
+  const w = new RealWebSocket(window.__holdPush ? url.replace('/api/push', '/api/held') : url, protocols);
+  window.__pushes.push(w);
+  return w;
+};
+"""
+
+
+def server_call(server, method, path, body=None):
+    import urllib.request
+    data = None if body is None else json.dumps(body).encode()
+    req = urllib.request.Request(server.base + path, data=data, method=method, headers={
+        "X-Album-Token": server.token, "Origin": server.base, "Content-Type": "application/json"})
+    with urllib.request.urlopen(req, timeout=WAIT) as r:
+        return json.loads(r.read())
+
+
+def scene_push_lost_and_caught_up(server, downloads):
+    """A page whose push channel is lost says so, tries again until the server is reached, and
+    then shows what changed meanwhile."""
+    d = make_browser(downloads)
+    try:
+        d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": NOTE_PUSHES})
+        d.get(server.url)
+        wait_for("the page shows the album", lambda: tab_names(d))
+        wait_for("its push channel is open", lambda: d.execute_script("return window.__pushes.length && window.__pushes[0].readyState === 1"))
+        d.execute_script("window.__holdPush = true; window.__pushes[0].close();")
+        wait_for("the page says the connection is lost", lambda: "lost" in save_state(d))
+        wait_for("it tries again", lambda: d.execute_script("return window.__pushes.length") >= 3)
+        state = server_call(server, "GET", "/api/state")
+        other = next(t for t in state["tabs"] if t["name"] != shown(d))
+        server_call(server, "POST", "/api/show", {"tab": other["id"]})
+        d.execute_script("window.__holdPush = false;")
+        wait_for("the page catches up with the change made while it was away", lambda: shown(d) == other["name"])
+        wait_for("and says so no longer", lambda: "lost" not in save_state(d))
+    finally:
+        d.quit()
+
+
 def shoot(d, path):
     """A screenshot without a focus ring that the keyboard left."""
     d.execute_script("document.activeElement.blur()")
@@ -1196,6 +1241,7 @@ def main():
         servers.append(paced)
         scene_merge_print_cancel(paced, wa, folder, downloads)
         scene_seven_pages(server, downloads)
+        scene_push_lost_and_caught_up(server, downloads)
 
         code, out, err = server.stop()
         servers.remove(server)

@@ -458,6 +458,7 @@ struct PushClient {
   asio::io_context ioc;
   websocket::stream<tcp::socket> ws{ioc};
   beast::flat_buffer in;
+  unsigned status = 0;
 
   // The handshake's status (101 when the channel is open).
   unsigned open(int port, const std::string& token, const std::string& origin) {
@@ -508,10 +509,15 @@ TEST_F(ServedAlbum, PagesListenOverWebSocketsWithoutTakingRequests) {
   }
   // A page that comes again is given the whole state, the change in it.
   pages.pop_back();
-  PushClient again;
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the closed channel is seen
-  ASSERT_EQ(again.open(server->port(), server->token(), origin), 101u);
-  auto [event, data] = again.next();
+  // The closed channel is seen in a moment; until then the page is refused, and tries again.
+  std::unique_ptr<PushClient> again;
+  for (int i = 0; i < 250 && (!again || again->status != 101u); ++i) {
+    if (again) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    again = std::make_unique<PushClient>();
+    again->status = again->open(server->port(), server->token(), origin);
+  }
+  ASSERT_EQ(again->status, 101u);
+  auto [event, data] = again->next();
   EXPECT_EQ(event, "state");
   EXPECT_EQ(data["tabs"].size(), tabs + 1);
 }
@@ -917,6 +923,39 @@ TEST_F(ServedAlbum, RemovesThePrintFoldersOfServersThatEnded) {
     EXPECT_EQ(fs::exists(fs::symlink_status(parent / c.name)), !c.removed);
   }
   EXPECT_TRUE(fs::exists(elsewhere / "keep.txt"));
+}
+
+// The reader of a connection's bytes: requests one after another, each answered in turn; an
+// answer that ends the connection ends it; a request not yet whole is not answered.
+TEST_F(ServedAlbum, ReadsTheRequestsOfAConnectionOneAfterAnother) {
+  const std::string get = "GET /api/state HTTP/1.1\r\nHost: " + host + "\r\nX-Album-Token: " + server->token() + "\r\n";
+  auto statuses = [](const std::string& answers) {
+    std::vector<std::string> out;
+    for (std::size_t at = answers.find("HTTP/1.1 "); at != std::string::npos; at = answers.find("HTTP/1.1 ", at + 1))
+      out.push_back(answers.substr(at + 9, 3));
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> statuses;
+  } cases[] = {
+      {"two at once", get + "\r\n" + get + "\r\n", {"200", "200"}},
+      {"one that ends the connection", get + "Connection: close\r\n\r\n" + get + "\r\n", {"200"}},
+      {"one refused, and what follows it", "GET /api/state HTTP/1.1\r\nHost: " + host + "\r\n\r\n" + get + "\r\n", {"403"}},
+      {"one not yet whole", get, {}},
+      {"one whole, then a part", get + "\r\n" + get, {"200"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(statuses(server->answerBytes(c.bytes)), c.statuses);
+  }
+  // A HEAD is answered with the length of what a GET would get, and no body.
+  std::string head = server->answerBytes("HEAD /app.css HTTP/1.1\r\nHost: " + host + "\r\nX-Album-Token: " + server->token() + "\r\n\r\n");
+  EXPECT_EQ(head.substr(0, 15), "HTTP/1.1 200 OK");
+  EXPECT_NE(head.find("Content-Length: "), std::string::npos) << head;
+  EXPECT_EQ(head.find("Content-Length: 0\r\n"), std::string::npos) << head;
+  EXPECT_EQ(head.substr(head.find("\r\n\r\n") + 4), "");
 }
 
 }  // namespace

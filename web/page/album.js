@@ -7,6 +7,7 @@ let state = null;
 const followers = [];
 let catchUp = () => {};  // asks for the whole state
 let catchingUp = false;
+let missed = -1;  // the newest version of a state left out while catching up
 
 // The state last told, null before the first answer.
 export function album() { return state; }
@@ -21,6 +22,17 @@ export function onChange(follow) { followers.push(follow); }
 // this page does not hold.
 export function onStale(ask) { catchUp = ask; }
 
+function askWhole() {
+  if (catchingUp) return;
+  catchingUp = true;
+  catchUp().then((whole) => {
+    catchingUp = false;
+    if (!whole) return;
+    applyState(whole);
+    if (whole.version < missed) askWhole();  // a state left out meanwhile is newer
+  }, () => { catchingUp = false; });
+}
+
 export function applyState(next) {
   const old = state;
   if (old && next.version < old.version) return;  // an answer overtaken by an event
@@ -28,11 +40,8 @@ export function applyState(next) {
     // A change that left the tabs as they were sends none: they are the ones held, when the
     // page holds that list; else the whole state is asked for.
     if (!old || old.tabsVersion !== next.tabsVersion) {
-      if (!catchingUp) {
-        catchingUp = true;
-        catchUp().then((whole) => { catchingUp = false; if (whole) applyState(whole); },
-                       () => { catchingUp = false; });
-      }
+      missed = Math.max(missed, next.version);
+      askWhole();
       return;
     }
     next.tabs = old.tabs;

@@ -209,7 +209,7 @@ function fillCell(cell, tabId, i, pic, top) {
     img.alt = pic.name;
     img.decoding = 'async';
     img.src = `/api/picture?tab=${tabId}&pic=${i}&key=${pic.key}&prio=${Math.max(0, i - top)}`;
-    img.addEventListener('error', () => img.remove());
+    img.addEventListener('error', () => { img.remove(); markUndecodable(cell, thumb, img.src); });
     thumb.appendChild(img);
   }
   const remove = document.createElement('button');
@@ -222,6 +222,32 @@ function fillCell(cell, tabId, i, pic, top) {
   cell.appendChild(remove);
   caption.addEventListener('click', (e) => { e.stopPropagation(); editCaption(i); });
   cell.addEventListener('click', () => { setFocus(i); open(i); });
+}
+
+// A picture whose file is there but cannot be shown (damaged, or no format read): a badge and
+// the server's reason in its box, as the printed frame says it, instead of a grey box that
+// looks like one still loading. A busy server (503) is no verdict: the cell stays as it is.
+async function markUndecodable(cell, thumb, src) {
+  let why = '';
+  try {
+    const res = await fetch(src, {credentials: 'same-origin'});
+    if (res.ok || res.status === 503) return;
+    const body = await res.json().catch(() => ({}));
+    why = body.error || 'The picture cannot be shown.';
+  } catch (e) {
+    return;
+  }
+  if (!cell.isConnected || cell.querySelector('.badge')) return;
+  const badge = document.createElement('span');
+  badge.className = 'badge';
+  badge.textContent = 'cannot be shown';
+  badge.title = why;
+  cell.appendChild(badge);
+  const reason = document.createElement('div');
+  reason.className = 'why';
+  reason.textContent = why;
+  thumb.appendChild(reason);
+  cell.setAttribute('aria-label', (cell.getAttribute('aria-label') || '') + ', ' + why);
 }
 
 // Picture i of the shown tab when it was fetched.

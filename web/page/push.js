@@ -9,16 +9,24 @@ import {showJob} from './jobs.js';
 let delay = 250;
 
 export function listen() {
-  const push = new WebSocket(`ws://${location.host}/api/push`);
+  let push;
+  try {
+    push = new WebSocket(`ws://${location.host}/api/push`);
+  } catch (e) {
+    lost();  // not even begun (the browser refused it): tried again all the same
+    return;
+  }
   push.onopen = () => { delay = 250; showSaveState(); };
   push.onmessage = (e) => {
     const m = JSON.parse(e.data);
     if (m.event === 'state') applyState(m.data);
     else if (m.event === 'job') showJob(m.data);
   };
-  push.onclose = () => {
-    setSave('bad', 'Connection to the album lost; trying again…');
-    setTimeout(listen, delay);
-    delay = Math.min(delay * 2, 4000);
-  };
+  push.onclose = lost;
+}
+
+function lost() {
+  setSave('bad', 'Connection to the album lost; trying again…');
+  setTimeout(listen, delay);
+  delay = Math.min(delay * 2, 4000);
 }

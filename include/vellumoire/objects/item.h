@@ -32,12 +32,6 @@ class OUTSIDE_API TItem : public WNDTHING {
   // Reads one picture record. NULL when it cannot be made; a record that fails its checks
   // fails the stream.
   static TItem* read(IStream& stream, unsigned hWnd, TStrDict* dict, TBagMngr* bag, TTab* parent);
-  // The reader's way for a whole tab at once: the picture of one record's bytes, made at
-  // `slot` of a block of pictures sharing the dictionary and manager of the block (see
-  // outside/objects/picture_block.h); `dirs` is the number of the manager's entries. NULL (and nothing made) when the record fails its
-  // checks. The caller counts the picture's use of its directory entry (TBagMngr::addUse).
-  static TItem* decode(PictureBlock& block, std::uint32_t slot, const unsigned char* record,
-                       TTab* parent, std::uint32_t dirs);
 
   // Pictures are made alone or in blocks; delete gives a picture's storage back either way
   // (it destroys the picture, then lets go of its block).
@@ -90,6 +84,15 @@ class OUTSIDE_API TItem : public WNDTHING {
   void markAsEntry() { place_ |= ENTRY_BIT; }  // matches() is not the picture's own test
 
  private:
+  // The tab reader's way for a whole tab at once (TTab::read): the picture of one record's
+  // bytes, made at `slot` of a block of pictures sharing the dictionary and manager of the
+  // block (see outside/objects/picture_block.h); `dirs` is the number of the manager's
+  // entries. NULL (and nothing made) when the record fails its checks. The caller counts the
+  // picture's use of its directory entry (TBagMngr::addUse).
+  friend class TTab;
+  static TItem* decode(PictureBlock& block, std::uint32_t slot, const unsigned char* record,
+                       TTab* parent, std::uint32_t dirs);
+
   TItem(std::uint32_t slot, TTab* parent) : place_(slot), parent_(parent) {}  // of a block
   const Shared& shared() const noexcept {
     const char* first = reinterpret_cast<const char*>(this) -

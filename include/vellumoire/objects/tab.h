@@ -39,6 +39,9 @@ class OUTSIDE_API TTab : public WNDTHING {
   void freeResources() override;
   void onRemove(int how) override;
 
+  // The pictures the pages of `tabs` (tabs among them) print on `printer`, and those pages, as
+  // printPage lays them out: for a meter of the whole print.
+  static void printedSize(TPrinter& printer, CAN& tabs, long long& pictures, long long& pages);
   int printPage(TPrinter* printer, int first, int remaining, int pageOption, TMetrDlg* meter,
                 int* printCounter, TModule* module, unsigned handle, void* workArea) override;
   int printTOCLine(TPrinter* printer, int contentsOption, int halfPerPage,

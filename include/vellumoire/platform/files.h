@@ -59,6 +59,12 @@ OUTSIDE_API bool refusedForAnotherOpen(const char* name);
 // Empty when the name cannot be converted.
 OUTSIDE_API std::string hostPath(const char* name);
 
+// A library name as a person reads it (UTF-8): the host path of the file or folder when it
+// exists, with the disk's own letter case ("\HOME\YOU\A.JPG" shows as /home/you/a.jpg);
+// otherwise the name as stored, its references read back, with '/' between its parts (a
+// drive name keeps its '\\'). Throws std::bad_alloc when memory runs out to look.
+OUTSIDE_API std::string displayName(const char* name);
+
 // A save holds the directory of its album for the whole of its replacement: from writing the
 // temporary file to opening the saved album again. No other program (nor another thread) can
 // open, remove or rename a file of that directory meanwhile: its call waits until the hold

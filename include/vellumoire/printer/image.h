@@ -44,6 +44,9 @@ struct Image {
   // Premultiplied ARGB, 32 bits a pixel, native-endian (cairo's ARGB32), rows of `stride` bytes.
   int stride = 0;
   std::vector<std::uint32_t> pixels;
+  // What the decoder found wrong in data it still decoded ("the JPEG picture is damaged:
+  // Premature end of JPEG file"): the picture shows, with part of it grey; empty when none.
+  std::string damage;
 };
 
 // Decodes a picture so that it fits within maxWidth x maxHeight pixels (keeping its aspect
@@ -54,7 +57,7 @@ OUTSIDE_API bool decodeImage(const unsigned char* data, std::size_t length, int 
                              Image& out, std::string& why);
 // The bytes of a picture file (ANSI path, through the platform's file door), at most 256 MB.
 // False with `why` set when it cannot be read.
-bool readPictureFile(const char* path, std::vector<unsigned char>& data, std::string& why);
+OUTSIDE_API bool readPictureFile(const char* path, std::vector<unsigned char>& data, std::string& why);
 // Decoding from a file (ANSI path, through the platform's file door).
 OUTSIDE_API bool decodeImageFile(const char* path, int maxWidth, int maxHeight, Image& out,
                                  std::string& why);

@@ -79,7 +79,7 @@ class OUTSIDE_API PdfPrinter : public TPrinter {
 
   PdfSettings settings_;
   int width_ = 0, height_ = 0;
-  HDC device_ = 0;
+  platform::HDC device_ = 0;
   _cairo_surface* surface_ = nullptr;
   _cairo* cr_ = nullptr;
   platform::FileHandle file_ = platform::NO_FILE;

@@ -61,7 +61,7 @@ class OUTSIDE_API TPrinter {
   const Grid& grid() const { return grid_; }
 
  protected:
-  void setDevice(HDC dc) { dc_.hdc = static_cast<std::uint16_t>(dc); }
+  void setDevice(platform::HDC dc) { dc_.hdc = static_cast<std::uint16_t>(dc); }
   int mode_ = 0;
 
  private:

@@ -14,7 +14,7 @@
 //   if (thumbnails::thumbnailPng(path, 256, png, why)) ...
 //
 // A box of at most 1024 pixels is served from the cache size just above it (128, 256, 512 or
-// 1024), made when missing or stale (the picture's modification time differs), and scaled down
+// 1024; or the nearest, when asked), made when missing or stale (the picture's modification time differs), and scaled down
 // from there when the box is smaller. A larger box is decoded afresh. A failure to read or write
 // the cache never fails a thumbnail: it is made from the picture file instead. Each call holds
 // one decode at a time and never the whole picture at full size where a scaled decode exists;
@@ -33,6 +33,9 @@ constexpr int MAX_CACHED_SIDE = 1024;
 
 struct Options {
   bool useCache = true;      // false: decode afresh, leave the cache alone
+  // The cache size nearest the box, also one just below it (printing: a cell of 528 pixels
+  // takes the 512-pixel thumbnail, not the 1,024-pixel one, four times its size on disk).
+  bool nearestCacheSize = false;
   bool fromCache = false;    // out: the thumbnail came from the cache
   bool cacheWritten = false; // out: a new cache entry was written
 };
@@ -68,7 +71,7 @@ OUTSIDE_API bool hostThumbnailPng(const std::string& hostPath, int box, std::str
 // The cache's names, for tests and tools: the file URI of a host (UTF-8) path, escaped as file
 // managers escape it, and the cache file that holds its thumbnail of the cache size `side`
 // (128, 256, 512 or 1024). Empty when there is no cache folder or the size is none of those.
-std::string fileUri(const std::string& hostPath);
-std::string cacheFileFor(const std::string& hostPath, int side);
+OUTSIDE_API std::string fileUri(const std::string& hostPath);
+OUTSIDE_API std::string cacheFileFor(const std::string& hostPath, int side);
 
 }  // namespace thumbnails
