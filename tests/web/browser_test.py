@@ -502,8 +502,10 @@ def scene_keyboard_dialogs(a, folder):
     question a dialog that takes the keyboard in, keeps it and gives it back."""
     a.refresh()
     wait_for("a fresh page gives the keyboard to the shown tab", lambda: focused(a).startswith("tab "))
-    unnamed = [b.get_attribute("id") or b.text for b in a.find_elements(By.CSS_SELECTOR, "button, input, a, [role=grid], [role=tablist]")
-               if b.is_displayed() and not b.accessible_name]
+    # Read again when the grid draws a cell anew while its controls are read.
+    _, unnamed = wait_for("the page's controls read", lambda: ("read", [
+        b.get_attribute("id") or b.text for b in a.find_elements(By.CSS_SELECTOR, "button, input, a, [role=grid], [role=tablist]")
+        if b.is_displayed() and not b.accessible_name]))
     check("every control of the page has a name", not unnamed, str(unnamed))
 
     tab_to(a, "new-tab", back=True)
