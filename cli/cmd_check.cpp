@@ -62,7 +62,8 @@ class CheckCommand : public Command {
   }
   int run(Context& context) override {
     OpenAlbum open;
-    if (int code = openAlbumArgument(context, album_, open)) return code;
+    if (int code = openAlbumArgument(context, album_, open, false, true)) return code;
+    if (open.heldByAnother()) reportHeldByAnother(context, album_);
     const std::string& path = open.path();
     TAlbum* album = open.album();
     std::vector<PictureFolder> folders;              // every folder of the album's pictures

@@ -101,11 +101,12 @@ class PrintCommand : public Command {
     }
 
     OpenAlbum open;
-    int status = open.open(albumAnsi);
+    int status = open.openToRead(albumAnsi);
     if (status != ALBUM_OK) {
       reportStatus(context, albumAnsi, status);
       return status;
     }
+    if (open.heldByAnother()) reportHeldByAnother(context, album_);
     TAlbum* album = open.album();
 
     // The tabs to print: all of them, or those named, each once, in the order given.

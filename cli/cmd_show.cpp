@@ -177,11 +177,12 @@ class ShowCommand : public Command {
     std::string path;
     if (!albumPath(context, file_, path)) return ALBUM_NO_NAME;
     OpenAlbum open;
-    int status = open.open(path);
+    int status = open.openToRead(path);
     if (status != ALBUM_OK) {
       reportError(context, file_ + ": " + app::statusWords(status, path));
       return status;
     }
+    if (open.heldByAnother()) reportHeldByAnother(context, file_);
     AlbumView v = gather(*open.album());
     if (json_) printJson(context.out, file_, status, v);
     else printText(context.out, file_, v, open.readOnlyReason());

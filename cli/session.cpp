@@ -12,6 +12,7 @@
 #include "vellumoire/platform/codepage.h"
 #include "vellumoire/objects/container.h"
 #include "vellumoire/objects/stream.h"
+#include "vellumoire/platform/env.h"
 #include "vellumoire/platform/files.h"
 #include "cli/tab_lookup.h"
 
@@ -70,6 +71,11 @@ bool emptyFile(const std::string& ansiPath) noexcept {
   } catch (const std::bad_alloc&) {
     return false;
   }
+}
+
+void reportHeldByAnother(Context& context, const std::string& albumArg) {
+  reportError(context, albumArg + ": another program holds the album (read here as its file "
+                                  "holds it now; that program may change it)");
 }
 
 void reportError(Context& context, const std::string& what) {
@@ -176,6 +182,52 @@ int OpenAlbum::open(const std::string& ansiPath) {
   else if (status_ == ALBUM_OK)
     readOnlyReason_ = app::readOnlyReason(*album_, ansiPath);
   return status_;
+}
+
+namespace {
+
+// While an album that another program holds is opened to be read: the album's own opens of
+// its file (for writing, else for reading with writing denied to others) become one open for
+// reading that denies nothing, which the holder's denial of writing lets through. The open for
+// writing goes to the file as ever: the holder refuses it, so the album knows it may not write.
+class ReadWithoutClaim final : public platform::EnvWrapper {
+ public:
+  explicit ReadWithoutClaim(const std::string& ansiPath)
+      : EnvWrapper(platform::env()), path_(ansiPath), previous_(platform::setEnv(this)) {}
+  ~ReadWithoutClaim() override { platform::setEnv(previous_); }
+  ReadWithoutClaim(const ReadWithoutClaim&) = delete;
+  ReadWithoutClaim& operator=(const ReadWithoutClaim&) = delete;
+
+  platform::FileHandle fileOpen(const char* name, unsigned mode) override {
+    if (name != nullptr && path_ == name && mode == platform::MODE_ALBUM_READ)
+      return target().fileOpen(name, platform::OF_READ);
+    return target().fileOpen(name, mode);
+  }
+
+ private:
+  std::string path_;
+  platform::Env* previous_;
+};
+
+}  // namespace
+
+int OpenAlbum::openToRead(const std::string& ansiPath) {
+  heldByAnother_ = false;
+  int status = open(ansiPath);
+  if (status != ALBUM_CANNOT_OPEN || !platform::refusedForAnotherOpen(ansiPath.c_str())) return status;
+  view_.setDocument(nullptr);
+  delete album_;
+  album_ = nullptr;
+  {
+    ReadWithoutClaim reading(ansiPath);
+    status = open(ansiPath);
+  }
+  if (status == ALBUM_OK) {
+    heldByAnother_ = true;
+    album_->writable = 0;
+    readOnlyReason_ = app::ANOTHER_PROGRAM;
+  }
+  return status;
 }
 
 int OpenAlbum::save(Context& context) {

@@ -680,6 +680,137 @@ def scene_missing(a, folder):
     wait_for("badges gone, thumbnails back", lambda: thumbs_decoded(a) == 3 and not a.find_elements(By.CSS_SELECTOR, "#grid .badge"))
 
 
+def selected_files(d):
+    return d.execute_script("return [...document.querySelectorAll('#grid .cell.selected .file')].map(e => e.textContent)")
+
+
+def click_cell(d, i, held=None):
+    """Clicks picture i of the shown tab, with Ctrl or Shift held when given."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    cell = wait_for(f"picture {i} drawn", lambda: d.find_element(By.ID, f"cell-{i}"))
+    chain = ActionChains(d)
+    if held:
+        chain.key_down(held)
+    chain.click(cell)
+    if held:
+        chain.key_up(held)
+    chain.perform()
+
+
+def drag_cell(d, i, target_js):
+    """Drags picture i onto the element the script gives, as the page's drag and drop sees it."""
+    d.execute_script("""
+        const from = document.getElementById('cell-' + arguments[0]);
+        const to = (new Function(arguments[1]))();
+        const data = new DataTransfer();
+        from.dispatchEvent(new DragEvent('dragstart', {dataTransfer: data, bubbles: true}));
+        return new Promise(r => setTimeout(r, 300)).then(() => {
+          to.dispatchEvent(new DragEvent('dragover', {dataTransfer: data, bubbles: true, cancelable: true}));
+          to.dispatchEvent(new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));
+        });""", i, target_js)
+
+
+def counts_by_name(d):
+    return dict(zip(tab_names(d), tab_counts(d)))
+
+
+def scene_organize(a, b):
+    """Several pictures selected with the mouse and the keyboard, copied to a tab named, the
+    ones already there summed up, reordered by keyboard and by dragging, sorted, moved by
+    dragging onto a tab (a single refused one with the album's own message), and removed after
+    one question that gives their count; the other window follows each change."""
+    a.find_element(By.ID, "new-tab").click()
+    answer_dialog(a, "Picks")
+    wait_for("Picks made in both windows", lambda: "Picks" in tab_names(b))
+    open_tab(a, "Later")
+    later = wait_for("Later drawn", lambda: cell_files(a) if len(cell_files(a)) == 3 else None)
+    click_cell(a, 0, Keys.CONTROL)
+    click_cell(a, 2, Keys.SHIFT)
+    wait_for("Ctrl+click and Shift+click select a range", lambda: selected_files(a) == later)
+    check("a click with Ctrl or Shift does not open the picture", a.find_element(By.ID, "viewer").get_attribute("open") is None)
+    check("the selection is counted", a.find_element(By.ID, "selection-count").text == "3 pictures selected")
+    a.find_element(By.ID, "copy-to").click()
+    answer_dialog(a, "picks")
+    wait_for("copied to the tab named", lambda: counts_by_name(a).get("Picks") == 3 and counts_by_name(a).get("Later") == 3)
+    wait_for("the copy seen in the other window", lambda: counts_by_name(b).get("Picks") == 3)
+    # The same pictures again: one summary, not a message for each.
+    click_cell(a, 0, Keys.CONTROL)
+    click_cell(a, 2, Keys.SHIFT)
+    wait_for("selected again", lambda: len(selected_files(a)) == 3)
+    a.find_element(By.ID, "copy-to").click()
+    answer_dialog(a, "Picks")
+    note = toast(a)
+    check("those there already are summed up", "3 pictures are already in Picks" in note, note)
+    check("no message box for them", a.find_element(By.ID, "message").get_attribute("open") is None)
+
+    open_tab(a, "Picks")
+    wait_for("Picks drawn in its order", lambda: cell_files(a) == later)
+    # Alt with an arrow moves the picture the keyboard is on.
+    grid = a.find_element(By.ID, "grid")
+    a.execute_script("document.getElementById('grid').focus()")
+    grid.send_keys(Keys.END)
+    grid.send_keys(Keys.ALT, Keys.ARROW_LEFT)
+    moved = [later[0], later[2], later[1]]
+    wait_for("Alt+Left puts the picture one place back", lambda: cell_files(a) == moved)
+    wait_for("the new order in the other window", lambda: shown(b) != "Picks" or cell_files(b) == moved)
+    # Dragged onto another picture: it goes before it.
+    drag_cell(a, 0, "return document.getElementById('cell-2')")
+    dragged = [moved[1], moved[0], moved[2]]
+    wait_for("a dragged picture goes before the one it is dropped on", lambda: cell_files(a) == dragged)
+    a.find_element(By.ID, "sort-name").click()
+    by_name = sorted(later, key=lambda n: [int(t) if t.isdigit() else t.lower() for t in re.split(r"(\d+)", n)])
+    wait_for("sorted by name", lambda: cell_files(a) == by_name)
+    saved(a)
+    # One picture dragged onto a tab that holds it: the album refuses it with its message.
+    drag_cell(a, 0, "return [...document.querySelectorAll('#tabs .tab')].find(t => t.querySelector('.name').textContent === 'Later')")
+    msg = wait_for("the album's refusal shown", lambda: a.find_element(By.ID, "message-text").text if a.find_element(By.ID, "message").get_attribute("open") is not None else None)
+    check("the refusal is the album's own", msg.startswith("#800 - Picture ") and "already exists in the category" in msg, msg)
+    a.find_element(By.ID, "message-ok").click()
+    check("the refused picture stays", cell_files(a) == by_name, str(cell_files(a)))
+    # Dragged onto a tab that does not hold it: it moves there.
+    drag_cell(a, 0, "return [...document.querySelectorAll('#tabs .tab')].find(t => t.querySelector('.name').textContent === 'Travel')")
+    wait_for("a dragged picture moves to the tab", lambda: cell_files(a) == by_name[1:] and counts_by_name(a).get("Travel") == 4)
+    wait_for("the move seen in the other window", lambda: counts_by_name(b).get("Travel") == 4 and counts_by_name(b).get("Picks") == 2)
+    # Ctrl+A and Delete: one question with the count; cancelled, nothing goes.
+    a.execute_script("document.getElementById('grid').focus()")
+    grid.send_keys(Keys.CONTROL, "a")
+    wait_for("Ctrl+A selects the tab's pictures", lambda: selected_files(a) == by_name[1:])
+    grid.send_keys(Keys.DELETE)
+    q = answer_dialog(a, ok=False)
+    check("removing the selection asks once with the count", "2 pictures" in q, q)
+    check("a cancelled removal keeps them", cell_files(a) == by_name[1:])
+    a.find_element(By.ID, "remove-chosen").click()
+    answer_dialog(a)
+    wait_for("the selection removed", lambda: cell_files(a) == [] and counts_by_name(b).get("Picks") == 0)
+    saved(a)
+    open_tab(a, "Travel")
+    return by_name[0]
+
+
+def scene_information(a):
+    """The large view tells what the photograph is: "i" shows the panel, read from the file."""
+    open_tab(a, "Travel")
+    wait_for("Travel drawn", lambda: cell_files(a)[:1] == ["IMG_0201.JPG"])
+    cells(a)[0].click()
+    wait_for("the large view open", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is not None)
+    a.switch_to.active_element.send_keys("i")
+    facts = wait_for("the information shown", lambda: a.execute_script(
+        "const f = {}; for (const dd of document.querySelectorAll('#facts-list dd')) f[dd.dataset.fact] = dd.textContent; return f.camera ? f : null"))
+    check("the date taken", facts.get("taken") == "2019-06-01 12:30:00", str(facts))
+    check("camera and lens", facts.get("camera") == "Canon EOS R6" and facts.get("lens") == "RF35mm F1.8 MACRO IS STM", str(facts))
+    check("the exposure", facts.get("exposure") == "1/250 s · f/2.8 · ISO 400 · 35 mm", str(facts))
+    check("dimensions, format and size", re.match(r"\d[\d,]* × \d[\d,]* pixels", facts.get("dimensions", "")) and facts.get("format") == "JPEG"
+          and facts.get("file size", "").endswith("KB"), str(facts))
+    check("the path as the disk spells it", facts.get("path", "").endswith("/summer/Travel/IMG_0201.JPG"), str(facts))
+    a.find_element(By.ID, "viewer-next").click()
+    wait_for("the panel follows the picture", lambda: a.execute_script(
+        "const dd = document.querySelector('#facts-list dd[data-fact=path]'); return dd && dd.textContent.endsWith('IMG_0202.JPG')"))
+    a.find_element(By.ID, "viewer-info").click()
+    check("the Info button hides it", a.find_element(By.ID, "viewer-facts").get_attribute("hidden") is not None)
+    a.find_element(By.ID, "viewer-close").click()
+    wait_for("the large view closed", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is None)
+
+
 def off_screen(d, ids):
     """The ids of those controls that do not lie wholly within the window's width."""
     return d.execute_script("""return arguments[0].filter(id => {
@@ -722,7 +853,7 @@ def scene_phone_width(a):
         check("the header is one row", rows["oneRow"], str(rows))
         # One row of finger-sized targets; it took 207 px when every action had a button of its own.
         check("the header and the tab strip leave the screen to the pictures", rows["header"] <= 64 and rows["strip"] <= 124, str(rows))
-        in_row = ["search-text", "find-next", "menu-button", "rename-tab", "remove-tab"]
+        in_row = ["search-text", "find-next", "menu-button", "rename-tab", "remove-tab", "sort-name", "sort-date"]
         off = off_screen(a, in_row)
         check("the header's and the tab's controls on screen at phone width", not off, f"{off} lie beyond the window's edge")
         check("nothing wider than the phone", a.execute_script("return document.documentElement.scrollWidth <= window.innerWidth"))
@@ -773,9 +904,12 @@ def scene_phone_width(a):
 
         # The tab strip: a shade at the edge with more tabs; the tab shown is scrolled to.
         wait_for("more tabs than the phone's width: a shade after", lambda: strip_shades(a) == {"before": False, "after": True})
+        was = shown(a)
         open_tab(a, tab_names(a)[-1])
         wait_for("the last tab shown is scrolled into the strip", lambda: tab_in_strip(a))
         wait_for("at the strip's end the shade is before", lambda: strip_shades(a) == {"before": True, "after": False})
+        open_tab(a, was)
+        wait_for("the tab shown before is scrolled to again", lambda: tab_in_strip(a))
 
         cells(a)[0].click()
         wait_for("a tap opens the large view", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is not None)
@@ -800,7 +934,7 @@ TEXTS = ["header h1", "#album-facts", "#save-state", "#search-text", "#add-pictu
          "#tab-count", "#rename-tab", "#remove-tab", "#grid .cell .file", "#grid .cell .caption", "#contents h2",
          "#ask-title", "#ask-text", "#ask-input", "#ask-cancel", "#ask-ok", "#chooser-title", "#chooser-list",
          "#progress-text", "#message-caption", "#message-text", "#keys-title", "#keys-close", "#viewer-name",
-         "#viewer-place", "#search-note"]
+         "#viewer-place", "#search-note", "#selection-count", "#move-to", "#sort-name"]
 
 
 # A colour's contrast with what lies under an element (its backgrounds blended up to the first
@@ -1155,8 +1289,17 @@ def screenshots(server, folder, out):
         d.quit()
 
 
+# What a camera writes into its photograph, written into one of the sample pictures.
+CAMERA = {"Exif.Photo.DateTimeOriginal": "2019:06:01 12:30:00", "Exif.Image.Make": "Canon",
+          "Exif.Image.Model": "Canon EOS R6", "Exif.Photo.LensModel": "RF35mm F1.8 MACRO IS STM",
+          "Exif.Photo.ExposureTime": "1/250", "Exif.Photo.FNumber": "28/10",
+          "Exif.Photo.ISOSpeedRatings": "400", "Exif.Photo.FocalLength": "35/1"}
+
+
 def make_albums(program, samples, folder):
     shutil.copytree(samples, os.path.join(folder, "pictures"))
+    subprocess.run(["exiv2", *[f"-Mset {k} {v}" for k, v in CAMERA.items()], "mo",
+                    os.path.join(folder, "pictures", "summer", "Travel", "IMG_0201.JPG")], check=True, capture_output=True)
     trip = os.path.join(folder, "trip.alb")
     album(program, "new", trip)
     album(program, "import", trip, os.path.join(folder, "pictures", "summer"))
@@ -1230,6 +1373,8 @@ def main():
         scene_stale_tab(wa, wb, folder)
         scene_keyboard_dialogs(wa, folder)
         scene_missing(wa, folder)
+        moved_to_travel = scene_organize(wa, wb)
+        scene_information(wa)
         scene_shortcuts(wa)
         scene_light_and_dark(wa, args.album, paced_album, cache, servers)
         scene_phone_width(wa)
@@ -1250,7 +1395,9 @@ def main():
         check("album serve stops on Ctrl-C", code == 0 and "Stopped" in out, f"{code} {out} {err}")
         shown_json = json.loads(album(args.album, "show", "--json", trip))
         tabs = {t["name"]: t for t in shown_json["tabs"]}
-        check("the album file holds the renamed and new tabs", sorted(tabs, key=str.lower) == ["Later", "Seaside", "summer", "Travel"], str(sorted(tabs)))
+        check("the album file holds the renamed and new tabs", sorted(tabs, key=str.lower) == ["Later", "Picks", "Seaside", "summer", "Travel"], str(sorted(tabs)))
+        check("the picture moved by dragging is in the album file", os.path.basename(tabs["Travel"]["pictures"][-1]["path"]) == moved_to_travel and not tabs["Picks"]["pictures"],
+              str([p["path"] for p in tabs["Travel"]["pictures"]]))
         captions = [pic["caption"] for pic in tabs["Travel"]["pictures"]]
         check("the captions are saved in the album file", captions[:2] == ["Dunes at dawn", "Lighthouse"], str(captions))
         check("the path rewrite is saved", all("/MOVED/BEACH" in pic["path"].upper() for pic in tabs["Seaside"]["pictures"]))

@@ -19,6 +19,8 @@ import {wireFinding} from './finding.js';
 import {wireChooser} from './chooser.js';
 import {wireJobs} from './jobs.js';
 import {wireDialogs} from './dialogs.js';
+import {wireOrganize} from './organize.js';
+import {wireInfo} from './info.js';
 
 // The panel under the tabs: the contents, or the shown tab's pictures.
 function renderPanel(old) {
@@ -45,6 +47,8 @@ async function start() {
   onOpen(openViewer);
   wireTabs();
   wireGrid();
+  wireOrganize();
+  wireInfo();
   wireViewer();
   wireFinding();
   wireChooser();

@@ -29,10 +29,16 @@ const PARTS = [
     ['Home / End', 'Go to the first or the last picture'],
     ['Enter / Space', 'Show the picture large'],
     ['F2', 'Edit the caption; Enter keeps it, Escape leaves it as it was'],
-    ['Delete', 'Remove the picture (after a question)'],
+    ['Delete', 'Remove the picture, or the pictures selected (after a question)'],
+    ['Shift+← / Shift+→ / Shift+↑ / Shift+↓', 'Select from here along'],
+    ['Ctrl+Space', 'Select the picture, or leave it out'],
+    ['Ctrl+A', 'Select every picture of the tab'],
+    ['Escape', 'Clear the selection'],
+    ['Alt+← / Alt+→', 'Move the picture one place along'],
   ]],
   ['Large view', [
     ['← / →', 'The picture before or after'],
+    ['I', 'Show or hide what the photograph is (date, camera, exposure, file)'],
     ['Escape', 'Back to the pictures'],
   ]],
   ['Table of Contents', [

@@ -65,6 +65,10 @@ OUTSIDE_API std::string hostPath(const char* name);
 // drive name keeps its '\\'). Throws std::bad_alloc when memory runs out to look.
 OUTSIDE_API std::string displayName(const char* name);
 
+// The ids of the processes that have the file (a library name) open, as the host lists them
+// (processes of other users it does not show are left out); empty when none can be told.
+OUTSIDE_API std::vector<long> processesHolding(const char* name);
+
 // A save holds the directory of its album for the whole of its replacement: from writing the
 // temporary file to opening the saved album again. No other program (nor another thread) can
 // open, remove or rename a file of that directory meanwhile: its call waits until the hold
