@@ -39,10 +39,27 @@ bool albumPath(Context& context, const std::string& arg, std::string& path) {
     return false;
   }
   ansi = backslashed(ansi);
-  if (ansi.size() > ALBUM_PATH_SIZE - 1) {
-    reportError(context,
-                arg + ": the album file's path is longer than 79 characters; use a shorter one");
-    return false;
+  // The album's path, and that of the temporary file a save writes beside it, hold 79 bytes.
+  // An album in a folder of a longer path is named relative to its folder, through a drive
+  // letter mapped to the folder: only its own file name must fit.
+  constexpr std::size_t TEMPORARY_NAME = 11;  // QKVER10.TMP
+  std::size_t cut = ansi.find_last_of('\\');
+  std::size_t folderLength = cut == std::string::npos ? 0 : cut + 1;
+  if (ansi.size() > ALBUM_PATH_SIZE - 1 || folderLength + TEMPORARY_NAME > ALBUM_PATH_SIZE - 1) {
+    std::string name = ansi.substr(folderLength);
+    std::error_code ec;
+    std::filesystem::path folder =
+        std::filesystem::absolute(std::filesystem::path(arg).parent_path(), ec).lexically_normal();
+    std::string host = folder.string();
+    while (host.size() > 1 && host.back() == '/') host.pop_back();
+    char drive = ec ? 0 : platform::driveForFolder(host);
+    if (drive == 0 || 3 + name.size() > ALBUM_PATH_SIZE - 1) {
+      reportError(context, arg + ": the album file's name is longer than " +
+                               std::to_string(ALBUM_PATH_SIZE - 4) +
+                               " bytes as the album stores it; use a shorter one");
+      return false;
+    }
+    ansi = std::string(1, drive) + ":\\" + name;
   }
   path = ansi;
   return true;
@@ -151,7 +168,7 @@ int finish(Context& context, const app::Outcome& outcome, const std::string& sub
 }
 
 void reportStatus(Context& context, const std::string& ansiPath, int status) {
-  reportError(context, app::utf8(ansiPath) + ": " + app::statusWords(status, ansiPath));
+  reportError(context, app::displayPath(ansiPath) + ": " + app::statusWords(status, ansiPath));
 }
 
 OpenAlbum::OpenAlbum() = default;
@@ -232,18 +249,18 @@ int OpenAlbum::openToRead(const std::string& ansiPath) {
 
 int OpenAlbum::save(Context& context) {
   if (album_ == nullptr || status_ != ALBUM_OK) {
-    reportError(context, app::utf8(path_) + ": not saved, because the album could not be read");
+    reportError(context, app::displayPath(path_) + ": not saved, because the album could not be read");
     return ALBUM_NOT_SAVED;
   }
   int status = album_->save(0, path_.c_str(), 0);
   if (status == ALBUM_OK && album_->writable == 0) {
     // The file holds the album; only the hold on it afterwards failed.
-    reportError(context, app::utf8(path_) + ": " + SAVED_BUT_NOT_HELD);
+    reportError(context, app::displayPath(path_) + ": " + SAVED_BUT_NOT_HELD);
   } else if (status != ALBUM_OK) {
     std::string words = app::statusWords(status, path_);
     if (status == ALBUM_NOT_SAVEABLE && !readOnlyReason_.empty())
       words = "may not be saved there: " + readOnlyReason_;
-    reportError(context, app::utf8(path_) + ": " + words);
+    reportError(context, app::displayPath(path_) + ": " + words);
   }
   return status;
 }
