@@ -11,6 +11,10 @@ import {renderTabs, focusTab, wireTabs} from './tabs.js';
 import {renderContents} from './contents.js';
 import {followAlbum, renderTabPage, onOpen, wireGrid} from './grid.js';
 import {openViewer, followViewer, wireViewer} from './viewer.js';
+import {wireTheme} from './theme.js';
+import {wireMenu} from './menu.js';
+import {wireOverflow} from './overflow.js';
+import {wireShortcuts} from './shortcuts.js';
 import {wireFinding} from './finding.js';
 import {wireChooser} from './chooser.js';
 import {wireJobs} from './jobs.js';
@@ -18,7 +22,6 @@ import {wireDialogs} from './dialogs.js';
 import {wireOrganize} from './organize.js';
 import {wireInfo} from './info.js';
 import {wireUndo} from './undo.js';
-import {wireMenu} from './menu.js';
 
 // The panel under the tabs: the contents, or the shown tab's pictures.
 function renderPanel(old) {
@@ -53,6 +56,9 @@ async function start() {
   wireFinding();
   wireChooser();
   wireJobs();
+  wireTheme();
+  wireOverflow();
+  wireShortcuts();
   wireDialogs(() => { if (album()) focusTab(album().shown); });
   const first = await act(() => get('/api/state'));
   if (!first) return;
