@@ -13,6 +13,11 @@
 #include "vellumoire/platform/files.h"
 #include "vellumoire/printer/image.h"
 
+using vellumoire::ImageFormat;
+using vellumoire::PictureCheck;
+using vellumoire::checkPictureFile;
+using vellumoire::sniffImageFormat;
+
 namespace app {
 
 namespace {

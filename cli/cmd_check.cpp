@@ -27,6 +27,11 @@
 #include "vellumoire/platform/strings.h"
 #include "app/moved_folders.h"
 
+using vellumoire::Image;
+using vellumoire::PictureCheck;
+using vellumoire::checkPictureFile;
+using vellumoire::decodeImageFile;
+
 using platform::AnsiUpper;
 
 namespace cli {

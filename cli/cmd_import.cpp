@@ -26,6 +26,8 @@
 #include "vellumoire/printer/image.h"
 #include "vellumoire/meter/meter.h"
 
+using vellumoire::IMAGE_FORMAT_LIST;
+
 namespace cli {
 
 namespace {

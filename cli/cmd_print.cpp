@@ -24,6 +24,11 @@
 #include "vellumoire/printer/pdf_printer.h"
 #include "vellumoire/meter/terminal_meter.h"
 
+using vellumoire::Paper;
+using vellumoire::PdfSettings;
+using vellumoire::paperFromText;
+using vellumoire::paperName;
+
 namespace cli {
 
 namespace {

@@ -12,6 +12,9 @@
 #include "vellumoire/printer/image.h"
 #include "web/session.h"
 
+using vellumoire::PictureCheck;
+using vellumoire::checkPictureFile;
+
 namespace web {
 
 Reply AlbumSession::newTab(const std::string& utf8Name) {

@@ -5,6 +5,8 @@
 
 #include "outside/platform/devcaps.h"
 
+using vellumoire::Image;
+
 using platform::GetDeviceCaps;
 using platform::HORZRES;
 using platform::VERTRES;

@@ -22,6 +22,8 @@
 #include "tests/support/watch_env.h"
 #include "tests/support/fail_each.h"
 
+using vellumoire::pictureKeyOfPath;
+
 using platform::HCURSOR;
 using platform::MODE_ALBUM_READWRITE;
 

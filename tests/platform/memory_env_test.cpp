@@ -17,6 +17,8 @@
 #include "vellumoire/platform/files.h"
 #include "vellumoire/printer/thumbnail.h"
 
+using vellumoire::Image;
+
 using platform::MODE_ALBUM_READ;
 
 namespace {
