@@ -173,7 +173,7 @@ class CheckCommand : public Command {
                     << damagedNote() << ".\n";
       else
         context.out << undecodable.size() << " of " << total
-                    << (undecodable.size() == 1 ? " picture is damaged.\n" : " pictures are damaged.\n");
+                    << (undecodable.size() == 1 ? " pictures is damaged.\n" : " pictures are damaged.\n");
       return EXIT_FAILED;
     }
     std::vector<PathRewrite> rewrites =

@@ -155,7 +155,10 @@ void printText(std::ostream& out, const std::string& file, const AlbumView& v,
     // Numbered as rm, mv, cp, caption and next take them.
     for (std::size_t j = 0; j < t.pictures.size(); ++j) {
       const PictureView& p = t.pictures[j];
-      out << "      " << j + 1 << "  " << p.path;
+      // Right-aligned, so that the paths line up below one another up to picture 9999999.
+      std::string number = std::to_string(j + 1);
+      out << std::string(number.size() < 7 ? 7 - number.size() : 0, ' ') << number << "  "
+          << p.path;
       if (!p.caption.empty()) out << "  \"" << p.caption << "\"";
       out << "  key " << hexKey(p.key) << "\n";
     }

@@ -154,6 +154,23 @@ TEST(NewAndShow, ShowListsTabsPicturesAndTheirTextsAsValidJson) {
   EXPECT_NE(text.out.find(dir.host("b2.jpg")), std::string::npos) << text.out;
 }
 
+// Picture numbers of one and two digits: the paths start in the same column.
+TEST(NewAndShow, ThePathsOfATabLineUpWhateverTheirNumbersWidth) {
+  TempDir dir;
+  AlbumBuilder builder;
+  builder.tab("Many");
+  for (const char* name : {"p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg", "p5.jpg", "p6.jpg", "p7.jpg",
+                           "p8.jpg", "p9.jpg", "p10.jpg"})
+    builder.picture(name);
+  ASSERT_EQ(builder.files(dir).save(dir.lib("many.alb")), ALBUM_OK);
+  Outcome shown = album({"show", dir.host("many.alb")});
+  ASSERT_EQ(shown.code, 0) << shown.err;
+  std::size_t nine = shown.out.find("\n      9  " + dir.host("p9.jpg"));
+  std::size_t ten = shown.out.find("\n     10  " + dir.host("p10.jpg"));
+  EXPECT_NE(nine, std::string::npos) << shown.out;
+  EXPECT_NE(ten, std::string::npos) << shown.out;
+}
+
 TEST(NewAndShow, AFileThatCannotBeReadGivesItsStatusAndMessageAndStaysAsItWas) {
   TempDir dir;
   EXPECT_EQ(AlbumBuilder().tab("Beach").picture("b.jpg", "Sand").files(dir).save(dir.lib("good.alb")),

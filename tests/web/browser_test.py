@@ -502,8 +502,10 @@ def scene_keyboard_dialogs(a, folder):
     question a dialog that takes the keyboard in, keeps it and gives it back."""
     a.refresh()
     wait_for("a fresh page gives the keyboard to the shown tab", lambda: focused(a).startswith("tab "))
-    unnamed = [b.get_attribute("id") or b.text for b in a.find_elements(By.CSS_SELECTOR, "button, input, a, [role=grid], [role=tablist]")
-               if b.is_displayed() and not b.accessible_name]
+    # Read again when the grid draws a cell anew while its controls are read.
+    _, unnamed = wait_for("the page's controls read", lambda: ("read", [
+        b.get_attribute("id") or b.text for b in a.find_elements(By.CSS_SELECTOR, "button, input, a, [role=grid], [role=tablist]")
+        if b.is_displayed() and not b.accessible_name]))
     check("every control of the page has a name", not unnamed, str(unnamed))
 
     tab_to(a, "new-tab", back=True)
@@ -816,16 +818,99 @@ def off_screen(d, ids):
         return !(r.width > 0 && r.left >= 0 && r.right <= window.innerWidth);})""", ids)
 
 
+def strip_shades(d):
+    """Which edges of the tab strip show that more tabs lie beyond them, once the shades are drawn."""
+    return d.execute_script("""const w = document.getElementById('tabs-wrap');
+        const shown = (edge) => Number(getComputedStyle(w, edge).opacity);
+        const b = shown('::before'), a = shown('::after');
+        if (b % 1 || a % 1) return null;  // still fading
+        return {before: b === 1, after: a === 1};""")
+
+
+def tab_in_strip(d):
+    """Whether the selected tab lies wholly inside the tab strip."""
+    return d.execute_script("""const t = document.querySelector('#tabs .tab[aria-selected="true"]');
+        const r = t.getBoundingClientRect(), s = document.getElementById('tabs').getBoundingClientRect();
+        return r.left >= s.left - 1 && r.right <= s.right + 1;""")
+
+
+def menu_open(d):
+    return d.find_element(By.ID, "menu-button").get_attribute("aria-expanded") == "true" and d.find_element(By.ID, "add-pictures").is_displayed()
+
+
 def scene_phone_width(a):
-    """At a phone's width every action is on screen without scrolling sideways, and the large
-    view is opened with a tap and stepped with its buttons."""
+    """At a phone's width the header is one row with a menu for the album's actions, usable by
+    tap and by keyboard; the tab strip shows that it scrolls; the large view is opened with a
+    tap and stepped with its buttons."""
+    wait_for("all the tabs fit a desktop's strip: no shade", lambda: strip_shades(a) == {"before": False, "after": False})
     a.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
     try:
         wait_for("the page laid out at phone width", lambda: a.execute_script("return window.innerWidth") == 390)
-        actions = ["search-text", "find-all", "find-next", "add-pictures", "new-tab", "sort-tabs", "merge", "print", "rename-tab", "remove-tab", "sort-name", "sort-date"]
-        off = off_screen(a, actions)
-        check("every action on screen at phone width", not off, f"{off} lie beyond the window's edge")
+        rows = a.execute_script("""const kids = [...document.querySelectorAll('header.bar > *')].filter(e => e.getClientRects().length);
+            const top = Math.max(...kids.map(e => e.getBoundingClientRect().top)), bottom = Math.min(...kids.map(e => e.getBoundingClientRect().bottom));
+            return {oneRow: top < bottom, header: document.querySelector('header.bar').getBoundingClientRect().height,
+                    strip: document.getElementById('tabs-wrap').getBoundingClientRect().bottom};""")
+        check("the header is one row", rows["oneRow"], str(rows))
+        # One row of finger-sized targets; it took 207 px when every action had a button of its own.
+        check("the header and the tab strip leave the screen to the pictures", rows["header"] <= 64 and rows["strip"] <= 124, str(rows))
+        in_row = ["search-text", "find-next", "menu-button", "rename-tab", "remove-tab", "sort-name", "sort-date"]
+        off = off_screen(a, in_row)
+        check("the header's and the tab's controls on screen at phone width", not off, f"{off} lie beyond the window's edge")
         check("nothing wider than the phone", a.execute_script("return document.documentElement.scrollWidth <= window.innerWidth"))
+        check("the menu's actions hidden until asked for", not menu_open(a))
+
+        # By tap: the menu opens with every action on screen; a chosen one closes it.
+        in_menu = ["add-pictures", "new-tab", "sort-tabs", "merge", "print", "menu-find-all", "theme-switch", "show-keys"]
+        a.find_element(By.ID, "menu-button").click()
+        wait_for("a tap opens the menu", lambda: menu_open(a))
+        off = off_screen(a, in_menu)
+        check("every action of the menu on screen", not off, f"{off} lie beyond the window's edge")
+        a.find_element(By.ID, "new-tab").click()
+        dialog_shown(a, "ask", "New tab", "ask-input")
+        check("choosing an action closes the menu", not menu_open(a))
+        key(a, Keys.ESCAPE)
+        dialog_closed(a, "ask", "menu-button")
+        a.find_element(By.ID, "menu-button").click()
+        wait_for("the menu open again", lambda: menu_open(a))
+        a.find_element(By.ID, "tab-title").click()
+        wait_for("a tap elsewhere closes the menu", lambda: not menu_open(a))
+        # The search's Find all, from the menu.
+        type_search(a, "no such picture")
+        a.find_element(By.ID, "menu-button").click()
+        wait_for("the menu open for Find all", lambda: menu_open(a))
+        a.find_element(By.ID, "menu-find-all").click()
+        check("Find all from the menu searches", "No picture matches" in toast(a))
+        type_search(a, Keys.CONTROL, "a", Keys.DELETE)
+
+        # By keyboard: Enter opens it on its first action, arrows go along, Escape closes it.
+        a.execute_script("document.getElementById('menu-button').focus()")
+        key(a, Keys.ENTER)
+        wait_for("Enter opens the menu on its first action", lambda: menu_open(a) and focused(a) == "add-pictures")
+        went = []
+        for k in [Keys.ARROW_DOWN, Keys.ARROW_DOWN, Keys.END, Keys.ARROW_DOWN, Keys.ARROW_UP, Keys.HOME, Keys.ARROW_UP]:
+            key(a, k)
+            went.append(focused(a))
+        check("arrows, Home and End go along the menu and round its ends",
+              went == ["new-tab", "sort-tabs", "show-keys", "add-pictures", "show-keys", "add-pictures", "show-keys"], str(went))
+        key(a, Keys.ESCAPE)
+        wait_for("Escape closes the menu, the keyboard back on its button", lambda: not menu_open(a) and focused(a) == "menu-button")
+        key(a, Keys.ARROW_DOWN)
+        wait_for("down arrow opens the menu too", lambda: menu_open(a) and focused(a) == "add-pictures")
+        key(a, Keys.END, Keys.ENTER)
+        dialog_shown(a, "keys", "Keyboard shortcuts", "keys-close")
+        key(a, Keys.ESCAPE)
+        dialog_closed(a, "keys", "menu-button")
+        check("the menu closed behind the overview", not menu_open(a))
+
+        # The tab strip: a shade at the edge with more tabs; the tab shown is scrolled to.
+        wait_for("more tabs than the phone's width: a shade after", lambda: strip_shades(a) == {"before": False, "after": True})
+        was = shown(a)
+        open_tab(a, tab_names(a)[-1])
+        wait_for("the last tab shown is scrolled into the strip", lambda: tab_in_strip(a))
+        wait_for("at the strip's end the shade is before", lambda: strip_shades(a) == {"before": True, "after": False})
+        open_tab(a, was)
+        wait_for("the tab shown before is scrolled to again", lambda: tab_in_strip(a))
+
         cells(a)[0].click()
         wait_for("a tap opens the large view", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is not None)
         check("the large view's buttons on screen", not off_screen(a, ["viewer-prev", "viewer-next", "viewer-close", "viewer-remove"]),
@@ -837,6 +922,162 @@ def scene_phone_width(a):
         wait_for("its close button closes", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is None)
     finally:
         a.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    wait_for("back at a desktop's width, no shade", lambda: strip_shades(a) == {"before": False, "after": False})
+
+
+# ---- Light and dark, and the overview of the keys ----------------------------------------
+
+# Text that must be read, each against the surface it stands on: the header, the tabs, the
+# grid, the contents, the dialogs and the large view.
+TEXTS = ["header h1", "#album-facts", "#save-state", "#search-text", "#add-pictures", "#find-next",
+         "#tabs .tab[aria-selected='true'] .name", "#tabs .tab[aria-selected='false'] .name", "#tab-title",
+         "#tab-count", "#rename-tab", "#remove-tab", "#grid .cell .file", "#grid .cell .caption", "#contents h2",
+         "#ask-title", "#ask-text", "#ask-input", "#ask-cancel", "#ask-ok", "#chooser-title", "#chooser-list",
+         "#progress-text", "#message-caption", "#message-text", "#keys-title", "#keys-close", "#viewer-name",
+         "#viewer-place", "#search-note", "#selection-count", "#move-to", "#sort-name"]
+
+
+# A colour's contrast with what lies under an element (its backgrounds blended up to the first
+# opaque one), as the accessibility guidelines count it.
+CONTRAST_JS = """
+    const rgba = (c) => { const m = c.match(/[\\d.]+/g).map(Number); return m.length > 3 ? m : [...m, 1]; };
+    const over = (top, under) => { const a = top[3]; return [0, 1, 2].map(i => top[i] * a + under[i] * (1 - a)).concat([1]); };
+    const lum = (c) => { const l = c.slice(0, 3).map(v => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; });
+                         return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2]; };
+    const under = (el) => {
+        const stack = [];
+        for (let e = el; e; e = e.parentElement) {
+            const b = rgba(getComputedStyle(e).backgroundColor);
+            if (b[3] > 0) stack.push(b);
+            if (b[3] >= 1) break;
+        }
+        let c = [255, 255, 255, 1];  // the canvas behind everything
+        for (const b of stack.reverse()) c = over(b, c);
+        return c;
+    };
+    const contrast = (colour, el) => {
+        const bg = under(el), fg = over(rgba(colour), bg);
+        const [x, y] = [lum(fg), lum(bg)].sort((p, q) => q - p);
+        return Math.round(100 * (x + 0.05) / (y + 0.05)) / 100;
+    };
+"""
+
+
+def contrasts(d, selectors):
+    """For each selector, the contrast of its element's text with what lies under it."""
+    return d.execute_script(CONTRAST_JS + """
+        const out = {};
+        for (const sel of arguments[0]) {
+            const el = document.querySelector(sel);
+            out[sel] = el ? contrast(getComputedStyle(el).color, el) : null;
+        }
+        return out;""", selectors)
+
+
+def ring_contrast(d):
+    """The contrast of the keyboard's ring around what has the keyboard with what it is drawn on
+    (an outline lies on the parent; the grid's ring is drawn inside it)."""
+    return d.execute_script(CONTRAST_JS + """
+        const e = document.activeElement, s = getComputedStyle(e);
+        if (e.id === 'grid') return contrast(s.boxShadow.match(/rgba?\\([^)]*\\)/)[0], e);
+        return s.outlineStyle === 'none' ? 0 : contrast(s.outlineColor, e.parentElement);""")
+
+
+def page_theme(d):
+    """The theme the page shows and whether its main surface is dark, as a person sees it."""
+    return d.execute_script("""const c = getComputedStyle(document.querySelector('main')).backgroundColor.match(/\\d+/g).map(Number);
+        return [document.documentElement.dataset.theme, (c[0] + c[1] + c[2]) / 3 < 80 ? 'dark' : 'light',
+                document.getElementById('theme-switch').getAttribute('aria-pressed')];""")
+
+
+def prefer(d, scheme):
+    d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+
+
+def readable(d, scheme):
+    """Every text of TEXTS readable (4.5 to 1), and the keyboard's ring seen (3 to 1) on a button
+    of the header, on a tab and around the grid."""
+    low = {k: v for k, v in contrasts(d, TEXTS).items() if v is None or v < 4.5}
+    check(f"every text readable in {scheme}", not low, str(low))
+    rings = {}
+    for target in ["new-tab", "tab " + shown(d), "grid"]:
+        tab_to(d, target)
+        rings[target] = ring_contrast(d)
+    weak = {k: v for k, v in rings.items() if v < 3}
+    check(f"the keyboard's ring seen in {scheme}", not weak, str(rings))
+
+
+def scene_light_and_dark(a, program, other_album, cache, servers):
+    """The page follows the system's light or dark preference; the switch overrides it, is
+    remembered across a reload and by a server on another port, and a pick equal to the
+    system's is forgotten, so that the page follows the system again."""
+    url = a.current_url
+    open_tab(a, "Travel")
+    try:
+        prefer(a, "light")
+        wait_for("a light system: a light page", lambda: page_theme(a) == ["light", "light", "false"])
+        readable(a, "light")
+        prefer(a, "dark")
+        wait_for("a dark system: a dark page", lambda: page_theme(a) == ["dark", "dark", "true"])
+        readable(a, "dark")
+        a.refresh()
+        wait_for("dark from the first drawing", lambda: tab_names(a) and page_theme(a) == ["dark", "dark", "true"])
+        # The switch: light on a dark system, remembered.
+        a.find_element(By.ID, "theme-switch").click()
+        wait_for("the switch makes it light", lambda: page_theme(a) == ["light", "light", "false"])
+        a.refresh()
+        wait_for("the switch remembered after a reload", lambda: tab_names(a) and page_theme(a) == ["light", "light", "false"])
+        other = Server([program, "serve", other_album], cache)
+        servers.append(other)
+        try:
+            a.get(other.url)
+            wait_for("the switch remembered by a server on another port", lambda: tab_names(a) and page_theme(a) == ["light", "light", "false"])
+        finally:
+            other.stop()
+            servers.remove(other)
+        a.get(url)
+        wait_for("the album again", lambda: tab_names(a))
+        # Back to the system's own: the page follows the system when it changes.
+        a.find_element(By.ID, "theme-switch").click()
+        wait_for("the switch makes it dark", lambda: page_theme(a) == ["dark", "dark", "true"])
+        prefer(a, "light")
+        wait_for("a pick equal to the system's follows the system again", lambda: page_theme(a) == ["light", "light", "false"])
+        a.refresh()
+        wait_for("and nothing is remembered", lambda: tab_names(a) and page_theme(a) == ["light", "light", "false"])
+    finally:
+        a.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+
+
+def scene_shortcuts(a):
+    """"?" shows the page's keys in a dialog that keeps the keyboard as the others do; in a text
+    box "?" is a letter; it opens on no other dialog."""
+    open_tab(a, "Travel")
+    tab_to(a, "grid")
+    key(a, "?")
+    dialog_shown(a, "keys", "Keyboard shortcuts", "keys-close")
+    rows = a.execute_script("""return [...document.querySelectorAll('#keys-list tr')].map(r =>
+        [[...r.querySelectorAll('th kbd')].map(k => k.textContent).join('+'), r.querySelector('td').textContent]);""")
+    check("every line of the overview names its keys and what they do", rows and all(k and w for k, w in rows), str(rows))
+    check("the overview names the key that opens it", ["?", "Show these keys"] in rows, str(rows))
+    key(a, Keys.ESCAPE)
+    dialog_closed(a, "keys", "grid")
+    type_search(a, "?")
+    time.sleep(0.3)
+    check("a ? typed in the search box is a letter", a.find_element(By.ID, "search-text").get_attribute("value") == "?"
+          and a.find_element(By.ID, "keys").get_attribute("open") is None)
+    type_search(a, Keys.CONTROL, "a", Keys.DELETE)
+    tab_to(a, "grid")
+    key(a, Keys.HOME, Keys.ENTER)
+    wait_for("large view open", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is not None)
+    key(a, "?")
+    time.sleep(0.3)
+    check("no overview over another dialog", a.find_element(By.ID, "keys").get_attribute("open") is None)
+    key(a, Keys.ESCAPE)
+    dialog_closed(a, "viewer", "grid")
+    a.find_element(By.ID, "show-keys").click()
+    wait_for("its button opens it", lambda: a.find_element(By.ID, "keys").get_attribute("open") is not None)
+    a.find_element(By.ID, "keys-close").click()
+    dialog_closed(a, "keys", "show-keys")
 
 
 def scene_print(a, downloads):
@@ -1017,10 +1258,13 @@ def shoot_tab(d, url, tab, path):
 
 
 def screenshots(server, folder, out):
-    """The README's pictures: the notebook at desktop and at phone width."""
+    """The README's pictures: the notebook at desktop and at phone width, light and dark."""
     d = make_browser(folder, 1280, 800)
     try:
         shoot_tab(d, server.url, "Travel", os.path.join(out, "serve-desktop.png"))
+        prefer(d, "dark")
+        shoot_tab(d, server.url, "Travel", os.path.join(out, "serve-dark.png"))
+        prefer(d, "light")
         # The contents page, with a folder that was moved away and is offered back.
         snow = os.path.join(folder, "pictures", "winter", "Snow")
         moved = os.path.join(folder, "moved-away", "Snow")
@@ -1131,6 +1375,8 @@ def main():
         scene_missing(wa, folder)
         moved_to_travel = scene_organize(wa, wb)
         scene_information(wa)
+        scene_shortcuts(wa)
+        scene_light_and_dark(wa, args.album, paced_album, cache, servers)
         scene_phone_width(wa)
         pdf = scene_print(wa, downloads)
         pages = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout if shutil.which("pdfinfo") else "Pages: 1"
