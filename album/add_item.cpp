@@ -11,6 +11,8 @@
 #include "vellumoire/platform/strings.h"
 #include "resources/texts.h"
 
+using platform::MB_ICONEXCLAMATION;
+using platform::MB_SYSTEMMODAL;
 using platform::MessageBox;
 using platform::wsprintf;
 

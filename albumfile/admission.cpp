@@ -11,6 +11,9 @@
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/wintypes.h"
 
+using platform::MODE_ALBUM_CREATE;
+using platform::MODE_ALBUM_READWRITE;
+
 bool admitTarget(const char* name, bool* created) {
   *created = false;
   std::unique_ptr<IStream> test(new (std::nothrow) IStream());

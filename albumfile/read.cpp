@@ -24,6 +24,8 @@
 #include "resources/texts.h"
 
 using platform::lstrcpy;
+using platform::MODE_ALBUM_READ;
+using platform::MODE_ALBUM_READWRITE;
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/wintypes.h"
 
+using platform::MODE_ALBUM_READ;
+
 bool releaseAlbumFile(TAlbum& album) {
   if (album.stream == nullptr) return false;
   bool wasOpen = album.stream->isOpen();

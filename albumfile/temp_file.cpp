@@ -19,6 +19,7 @@ using platform::lstrcat;
 using platform::lstrcmp;
 using platform::lstrcpy;
 using platform::lstrlen;
+using platform::MODE_ALBUM_CREATE;
 
 bool makeTempName(const TAlbum& album, const char* target, char* tmpName) {
   if (target == nullptr || target[0] == '\0' || lstrlen(target) > ALBUM_PATH_SIZE - 1)

@@ -2,6 +2,7 @@
 
 #include "app/import_plan.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <utility>
@@ -11,6 +12,11 @@
 #include "vellumoire/platform/codepage.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/printer/image.h"
+
+using vellumoire::ImageFormat;
+using vellumoire::PictureCheck;
+using vellumoire::checkPictureFile;
+using vellumoire::sniffImageFormat;
 
 namespace app {
 
@@ -61,6 +67,23 @@ class Walk {
 
  private:
   bool file(const std::filesystem::path& host, ImportTab& tab) {
+    // What is no plain file is no picture, and no reason to stop: a pipe, device or socket
+    // (an open of it would wait or fail), a link that leads nowhere or round in a circle.
+    platform::HostFileInfo info;
+    if (!platform::hostFileInfo(host.string(), info)) {
+      int error = platform::lastFileError();
+      if (error == ENOENT || error == ELOOP) {
+        plan_.notes.push_back(host.string() + (error == ELOOP ? ": a link that leads round in a circle"
+                                                              : ": a link that leads nowhere") +
+                              "; skipped");
+        ++plan_.notFiles;
+        return true;
+      }
+    } else if (!info.regular) {
+      plan_.notes.push_back(host.string() + ": not a plain file (a pipe, device or socket); skipped");
+      ++plan_.notFiles;
+      return true;
+    }
     std::string path, why;
     if (!picturePath(host.string(), path, why)) {
       // Named and counted when it is a picture; the rest of the folder goes on.

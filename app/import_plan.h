@@ -20,6 +20,7 @@ struct ImportPlan {
   int notPictures = 0;     // files whose content is no picture we read
   int unholdable = 0;      // pictures whose names an album cannot hold (each named in notes)
   int foldersLeftOut = 0;  // folders whose names cannot be tab names, or that lead in a circle
+  int notFiles = 0;        // pipes, devices, sockets, links to nothing or in a circle (in notes)
   std::vector<std::string> notes;  // what was left out and why, one line each, in walk order
   std::size_t pictureCount() const;
 };

@@ -1,6 +1,7 @@
 #include "app/organize.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <numeric>
 #include <set>
@@ -158,14 +159,22 @@ std::string Placed::summary(const char* verb, const std::string& utf8Tab) const 
   return line;
 }
 
+// The view goes back to the tab it showed: the person stays where the pictures were chosen.
+Outcome keepingTheView(TAlbum& album, NOTEBOOK& view, const std::function<Outcome()>& work) {
+  TTab* shown = view.shownTab();
+  Outcome outcome = guarded(work);
+  if (shown != nullptr && view.shownTab() != shown) openTab(album, view, *shown);
+  return outcome;
+}
+
 Outcome copyPictures(TAlbum& album, NOTEBOOK& view, const std::vector<TItem*>& pictures,
                      TTab& to, Placed& placed) {
-  return guarded([&] { return place(album, view, pictures, to, placed, false); });
+  return keepingTheView(album, view, [&] { return place(album, view, pictures, to, placed, false); });
 }
 
 Outcome movePictures(TAlbum& album, NOTEBOOK& view, const std::vector<TItem*>& pictures,
                      TTab& to, Placed& placed) {
-  return guarded([&] { return place(album, view, pictures, to, placed, true); });
+  return keepingTheView(album, view, [&] { return place(album, view, pictures, to, placed, true); });
 }
 
 Outcome placePictures(TAlbum& album, TTab& tab, const std::vector<TItem*>& pictures,

@@ -9,6 +9,8 @@
 #include "vellumoire/status.h"
 #include "vellumoire/platform/files.h"
 
+using platform::MODE_ALBUM_READ;
+
 namespace app {
 
 namespace {
@@ -42,9 +44,22 @@ std::string tempFileOf(const std::string& ansiPath) {
   return ansiPath.substr(0, cut == std::string::npos ? 0 : cut + 1) + "QKVER10.TMP";
 }
 
+// "another program has the album open", with the holder's process id where the host tells it
+// (this process itself left out: its own open is no other program's).
+std::string anotherProgram(const std::string& ansiPath) {
+  std::string ids;
+  std::size_t n = 0;
+  for (long pid : platform::processesHolding(ansiPath.c_str())) {
+    if (pid == static_cast<long>(::getpid())) continue;
+    ids += (n++ == 0 ? "" : ", ") + std::to_string(pid);
+  }
+  if (n == 0) return ANOTHER_PROGRAM;
+  return std::string(ANOTHER_PROGRAM) + (n == 1 ? " (process " : " (processes ") + ids + ")";
+}
+
 // Why a save may have been refused, when another program's open was the cause.
 std::string refusalByAnotherProgram(const std::string& ansiPath) {
-  if (platform::refusedForAnotherOpen(ansiPath.c_str())) return ANOTHER_PROGRAM;
+  if (platform::refusedForAnotherOpen(ansiPath.c_str())) return anotherProgram(ansiPath);
   if (platform::refusedForAnotherOpen(tempFileOf(ansiPath).c_str()))
     return "another program is saving an album in the same folder (QKVER10.TMP is in use)";
   return "";
@@ -87,7 +102,7 @@ std::string statusWords(int status, const std::string& ansiPath) {
     case ALBUM_CANNOT_OPEN: {
       int error = openErrorFor(ansiPath);
       if ((error == EBUSY || error == EAGAIN) && platform::fileExists(ansiPath.c_str()))
-        return std::string("cannot be opened: ") + ANOTHER_PROGRAM;
+        return "cannot be opened: " + anotherProgram(ansiPath);
       if (!platform::fileExists(ansiPath.c_str())) return "cannot be opened: no such file";
       return std::string("cannot be opened: ") + std::strerror(error ? error : EIO);
     }

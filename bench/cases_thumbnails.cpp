@@ -21,6 +21,8 @@
 #include "testkit/pictures.h"
 #include "vellumoire/printer/thumbnail.h"
 
+using vellumoire::Image;
+
 namespace bench {
 
 namespace {

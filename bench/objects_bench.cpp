@@ -16,6 +16,9 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/wintypes.h"
 
+using platform::MODE_ALBUM_CREATE;
+using platform::MODE_ALBUM_READ;
+
 namespace {
 
 constexpr int PICTURES = 300000;

@@ -23,6 +23,9 @@
 #include "vellumoire/printer/pdf_printer.h"
 #include "testkit/pictures.h"
 
+using vellumoire::Image;
+using vellumoire::decodeImageFile;
+
 namespace {
 
 constexpr int PHOTO_WIDTH = 3000, PHOTO_HEIGHT = 2000, DISTINCT_PHOTOS = 12;

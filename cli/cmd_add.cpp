@@ -12,6 +12,10 @@
 #include "cli/session.h"
 #include "cli/tab_lookup.h"
 
+using vellumoire::IMAGE_FORMAT_LIST;
+using vellumoire::PictureCheck;
+using vellumoire::checkPictureFile;
+
 namespace cli {
 
 namespace {

@@ -27,6 +27,11 @@
 #include "vellumoire/platform/strings.h"
 #include "app/moved_folders.h"
 
+using vellumoire::Image;
+using vellumoire::PictureCheck;
+using vellumoire::checkPictureFile;
+using vellumoire::decodeImageFile;
+
 using platform::AnsiUpper;
 
 namespace cli {
@@ -62,7 +67,8 @@ class CheckCommand : public Command {
   }
   int run(Context& context) override {
     OpenAlbum open;
-    if (int code = openAlbumArgument(context, album_, open)) return code;
+    if (int code = openAlbumArgument(context, album_, open, false, true)) return code;
+    if (open.heldByAnother()) reportHeldByAnother(context, album_);
     const std::string& path = open.path();
     TAlbum* album = open.album();
     std::vector<PictureFolder> folders;              // every folder of the album's pictures
@@ -167,7 +173,7 @@ class CheckCommand : public Command {
                     << damagedNote() << ".\n";
       else
         context.out << undecodable.size() << " of " << total
-                    << (undecodable.size() == 1 ? " picture is damaged.\n" : " pictures are damaged.\n");
+                    << (undecodable.size() == 1 ? " pictures is damaged.\n" : " pictures are damaged.\n");
       return EXIT_FAILED;
     }
     std::vector<PathRewrite> rewrites =

@@ -72,7 +72,11 @@ class FindCommand : public Command {
                   album_ + ": out of memory while gathering the pictures found; not saved");
       return EXIT_OUT_OF_MEMORY;
     }
-    if (count == 0) return 0;  // nothing matched: nothing to keep
+    if (count == 0) {  // nothing matched: nothing to keep, and the tab Found stays as it was
+      reportError(context, "no picture of " + album_ + " matches '" + text_ +
+                               "'; the album is left as it was");
+      return 0;
+    }
     if (int status = open.save(context)) return status;
     CAN* found = album.foundTab != nullptr ? album.foundTab->getCan() : nullptr;
     for (int i = 0; found != nullptr && i < found->count(); ++i)

@@ -26,6 +26,8 @@
 #include "vellumoire/printer/image.h"
 #include "vellumoire/meter/meter.h"
 
+using vellumoire::IMAGE_FORMAT_LIST;
+
 namespace cli {
 
 namespace {
@@ -183,6 +185,9 @@ class ImportCommand : public Command {
     if (plan.unholdable > 0)
       notes.push_back(count(plan.unholdable, "picture", "pictures") +
                       " skipped for names an album cannot hold");
+    if (plan.notFiles > 0)
+      notes.push_back(count(plan.notFiles, "entry", "entries") +
+                      " skipped as no plain files");
     if (plan.foldersLeftOut > 0)
       notes.push_back(count(plan.foldersLeftOut, "folder", "folders") + " left out");
     for (std::size_t i = 0; i < notes.size(); ++i)

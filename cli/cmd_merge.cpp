@@ -21,6 +21,8 @@
 #include "vellumoire/platform/signals.h"
 #include "vellumoire/meter/meter.h"
 
+using platform::MODE_ALBUM_CREATE;
+
 namespace cli {
 
 namespace {
@@ -80,7 +82,8 @@ class MergeCommand : public Command {
     arguments.required("TARGET", target_, "The album merged into (made when it does not exist)");
     arguments.required("SOURCE", sources_, "The albums merged, in this order");
     arguments.optional("--picture-path", picturePath_,
-                       "Move the pictures of every source into this directory");
+                       "Give every picture of the sources a path in this directory, its file "
+                       "name kept (only the paths change: the files are not moved)");
     arguments.flag("--force", force_,
                    "Replace a TARGET that exists but cannot be read as an album");
   }

@@ -57,7 +57,10 @@ class NextCommand : public Command {
         if (start == nullptr) return EXIT_NOT_FOUND;
       }
     }
-    if (album.findNext(nullptr, nullptr, start, startTab, text.c_str()) == 0) return EXIT_FAILED;
+    if (album.findNext(nullptr, nullptr, start, startTab, text.c_str()) == 0) {
+      reportError(context, "no picture of " + album_ + " matches '" + text_ + "'");
+      return EXIT_FAILED;
+    }
     TTab* tab = album.getCurrentTab();
     TItem* picture = album.getCurrentItem();
     context.out << app::tabNameOf(*tab) << ":" << pictureNumber(*tab, *picture) << "\t"

@@ -24,6 +24,11 @@
 #include "vellumoire/printer/pdf_printer.h"
 #include "vellumoire/meter/terminal_meter.h"
 
+using vellumoire::Paper;
+using vellumoire::PdfSettings;
+using vellumoire::paperFromText;
+using vellumoire::paperName;
+
 namespace cli {
 
 namespace {
@@ -101,11 +106,12 @@ class PrintCommand : public Command {
     }
 
     OpenAlbum open;
-    int status = open.open(albumAnsi);
+    int status = open.openToRead(albumAnsi);
     if (status != ALBUM_OK) {
       reportStatus(context, albumAnsi, status);
       return status;
     }
+    if (open.heldByAnother()) reportHeldByAnother(context, album_);
     TAlbum* album = open.album();
 
     // The tabs to print: all of them, or those named, each once, in the order given.

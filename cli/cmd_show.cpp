@@ -155,7 +155,10 @@ void printText(std::ostream& out, const std::string& file, const AlbumView& v,
     // Numbered as rm, mv, cp, caption and next take them.
     for (std::size_t j = 0; j < t.pictures.size(); ++j) {
       const PictureView& p = t.pictures[j];
-      out << "      " << j + 1 << "  " << p.path;
+      // Right-aligned, so that the paths line up below one another up to picture 9999999.
+      std::string number = std::to_string(j + 1);
+      out << std::string(number.size() < 7 ? 7 - number.size() : 0, ' ') << number << "  "
+          << p.path;
       if (!p.caption.empty()) out << "  \"" << p.caption << "\"";
       out << "  key " << hexKey(p.key) << "\n";
     }
@@ -177,11 +180,12 @@ class ShowCommand : public Command {
     std::string path;
     if (!albumPath(context, file_, path)) return ALBUM_NO_NAME;
     OpenAlbum open;
-    int status = open.open(path);
+    int status = open.openToRead(path);
     if (status != ALBUM_OK) {
       reportError(context, file_ + ": " + app::statusWords(status, path));
       return status;
     }
+    if (open.heldByAnother()) reportHeldByAnother(context, file_);
     AlbumView v = gather(*open.album());
     if (json_) printJson(context.out, file_, status, v);
     else printText(context.out, file_, v, open.readOnlyReason());

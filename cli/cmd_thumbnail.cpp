@@ -21,6 +21,8 @@
 #include "vellumoire/platform/wintypes.h"
 #include "vellumoire/printer/thumbnail.h"
 
+using platform::MODE_ALBUM_CREATE;
+
 namespace cli {
 
 namespace {

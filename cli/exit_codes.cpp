@@ -2,6 +2,8 @@
 
 #include "vellumoire/printer/image.h"
 
+using vellumoire::IMAGE_FORMAT_LIST;
+
 namespace cli {
 
 std::string exitCodeText(const ExitCode& exitCode) {

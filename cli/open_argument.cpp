@@ -7,10 +7,11 @@
 
 namespace cli {
 
-int openAlbumArgument(Context& context, const std::string& arg, OpenAlbum& album, bool suggestNew) {
+int openAlbumArgument(Context& context, const std::string& arg, OpenAlbum& album, bool suggestNew,
+                      bool toRead) {
   std::string path;
   if (!albumPath(context, arg, path)) return EXIT_USAGE;
-  int status = album.open(path);
+  int status = toRead ? album.openToRead(path) : album.open(path);
   if (status == ALBUM_OK) return 0;
   if (suggestNew && status == ALBUM_CANNOT_OPEN && !platform::fileExists(path.c_str()) &&
       platform::lastFileError() == ENOENT) {

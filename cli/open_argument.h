@@ -12,7 +12,8 @@ namespace cli {
 // says why and returns the exit code (the usage code for a bad name, else the album status).
 // With suggestNew, an album that does not exist is said to be made first with album new (the
 // commands that fill an album are often the first a user tries).
+// With toRead, an album that another program holds is opened for reading (OpenAlbum::openToRead).
 int openAlbumArgument(Context& context, const std::string& arg, OpenAlbum& album,
-                      bool suggestNew = false);
+                      bool suggestNew = false, bool toRead = false);
 
 }  // namespace cli

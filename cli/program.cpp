@@ -20,6 +20,8 @@
 #include "vellumoire/platform/msgbox.h"
 #include "vellumoire/platform/signals.h"
 
+using platform::IDOK;
+
 namespace cli {
 
 namespace {

@@ -12,6 +12,7 @@
 #include "vellumoire/platform/codepage.h"
 #include "vellumoire/objects/container.h"
 #include "vellumoire/objects/stream.h"
+#include "vellumoire/platform/env.h"
 #include "vellumoire/platform/files.h"
 #include "cli/tab_lookup.h"
 
@@ -38,10 +39,27 @@ bool albumPath(Context& context, const std::string& arg, std::string& path) {
     return false;
   }
   ansi = backslashed(ansi);
-  if (ansi.size() > ALBUM_PATH_SIZE - 1) {
-    reportError(context,
-                arg + ": the album file's path is longer than 79 characters; use a shorter one");
-    return false;
+  // The album's path, and that of the temporary file a save writes beside it, hold 79 bytes.
+  // An album in a folder of a longer path is named relative to its folder, through a drive
+  // letter mapped to the folder: only its own file name must fit.
+  constexpr std::size_t TEMPORARY_NAME = 11;  // QKVER10.TMP
+  std::size_t cut = ansi.find_last_of('\\');
+  std::size_t folderLength = cut == std::string::npos ? 0 : cut + 1;
+  if (ansi.size() > ALBUM_PATH_SIZE - 1 || folderLength + TEMPORARY_NAME > ALBUM_PATH_SIZE - 1) {
+    std::string name = ansi.substr(folderLength);
+    std::error_code ec;
+    std::filesystem::path folder =
+        std::filesystem::absolute(std::filesystem::path(arg).parent_path(), ec).lexically_normal();
+    std::string host = folder.string();
+    while (host.size() > 1 && host.back() == '/') host.pop_back();
+    char drive = ec ? 0 : platform::driveForFolder(host);
+    if (drive == 0 || 3 + name.size() > ALBUM_PATH_SIZE - 1) {
+      reportError(context, arg + ": the album file's name is longer than " +
+                               std::to_string(ALBUM_PATH_SIZE - 4) +
+                               " bytes as the album stores it; use a shorter one");
+      return false;
+    }
+    ansi = std::string(1, drive) + ":\\" + name;
   }
   path = ansi;
   return true;
@@ -70,6 +88,11 @@ bool emptyFile(const std::string& ansiPath) noexcept {
   } catch (const std::bad_alloc&) {
     return false;
   }
+}
+
+void reportHeldByAnother(Context& context, const std::string& albumArg) {
+  reportError(context, albumArg + ": another program holds the album (read here as its file "
+                                  "holds it now; that program may change it)");
 }
 
 void reportError(Context& context, const std::string& what) {
@@ -145,7 +168,7 @@ int finish(Context& context, const app::Outcome& outcome, const std::string& sub
 }
 
 void reportStatus(Context& context, const std::string& ansiPath, int status) {
-  reportError(context, app::utf8(ansiPath) + ": " + app::statusWords(status, ansiPath));
+  reportError(context, app::displayPath(ansiPath) + ": " + app::statusWords(status, ansiPath));
 }
 
 OpenAlbum::OpenAlbum() = default;
@@ -178,20 +201,66 @@ int OpenAlbum::open(const std::string& ansiPath) {
   return status_;
 }
 
+namespace {
+
+// While an album that another program holds is opened to be read: the album's own opens of
+// its file (for writing, else for reading with writing denied to others) become one open for
+// reading that denies nothing, which the holder's denial of writing lets through. The open for
+// writing goes to the file as ever: the holder refuses it, so the album knows it may not write.
+class ReadWithoutClaim final : public platform::EnvWrapper {
+ public:
+  explicit ReadWithoutClaim(const std::string& ansiPath)
+      : EnvWrapper(platform::env()), path_(ansiPath), previous_(platform::setEnv(this)) {}
+  ~ReadWithoutClaim() override { platform::setEnv(previous_); }
+  ReadWithoutClaim(const ReadWithoutClaim&) = delete;
+  ReadWithoutClaim& operator=(const ReadWithoutClaim&) = delete;
+
+  platform::FileHandle fileOpen(const char* name, unsigned mode) override {
+    if (name != nullptr && path_ == name && mode == platform::MODE_ALBUM_READ)
+      return target().fileOpen(name, platform::OF_READ);
+    return target().fileOpen(name, mode);
+  }
+
+ private:
+  std::string path_;
+  platform::Env* previous_;
+};
+
+}  // namespace
+
+int OpenAlbum::openToRead(const std::string& ansiPath) {
+  heldByAnother_ = false;
+  int status = open(ansiPath);
+  if (status != ALBUM_CANNOT_OPEN || !platform::refusedForAnotherOpen(ansiPath.c_str())) return status;
+  view_.setDocument(nullptr);
+  delete album_;
+  album_ = nullptr;
+  {
+    ReadWithoutClaim reading(ansiPath);
+    status = open(ansiPath);
+  }
+  if (status == ALBUM_OK) {
+    heldByAnother_ = true;
+    album_->writable = 0;
+    readOnlyReason_ = app::ANOTHER_PROGRAM;
+  }
+  return status;
+}
+
 int OpenAlbum::save(Context& context) {
   if (album_ == nullptr || status_ != ALBUM_OK) {
-    reportError(context, app::utf8(path_) + ": not saved, because the album could not be read");
+    reportError(context, app::displayPath(path_) + ": not saved, because the album could not be read");
     return ALBUM_NOT_SAVED;
   }
   int status = album_->save(0, path_.c_str(), 0);
   if (status == ALBUM_OK && album_->writable == 0) {
     // The file holds the album; only the hold on it afterwards failed.
-    reportError(context, app::utf8(path_) + ": " + SAVED_BUT_NOT_HELD);
+    reportError(context, app::displayPath(path_) + ": " + SAVED_BUT_NOT_HELD);
   } else if (status != ALBUM_OK) {
     std::string words = app::statusWords(status, path_);
     if (status == ALBUM_NOT_SAVEABLE && !readOnlyReason_.empty())
       words = "may not be saved there: " + readOnlyReason_;
-    reportError(context, app::utf8(path_) + ": " + words);
+    reportError(context, app::displayPath(path_) + ": " + words);
   }
   return status;
 }

@@ -33,6 +33,9 @@ bool emptyFile(const std::string& ansiPath) noexcept;
 // One line on standard error: "album COMMAND: FILE: words".
 void reportStatus(Context& context, const std::string& ansiPath, int status);
 void reportError(Context& context, const std::string& what);
+// Said first by a command that reads an album another program holds: what it shows is the
+// album as its file holds it now, and the holder may change it.
+void reportHeldByAnother(Context& context, const std::string& albumArg);
 // An action's outcome as the exit code: 0 when done, else the code of its kind (the album
 // status code itself for a status).
 int exitCode(const app::Outcome& outcome);
@@ -58,6 +61,11 @@ class OpenAlbum {
 
   // Opens the album; returns its status. Status 0 means the file was read.
   int open(const std::string& ansiPath);
+  // For a command that only reads: as open, and when another program holds the album (it
+  // denies writing, not reading), opens it for reading only without a claim of its own, so
+  // that the holder goes on; heldByAnother() then tells, and the album is not writable.
+  int openToRead(const std::string& ansiPath);
+  bool heldByAnother() const { return heldByAnother_; }
   // Saves in place. Refused (returns 4 and prints why) when the file was not read, so that an
   // album that could not be read is never written over. Prints a failure on standard error,
   // and SAVED_BUT_NOT_HELD after a save that was made but could not hold the file open again.
@@ -77,6 +85,7 @@ class OpenAlbum {
   int status_ = -1;
   std::string path_;
   std::string readOnlyReason_;
+  bool heldByAnother_ = false;
 };
 
 }  // namespace cli

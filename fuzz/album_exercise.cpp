@@ -20,6 +20,7 @@
 #include "tests/support/memory_env.h"
 
 using platform::GetModuleHandle;
+using platform::IDOK;
 
 namespace fuzzing {
 namespace {

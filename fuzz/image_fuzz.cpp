@@ -12,6 +12,11 @@
 #include "outside/printer/image_decoders.h"
 #include "vellumoire/printer/image.h"
 
+using vellumoire::Image;
+using vellumoire::decodeImage;
+using vellumoire::imageFormatName;
+using vellumoire::sniffImageFormat;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const int maxWidth = 1 + data[size - 2] % 128;

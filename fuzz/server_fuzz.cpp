@@ -24,6 +24,7 @@
 #include "web/session.h"
 
 using platform::GetModuleHandle;
+using platform::IDOK;
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "vellumoire/platform/strings.h"
 
 using platform::AnsiUpper;
+using platform::HCURSOR;
+using platform::IDC_WAIT;
 using platform::LoadCursor;
 using platform::SetCursor;
 

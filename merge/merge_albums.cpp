@@ -20,12 +20,14 @@
 #include "resources/texts.h"
 
 using platform::AnsiUpper;
+using platform::HCURSOR;
+using platform::IDC_WAIT;
 using platform::LoadCursor;
-using platform::SetCursor;
 using platform::lstrcat;
 using platform::lstrcmp;
 using platform::lstrcpy;
 using platform::lstrlen;
+using platform::SetCursor;
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include "vellumoire/objects/tab.h"
 #include "outside/platform/cursor.h"
 
+using platform::HCURSOR;
+using platform::IDC_WAIT;
 using platform::LoadCursor;
 using platform::SetCursor;
 

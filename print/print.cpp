@@ -21,6 +21,9 @@
 #include "print/format_date.h"
 
 using platform::GetDeviceCaps;
+using platform::HDC;
+using platform::LOGPIXELSX;
+using platform::LOGPIXELSY;
 using platform::lstrcat;
 using platform::lstrcpy;
 

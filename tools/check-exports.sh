@@ -37,7 +37,7 @@ outside)
   classes='CAN|IStream|TStrDict|PictureSearch|WNDTHING|TTab|TBagMngr|TItem|TTOCItem|TModule|TWindow|TMetrDlg|TerminalMeter|JobMeter|NOTEBOOK|NotebookDocument|TPrinter|PdfPrinter'
   # Members of its classes and namespaces, their type information, free functions and
   # constants.
-  unexpected=$(grep -vE "^((${classes}|platform|palette|diagnostics|thumbnails|metadata)::|(typeinfo( name)?|vtable) for (${classes}|platform::[A-Za-z]+)\$|[A-Za-z_][A-Za-z0-9_]*(\[abi:[a-z0-9]+\])?\(|[A-Z][A-Z0-9_]*$)" <<< "$exported" || true)
+  unexpected=$(grep -vE "^((${classes}|platform|palette|diagnostics|thumbnails|metadata|vellumoire)::|(typeinfo( name)?|vtable) for (${classes}|platform::[A-Za-z]+)\$|[A-Za-z_][A-Za-z0-9_]*(\[abi:[a-z0-9]+\])?\(|[A-Z][A-Z0-9_]*$)" <<< "$exported" || true)
   [[ -z "$unexpected" ]] || fail "the outside library exports what is none of its API:" "$unexpected"
   # Switches and counters that tests use to steer or watch the library stay inside it.
   hooks=$(grep -E '(^|::)(resetFaults|failFileCallAt|crashAtFileCall|fileCallCount|faultHit|failNextModule|openCalls|closeCalls|handOvers|lastHandedHandle|liveGlobalBlocks|clearInterrupted|currentCursor|resetCursor|setClock)\(' <<< "$exported" || true)

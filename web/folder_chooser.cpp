@@ -6,6 +6,10 @@
 #include "vellumoire/printer/image.h"
 #include "app/text.h"
 
+using vellumoire::PictureCheck;
+using vellumoire::checkPictureFile;
+using vellumoire::namedAsPicture;
+
 namespace web {
 
 namespace {

@@ -5,6 +5,10 @@
 #include "vellumoire/printer/jpeg_encode.h"
 #include "vellumoire/printer/thumbnail.h"
 
+using vellumoire::Image;
+using vellumoire::encodeJpeg;
+using vellumoire::isOpaque;
+
 namespace web {
 
 namespace {

@@ -12,6 +12,8 @@
 #include <random>
 #include <sstream>
 
+#include "vellumoire/platform/files.h"
+#include "vellumoire/platform/launch.h"
 #include "web/request_guard.h"
 #include "web/server_impl.h"
 #include "web/server_net.h"
@@ -53,7 +55,7 @@ void removeFoldersOfEndedServers(const std::filesystem::path& parent) {
   for (const auto& entry : std::filesystem::directory_iterator(parent, ec)) {
     long pid = servingProcessOf(entry.path().filename().string());
     if (pid <= 0 || pid == static_cast<long>(::getpid())) continue;
-    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still runs
+    if (!platform::processHasEnded(pid)) continue;  // still runs
     struct stat facts {};
     if (::lstat(entry.path().c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode) ||
         facts.st_uid != ::getuid())
@@ -165,12 +167,7 @@ std::string WebServer::cookieName() const { return tokenCookieName(impl_->port);
 
 std::string WebServer::writeOpeningPage(const std::string& folder) const {
   if (folder.empty()) return "";
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) {
-    std::filesystem::create_directories(folder, ec);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, ec);
-  }
+  if (!platform::makeHostFolders(folder, 0700)) return "";
   std::string file = folder + "/album-serve-" + std::to_string(impl_->port) + ".html";
   const std::string address = url();
   const std::string page =
@@ -178,19 +175,8 @@ std::string WebServer::writeOpeningPage(const std::string& folder) const {
       "<meta http-equiv=\"refresh\" content=\"0;url=" +
       address + "\"><title>Album</title></head><body><a href=\"" + address +
       "\">Open the album</a></body></html>\n";
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return "";
-  bool ok = ::fchmod(fd, 0600) == 0;
-  for (std::size_t at = 0; ok && at < page.size();) {
-    ssize_t n = ::write(fd, page.data() + at, page.size() - at);
-    if (n <= 0)
-      ok = false;
-    else
-      at += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) ok = false;
-  if (!ok) std::filesystem::remove(file, ec);
-  return ok ? file : "";
+  // A new file renamed over the name: a link planted there is replaced, never followed.
+  return platform::replaceHostFile(file, page.data(), page.size(), 0600) ? file : "";
 }
 
 void WebServer::run() {

@@ -114,6 +114,12 @@ struct WebServer::Impl {
   HttpAnswer caption(const Fields& f);
   HttpAnswer addPictures(const Fields& f);
   HttpAnswer removePicture(const Fields& f);
+  HttpAnswer movePictures(const Fields& f);
+  HttpAnswer copyPictures(const Fields& f);
+  HttpAnswer removePictures(const Fields& f);
+  HttpAnswer reorderPictures(const Fields& f);
+  HttpAnswer sortPictures(const Fields& f);
+  HttpAnswer pictureFacts(const Fields& f);
   HttpAnswer findAll(const Fields& f);
   HttpAnswer findNext(const Fields& f);
   HttpAnswer rewrite(const Fields& f);

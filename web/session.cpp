@@ -11,6 +11,8 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/files.h"
 
+using platform::IDOK;
+
 namespace web {
 
 Reply Reply::error(int status, const std::string& message) {

@@ -109,6 +109,25 @@ class AlbumSession {
   Reply addPictures(int tab, const std::vector<std::string>& hostPaths);
   Reply removePicture(int tab, int pic, std::uint32_t key);
 
+  // Organizing. Pictures are named by their places and keys in tab `tab`.
+  struct PictureKey {
+    int pic = 0;
+    std::uint32_t key = 0;
+  };
+  // Moved or copied to the end of tab `to`; the answer says how many and which it held
+  // already ("summary": "3 pictures moved to Travel; 1 picture is already in Travel").
+  Reply placePictures(int tab, const std::vector<PictureKey>& pictures, int to, bool move);
+  // Removed, all of them, or none when one is no longer there.
+  Reply removePictures(int tab, const std::vector<PictureKey>& pictures);
+  // Put, in the order given, before picture `before` of the tab (none: at the end).
+  Reply reorderPictures(int tab, const std::vector<PictureKey>& pictures,
+                        const PictureKey* before);
+  // The tab's pictures sorted by "name" or "date".
+  Reply sortPictures(int tab, const std::string& by);
+  // The library path of the picture at its place, checked against its key, for reading its
+  // metadata without the lock. False when the place holds no picture of that key.
+  bool pictureLibraryPath(int tab, int pic, std::uint32_t key, std::string& ansiPath);
+
   // Searching.
   Reply findAll(const std::string& utf8Text);
   Reply findNext(const std::string& utf8Text);
@@ -127,6 +146,9 @@ class AlbumSession {
  private:
   TTab* tabAt(int index) const;
   TItem* pictureAt(TTab* tab, int index, std::uint32_t key) const;
+  // Every picture named, each once; false (with the refusal) when one is not there.
+  bool picturesAt(TTab* tab, const std::vector<PictureKey>& named, std::vector<TItem*>& out,
+                  Reply& refusal) const;
   int indexOfTab(const TTab* tab) const;
   // Identities: every tab of the album gets one (numbered on from the last given), a tab
   // that left the album loses its own. Made again after every change.

@@ -1,14 +1,19 @@
 // Editing tabs and pictures: each edit is the album's own operation, saved at once.
 
 #include <new>
+#include <unordered_set>
 
 #include "app/edit.h"
 #include "app/text.h"
 #include "vellumoire/album.h"
+#include "vellumoire/objects/container.h"
 #include "vellumoire/objects/item.h"
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/printer/image.h"
 #include "web/session.h"
+
+using vellumoire::PictureCheck;
+using vellumoire::checkPictureFile;
 
 namespace web {
 
@@ -88,7 +93,18 @@ Reply AlbumSession::addPictures(int id, const std::vector<std::string>& hostPath
   if (tab == nullptr) return noSuchTab(id);
   Json messages = Json::array();
   Json skipped = Json::array();
-  int added = 0;
+  int added = 0, already = 0;
+  // Of several pictures, those the tab holds are told in one summary, not in a message each
+  // ("450 pictures are already in DCIM"); one picture alone keeps the album's own message.
+  std::unordered_set<std::string> held;
+  if (hostPaths.size() > 1) {
+    CAN* pictures = tab->getCan();
+    char text[PATH_TEXT_SIZE];
+    for (int i = 0; pictures != nullptr && i < pictures->count(); ++i) {
+      static_cast<TItem*>(pictures->at(i))->getPath(text, sizeof text);
+      held.insert(text);
+    }
+  }
   // The tab is opened in the view, as the user would before adding to it.
   for (const std::string& host : hostPaths) {
     std::string path, why;
@@ -97,18 +113,29 @@ Reply AlbumSession::addPictures(int id, const std::vector<std::string>& hostPath
       skipped.push_back(host + ": " + why);
       continue;
     }
+    if (held.count(path) != 0) {
+      ++already;
+      continue;
+    }
     // A picture the tab holds already is told in the album's message, gathered for the page;
     // one the album had no memory for is named among those skipped.
     messages_.catchInto(&messages);
     app::Outcome outcome = app::addPicture(*album_, view_, *tab, path, "");
     messages_.catchInto(nullptr);
-    if (outcome.done())
+    if (outcome.done()) {
       ++added;
-    else if (outcome.kind != app::Kind::Conflict)
+      if (hostPaths.size() > 1) held.insert(path);
+    } else if (outcome.kind != app::Kind::Conflict) {
       skipped.push_back(host + ": " + outcome.words);
+    }
   }
   Reply reply;
-  reply.body = Json{{"added", added}, {"messages", messages}, {"skipped", skipped}};
+  reply.body = Json{{"added", added}, {"messages", messages}, {"skipped", skipped},
+                    {"already", already}};
+  if (already > 0)
+    reply.body["summary"] = std::to_string(already) +
+                            (already == 1 ? " picture is" : " pictures are") + " already in " +
+                            app::tabNameOf(*tab);
   return changed(std::move(reply));
 }
 

@@ -7,7 +7,7 @@
 
 extern "C" {
 // Load entry: makes the module object. 1 accepts the load, 0 refuses it.
-ALBUM_API int LIBMAIN(HINSTANCE instance, unsigned dataSegment, unsigned heapSize,
+ALBUM_API int LIBMAIN(platform::HINSTANCE instance, unsigned dataSegment, unsigned heapSize,
                       char* commandLine);
 // Unload entry: 1, whatever the reason for the unload.
 ALBUM_API int WEP(int exitReason);

@@ -7,6 +7,9 @@
 
 #include "vellumoire/platform/env.h"
 
+using platform::HINSTANCE;
+using platform::HWND;
+
 namespace {
 
 HWND gNextWindow = 1;

@@ -10,7 +10,7 @@ class OUTSIDE_API TModule {
  public:
   // `status` is 0 when the object is usable, non-zero when construction failed (an empty
   // name, or the Env refused the module's creation).
-  TModule(const char* name, HINSTANCE instance, const char* commandLine);
+  TModule(const char* name, platform::HINSTANCE instance, const char* commandLine);
   virtual ~TModule();
   TModule(const TModule&) = delete;
   TModule& operator=(const TModule&) = delete;
@@ -20,13 +20,13 @@ class OUTSIDE_API TModule {
   TWindow* MakeWindow(TWindow* window);
 
   const char* name() const { return name_; }
-  HINSTANCE instance() const { return instance_; }
+  platform::HINSTANCE instance() const { return instance_; }
 
   int status;  // set by the constructor
 
  private:
   char name_[32];
-  HINSTANCE instance_;
+  platform::HINSTANCE instance_;
 };
 
 class OUTSIDE_API TWindow {
@@ -36,7 +36,7 @@ class OUTSIDE_API TWindow {
   TWindow(const TWindow&) = delete;
   TWindow& operator=(const TWindow&) = delete;
 
-  HWND HWindow;  // 0 until the module made the window
+  platform::HWND HWindow;  // 0 until the module made the window
   TWindow* parent;
   TModule* module;
 };

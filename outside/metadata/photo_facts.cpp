@@ -19,6 +19,12 @@
 #include "vellumoire/printer/image.h"
 #include "outside/platform/clock.h"
 
+using vellumoire::ImageFormat;
+using vellumoire::imageFormatName;
+using vellumoire::sniffImageFormat;
+
+using platform::MODE_ALBUM_READ;
+
 namespace metadata {
 
 namespace {

@@ -7,6 +7,8 @@
 #include "outside/printer/page_layout.h"
 #include "vellumoire/printer/printer.h"
 
+using platform::HDC;
+
 int NOTEBOOK::perPage(CAN*, int dpiX, int dpiY, HDC dc) {
   page::Metrics metrics = page::metricsOf(dc);
   // The resolution given wins over the device's own when it is usable.

@@ -22,6 +22,8 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/strings.h"
 
+using vellumoire::pictureKeyOfPath;
+
 using platform::ansiUpperChar;
 
 #if UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu

@@ -10,6 +10,8 @@
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/wintypes.h"
 
+using platform::MODE_ALBUM_READ;
+
 namespace {
 
 constexpr std::size_t BLOCK = 64 * 1024;

@@ -13,7 +13,11 @@
 #include "vellumoire/platform/strings.h"
 #include "vellumoire/platform/wintypes.h"
 
+using vellumoire::pictureKeyOfContent;
+using vellumoire::pictureKeyOfPath;
+
 using platform::ansiUpperChar;
+using platform::MODE_ALBUM_READ;
 
 namespace {
 
@@ -32,13 +36,13 @@ std::uint32_t crcUpdate(std::uint32_t crc, const unsigned char* data, std::size_
 
 }  // namespace
 
-std::uint32_t pictureKeyOfContent(const void* data, std::size_t length) {
+std::uint32_t vellumoire::pictureKeyOfContent(const void* data, std::size_t length) {
   std::uint32_t crc = static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0));
   if (data == nullptr) return crc;
   return crcUpdate(crc, static_cast<const unsigned char*>(data), length);
 }
 
-std::uint32_t pictureKeyOfPath(const char* path) {
+std::uint32_t vellumoire::pictureKeyOfPath(const char* path) {
   std::uint32_t crc = static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0));
   if (path == nullptr) return crc;
   unsigned char upper[256];

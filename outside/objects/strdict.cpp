@@ -15,6 +15,7 @@
 #include "outside/platform/memory.h"
 
 using platform::GlobalFree;
+using platform::HGLOBAL;
 
 struct TStrDict::Storage {
   std::vector<char> block;              // the texts, each with its terminator

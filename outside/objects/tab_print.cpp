@@ -21,6 +21,8 @@
 #include "vellumoire/platform/codepage.h"
 #include "vellumoire/platform/files.h"
 
+using vellumoire::Image;
+
 namespace {
 
 constexpr double CONTENTS_POINTS = 12;

@@ -5,6 +5,11 @@
 
 #include "outside/platform/env_posix.h"
 
+using platform::HCURSOR;
+using platform::HINSTANCE;
+using platform::IDC_ARROW;
+using platform::IDC_WAIT;
+
 namespace {
 
 HCURSOR gCurrent = platform::ARROW_CURSOR;

@@ -8,9 +8,9 @@
 namespace platform {
 
 // with module 0: the system cursor id
-OUTSIDE_API HCURSOR LoadCursor(HINSTANCE module, unsigned id);
-OUTSIDE_API HCURSOR SetCursor(HCURSOR cursor);                  // returns the cursor shown before
+OUTSIDE_API platform::HCURSOR LoadCursor(platform::HINSTANCE module, unsigned id);
+OUTSIDE_API platform::HCURSOR SetCursor(platform::HCURSOR cursor);                  // returns the cursor shown before
 
-constexpr HCURSOR ARROW_CURSOR = 1;  // LoadCursor(0, IDC_ARROW), shown at the start
-constexpr HCURSOR WAIT_CURSOR = 2;   // LoadCursor(0, IDC_WAIT)
+constexpr platform::HCURSOR ARROW_CURSOR = 1;  // LoadCursor(0, IDC_ARROW), shown at the start
+constexpr platform::HCURSOR WAIT_CURSOR = 2;   // LoadCursor(0, IDC_WAIT)
 }  // namespace platform

@@ -4,6 +4,12 @@
 
 #include "outside/platform/devcaps.h"
 
+using platform::HDC;
+using platform::HORZRES;
+using platform::LOGPIXELSX;
+using platform::LOGPIXELSY;
+using platform::VERTRES;
+
 namespace {
 
 constexpr int MAX_DEVICES = 16;

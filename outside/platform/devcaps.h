@@ -7,7 +7,7 @@
 namespace platform {
 
 // LOGPIXELSX/Y, HORZRES, VERTRES; 0 for an unknown dc
-OUTSIDE_API int GetDeviceCaps(HDC dc, int index);
+OUTSIDE_API int GetDeviceCaps(platform::HDC dc, int index);
 
 struct DeviceCaps {
   int dpiX;
@@ -15,7 +15,7 @@ struct DeviceCaps {
   int width;   // page width in device units
   int height;  // page height in device units
 };
-HDC registerDevice(const DeviceCaps& caps);  // 0 on failure
-void updateDevice(HDC dc, const DeviceCaps& caps);
-void releaseDevice(HDC dc);
+platform::HDC registerDevice(const DeviceCaps& caps);  // 0 on failure
+void updateDevice(platform::HDC dc, const DeviceCaps& caps);
+void releaseDevice(platform::HDC dc);
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "outside/platform/memory.h"
 
 using platform::GlobalFree;
+using platform::HCURSOR;
 
 namespace platform {
 namespace {

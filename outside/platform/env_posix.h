@@ -27,6 +27,6 @@ bool readProfileFile(const char* profileName, PieceSink& sink);
 Date today();
 // Prints "Caption: text" (in UTF-8) on standard error and answers IDOK.
 int messageBox(const char* text, const char* caption, unsigned style);
-HCURSOR setCursor(HCURSOR cursor);
+platform::HCURSOR setCursor(platform::HCURSOR cursor);
 
 }  // namespace platform::posix

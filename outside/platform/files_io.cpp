@@ -14,6 +14,12 @@
 #include "outside/platform/names.h"
 #include "vellumoire/platform/wintypes.h"
 
+using platform::OF_CREATE;
+using platform::OF_READ;
+using platform::OF_READWRITE;
+using platform::OF_SHARE_DENY_WRITE;
+using platform::OF_WRITE;
+
 namespace platform {
 namespace {
 

@@ -12,6 +12,11 @@
 
 #include "outside/platform/memory.h"
 
+using platform::BOOL;
+using platform::DWORD;
+using platform::GMEM_ZEROINIT;
+using platform::HGLOBAL;
+
 namespace {
 
 struct Block {

@@ -10,8 +10,9 @@
 #include "outside/platform/module.h"
 #include "vellumoire/platform/strings.h"
 
-using platform::GetModuleHandle;
 using platform::ansiUpperChar;
+using platform::GetModuleHandle;
+using platform::HINSTANCE;
 
 namespace {
 

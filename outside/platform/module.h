@@ -9,10 +9,10 @@
 namespace platform {
 
 // 0 when no such module is registered
-OUTSIDE_API HINSTANCE GetModuleHandle(const char* moduleName);
+OUTSIDE_API platform::HINSTANCE GetModuleHandle(const char* moduleName);
 // Copies text id of the module's table into buf (at most size - 1 characters, terminated);
 // returns the number of characters copied, 0 when the id is not in the table.
-OUTSIDE_API int LoadString(HINSTANCE module, unsigned id, char* buf, int size);
+OUTSIDE_API int LoadString(platform::HINSTANCE module, unsigned id, char* buf, int size);
 
 struct StringEntry {
   unsigned id;
@@ -20,7 +20,7 @@ struct StringEntry {
 };
 // Registers a module with its string table (the table is not copied and must outlive the
 // registration). Returns the module's instance handle, 0 on failure.
-OUTSIDE_API HINSTANCE registerModule(const char* moduleName, const StringEntry* table,
+OUTSIDE_API platform::HINSTANCE registerModule(const char* moduleName, const StringEntry* table,
                                      std::size_t count);
-OUTSIDE_API void unregisterModule(HINSTANCE module);
+OUTSIDE_API void unregisterModule(platform::HINSTANCE module);
 }  // namespace platform

@@ -9,6 +9,9 @@
 #include "vellumoire/platform/codepage.h"
 #include "vellumoire/platform/msgbox.h"
 
+using platform::HWND;
+using platform::IDOK;
+
 int platform::MessageBox(HWND, const char* text, const char* caption, unsigned style) {
   return platform::env().messageBox(text, caption, style);
 }

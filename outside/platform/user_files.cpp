@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "outside/platform/env_posix.h"
+#include "vellumoire/platform/launch.h"
 #include "outside/platform/files_internal.h"
 #include "outside/platform/user_files.h"
 
@@ -153,8 +154,7 @@ int removeStaleTemporaries(const std::string& hostFolder) {
     while (const dirent* e = ::readdir(folder)) {
       long process = temporaryWriter(e->d_name);
       // A process that is there (or that we may not signal) may still be writing.
-      if (process <= 0 || process == self || ::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH)
-        continue;
+      if (process <= 0 || process == self || !platform::processHasEnded(process)) continue;
       struct stat st {};
       std::string path = hostFolder + "/" + e->d_name;
       if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;

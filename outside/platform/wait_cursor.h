@@ -6,11 +6,11 @@
 
 class WaitCursor {
  public:
-  WaitCursor() : previous_(platform::SetCursor(platform::LoadCursor(0, IDC_WAIT))) {}
+  WaitCursor() : previous_(platform::SetCursor(platform::LoadCursor(0, platform::IDC_WAIT))) {}
   ~WaitCursor() { platform::SetCursor(previous_); }
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
 
  private:
-  HCURSOR previous_;
+  platform::HCURSOR previous_;
 };

@@ -7,6 +7,8 @@
 
 #include "outside/printer/image_decoders.h"
 
+using vellumoire::Image;
+
 namespace imaging {
 
 namespace {

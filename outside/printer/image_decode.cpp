@@ -9,6 +9,15 @@
 #include "vellumoire/platform/wintypes.h"
 #include "outside/printer/image_decoders.h"
 
+using vellumoire::IMAGE_FORMAT_LIST;
+using vellumoire::Image;
+using vellumoire::decodeImage;
+using vellumoire::decodeImageFile;
+using vellumoire::readPictureFile;
+using vellumoire::sniffImageFormat;
+
+using platform::MODE_ALBUM_READ;
+
 namespace {
 
 constexpr long MAX_FILE_BYTES = 256L << 20;
@@ -61,12 +70,12 @@ int twice(int side) { return side > INT_MAX / 2 ? INT_MAX : side * 2; }
 
 }  // namespace
 
-bool decodeImage(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
-                 Image& out, std::string& why) {
+bool vellumoire::decodeImage(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
+                             Image& out, std::string& why) {
   return decodeInto(data, length, maxWidth, maxHeight, maxWidth, maxHeight, out, why);
 }
 
-bool readPictureFile(const char* path, std::vector<unsigned char>& data, std::string& why) {
+bool vellumoire::readPictureFile(const char* path, std::vector<unsigned char>& data, std::string& why) {
   try {
     data.clear();
     if (path == nullptr || path[0] == '\0') {
@@ -110,7 +119,7 @@ bool readPictureFile(const char* path, std::vector<unsigned char>& data, std::st
   }
 }
 
-bool decodeImageFile(const char* path, int maxWidth, int maxHeight, Image& out, std::string& why) {
+bool vellumoire::decodeImageFile(const char* path, int maxWidth, int maxHeight, Image& out, std::string& why) {
   out = Image();
   std::vector<unsigned char> data;
   if (!readPictureFile(path, data, why)) return false;

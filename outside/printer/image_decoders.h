@@ -45,7 +45,7 @@ inline std::uint32_t argb(unsigned r, unsigned g, unsigned b, unsigned a = 255) 
 class RowScaler {
  public:
   // Throws std::bad_alloc when memory runs out (the decoders catch it).
-  void start(int sourceWidth, int sourceHeight, int width, int height, Image& out);
+  void start(int sourceWidth, int sourceHeight, int width, int height, vellumoire::Image& out);
   void addRow(const std::uint32_t* row);  // sourceWidth pixels
   // Rows the source did not deliver (a picture cut short) are left as they are: transparent.
   void end();
@@ -57,14 +57,14 @@ class RowScaler {
   std::vector<std::uint64_t> sums_;  // 4 a target pixel: a, r, g, b
   std::vector<int> column_;          // target column of each source column
   std::vector<int> columnCount_;     // source columns of each target column
-  Image* out_ = nullptr;
+  vellumoire::Image* out_ = nullptr;
 };
 
 // `source` scaled to width x height with cairo's good filter into `out` (which may be
 // `source`). False when memory runs out or the picture has no size.
-bool resizeImage(const Image& source, int width, int height, Image& out);
+bool resizeImage(const vellumoire::Image& source, int width, int height, vellumoire::Image& out);
 // Scales `image` down, in place, to fit maxWidth x maxHeight (fitSize); false as resizeImage.
-bool resizeToFit(Image& image, int maxWidth, int maxHeight);
+bool resizeToFit(vellumoire::Image& image, int maxWidth, int maxHeight);
 
 // The EXIF orientation (1 to 8) of an APP1 segment's data ("Exif\0\0" and a TIFF block); 1
 // when it holds none or cannot be read.
@@ -74,7 +74,7 @@ int exifPayloadOrientation(const unsigned char* data, std::size_t length);
 // The orientation tag in the first directory of a TIFF block; 1 when there is none.
 int tiffBlockOrientation(const unsigned char* data, std::size_t length);
 // Turns a picture upright for an EXIF orientation (2 to 8; others leave it as it is).
-void applyOrientation(Image& image, int orientation);
+void applyOrientation(vellumoire::Image& image, int orientation);
 inline bool swapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
 
 // What a decode is asked for.
@@ -86,7 +86,7 @@ struct DecodeRequest {
   // A smaller picture the file carries (HEIF's embedded thumbnails) is decoded instead when
   // it is at least as large as the picture fitted into this box.
   int previewWidth = 0, previewHeight = 0;
-  ImageFormat format = ImageFormat::Unknown;  // as the file's first bytes show it
+  vellumoire::ImageFormat format = vellumoire::ImageFormat::Unknown;  // as the file's first bytes show it
 };
 
 // The steps every decoder takes around its library: the picture's size checked, the size it
@@ -104,24 +104,24 @@ void fitStored(int width, int height, int orientation, int maxWidth, int maxHeig
 bool planTarget(const DecodeRequest& request, long long width, long long height, int orientation,
                 long long limit, Target& target, std::string& why);
 // Turns the decoded picture upright.
-inline void finish(Image& out, const Target& target) { applyOrientation(out, target.orientation); }
+inline void finish(vellumoire::Image& out, const Target& target) { applyOrientation(out, target.orientation); }
 
 // The sniffs and decoders of image_formats.h's rows, each in its format's file (HEIF's
 // decoder takes AVIF too; request.format names the kind in its messages).
 #define VELLUMOIRE_DECLARE_FORMAT(id, name, listed, endings, sniff, decoder) \
   bool sniff(const unsigned char* data, std::size_t length);                \
-  bool decoder(const DecodeRequest& request, Image& out, std::string& why);
+  bool decoder(const DecodeRequest& request, vellumoire::Image& out, std::string& why);
 VELLUMOIRE_IMAGE_FORMATS(VELLUMOIRE_DECLARE_FORMAT)
 #undef VELLUMOIRE_DECLARE_FORMAT
 
 // The decoder of a format's row; nullptr for Unknown.
-using Decoder = bool (*)(const DecodeRequest&, Image&, std::string&);
-Decoder decoderOf(ImageFormat format);
+using Decoder = bool (*)(const DecodeRequest&, vellumoire::Image&, std::string&);
+Decoder decoderOf(vellumoire::ImageFormat format);
 
 // Decodes for a last scaling step to fit maxWidth x maxHeight: as far down as each format
 // scales cheaply while it decodes, to at most twice that size, so that the last step (with
 // resizeImage) has enough pixels for a good filter.
 bool decodeForScaling(const unsigned char* data, std::size_t length, int maxWidth, int maxHeight,
-                      Image& out, std::string& why);
+                      vellumoire::Image& out, std::string& why);
 
 }  // namespace imaging

@@ -6,6 +6,12 @@
 
 #include "outside/printer/image_decoders.h"
 
+using vellumoire::IMAGE_FORMAT_LIST;
+using vellumoire::ImageFormat;
+using vellumoire::imageFormatName;
+using vellumoire::namedAsPicture;
+using vellumoire::sniffImageFormat;
+
 namespace {
 
 struct Row {
@@ -53,21 +59,21 @@ const Row* rowOf(ImageFormat format) {
 
 }  // namespace
 
-const char* const IMAGE_FORMAT_LIST = LIST.data();
+const char* const vellumoire::IMAGE_FORMAT_LIST = LIST.data();
 
-ImageFormat sniffImageFormat(const unsigned char* data, std::size_t length) {
+ImageFormat vellumoire::sniffImageFormat(const unsigned char* data, std::size_t length) {
   if (data == nullptr) return ImageFormat::Unknown;
   for (const Row& row : ROWS)
     if (row.sniff(data, length)) return row.id;
   return ImageFormat::Unknown;
 }
 
-const char* imageFormatName(ImageFormat format) {
+const char* vellumoire::imageFormatName(ImageFormat format) {
   const Row* row = rowOf(format);
   return row != nullptr ? row->name : "unknown";
 }
 
-bool namedAsPicture(const std::string& fileName) {
+bool vellumoire::namedAsPicture(const std::string& fileName) {
   std::size_t dot = fileName.rfind('.');
   if (dot == std::string::npos || fileName.find('/', dot) != std::string::npos) return false;
   std::string ending = fileName.substr(dot);

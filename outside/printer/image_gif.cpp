@@ -8,6 +8,8 @@
 
 #include "outside/printer/image_decoders.h"
 
+using vellumoire::Image;
+
 namespace imaging {
 
 namespace {

@@ -16,6 +16,10 @@
 #include "outside/printer/heif_planes.h"
 #include "outside/printer/image_heif_av1.h"
 
+using vellumoire::Image;
+using vellumoire::ImageFormat;
+using vellumoire::imageFormatName;
+
 namespace imaging {
 
 namespace {

@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+
 namespace imaging {
 
 namespace {

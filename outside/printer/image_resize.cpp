@@ -5,6 +5,8 @@
 
 #include "outside/printer/image_decoders.h"
 
+using vellumoire::Image;
+
 namespace imaging {
 
 bool resizeImage(const Image& source, int width, int height, Image& out) {

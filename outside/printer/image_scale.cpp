@@ -4,6 +4,8 @@
 
 #include "outside/printer/image_decoders.h"
 
+using vellumoire::Image;
+
 namespace imaging {
 
 bool checkSize(long long width, long long height, long long limit, std::string& why) {

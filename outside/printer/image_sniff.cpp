@@ -8,6 +8,15 @@
 #include "vellumoire/platform/wintypes.h"
 #include "outside/printer/image_decoders.h"
 
+using vellumoire::IMAGE_FORMAT_LIST;
+using vellumoire::ImageFormat;
+using vellumoire::PictureCheck;
+using vellumoire::SNIFF_BYTES;
+using vellumoire::checkPictureFile;
+using vellumoire::sniffImageFormat;
+
+using platform::MODE_ALBUM_READ;
+
 namespace {
 
 bool isBrand(const unsigned char* b, const char* const* brands) {
@@ -83,7 +92,7 @@ bool sniffAvif(const unsigned char* data, std::size_t length) { return isoBrands
 
 }  // namespace imaging
 
-PictureCheck checkPictureFile(const std::string& ansiPath, std::string& why) {
+PictureCheck vellumoire::checkPictureFile(const std::string& ansiPath, std::string& why) {
   unsigned char head[SNIFF_BYTES];
   long got = -1;
   int error = 0;

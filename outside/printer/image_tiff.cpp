@@ -17,6 +17,8 @@
 #include "outside/printer/image_decoders.h"
 #include "outside/printer/tiff_rows.h"
 
+using vellumoire::Image;
+
 namespace imaging {
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include "outside/printer/image_decoders.h"
 
+using vellumoire::Image;
+
 namespace imaging {
 
 namespace {

@@ -10,6 +10,10 @@
 
 #include "vellumoire/printer/jpeg_encode.h"
 
+using vellumoire::Image;
+using vellumoire::encodeJpeg;
+using vellumoire::isOpaque;
+
 namespace {
 
 struct ErrorManager {
@@ -61,7 +65,7 @@ bool encodeInto(Work& w, const Image& image, int quality) {
 
 }  // namespace
 
-bool isOpaque(const Image& image) {
+bool vellumoire::isOpaque(const Image& image) {
   const std::size_t perRow = static_cast<std::size_t>(image.stride) / 4;
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x)
@@ -70,7 +74,7 @@ bool isOpaque(const Image& image) {
   return true;
 }
 
-unsigned char* encodeJpeg(const Image& image, int quality, unsigned long& size) {
+unsigned char* vellumoire::encodeJpeg(const Image& image, int quality, unsigned long& size) {
   size = 0;
   if (image.width <= 0 || image.height <= 0 || image.stride < image.width * 4 ||
       image.pixels.size() * 4 < static_cast<std::size_t>(image.stride) * static_cast<std::size_t>(image.height))

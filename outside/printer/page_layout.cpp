@@ -8,6 +8,11 @@
 #include "outside/platform/devcaps.h"
 
 using platform::GetDeviceCaps;
+using platform::HDC;
+using platform::HORZRES;
+using platform::LOGPIXELSX;
+using platform::LOGPIXELSY;
+using platform::VERTRES;
 
 namespace page {
 

@@ -15,7 +15,7 @@ struct Metrics {
 
 // What the device context says, with 300 dots per inch and a Letter page where it says
 // nothing usable (an unknown device, or a lying one).
-Metrics metricsOf(HDC dc);
+Metrics metricsOf(platform::HDC dc);
 
 int fromInches(double inches, int dpi);
 int fromPoints(double points, int dpi);

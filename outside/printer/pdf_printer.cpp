@@ -19,6 +19,16 @@
 #include "vellumoire/printer/jpeg_encode.h"
 #include "outside/printer/page_layout.h"
 
+using vellumoire::Image;
+using vellumoire::Paper;
+using vellumoire::PdfSettings;
+using vellumoire::encodeJpeg;
+using vellumoire::isOpaque;
+using vellumoire::paperFromText;
+using vellumoire::paperName;
+
+using platform::MODE_ALBUM_CREATE;
+
 namespace {
 
 constexpr const char* FONT = "sans-serif";
@@ -106,7 +116,7 @@ bool sameText(const char* a, const char* b) {
 
 }  // namespace
 
-bool paperFromText(const char* text, Paper& paper) {
+bool vellumoire::paperFromText(const char* text, Paper& paper) {
   if (text == nullptr) return false;
   if (sameText(text, "A4")) paper = Paper::A4;
   else if (sameText(text, "Letter")) paper = Paper::Letter;
@@ -114,7 +124,7 @@ bool paperFromText(const char* text, Paper& paper) {
   return true;
 }
 
-const char* paperName(Paper paper) { return paper == Paper::A4 ? "A4" : "Letter"; }
+const char* vellumoire::paperName(Paper paper) { return paper == Paper::A4 ? "A4" : "Letter"; }
 
 PdfPrinter::PdfPrinter(const PdfSettings& settings) : settings_(settings) {
   fontUserStarted();

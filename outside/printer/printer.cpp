@@ -5,7 +5,11 @@
 
 #include "outside/platform/devcaps.h"
 
+using vellumoire::Image;
+
 using platform::GetDeviceCaps;
+using platform::HORZRES;
+using platform::VERTRES;
 
 TPrinter::TPrinter() = default;
 TPrinter::~TPrinter() = default;

@@ -19,6 +19,10 @@
 #include "outside/printer/image_decoders.h"
 #include "outside/printer/thumbnail_png.h"
 
+using vellumoire::Image;
+using vellumoire::ImageFormat;
+using vellumoire::readPictureFile;
+
 namespace thumbnails {
 
 namespace {

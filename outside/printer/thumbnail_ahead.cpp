@@ -11,6 +11,8 @@
 #include "vellumoire/printer/printer.h"
 #include "vellumoire/printer/thumbnail.h"
 
+using vellumoire::Image;
+
 namespace thumbnails {
 
 bool printedBox(TPrinter& printer, int& width, int& height, long long& cells) {

@@ -9,6 +9,8 @@
 #include "vellumoire/printer/thumbnail.h"
 #include "outside/printer/thumbnail_png.h"
 
+using vellumoire::Image;
+
 namespace thumbnails {
 
 namespace {

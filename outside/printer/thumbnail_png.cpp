@@ -10,6 +10,8 @@
 
 #include "outside/printer/thumbnail_png.h"
 
+using vellumoire::Image;
+
 namespace thumbnails {
 
 namespace {

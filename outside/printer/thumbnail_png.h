@@ -11,7 +11,7 @@ namespace thumbnails {
 
 // The picture as PNG (8-bit RGBA, straight alpha) with the texts as tEXt chunks before the
 // pixels. `fast` trades size for speed. False when memory runs out or the picture is empty.
-bool encodePng(const Image& image, const std::map<std::string, std::string>& texts, bool fast,
+bool encodePng(const vellumoire::Image& image, const std::map<std::string, std::string>& texts, bool fast,
                std::string& out);
 
 // The tEXt (and uncompressed iTXt) chunks that come before a PNG's pixels. False when the data

@@ -124,7 +124,7 @@ class MessageBoxes {
     previous_ =
         testing_support::setMessageSink([this](const char* text, const char* caption, unsigned style) {
           shown.push_back({text, caption, style});
-          return IDOK;
+          return platform::IDOK;
         });
   }
   ~MessageBoxes() { testing_support::setMessageSink(previous_); }

@@ -20,6 +20,9 @@
 #include "tests/albumfile/fixture.h"
 #include "tests/support/album_builder.h"
 
+using platform::MODE_ALBUM_CREATE;
+using platform::MODE_ALBUM_READ;
+
 namespace {
 
 using albumtest::readBytes;

@@ -6,6 +6,7 @@
 #include "tests/album/album_fixture.h"
 #include "tests/support/watch_env.h"
 
+using platform::IDC_ARROW;
 using platform::LoadCursor;
 using platform::SetCursor;
 

@@ -9,6 +9,9 @@
 #include "vellumoire/objects/stream.h"
 #include "tests/albumfile/fixture.h"
 
+using platform::MODE_ALBUM_CREATE;
+using platform::MODE_ALBUM_READ;
+
 namespace {
 
 using albumtest::readBytes;

@@ -12,6 +12,8 @@
 #include "vellumoire/platform/env.h"
 #include "vellumoire/platform/files.h"
 
+using platform::MODE_ALBUM_READWRITE;
+
 namespace {
 
 using testing_support::AlbumBuilder;

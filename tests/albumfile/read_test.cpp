@@ -22,6 +22,8 @@
 #include "tests/support/watch_env.h"
 #include "tests/support/fail_each.h"
 
+using platform::HCURSOR;
+
 namespace {
 
 using testing_support::AlbumBuilder;

@@ -20,6 +20,8 @@
 #include "tests/support/fault_env.h"
 #include "tests/support/watch_env.h"
 
+using platform::HCURSOR;
+
 namespace {
 
 using testing_support::AlbumBuilder;

@@ -1,6 +1,11 @@
 // album add and album import.
 
 #include <algorithm>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include "tests/cli/cli_fixture.h"
 #include "tests/printer/encoded_pictures.h"
 
@@ -175,6 +180,35 @@ TEST_F(ImportCommandTest, NamesInEveryScriptImportWhole) {
   EXPECT_NE(run({"show", album}).out.find(caption), std::string::npos);
   Ran check = run({"check", album});
   EXPECT_EQ(check.code, 0) << check.out << check.err;
+}
+
+// What is no plain file in a tree (a pipe, a socket, a link to nothing or in a circle) is
+// skipped and counted; it no longer stops the whole import.
+TEST_F(ImportCommandTest, PipesSocketsAndBrokenLinksAreSkippedAndCounted) {
+  std::string album = newAlbum();
+  fs::path tree = dir_ / "tree";
+  fs::create_directories(tree / "Day");
+  writeJpeg((tree / "Day/a.jpg").string(), 1);
+  ASSERT_EQ(mkfifo((tree / "Day/pipe.jpg").c_str(), 0600), 0);
+  fs::create_symlink(tree / "Day/gone.jpg", tree / "Day/dangling.jpg");
+  fs::create_symlink(tree / "Day/loop2.jpg", tree / "Day/loop1.jpg");
+  fs::create_symlink(tree / "Day/loop1.jpg", tree / "Day/loop2.jpg");
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string socketPath = (tree / "Day/s.jpg").string();
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  Ran r = run({"import", album, tree.string()});
+  close(sock);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(contents(album), (Lines{"Day: a.jpg"}));
+  EXPECT_NE(r.out.find("5 entries skipped as no plain files"), std::string::npos) << r.out;
+  for (const char* named : {"pipe.jpg: not a plain file", "dangling.jpg: a link that leads nowhere",
+                            "loop1.jpg: a link that leads round in a circle", "s.jpg: not a plain file"})
+    EXPECT_NE(r.err.find(named), std::string::npos) << named << "\n" << r.err;
 }
 
 // Folders whose names are one tab name (letter case aside, or alike in the 79 characters a

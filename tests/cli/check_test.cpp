@@ -69,6 +69,22 @@ TEST_F(Check, DamagedPicturesAreToldWithTheirReason) {
   EXPECT_NE(o.out.find("2 of 7 pictures are damaged."), std::string::npos) << o.out;
 }
 
+// One damaged picture among the found: the summary counts it among all of them ("1 of 7
+// pictures"), with the verb for one.
+TEST_F(Check, OneDamagedPictureIsCountedAmongThemAll) {
+  fs::path beach = dir_ / "pictures/Beach/IMG_0101.JPG";
+  std::string data;
+  {
+    std::ifstream in(beach, std::ios::binary);
+    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(data.size(), 1000u);
+  std::ofstream(beach, std::ios::binary | std::ios::trunc) << data.substr(0, data.size() / 2);
+  Outcome o = album({"check", albumFile_});
+  EXPECT_EQ(o.code, 1) << o.out << o.err;
+  EXPECT_NE(o.out.find("1 of 7 pictures is damaged."), std::string::npos) << o.out;
+}
+
 TEST_F(Check, AMovedFolderGetsTheChpathLineThatMendsIt) {
   fs::rename(dir_ / "pictures", dir_ / "moved");
   Outcome o = album({"check", albumFile_});

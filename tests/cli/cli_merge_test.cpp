@@ -2,6 +2,9 @@
 // sample photographs.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -246,6 +249,65 @@ TEST_F(CliMerge, ChpathRefusals) {
   EXPECT_EQ(contentOf(summer), before);
 }
 
+// The commands that only read open an album another program holds for reading, without a
+// claim of their own (the holder denies writing, not reading), and say so first; the holder
+// keeps its hold.
+TEST_F(CliMerge, ReadingCommandsReadAnAlbumAnotherProgramHolds) {
+  std::string before = contentOf(summer);
+  platform::FileHandle held = platform::fileOpen(fixture::libraryPath(summer).c_str(), 0x22);
+  ASSERT_NE(held, platform::NO_FILE);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* says;  // on standard output
+  } cases[] = {
+      {"show", {"show", summer}, "writable: no (another program has the album open)"},
+      {"check", {"check", summer}, "pictures of"},
+      {"print", {"print", summer, dir.host("held.pdf")}, "held.pdf"},
+  };
+  for (const Case& c : cases) {
+    Result r = album(c.args);
+    EXPECT_EQ(r.code, 0) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("album " + std::string(c.what) + ": " + summer + ": another program holds the album", 0), 0u)
+        << c.what << ": " << r.err;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.what << ": " << r.out;
+  }
+  // The hold stands: a command that writes is still refused.
+  Result add = album({"rename", summer, "Beach", "Shore"});
+  EXPECT_NE(add.code, 0);
+  EXPECT_NE(add.err.find("another program has the album open"), std::string::npos) << add.err;
+  platform::fileClose(held);
+  EXPECT_EQ(contentOf(summer), before);
+}
+
+// The refusal of a command that writes names the program that holds the album by its process.
+TEST_F(CliMerge, TheRefusalNamesTheHoldersProcess) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  std::fflush(nullptr);
+  pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    platform::FileHandle held = platform::fileOpen(fixture::libraryPath(summer).c_str(), 0x22);
+    char c = held != platform::NO_FILE ? 'y' : 'n';
+    if (write(ready[1], &c, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_EQ(c, 'y');
+  Result r = album({"rename", summer, "Beach", "Shore"});
+  kill(holder, SIGTERM);
+  waitpid(holder, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.err.find("another program has the album open (process " + std::to_string(holder) + ")"),
+            std::string::npos)
+      << r.err;
+}
+
 // An album that another open holds (as another program would) is refused by every command
 // in one line that says so, also where the library's status names no cause (a merge or a
 // rewrite reports only "not opened"; a save, "not saved").
@@ -261,7 +323,6 @@ TEST_F(CliMerge, RefusalsForAnotherProgramSaySo) {
       {"chpath", 0x22, {"chpath", summer, dir.host("elsewhere")}},
       {"add", 0x22, {"add", summer, "Beach", picture}},
       {"add to an album held for reading", 0x20, {"add", summer, "Beach", picture}},
-      {"show", 0x22, {"show", summer}},
       {"serve", 0x22, {"serve", summer}},
   };
   for (const Case& c : cases) {

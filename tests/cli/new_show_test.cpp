@@ -154,6 +154,23 @@ TEST(NewAndShow, ShowListsTabsPicturesAndTheirTextsAsValidJson) {
   EXPECT_NE(text.out.find(dir.host("b2.jpg")), std::string::npos) << text.out;
 }
 
+// Picture numbers of one and two digits: the paths start in the same column.
+TEST(NewAndShow, ThePathsOfATabLineUpWhateverTheirNumbersWidth) {
+  TempDir dir;
+  AlbumBuilder builder;
+  builder.tab("Many");
+  for (const char* name : {"p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg", "p5.jpg", "p6.jpg", "p7.jpg",
+                           "p8.jpg", "p9.jpg", "p10.jpg"})
+    builder.picture(name);
+  ASSERT_EQ(builder.files(dir).save(dir.lib("many.alb")), ALBUM_OK);
+  Outcome shown = album({"show", dir.host("many.alb")});
+  ASSERT_EQ(shown.code, 0) << shown.err;
+  std::size_t nine = shown.out.find("\n      9  " + dir.host("p9.jpg"));
+  std::size_t ten = shown.out.find("\n     10  " + dir.host("p10.jpg"));
+  EXPECT_NE(nine, std::string::npos) << shown.out;
+  EXPECT_NE(ten, std::string::npos) << shown.out;
+}
+
 TEST(NewAndShow, AFileThatCannotBeReadGivesItsStatusAndMessageAndStaysAsItWas) {
   TempDir dir;
   EXPECT_EQ(AlbumBuilder().tab("Beach").picture("b.jpg", "Sand").files(dir).save(dir.lib("good.alb")),
@@ -197,6 +214,43 @@ TEST(NewAndShow, AFileThatCannotBeReadGivesItsStatusAndMessageAndStaysAsItWas) {
       EXPECT_EQ(readBytes(dir.host(c.name)), c.bytes) << c.name;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An album in a folder of any path length opens, saves and merges, as long as its own file
+// name fits: it is named relative to its folder.
+TEST(LongAlbumPaths, AnAlbumDeepDownOpensSavesAndMerges) {
+  testing_support::TempFolder folder("album-long-");
+  std::string deep = folder.host();
+  for (int i = 0; i < 4; ++i) deep += "/a-folder-name-of-some-length-" + std::to_string(i);
+  std::filesystem::create_directories(deep);
+  ASSERT_GT(deep.size(), 100u);
+  std::string picture = std::string(ALBUM_SOURCE_DIR) + "/samples/pictures/summer/IMG_0001.JPG";
+  std::string other = std::string(ALBUM_SOURCE_DIR) + "/samples/pictures/summer/Beach/IMG_0101.JPG";
+  std::string a = deep + "/trip.alb", b = deep + "/more.alb";
+  struct Step {
+    std::vector<std::string> args;
+  } steps[] = {
+      {{"new", a}}, {{"add", a, "Trip", picture}}, {{"new", b}}, {{"add", b, "Beach", other}},
+      {{"caption", a, "Trip", "1", "Sea"}}, {{"merge", a, b}}, {{"check", a}},
+  };
+  for (const Step& s : steps) {
+    Outcome o = album(s.args);
+    EXPECT_EQ(o.code, 0) << s.args[0] << ": " << o.err;
+    EXPECT_EQ(o.err.find("79"), std::string::npos) << o.err;
+  }
+  Outcome shown = album({"show", a});
+  EXPECT_NE(shown.out.find("Trip (1 picture)"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("Beach (1 picture)"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("\"Sea\""), std::string::npos) << shown.out;
+  EXPECT_FALSE(std::filesystem::exists(deep + "/QKVER10.TMP"));
+  // A file name that cannot fit is refused, and says so.
+  Outcome refused = album({"new", deep + "/" + std::string(90, 'n') + ".alb"});
+  EXPECT_NE(refused.code, 0);
+  EXPECT_NE(refused.err.find("the album file's name is longer than"), std::string::npos) << refused.err;
 }
 
 }  // namespace

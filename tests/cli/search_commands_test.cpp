@@ -35,6 +35,8 @@ TEST_F(SearchCommandTest, FindPrintsAndKeepsTheFoundTab) {
   r = run({"find", path, "no such picture"});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("no picture of " + path + " matches 'no such picture'"), std::string::npos)
+      << r.err;
   EXPECT_EQ(bytes(path), before);
 }
 
@@ -63,6 +65,9 @@ TEST_F(SearchCommandTest, NextStepsFromMatchToMatch) {
   Ran none = run({"next", path, "nothing like this"});
   EXPECT_EQ(none.code, 1);
   EXPECT_EQ(none.out, "");
+  EXPECT_NE(none.err.find("no picture of " + path + " matches 'nothing like this'"),
+            std::string::npos)
+      << none.err;
   Ran bad = run({"next", path, "sea", "--after", "Travel:9"});
   EXPECT_EQ(bad.code, 65);
   EXPECT_NE(bad.err.find("numbered 1 to 3"), std::string::npos);

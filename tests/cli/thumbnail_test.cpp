@@ -3,6 +3,9 @@
 #include "tests/cli/cli_fixture.h"
 #include "vellumoire/printer/image.h"
 
+using vellumoire::Image;
+using vellumoire::decodeImageFile;
+
 namespace {
 
 struct Colour {

@@ -8,6 +8,8 @@
 #include "outside/framework/module.h"
 #include "tests/support/fault_env.h"
 
+using platform::HWND;
+
 namespace {
 
 TEST(FrameworkModule, StatusTellsWhetherTheObjectIsUsable) {

@@ -19,6 +19,8 @@
 #include "tests/support/fail_each.h"
 
 using platform::AnsiUpper;
+using platform::HCURSOR;
+using platform::IDC_WAIT;
 using platform::LoadCursor;
 
 namespace {

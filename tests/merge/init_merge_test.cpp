@@ -16,6 +16,8 @@
 #include "albumfile/header_layout.h"
 #include "tests/support/fail_each.h"
 
+using platform::MODE_ALBUM_READWRITE;
+
 namespace {
 
 using testing_support::AlbumBuilder;

@@ -22,6 +22,11 @@
 #include "tests/support/watch_env.h"
 #include "tests/support/fail_each.h"
 
+using vellumoire::pictureKeyOfPath;
+
+using platform::HCURSOR;
+using platform::MODE_ALBUM_READWRITE;
+
 namespace {
 
 using testing_support::AlbumBuilder;

@@ -26,10 +26,12 @@
 #include "vellumoire/platform/files.h"
 
 using platform::AnsiUpper;
-using platform::LoadCursor;
-using platform::SetCursor;
 using platform::ansiUpperChar;
+using platform::HCURSOR;
+using platform::IDC_WAIT;
+using platform::LoadCursor;
 using platform::lstrcmp;
+using platform::SetCursor;
 
 namespace {
 

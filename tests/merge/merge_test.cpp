@@ -14,6 +14,8 @@
 #include "tests/merge/album_fixture.h"
 #include "tests/support/crc_forge.h"
 
+using vellumoire::pictureKeyOfPath;
+
 namespace {
 
 using testing_support::AlbumBuilder;

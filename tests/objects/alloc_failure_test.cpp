@@ -11,6 +11,8 @@
 #include "tests/objects/scratch.h"
 #include "tests/support/fail_each.h"
 
+using vellumoire::pictureKeyOfContent;
+
 namespace {
 
 // Runs attempt with the 1st, 2nd, ... allocation failing, until a run meets no failure.

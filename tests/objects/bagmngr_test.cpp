@@ -11,6 +11,9 @@
 #include "tests/support/fail_each.h"
 #include "tests/objects/scratch.h"
 
+using platform::MODE_ALBUM_CREATE;
+using platform::MODE_ALBUM_READ;
+
 namespace {
 
 class Bag : public ScratchDir {};

@@ -17,6 +17,9 @@
 #include "tests/objects/scratch.h"
 #include "tests/support/fault_env.h"
 
+using vellumoire::pictureKeyOfContent;
+using vellumoire::pictureKeyOfPath;
+
 namespace {
 
 struct Album {

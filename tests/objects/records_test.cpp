@@ -9,6 +9,9 @@
 #include "tests/objects/sample_set.h"
 #include "tests/objects/scratch.h"
 
+using platform::MODE_ALBUM_CREATE;
+using platform::MODE_ALBUM_READ;
+
 namespace {
 
 class Records : public ScratchDir {};

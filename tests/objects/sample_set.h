@@ -54,7 +54,7 @@ struct TabSet {
 
   bool write(const char* file) const {
     IStream s;
-    s.open(file, MODE_ALBUM_CREATE);
+    s.open(file, platform::MODE_ALBUM_CREATE);
     bag->write(s);
     tabs->write(s);
     for (WNDTHING* t = tabs->first(); t != nullptr && !s.bad(); t = tabs->next())
@@ -69,7 +69,7 @@ struct TabSet {
   // what was read so far. True when the read failed. Allocates nothing that could throw.
   static bool read(const char* file, TabSet* set) {
     IStream s;
-    s.open(file, MODE_ALBUM_READ);
+    s.open(file, platform::MODE_ALBUM_READ);
     int ok = 0;
     set->dict = TStrDict::create(&ok, 0);
     if (set->dict != nullptr && ok) {

@@ -11,6 +11,9 @@
 #include "outside/siblings/diagnostics.h"
 #include "tests/objects/scratch.h"
 
+using platform::MODE_ALBUM_CREATE;
+using platform::MODE_ALBUM_READ;
+
 namespace {
 
 class Dictionary : public ScratchDir {};

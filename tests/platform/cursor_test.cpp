@@ -5,6 +5,9 @@
 #include "outside/platform/cursor.h"
 #include "vellumoire/platform/env.h"
 
+using platform::HCURSOR;
+using platform::IDC_ARROW;
+using platform::IDC_WAIT;
 using platform::LoadCursor;
 
 namespace {

@@ -14,6 +14,8 @@
 #include "outside/platform/profile.h"
 
 using platform::GetPrivateProfileString;
+using platform::HCURSOR;
+using platform::MB_OK;
 using platform::MessageBox;
 using platform::SetCursor;
 

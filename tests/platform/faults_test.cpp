@@ -99,6 +99,39 @@ TEST_F(FaultsTest, TheNthCallCountsOnlyTheChosenKinds) {
   EXPECT_EQ(testing_support::fileCallCount(), 0);
 }
 
+// After a failure the test made, each call that is not counted tells its own error, not the
+// made one: a caller that asks what went wrong with it is not misled.
+TEST_F(FaultsTest, TheCallsAfterAMadeFailureTellTheirOwnError) {
+  struct Case {
+    const char* what;
+    bool (*call)(const std::string& root);
+    int error;
+  } cases[] = {
+      {"exists", [](const std::string&) { return platform::fileExists("C:\\NONE"); }, ENOENT},
+      {"listing", [](const std::string& root) {
+         std::vector<platform::DirEntry> entries;
+         return platform::listDirectory(root + "/none", entries);
+       }, ENOENT},
+      {"file info", [](const std::string& root) {
+         platform::HostFileInfo info;
+         return platform::hostFileInfo(root + "/none", info);
+       }, ENOENT},
+      {"folders", [](const std::string& root) { return platform::makeHostFolders(root + "/made/here", 0700); }, 0},
+      {"stale temporaries", [](const std::string& root) {
+         return platform::removeStaleTemporaries(root + "/none") > 0;
+       }, ENOENT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::failFileCallAt(1, EIO, testing_support::CALL_OPEN);
+    EXPECT_EQ(platform::fileOpen("C:\\A.ALB", 0x1021), platform::NO_FILE);
+    ASSERT_EQ(platform::lastFileError(), EIO);
+    EXPECT_EQ(c.call(root_), c.error == 0);
+    EXPECT_EQ(platform::lastFileError(), c.error);
+    testing_support::resetFaults();
+  }
+}
+
 TEST_F(FaultsTest, ACrashEndsTheProcessBeforeTheCallDoesAnything) {
   int status = inChild([] {
     testing_support::resetFaults();

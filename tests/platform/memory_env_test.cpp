@@ -17,6 +17,10 @@
 #include "vellumoire/platform/files.h"
 #include "vellumoire/printer/thumbnail.h"
 
+using vellumoire::Image;
+
+using platform::MODE_ALBUM_READ;
+
 namespace {
 
 // The in-memory Env in force for the life of the object.

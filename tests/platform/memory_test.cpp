@@ -13,6 +13,10 @@ using platform::GlobalFree;
 using platform::GlobalLock;
 using platform::GlobalSize;
 using platform::GlobalUnlock;
+using platform::GMEM_MOVEABLE;
+using platform::GMEM_SHARE;
+using platform::GMEM_ZEROINIT;
+using platform::HGLOBAL;
 
 namespace {
 

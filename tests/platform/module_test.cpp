@@ -8,6 +8,7 @@
 #include "outside/platform/module.h"
 
 using platform::GetModuleHandle;
+using platform::HINSTANCE;
 using platform::LoadString;
 
 namespace {

@@ -7,6 +7,9 @@
 #include "tests/support/watch_env.h"
 #include "vellumoire/platform/msgbox.h"
 
+using platform::IDOK;
+using platform::MB_ICONEXCLAMATION;
+using platform::MB_SYSTEMMODAL;
 using platform::MessageBox;
 
 namespace {

@@ -18,6 +18,8 @@
 #include "tests/support/album_builder.h"
 #include "tests/support/watch_env.h"
 
+using platform::HDC;
+
 namespace {
 
 using recording::Log;

@@ -14,6 +14,8 @@
 #include "outside/printer/heif_planes.h"
 #include "tests/printer/encoded_pictures.h"
 
+using vellumoire::Image;
+
 namespace {
 
 // A grey PNG of a gradient: heif-enc codes it as a monochrome picture.

@@ -14,6 +14,9 @@
 #include "tests/printer/encoded_pictures.h"
 #include "tests/printer/quarter_colours.h"
 
+using vellumoire::Image;
+using vellumoire::decodeImage;
+
 namespace {
 
 std::string heicTile() {

@@ -11,6 +11,9 @@
 #include "testkit/pictures.h"
 #include "tests/printer/quarter_colours.h"
 
+using vellumoire::Image;
+using vellumoire::decodeImage;
+
 namespace {
 
 using pictures::Rgb;

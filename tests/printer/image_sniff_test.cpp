@@ -5,6 +5,12 @@
 #include "vellumoire/printer/image.h"
 #include "testkit/pictures.h"
 
+using vellumoire::IMAGE_FORMAT_LIST;
+using vellumoire::ImageFormat;
+using vellumoire::imageFormatName;
+using vellumoire::namedAsPicture;
+using vellumoire::sniffImageFormat;
+
 namespace {
 
 // The first box of an ISO media file: its size, "ftyp", the major brand, a minor version and

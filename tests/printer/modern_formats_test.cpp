@@ -12,6 +12,11 @@
 #include "tests/printer/encoded_pictures.h"
 #include "tests/printer/quarter_colours.h"
 
+using vellumoire::Image;
+using vellumoire::ImageFormat;
+using vellumoire::decodeImage;
+using vellumoire::sniffImageFormat;
+
 namespace {
 
 using pictures::Rgb;

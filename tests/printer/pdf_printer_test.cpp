@@ -16,7 +16,19 @@
 #include "tests/printer/pdf_test_util.h"
 #include "tests/support/fault_env.h"
 
+using vellumoire::Image;
+using vellumoire::Paper;
+using vellumoire::PdfSettings;
+using vellumoire::decodeImageFile;
+using vellumoire::paperFromText;
+using vellumoire::paperName;
+
 using platform::GetDeviceCaps;
+using platform::HDC;
+using platform::HORZRES;
+using platform::LOGPIXELSX;
+using platform::LOGPIXELSY;
+using platform::VERTRES;
 
 namespace {
 

@@ -12,7 +12,7 @@ namespace quarters {
 
 using pictures::Rgb;
 
-inline Rgb pixelAt(const Image& image, int x, int y) {
+inline Rgb pixelAt(const vellumoire::Image& image, int x, int y) {
   std::uint32_t p = image.pixels[static_cast<std::size_t>(y) * (image.stride / 4) + x];
   return Rgb{static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
              static_cast<unsigned char>(p)};
@@ -43,7 +43,7 @@ inline std::string name(const Rgb& c, int tolerance = 40) {
 }
 
 // The colours at the middle of each quarter: top left, top right, bottom left, bottom right.
-inline std::string quarterColours(const Image& image) {
+inline std::string quarterColours(const vellumoire::Image& image) {
   int w = image.width, h = image.height;
   return name(pixelAt(image, w / 4, h / 4)) + " " + name(pixelAt(image, 3 * w / 4, h / 4)) + " " +
          name(pixelAt(image, w / 4, 3 * h / 4)) + " " + name(pixelAt(image, 3 * w / 4, 3 * h / 4));

@@ -48,7 +48,7 @@ class Printer : public TPrinter {
     log_.push_back("drawText " + std::to_string(x) + " " + std::to_string(y) + " " + t + " | " +
                    std::to_string(maxWidth));
   }
-  void drawImage(int x, int y, int w, int h, const Image& image) override {
+  void drawImage(int x, int y, int w, int h, const vellumoire::Image& image) override {
     if (!drawing) return;
     log_.push_back("drawImage " + std::to_string(x) + " " + std::to_string(y) + " " +
                    std::to_string(w) + " " + std::to_string(h) + " of " +
@@ -74,7 +74,7 @@ class Printer : public TPrinter {
 
  private:
   Log& log_;
-  HDC device_ = 0;
+  platform::HDC device_ = 0;
 };
 
 // Records the phases; cancels (as a Ctrl-C would) when `cancelWhen` says so, from then on.

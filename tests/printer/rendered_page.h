@@ -17,7 +17,7 @@ namespace rendered {
 using pictures::Rgb;
 
 struct Page {
-  Image image;
+  vellumoire::Image image;
   double scale = 0;  // rendered pixels per device unit
   Rgb at(int x, int y) const { return quarters::pixelAt(image, x, y); }
 };
@@ -27,7 +27,7 @@ struct Page {
 inline bool render(const std::string& pdf, int number, int dpi, int deviceDpi, const std::string& base, Page& page) {
   std::string png = pdftest::renderPage(pdf, number, dpi, base);
   std::string why;
-  if (png.empty() || !decodeImageFile(png.c_str(), 10000, 10000, page.image, why)) return false;
+  if (png.empty() || !vellumoire::decodeImageFile(png.c_str(), 10000, 10000, page.image, why)) return false;
   page.scale = static_cast<double>(dpi) / deviceDpi;
   return true;
 }

@@ -11,6 +11,8 @@
 #include "tests/printer/recording.h"
 #include "tests/printer/tab_pictures.h"
 
+using platform::HDC;
+
 namespace {
 
 using recording::Log;

@@ -13,6 +13,8 @@
 #include "tests/printer/rendered_page.h"
 #include "tests/printer/tab_pictures.h"
 
+using platform::HDC;
+
 namespace {
 
 TEST(TabRender, ThumbnailsShowUprightAndUnstretched) {

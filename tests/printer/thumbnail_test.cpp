@@ -16,6 +16,12 @@
 #include "tests/printer/encoded_pictures.h"
 #include "tests/printer/quarter_colours.h"
 
+using vellumoire::Image;
+using vellumoire::ImageFormat;
+using vellumoire::decodeImage;
+using vellumoire::decodeImageFile;
+using vellumoire::sniffImageFormat;
+
 namespace {
 
 using pictures::Rgb;

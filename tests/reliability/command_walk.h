@@ -71,7 +71,7 @@ inline bool sameButPathKeys(const std::string& got, const std::string& expected)
     if (cutX == std::string::npos || cutX != cutY || x.compare(0, cutX, y, 0, cutY) != 0)
       return false;
     std::string path = x.substr(2, x.find(" | ") - 2);
-    if (x.substr(cutX + 3) != std::to_string(pictureKeyOfPath(path.c_str()))) return false;
+    if (x.substr(cutX + 3) != std::to_string(vellumoire::pictureKeyOfPath(path.c_str()))) return false;
   }
 }
 

@@ -10,6 +10,8 @@
 #include "tests/support/fail_each.h"
 #include "tests/support/watch_env.h"
 
+using platform::HCURSOR;
+
 using Calls = std::vector<std::string>;
 using Names = std::vector<std::string>;
 

@@ -7,6 +7,8 @@
 #include "tests/album/album_fixture.h"
 #include "tests/support/watch_env.h"
 
+using platform::HCURSOR;
+
 namespace {
 
 // A (a0 sea, a1, a2 sea), B (b0, b1 sea), C (c0), D (empty), Found (f0 sea, a copy).

@@ -188,6 +188,21 @@ bool FaultEnv::listDirectory(const std::string& hostDir, std::vector<platform::D
   return target().listDirectory(hostDir, out);
 }
 
+bool FaultEnv::hostFileInfo(const std::string& hostPath, platform::HostFileInfo& out) {
+  forwarded();
+  return target().hostFileInfo(hostPath, out);
+}
+
+bool FaultEnv::makeHostFolders(const std::string& hostPath, unsigned mode) {
+  forwarded();
+  return target().makeHostFolders(hostPath, mode);
+}
+
+int FaultEnv::removeStaleTemporaries(const std::string& hostFolder) {
+  forwarded();
+  return target().removeStaleTemporaries(hostFolder);
+}
+
 int FaultEnv::holdDirectory(const char* name) {
   forwarded();  // the hold looks its directory up as hostPath does
   return target().holdDirectory(name);

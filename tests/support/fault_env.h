@@ -9,7 +9,8 @@
 // readHostFile READ; fileWrite and replaceHostFile WRITE; fileSync and syncDirectoryOf SYNC; fileClose CLOSE;
 // fileRemove and dosRemove REMOVE; fileRename and dosRename RENAME; fileSeek and fileSize
 // SEEK. The questions (fileExists, sameFile, hostPath, listDirectory, hostFileInfo,
-// lastFileError) and makeHostFolders are not counted. The plan is process state: a forked child inherits it and may make its own.
+// lastFileError), makeHostFolders and removeStaleTemporaries are not counted; each but
+// lastFileError sets its own error, as on the host. The plan is process state: a forked child inherits it and may make its own.
 // Safe on several threads: the plan and the counts are guarded, and the error a call was made
 // to fail with is what lastFileError() tells on that call's thread only.
 
@@ -63,6 +64,9 @@ class FaultEnv final : public platform::EnvWrapper {
   bool listDirectory(const std::string& hostDir, std::vector<platform::DirEntry>& out) override;
   bool readHostFile(const std::string& hostPath, std::string& out, std::size_t limit) override;
   bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t size, unsigned mode) override;
+  bool hostFileInfo(const std::string& hostPath, platform::HostFileInfo& out) override;
+  bool makeHostFolders(const std::string& hostPath, unsigned mode) override;
+  int removeStaleTemporaries(const std::string& hostFolder) override;
   int holdDirectory(const char* name) override;
   int moduleCreation(const char* name) override;
 

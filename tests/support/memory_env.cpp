@@ -14,8 +14,13 @@
 #include "vellumoire/platform/wintypes.h"
 
 using platform::AnsiToOem;
-using platform::OemToAnsi;
 using platform::ansiUpperChar;
+using platform::OemToAnsi;
+using platform::OF_CREATE;
+using platform::OF_READ;
+using platform::OF_READWRITE;
+using platform::OF_SHARE_DENY_WRITE;
+using platform::OF_WRITE;
 
 namespace testing_support {
 namespace {

@@ -4,6 +4,8 @@
 
 #include "outside/platform/cursor.h"
 
+using platform::HCURSOR;
+
 namespace testing_support {
 namespace {
 

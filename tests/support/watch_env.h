@@ -10,7 +10,7 @@
 
 namespace testing_support {
 
-HCURSOR shownCursor();  // the cursor the library shows now
+platform::HCURSOR shownCursor();  // the cursor the library shows now
 void resetCursor();     // back to the arrow
 
 // A sink for message boxes; an empty function lets them through to the Env beneath (the
@@ -33,7 +33,7 @@ class WatchEnv final : public platform::EnvWrapper {
 
   platform::Date today() override;
   int messageBox(const char* text, const char* caption, unsigned style) override;
-  HCURSOR setCursor(HCURSOR cursor) override;
+  platform::HCURSOR setCursor(platform::HCURSOR cursor) override;
   void paletteOpen() override;
   int paletteClose() override;
   void diagnosticsHandOver(std::uint32_t storageHandle) override;

@@ -15,6 +15,10 @@
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/wintypes.h"
 
+using platform::MODE_ALBUM_READWRITE;
+using platform::OF_CREATE;
+using platform::OF_READ;
+
 namespace {
 
 using testing_support::ScopedEnvironment;

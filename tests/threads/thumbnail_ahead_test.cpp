@@ -15,6 +15,8 @@
 #include "vellumoire/printer/thumbnail.h"
 #include "vellumoire/printer/thumbnail_ahead.h"
 
+using vellumoire::Image;
+
 namespace {
 
 class AheadTest : public ::testing::Test {

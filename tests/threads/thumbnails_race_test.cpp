@@ -15,6 +15,8 @@
 #include "tests/support/temp_folder.h"
 #include "vellumoire/printer/thumbnail.h"
 
+using vellumoire::Image;
+
 namespace {
 
 using testing_support::ScopedEnvironment;

@@ -502,8 +502,10 @@ def scene_keyboard_dialogs(a, folder):
     question a dialog that takes the keyboard in, keeps it and gives it back."""
     a.refresh()
     wait_for("a fresh page gives the keyboard to the shown tab", lambda: focused(a).startswith("tab "))
-    unnamed = [b.get_attribute("id") or b.text for b in a.find_elements(By.CSS_SELECTOR, "button, input, a, [role=grid], [role=tablist]")
-               if b.is_displayed() and not b.accessible_name]
+    # Read again when the grid draws a cell anew while its controls are read.
+    _, unnamed = wait_for("the page's controls read", lambda: ("read", [
+        b.get_attribute("id") or b.text for b in a.find_elements(By.CSS_SELECTOR, "button, input, a, [role=grid], [role=tablist]")
+        if b.is_displayed() and not b.accessible_name]))
     check("every control of the page has a name", not unnamed, str(unnamed))
 
     tab_to(a, "new-tab", back=True)
@@ -678,6 +680,137 @@ def scene_missing(a, folder):
     wait_for("badges gone, thumbnails back", lambda: thumbs_decoded(a) == 3 and not a.find_elements(By.CSS_SELECTOR, "#grid .badge"))
 
 
+def selected_files(d):
+    return d.execute_script("return [...document.querySelectorAll('#grid .cell.selected .file')].map(e => e.textContent)")
+
+
+def click_cell(d, i, held=None):
+    """Clicks picture i of the shown tab, with Ctrl or Shift held when given."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    cell = wait_for(f"picture {i} drawn", lambda: d.find_element(By.ID, f"cell-{i}"))
+    chain = ActionChains(d)
+    if held:
+        chain.key_down(held)
+    chain.click(cell)
+    if held:
+        chain.key_up(held)
+    chain.perform()
+
+
+def drag_cell(d, i, target_js):
+    """Drags picture i onto the element the script gives, as the page's drag and drop sees it."""
+    d.execute_script("""
+        const from = document.getElementById('cell-' + arguments[0]);
+        const to = (new Function(arguments[1]))();
+        const data = new DataTransfer();
+        from.dispatchEvent(new DragEvent('dragstart', {dataTransfer: data, bubbles: true}));
+        return new Promise(r => setTimeout(r, 300)).then(() => {
+          to.dispatchEvent(new DragEvent('dragover', {dataTransfer: data, bubbles: true, cancelable: true}));
+          to.dispatchEvent(new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));
+        });""", i, target_js)
+
+
+def counts_by_name(d):
+    return dict(zip(tab_names(d), tab_counts(d)))
+
+
+def scene_organize(a, b):
+    """Several pictures selected with the mouse and the keyboard, copied to a tab named, the
+    ones already there summed up, reordered by keyboard and by dragging, sorted, moved by
+    dragging onto a tab (a single refused one with the album's own message), and removed after
+    one question that gives their count; the other window follows each change."""
+    a.find_element(By.ID, "new-tab").click()
+    answer_dialog(a, "Picks")
+    wait_for("Picks made in both windows", lambda: "Picks" in tab_names(b))
+    open_tab(a, "Later")
+    later = wait_for("Later drawn", lambda: cell_files(a) if len(cell_files(a)) == 3 else None)
+    click_cell(a, 0, Keys.CONTROL)
+    click_cell(a, 2, Keys.SHIFT)
+    wait_for("Ctrl+click and Shift+click select a range", lambda: selected_files(a) == later)
+    check("a click with Ctrl or Shift does not open the picture", a.find_element(By.ID, "viewer").get_attribute("open") is None)
+    check("the selection is counted", a.find_element(By.ID, "selection-count").text == "3 pictures selected")
+    a.find_element(By.ID, "copy-to").click()
+    answer_dialog(a, "picks")
+    wait_for("copied to the tab named", lambda: counts_by_name(a).get("Picks") == 3 and counts_by_name(a).get("Later") == 3)
+    wait_for("the copy seen in the other window", lambda: counts_by_name(b).get("Picks") == 3)
+    # The same pictures again: one summary, not a message for each.
+    click_cell(a, 0, Keys.CONTROL)
+    click_cell(a, 2, Keys.SHIFT)
+    wait_for("selected again", lambda: len(selected_files(a)) == 3)
+    a.find_element(By.ID, "copy-to").click()
+    answer_dialog(a, "Picks")
+    note = toast(a)
+    check("those there already are summed up", "3 pictures are already in Picks" in note, note)
+    check("no message box for them", a.find_element(By.ID, "message").get_attribute("open") is None)
+
+    open_tab(a, "Picks")
+    wait_for("Picks drawn in its order", lambda: cell_files(a) == later)
+    # Alt with an arrow moves the picture the keyboard is on.
+    grid = a.find_element(By.ID, "grid")
+    a.execute_script("document.getElementById('grid').focus()")
+    grid.send_keys(Keys.END)
+    grid.send_keys(Keys.ALT, Keys.ARROW_LEFT)
+    moved = [later[0], later[2], later[1]]
+    wait_for("Alt+Left puts the picture one place back", lambda: cell_files(a) == moved)
+    wait_for("the new order in the other window", lambda: shown(b) != "Picks" or cell_files(b) == moved)
+    # Dragged onto another picture: it goes before it.
+    drag_cell(a, 0, "return document.getElementById('cell-2')")
+    dragged = [moved[1], moved[0], moved[2]]
+    wait_for("a dragged picture goes before the one it is dropped on", lambda: cell_files(a) == dragged)
+    a.find_element(By.ID, "sort-name").click()
+    by_name = sorted(later, key=lambda n: [int(t) if t.isdigit() else t.lower() for t in re.split(r"(\d+)", n)])
+    wait_for("sorted by name", lambda: cell_files(a) == by_name)
+    saved(a)
+    # One picture dragged onto a tab that holds it: the album refuses it with its message.
+    drag_cell(a, 0, "return [...document.querySelectorAll('#tabs .tab')].find(t => t.querySelector('.name').textContent === 'Later')")
+    msg = wait_for("the album's refusal shown", lambda: a.find_element(By.ID, "message-text").text if a.find_element(By.ID, "message").get_attribute("open") is not None else None)
+    check("the refusal is the album's own", msg.startswith("#800 - Picture ") and "already exists in the category" in msg, msg)
+    a.find_element(By.ID, "message-ok").click()
+    check("the refused picture stays", cell_files(a) == by_name, str(cell_files(a)))
+    # Dragged onto a tab that does not hold it: it moves there.
+    drag_cell(a, 0, "return [...document.querySelectorAll('#tabs .tab')].find(t => t.querySelector('.name').textContent === 'Travel')")
+    wait_for("a dragged picture moves to the tab", lambda: cell_files(a) == by_name[1:] and counts_by_name(a).get("Travel") == 4)
+    wait_for("the move seen in the other window", lambda: counts_by_name(b).get("Travel") == 4 and counts_by_name(b).get("Picks") == 2)
+    # Ctrl+A and Delete: one question with the count; cancelled, nothing goes.
+    a.execute_script("document.getElementById('grid').focus()")
+    grid.send_keys(Keys.CONTROL, "a")
+    wait_for("Ctrl+A selects the tab's pictures", lambda: selected_files(a) == by_name[1:])
+    grid.send_keys(Keys.DELETE)
+    q = answer_dialog(a, ok=False)
+    check("removing the selection asks once with the count", "2 pictures" in q, q)
+    check("a cancelled removal keeps them", cell_files(a) == by_name[1:])
+    a.find_element(By.ID, "remove-chosen").click()
+    answer_dialog(a)
+    wait_for("the selection removed", lambda: cell_files(a) == [] and counts_by_name(b).get("Picks") == 0)
+    saved(a)
+    open_tab(a, "Travel")
+    return by_name[0]
+
+
+def scene_information(a):
+    """The large view tells what the photograph is: "i" shows the panel, read from the file."""
+    open_tab(a, "Travel")
+    wait_for("Travel drawn", lambda: cell_files(a)[:1] == ["IMG_0201.JPG"])
+    cells(a)[0].click()
+    wait_for("the large view open", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is not None)
+    a.switch_to.active_element.send_keys("i")
+    facts = wait_for("the information shown", lambda: a.execute_script(
+        "const f = {}; for (const dd of document.querySelectorAll('#facts-list dd')) f[dd.dataset.fact] = dd.textContent; return f.camera ? f : null"))
+    check("the date taken", facts.get("taken") == "2019-06-01 12:30:00", str(facts))
+    check("camera and lens", facts.get("camera") == "Canon EOS R6" and facts.get("lens") == "RF35mm F1.8 MACRO IS STM", str(facts))
+    check("the exposure", facts.get("exposure") == "1/250 s · f/2.8 · ISO 400 · 35 mm", str(facts))
+    check("dimensions, format and size", re.match(r"\d[\d,]* × \d[\d,]* pixels", facts.get("dimensions", "")) and facts.get("format") == "JPEG"
+          and facts.get("file size", "").endswith("KB"), str(facts))
+    check("the path as the disk spells it", facts.get("path", "").endswith("/summer/Travel/IMG_0201.JPG"), str(facts))
+    a.find_element(By.ID, "viewer-next").click()
+    wait_for("the panel follows the picture", lambda: a.execute_script(
+        "const dd = document.querySelector('#facts-list dd[data-fact=path]'); return dd && dd.textContent.endsWith('IMG_0202.JPG')"))
+    a.find_element(By.ID, "viewer-info").click()
+    check("the Info button hides it", a.find_element(By.ID, "viewer-facts").get_attribute("hidden") is not None)
+    a.find_element(By.ID, "viewer-close").click()
+    wait_for("the large view closed", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is None)
+
+
 def off_screen(d, ids):
     """The ids of those controls that do not lie wholly within the window's width."""
     return d.execute_script("""return arguments[0].filter(id => {
@@ -685,16 +818,99 @@ def off_screen(d, ids):
         return !(r.width > 0 && r.left >= 0 && r.right <= window.innerWidth);})""", ids)
 
 
+def strip_shades(d):
+    """Which edges of the tab strip show that more tabs lie beyond them, once the shades are drawn."""
+    return d.execute_script("""const w = document.getElementById('tabs-wrap');
+        const shown = (edge) => Number(getComputedStyle(w, edge).opacity);
+        const b = shown('::before'), a = shown('::after');
+        if (b % 1 || a % 1) return null;  // still fading
+        return {before: b === 1, after: a === 1};""")
+
+
+def tab_in_strip(d):
+    """Whether the selected tab lies wholly inside the tab strip."""
+    return d.execute_script("""const t = document.querySelector('#tabs .tab[aria-selected="true"]');
+        const r = t.getBoundingClientRect(), s = document.getElementById('tabs').getBoundingClientRect();
+        return r.left >= s.left - 1 && r.right <= s.right + 1;""")
+
+
+def menu_open(d):
+    return d.find_element(By.ID, "menu-button").get_attribute("aria-expanded") == "true" and d.find_element(By.ID, "add-pictures").is_displayed()
+
+
 def scene_phone_width(a):
-    """At a phone's width every action is on screen without scrolling sideways, and the large
-    view is opened with a tap and stepped with its buttons."""
+    """At a phone's width the header is one row with a menu for the album's actions, usable by
+    tap and by keyboard; the tab strip shows that it scrolls; the large view is opened with a
+    tap and stepped with its buttons."""
+    wait_for("all the tabs fit a desktop's strip: no shade", lambda: strip_shades(a) == {"before": False, "after": False})
     a.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
     try:
         wait_for("the page laid out at phone width", lambda: a.execute_script("return window.innerWidth") == 390)
-        actions = ["search-text", "find-all", "find-next", "add-pictures", "new-tab", "sort-tabs", "merge", "print", "rename-tab", "remove-tab"]
-        off = off_screen(a, actions)
-        check("every action on screen at phone width", not off, f"{off} lie beyond the window's edge")
+        rows = a.execute_script("""const kids = [...document.querySelectorAll('header.bar > *')].filter(e => e.getClientRects().length);
+            const top = Math.max(...kids.map(e => e.getBoundingClientRect().top)), bottom = Math.min(...kids.map(e => e.getBoundingClientRect().bottom));
+            return {oneRow: top < bottom, header: document.querySelector('header.bar').getBoundingClientRect().height,
+                    strip: document.getElementById('tabs-wrap').getBoundingClientRect().bottom};""")
+        check("the header is one row", rows["oneRow"], str(rows))
+        # One row of finger-sized targets; it took 207 px when every action had a button of its own.
+        check("the header and the tab strip leave the screen to the pictures", rows["header"] <= 64 and rows["strip"] <= 124, str(rows))
+        in_row = ["search-text", "find-next", "menu-button", "rename-tab", "remove-tab", "sort-name", "sort-date"]
+        off = off_screen(a, in_row)
+        check("the header's and the tab's controls on screen at phone width", not off, f"{off} lie beyond the window's edge")
         check("nothing wider than the phone", a.execute_script("return document.documentElement.scrollWidth <= window.innerWidth"))
+        check("the menu's actions hidden until asked for", not menu_open(a))
+
+        # By tap: the menu opens with every action on screen; a chosen one closes it.
+        in_menu = ["add-pictures", "new-tab", "sort-tabs", "merge", "print", "menu-find-all", "theme-switch", "show-keys"]
+        a.find_element(By.ID, "menu-button").click()
+        wait_for("a tap opens the menu", lambda: menu_open(a))
+        off = off_screen(a, in_menu)
+        check("every action of the menu on screen", not off, f"{off} lie beyond the window's edge")
+        a.find_element(By.ID, "new-tab").click()
+        dialog_shown(a, "ask", "New tab", "ask-input")
+        check("choosing an action closes the menu", not menu_open(a))
+        key(a, Keys.ESCAPE)
+        dialog_closed(a, "ask", "menu-button")
+        a.find_element(By.ID, "menu-button").click()
+        wait_for("the menu open again", lambda: menu_open(a))
+        a.find_element(By.ID, "tab-title").click()
+        wait_for("a tap elsewhere closes the menu", lambda: not menu_open(a))
+        # The search's Find all, from the menu.
+        type_search(a, "no such picture")
+        a.find_element(By.ID, "menu-button").click()
+        wait_for("the menu open for Find all", lambda: menu_open(a))
+        a.find_element(By.ID, "menu-find-all").click()
+        check("Find all from the menu searches", "No picture matches" in toast(a))
+        type_search(a, Keys.CONTROL, "a", Keys.DELETE)
+
+        # By keyboard: Enter opens it on its first action, arrows go along, Escape closes it.
+        a.execute_script("document.getElementById('menu-button').focus()")
+        key(a, Keys.ENTER)
+        wait_for("Enter opens the menu on its first action", lambda: menu_open(a) and focused(a) == "add-pictures")
+        went = []
+        for k in [Keys.ARROW_DOWN, Keys.ARROW_DOWN, Keys.END, Keys.ARROW_DOWN, Keys.ARROW_UP, Keys.HOME, Keys.ARROW_UP]:
+            key(a, k)
+            went.append(focused(a))
+        check("arrows, Home and End go along the menu and round its ends",
+              went == ["new-tab", "sort-tabs", "show-keys", "add-pictures", "show-keys", "add-pictures", "show-keys"], str(went))
+        key(a, Keys.ESCAPE)
+        wait_for("Escape closes the menu, the keyboard back on its button", lambda: not menu_open(a) and focused(a) == "menu-button")
+        key(a, Keys.ARROW_DOWN)
+        wait_for("down arrow opens the menu too", lambda: menu_open(a) and focused(a) == "add-pictures")
+        key(a, Keys.END, Keys.ENTER)
+        dialog_shown(a, "keys", "Keyboard shortcuts", "keys-close")
+        key(a, Keys.ESCAPE)
+        dialog_closed(a, "keys", "menu-button")
+        check("the menu closed behind the overview", not menu_open(a))
+
+        # The tab strip: a shade at the edge with more tabs; the tab shown is scrolled to.
+        wait_for("more tabs than the phone's width: a shade after", lambda: strip_shades(a) == {"before": False, "after": True})
+        was = shown(a)
+        open_tab(a, tab_names(a)[-1])
+        wait_for("the last tab shown is scrolled into the strip", lambda: tab_in_strip(a))
+        wait_for("at the strip's end the shade is before", lambda: strip_shades(a) == {"before": True, "after": False})
+        open_tab(a, was)
+        wait_for("the tab shown before is scrolled to again", lambda: tab_in_strip(a))
+
         cells(a)[0].click()
         wait_for("a tap opens the large view", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is not None)
         check("the large view's buttons on screen", not off_screen(a, ["viewer-prev", "viewer-next", "viewer-close", "viewer-remove"]),
@@ -706,6 +922,162 @@ def scene_phone_width(a):
         wait_for("its close button closes", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is None)
     finally:
         a.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    wait_for("back at a desktop's width, no shade", lambda: strip_shades(a) == {"before": False, "after": False})
+
+
+# ---- Light and dark, and the overview of the keys ----------------------------------------
+
+# Text that must be read, each against the surface it stands on: the header, the tabs, the
+# grid, the contents, the dialogs and the large view.
+TEXTS = ["header h1", "#album-facts", "#save-state", "#search-text", "#add-pictures", "#find-next",
+         "#tabs .tab[aria-selected='true'] .name", "#tabs .tab[aria-selected='false'] .name", "#tab-title",
+         "#tab-count", "#rename-tab", "#remove-tab", "#grid .cell .file", "#grid .cell .caption", "#contents h2",
+         "#ask-title", "#ask-text", "#ask-input", "#ask-cancel", "#ask-ok", "#chooser-title", "#chooser-list",
+         "#progress-text", "#message-caption", "#message-text", "#keys-title", "#keys-close", "#viewer-name",
+         "#viewer-place", "#search-note", "#selection-count", "#move-to", "#sort-name"]
+
+
+# A colour's contrast with what lies under an element (its backgrounds blended up to the first
+# opaque one), as the accessibility guidelines count it.
+CONTRAST_JS = """
+    const rgba = (c) => { const m = c.match(/[\\d.]+/g).map(Number); return m.length > 3 ? m : [...m, 1]; };
+    const over = (top, under) => { const a = top[3]; return [0, 1, 2].map(i => top[i] * a + under[i] * (1 - a)).concat([1]); };
+    const lum = (c) => { const l = c.slice(0, 3).map(v => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; });
+                         return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2]; };
+    const under = (el) => {
+        const stack = [];
+        for (let e = el; e; e = e.parentElement) {
+            const b = rgba(getComputedStyle(e).backgroundColor);
+            if (b[3] > 0) stack.push(b);
+            if (b[3] >= 1) break;
+        }
+        let c = [255, 255, 255, 1];  // the canvas behind everything
+        for (const b of stack.reverse()) c = over(b, c);
+        return c;
+    };
+    const contrast = (colour, el) => {
+        const bg = under(el), fg = over(rgba(colour), bg);
+        const [x, y] = [lum(fg), lum(bg)].sort((p, q) => q - p);
+        return Math.round(100 * (x + 0.05) / (y + 0.05)) / 100;
+    };
+"""
+
+
+def contrasts(d, selectors):
+    """For each selector, the contrast of its element's text with what lies under it."""
+    return d.execute_script(CONTRAST_JS + """
+        const out = {};
+        for (const sel of arguments[0]) {
+            const el = document.querySelector(sel);
+            out[sel] = el ? contrast(getComputedStyle(el).color, el) : null;
+        }
+        return out;""", selectors)
+
+
+def ring_contrast(d):
+    """The contrast of the keyboard's ring around what has the keyboard with what it is drawn on
+    (an outline lies on the parent; the grid's ring is drawn inside it)."""
+    return d.execute_script(CONTRAST_JS + """
+        const e = document.activeElement, s = getComputedStyle(e);
+        if (e.id === 'grid') return contrast(s.boxShadow.match(/rgba?\\([^)]*\\)/)[0], e);
+        return s.outlineStyle === 'none' ? 0 : contrast(s.outlineColor, e.parentElement);""")
+
+
+def page_theme(d):
+    """The theme the page shows and whether its main surface is dark, as a person sees it."""
+    return d.execute_script("""const c = getComputedStyle(document.querySelector('main')).backgroundColor.match(/\\d+/g).map(Number);
+        return [document.documentElement.dataset.theme, (c[0] + c[1] + c[2]) / 3 < 80 ? 'dark' : 'light',
+                document.getElementById('theme-switch').getAttribute('aria-pressed')];""")
+
+
+def prefer(d, scheme):
+    d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+
+
+def readable(d, scheme):
+    """Every text of TEXTS readable (4.5 to 1), and the keyboard's ring seen (3 to 1) on a button
+    of the header, on a tab and around the grid."""
+    low = {k: v for k, v in contrasts(d, TEXTS).items() if v is None or v < 4.5}
+    check(f"every text readable in {scheme}", not low, str(low))
+    rings = {}
+    for target in ["new-tab", "tab " + shown(d), "grid"]:
+        tab_to(d, target)
+        rings[target] = ring_contrast(d)
+    weak = {k: v for k, v in rings.items() if v < 3}
+    check(f"the keyboard's ring seen in {scheme}", not weak, str(rings))
+
+
+def scene_light_and_dark(a, program, other_album, cache, servers):
+    """The page follows the system's light or dark preference; the switch overrides it, is
+    remembered across a reload and by a server on another port, and a pick equal to the
+    system's is forgotten, so that the page follows the system again."""
+    url = a.current_url
+    open_tab(a, "Travel")
+    try:
+        prefer(a, "light")
+        wait_for("a light system: a light page", lambda: page_theme(a) == ["light", "light", "false"])
+        readable(a, "light")
+        prefer(a, "dark")
+        wait_for("a dark system: a dark page", lambda: page_theme(a) == ["dark", "dark", "true"])
+        readable(a, "dark")
+        a.refresh()
+        wait_for("dark from the first drawing", lambda: tab_names(a) and page_theme(a) == ["dark", "dark", "true"])
+        # The switch: light on a dark system, remembered.
+        a.find_element(By.ID, "theme-switch").click()
+        wait_for("the switch makes it light", lambda: page_theme(a) == ["light", "light", "false"])
+        a.refresh()
+        wait_for("the switch remembered after a reload", lambda: tab_names(a) and page_theme(a) == ["light", "light", "false"])
+        other = Server([program, "serve", other_album], cache)
+        servers.append(other)
+        try:
+            a.get(other.url)
+            wait_for("the switch remembered by a server on another port", lambda: tab_names(a) and page_theme(a) == ["light", "light", "false"])
+        finally:
+            other.stop()
+            servers.remove(other)
+        a.get(url)
+        wait_for("the album again", lambda: tab_names(a))
+        # Back to the system's own: the page follows the system when it changes.
+        a.find_element(By.ID, "theme-switch").click()
+        wait_for("the switch makes it dark", lambda: page_theme(a) == ["dark", "dark", "true"])
+        prefer(a, "light")
+        wait_for("a pick equal to the system's follows the system again", lambda: page_theme(a) == ["light", "light", "false"])
+        a.refresh()
+        wait_for("and nothing is remembered", lambda: tab_names(a) and page_theme(a) == ["light", "light", "false"])
+    finally:
+        a.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+
+
+def scene_shortcuts(a):
+    """"?" shows the page's keys in a dialog that keeps the keyboard as the others do; in a text
+    box "?" is a letter; it opens on no other dialog."""
+    open_tab(a, "Travel")
+    tab_to(a, "grid")
+    key(a, "?")
+    dialog_shown(a, "keys", "Keyboard shortcuts", "keys-close")
+    rows = a.execute_script("""return [...document.querySelectorAll('#keys-list tr')].map(r =>
+        [[...r.querySelectorAll('th kbd')].map(k => k.textContent).join('+'), r.querySelector('td').textContent]);""")
+    check("every line of the overview names its keys and what they do", rows and all(k and w for k, w in rows), str(rows))
+    check("the overview names the key that opens it", ["?", "Show these keys"] in rows, str(rows))
+    key(a, Keys.ESCAPE)
+    dialog_closed(a, "keys", "grid")
+    type_search(a, "?")
+    time.sleep(0.3)
+    check("a ? typed in the search box is a letter", a.find_element(By.ID, "search-text").get_attribute("value") == "?"
+          and a.find_element(By.ID, "keys").get_attribute("open") is None)
+    type_search(a, Keys.CONTROL, "a", Keys.DELETE)
+    tab_to(a, "grid")
+    key(a, Keys.HOME, Keys.ENTER)
+    wait_for("large view open", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is not None)
+    key(a, "?")
+    time.sleep(0.3)
+    check("no overview over another dialog", a.find_element(By.ID, "keys").get_attribute("open") is None)
+    key(a, Keys.ESCAPE)
+    dialog_closed(a, "viewer", "grid")
+    a.find_element(By.ID, "show-keys").click()
+    wait_for("its button opens it", lambda: a.find_element(By.ID, "keys").get_attribute("open") is not None)
+    a.find_element(By.ID, "keys-close").click()
+    dialog_closed(a, "keys", "show-keys")
 
 
 def scene_print(a, downloads):
@@ -886,10 +1258,13 @@ def shoot_tab(d, url, tab, path):
 
 
 def screenshots(server, folder, out):
-    """The README's pictures: the notebook at desktop and at phone width."""
+    """The README's pictures: the notebook at desktop and at phone width, light and dark."""
     d = make_browser(folder, 1280, 800)
     try:
         shoot_tab(d, server.url, "Travel", os.path.join(out, "serve-desktop.png"))
+        prefer(d, "dark")
+        shoot_tab(d, server.url, "Travel", os.path.join(out, "serve-dark.png"))
+        prefer(d, "light")
         # The contents page, with a folder that was moved away and is offered back.
         snow = os.path.join(folder, "pictures", "winter", "Snow")
         moved = os.path.join(folder, "moved-away", "Snow")
@@ -914,8 +1289,17 @@ def screenshots(server, folder, out):
         d.quit()
 
 
+# What a camera writes into its photograph, written into one of the sample pictures.
+CAMERA = {"Exif.Photo.DateTimeOriginal": "2019:06:01 12:30:00", "Exif.Image.Make": "Canon",
+          "Exif.Image.Model": "Canon EOS R6", "Exif.Photo.LensModel": "RF35mm F1.8 MACRO IS STM",
+          "Exif.Photo.ExposureTime": "1/250", "Exif.Photo.FNumber": "28/10",
+          "Exif.Photo.ISOSpeedRatings": "400", "Exif.Photo.FocalLength": "35/1"}
+
+
 def make_albums(program, samples, folder):
     shutil.copytree(samples, os.path.join(folder, "pictures"))
+    subprocess.run(["exiv2", *[f"-Mset {k} {v}" for k, v in CAMERA.items()], "mo",
+                    os.path.join(folder, "pictures", "summer", "Travel", "IMG_0201.JPG")], check=True, capture_output=True)
     trip = os.path.join(folder, "trip.alb")
     album(program, "new", trip)
     album(program, "import", trip, os.path.join(folder, "pictures", "summer"))
@@ -989,6 +1373,10 @@ def main():
         scene_stale_tab(wa, wb, folder)
         scene_keyboard_dialogs(wa, folder)
         scene_missing(wa, folder)
+        moved_to_travel = scene_organize(wa, wb)
+        scene_information(wa)
+        scene_shortcuts(wa)
+        scene_light_and_dark(wa, args.album, paced_album, cache, servers)
         scene_phone_width(wa)
         pdf = scene_print(wa, downloads)
         pages = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout if shutil.which("pdfinfo") else "Pages: 1"
@@ -1007,7 +1395,9 @@ def main():
         check("album serve stops on Ctrl-C", code == 0 and "Stopped" in out, f"{code} {out} {err}")
         shown_json = json.loads(album(args.album, "show", "--json", trip))
         tabs = {t["name"]: t for t in shown_json["tabs"]}
-        check("the album file holds the renamed and new tabs", sorted(tabs, key=str.lower) == ["Later", "Seaside", "summer", "Travel"], str(sorted(tabs)))
+        check("the album file holds the renamed and new tabs", sorted(tabs, key=str.lower) == ["Later", "Picks", "Seaside", "summer", "Travel"], str(sorted(tabs)))
+        check("the picture moved by dragging is in the album file", os.path.basename(tabs["Travel"]["pictures"][-1]["path"]) == moved_to_travel and not tabs["Picks"]["pictures"],
+              str([p["path"] for p in tabs["Travel"]["pictures"]]))
         captions = [pic["caption"] for pic in tabs["Travel"]["pictures"]]
         check("the captions are saved in the album file", captions[:2] == ["Dunes at dawn", "Lighthouse"], str(captions))
         check("the path rewrite is saved", all("/MOVED/BEACH" in pic["path"].upper() for pic in tabs["Seaside"]["pictures"]))

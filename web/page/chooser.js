@@ -137,7 +137,8 @@ async function addPictures() {
   if (!r) return;
   if (r.messages && r.messages.length) showMessages(r.messages);
   const skipped = r.skipped && r.skipped.length ? ` ${r.skipped.length} skipped: ${r.skipped[0]}` : '';
-  toast(`${r.added} picture${r.added === 1 ? '' : 's'} added.${skipped}`);
+  const already = r.summary ? ` ${r.summary}.` : '';
+  toast(`${r.added} picture${r.added === 1 ? '' : 's'} added.${already}${skipped}`);
 }
 
 export function wireChooser() {

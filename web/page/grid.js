@@ -6,6 +6,7 @@ import {album, shownTab} from './album.js';
 import {get, post} from './net.js';
 import {askText} from './dialogs.js';
 import {focusTab} from './tabs.js';
+import {isSelected} from './organize.js';
 
 const PAGE_SIZE = 120;      // pictures fetched at once
 const MIN_CELL = 190;       // the narrowest cell on a wide screen, in pixels
@@ -169,12 +170,14 @@ function fillCell(cell, tabId, i, pic, top) {
   const state = album();
   const key = pic ? `${tabId}:${i}:${pic.key}:${pic.caption}:${pic.missing}` : `${tabId}:${i}:-`;
   const isCurrent = state.current && state.current.tab === state.shown && state.current.pic === i;
-  cell.className = 'cell' + (i === focusIndex ? ' focus' : '') + (isCurrent ? ' current' : '');
+  const chosen = isSelected(i);
+  cell.className = 'cell' + (i === focusIndex ? ' focus' : '') + (isCurrent ? ' current' : '') + (chosen ? ' selected' : '');
+  cell.draggable = true;
   cell.style.width = (layout.cellW - 16) + 'px';
   cell.id = 'cell-' + i;
   cell.setAttribute('role', 'gridcell');
   cell.setAttribute('aria-colindex', (i % layout.cols) + 1);
-  cell.setAttribute('aria-selected', isCurrent ? 'true' : 'false');
+  cell.setAttribute('aria-selected', isCurrent || chosen ? 'true' : 'false');
   if (cell.dataset.key === key) return;
   if (cell.querySelector('input.caption-edit')) return;  // someone is typing in it
   cell.dataset.key = key;
@@ -264,6 +267,9 @@ export async function ensurePicture(i) {
   await loadPage(tab.id, Math.floor(i / PAGE_SIZE) * PAGE_SIZE);
   return pictureAt(i);
 }
+
+// The picture the keyboard is on, in the shown tab.
+export function focusedIndex() { return focusIndex; }
 
 export function setFocus(i) {
   const tab = shownTab();

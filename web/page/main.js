@@ -11,10 +11,16 @@ import {renderTabs, focusTab, wireTabs} from './tabs.js';
 import {renderContents} from './contents.js';
 import {followAlbum, renderTabPage, onOpen, wireGrid} from './grid.js';
 import {openViewer, followViewer, wireViewer} from './viewer.js';
+import {wireTheme} from './theme.js';
+import {wireMenu} from './menu.js';
+import {wireOverflow} from './overflow.js';
+import {wireShortcuts} from './shortcuts.js';
 import {wireFinding} from './finding.js';
 import {wireChooser} from './chooser.js';
 import {wireJobs} from './jobs.js';
 import {wireDialogs} from './dialogs.js';
+import {wireOrganize} from './organize.js';
+import {wireInfo} from './info.js';
 
 // The panel under the tabs: the contents, or the shown tab's pictures.
 function renderPanel(old) {
@@ -41,10 +47,16 @@ async function start() {
   onOpen(openViewer);
   wireTabs();
   wireGrid();
+  wireOrganize();
+  wireInfo();
   wireViewer();
   wireFinding();
   wireChooser();
   wireJobs();
+  wireTheme();
+  wireMenu();
+  wireOverflow();
+  wireShortcuts();
   wireDialogs(() => { if (album()) focusTab(album().shown); });
   const first = await act(() => get('/api/state'));
   if (!first) return;

@@ -34,6 +34,8 @@ async function showInViewer(i) {
   if (img.getAttribute('src') !== src) {
     if (src) img.src = src; else img.removeAttribute('src');
   }
+  // The parts that show more of the picture (its information) follow it.
+  $('viewer').dispatchEvent(new CustomEvent('picture-shown', {detail: {tab: tab.id, pic: i, key: pic.key}}));
   $('viewer-prev').disabled = i === 0;
   $('viewer-next').disabled = i + 1 >= tab.count;
 }

@@ -63,7 +63,7 @@ class OUTSIDE_API NOTEBOOK {
   virtual void forgetTab(TTab* tab);
   virtual void forgetItem(TItem* item);
   // Pictures per printed page for that container at the printer's resolution (at least 1).
-  virtual int perPage(CAN* can, int dpiX, int dpiY, HDC dc);
+  virtual int perPage(CAN* can, int dpiX, int dpiY, platform::HDC dc);
   // Lays out and prints the heading and footer of one picture page.
   virtual void printHeader(TPrinter* printer, int remaining, int page, int total,
                            const char* heading, const char* footer);

@@ -112,8 +112,10 @@ class OUTSIDE_API TItem : public WNDTHING {
 };
 
 // The 32-bit key of a picture file's content (a whole-file checksum), and of a path text.
+namespace vellumoire {
 OUTSIDE_API std::uint32_t pictureKeyOfContent(const void* data, std::size_t length);
 OUTSIDE_API std::uint32_t pictureKeyOfPath(const char* path);
+}  // namespace vellumoire
 
 // Which pictures have one path text, exactly as getPath gives it, found without building each
 // picture's path: a directory entry is compared once for a run of pictures that share it, then

@@ -13,21 +13,23 @@
 // error that lastFileError() reports. The calls are listed once, by group, in env_calls.h.
 //
 // Threads. What may run on several threads at once, in the POSIX Env:
-//  - every file call, ANSI files and host files alike (fileOpen ... hostPath, listDirectory ...
-//    replaceHostFile). The last error is each thread's own: lastFileError() tells the last
-//    file call of the thread that asks. The table of open handles is guarded; a handle may
-//    be used on any thread, by one at a time (its position is the handle's). The share locks hold between two threads as between two programs. A
-//    name's case-blind look-up reads each directory for itself and shares no listing, so that
-//    no look-up sees another's half-made list. refusedForAnotherOpen answers for the last
-//    refusal of any thread.
+//  - every file call, ANSI files and host files alike (fileOpen ... hostPath, listDirectory
+//    ... removeStaleTemporaries). The last error is each thread's own: lastFileError() tells
+//    the last file call of the thread that asks. The table of open handles is guarded; a
+//    handle may be used on any thread, by one at a time (its position is the handle's). The
+//    share locks hold between two threads as between two programs. A name's case-blind
+//    look-up reads each directory for itself and shares no listing, so that no look-up sees
+//    another's half-made list. refusedForAnotherOpen answers for the last refusal of any
+//    thread.
 //  - a save's directory hold (DirectoryHold) is its thread's: the holder's own calls in the
 //    directory go on, another thread's wait as another program's do.
 //  - today and readProfileFile.
 // One thread at a time (the album's): messageBox, setCursor, moduleCreation and the sibling
 // libraries' calls, which the album makes. setEnv is called before the library's first call,
-// when no other thread calls. An Env that wraps another is as safe as its own overrides are:
-// EnvWrapper's forwards add nothing; the tests' fault Env is safe on several threads, their
-// in-memory Env serves one thread.
+// when no other thread calls, and so is driveForFolder (files.h), which maps a drive letter
+// in the process's environment that every name's look-up reads. An Env that wraps another is
+// as safe as its own overrides are: EnvWrapper's forwards add nothing; the tests' fault Env
+// is safe on several threads, their in-memory Env serves one thread.
 
 #include <cstddef>
 #include <cstdint>

@@ -60,7 +60,7 @@
   X(Date, today, (), ())                                                                   \
   X(int, messageBox, (const char* text, const char* caption, unsigned style),              \
     (text, caption, style))                                                                \
-  X(HCURSOR, setCursor, (HCURSOR cursor), (cursor))                                        \
+  X(platform::HCURSOR, setCursor, (platform::HCURSOR cursor), (cursor))                                        \
   X(int, moduleCreation, (const char* name), (name))
 
 // The sibling libraries' hand-overs (env.h).

@@ -65,6 +65,17 @@ OUTSIDE_API std::string hostPath(const char* name);
 // drive name keeps its '\\'). Throws std::bad_alloc when memory runs out to look.
 OUTSIDE_API std::string displayName(const char* name);
 
+// A drive letter whose host directory is `hostFolder` (an absolute host path, UTF-8), so that a
+// file in a folder of any path length has a short library name ("V:\\trip.alb"): a letter
+// already mapped there, else the first of V, U, T, ..., A that maps nothing yet (its
+// ALBUM_DRIVE_ variable is set). 0 when every letter is taken. Call it before any thread but
+// the caller's uses the platform: the mapping is the process's environment.
+OUTSIDE_API char driveForFolder(const std::string& hostFolder);
+
+// The ids of the processes that have the file (a library name) open, as the host lists them
+// (processes of other users it does not show are left out); empty when none can be told.
+OUTSIDE_API std::vector<long> processesHolding(const char* name);
+
 // A save holds the directory of its album for the whole of its replacement: from writing the
 // temporary file to opening the saved album again. No other program (nor another thread) can
 // open, remove or rename a file of that directory meanwhile: its call waits until the hold

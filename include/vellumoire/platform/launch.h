@@ -13,4 +13,7 @@ namespace platform {
 OUTSIDE_API bool launchDetached(const std::vector<std::string>& argv);
 // A write to a closed connection fails with EPIPE instead of ending the process.
 OUTSIDE_API void ignoreBrokenPipes();
+// True when no process of that id runs any more (one that runs, or that this process may not
+// signal, may still be using what it left).
+OUTSIDE_API bool processHasEnded(long process);
 }  // namespace platform

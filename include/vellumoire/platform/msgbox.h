@@ -7,6 +7,6 @@
 
 namespace platform {
 
-OUTSIDE_API int MessageBox(HWND owner, const char* text, const char* caption, unsigned style);
+OUTSIDE_API int MessageBox(platform::HWND owner, const char* text, const char* caption, unsigned style);
 
 }  // namespace platform

@@ -1,8 +1,12 @@
 #pragma once
 // The small vocabulary of the desktop platform that the album library was written for:
-// handle types, flags and constants, with the values the library passes.
+// handle types, flags and constants, with the values the library passes. They live in
+// namespace platform, beside the platform's calls, so that they never meet an includer's own
+// names (or the desktop platform's headers) in the global namespace.
 
 #include <cstdint>
+
+namespace platform {
 
 using BOOL = int;
 using UINT = unsigned;
@@ -48,3 +52,5 @@ constexpr unsigned OF_CREATE = 0x1000;
 constexpr unsigned MODE_ALBUM_READ = OF_READ | OF_SHARE_DENY_WRITE;              // 0x20
 constexpr unsigned MODE_ALBUM_READWRITE = OF_READWRITE | OF_SHARE_DENY_WRITE;    // 0x22
 constexpr unsigned MODE_ALBUM_CREATE = OF_CREATE | OF_SHARE_DENY_WRITE | OF_WRITE;  // 0x1021
+
+}  // namespace platform

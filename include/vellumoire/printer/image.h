@@ -12,6 +12,8 @@
 #include "vellumoire/platform/export.h"
 #include "vellumoire/printer/image_formats.h"
 
+namespace vellumoire {
+
 // Unknown, then one member for each row of image_formats.h.
 enum class ImageFormat {
   Unknown,
@@ -61,3 +63,5 @@ OUTSIDE_API bool readPictureFile(const char* path, std::vector<unsigned char>& d
 // Decoding from a file (ANSI path, through the platform's file door).
 OUTSIDE_API bool decodeImageFile(const char* path, int maxWidth, int maxHeight, Image& out,
                                  std::string& why);
+
+}  // namespace vellumoire

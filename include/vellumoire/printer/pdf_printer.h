@@ -24,6 +24,8 @@
 struct _cairo;
 struct _cairo_surface;
 
+namespace vellumoire {
+
 enum class Paper { Letter, A4 };
 // "A4" or "Letter" without regard to case; false for anything else.
 OUTSIDE_API bool paperFromText(const char* text, Paper& paper);
@@ -34,9 +36,11 @@ struct PdfSettings {
   int dpi = 300;  // device units per inch, 72 to 1200
 };
 
+}  // namespace vellumoire
+
 class OUTSIDE_API PdfPrinter : public TPrinter {
  public:
-  explicit PdfPrinter(const PdfSettings& settings = PdfSettings());
+  explicit PdfPrinter(const vellumoire::PdfSettings& settings = vellumoire::PdfSettings());
   ~PdfPrinter() override;  // an unfinished file is abandoned
 
   // Starts the PDF file (ANSI path). True on success; else why() says what failed.
@@ -48,7 +52,7 @@ class OUTSIDE_API PdfPrinter : public TPrinter {
   void abandon();
   const std::string& why() const { return why_; }
   int pagesWritten() const { return pages_; }
-  const PdfSettings& settings() const { return settings_; }
+  const vellumoire::PdfSettings& settings() const { return settings_; }
 
   void startPage() override;
   void endPage() override;
@@ -61,7 +65,7 @@ class OUTSIDE_API PdfPrinter : public TPrinter {
 
   void textLine(const char* text, double size) override;
   void drawText(int x, int y, const char* text, double size, Align align, int maxWidth) override;
-  void drawImage(int x, int y, int width, int height, const Image& image) override;
+  void drawImage(int x, int y, int width, int height, const vellumoire::Image& image) override;
   void drawFrame(int x, int y, int width, int height) override;
   int pageWidth() const override { return width_; }
   int pageHeight() const override { return height_; }
@@ -77,9 +81,9 @@ class OUTSIDE_API PdfPrinter : public TPrinter {
   void closeSurface(bool report);
   int points(double size) const;  // a size in points as device units
 
-  PdfSettings settings_;
+  vellumoire::PdfSettings settings_;
   int width_ = 0, height_ = 0;
-  HDC device_ = 0;
+  platform::HDC device_ = 0;
   _cairo_surface* surface_ = nullptr;
   _cairo* cr_ = nullptr;
   platform::FileHandle file_ = platform::NO_FILE;

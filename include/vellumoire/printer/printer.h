@@ -12,7 +12,9 @@ struct DeviceContext {
   std::uint16_t hdc;  // the first word is the HDC
 };
 
+namespace vellumoire {
 struct Image;  // vellumoire/printer/image.h
+}  // namespace vellumoire
 
 class OUTSIDE_API TPrinter {
  public:
@@ -42,7 +44,7 @@ class OUTSIDE_API TPrinter {
   // (x, y) is the baseline's left end (Left), middle (Center) or right end (Right); a text
   // wider than maxWidth (when above 0) is cut to fit and ends with an ellipsis.
   virtual void drawText(int x, int y, const char* text, double size, Align align, int maxWidth);
-  virtual void drawImage(int x, int y, int width, int height, const Image& image);
+  virtual void drawImage(int x, int y, int width, int height, const vellumoire::Image& image);
   virtual void drawFrame(int x, int y, int width, int height);
   virtual int pageWidth() const;   // device units
   virtual int pageHeight() const;
@@ -61,7 +63,7 @@ class OUTSIDE_API TPrinter {
   const Grid& grid() const { return grid_; }
 
  protected:
-  void setDevice(HDC dc) { dc_.hdc = static_cast<std::uint16_t>(dc); }
+  void setDevice(platform::HDC dc) { dc_.hdc = static_cast<std::uint16_t>(dc); }
   int mode_ = 0;
 
  private:

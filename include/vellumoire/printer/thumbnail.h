@@ -43,7 +43,7 @@ struct Options {
 // The picture file `path` (an ANSI library path, as the album holds it) upright and scaled to
 // fit within maxWidth x maxHeight pixels, keeping its aspect ratio and never enlarged. False
 // with `why` set when it is no picture we decode (missing, unreadable, damaged, not a picture).
-OUTSIDE_API bool thumbnailOf(const char* path, int maxWidth, int maxHeight, Image& out,
+OUTSIDE_API bool thumbnailOf(const char* path, int maxWidth, int maxHeight, vellumoire::Image& out,
                              std::string& why,
                              Options* options = nullptr);
 
@@ -64,7 +64,7 @@ OUTSIDE_API bool mosaicPng(const std::vector<std::string>& paths, int size, std:
 // lookup of the platform runs and the file is read by plain host calls, so a caller can
 // resolve the name under its own lock and decode on several threads without it.
 OUTSIDE_API bool hostThumbnailOf(const std::string& hostPath, int maxWidth, int maxHeight,
-                                 Image& out, std::string& why, Options* options = nullptr);
+                                 vellumoire::Image& out, std::string& why, Options* options = nullptr);
 OUTSIDE_API bool hostThumbnailPng(const std::string& hostPath, int box, std::string& png,
                                   std::string& why, Options* options = nullptr);
 

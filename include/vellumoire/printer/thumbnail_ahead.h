@@ -44,7 +44,7 @@ class OUTSIDE_API Ahead {
   // The thumbnail of the picture taken next, as thumbnailOf gives it: true with the picture,
   // false with why. `handled` comes back false when the picture is not the next one named
   // (the caller makes it itself); pictures named before it are passed over.
-  bool take(const char* path, int maxWidth, int maxHeight, Image& out, std::string& why,
+  bool take(const char* path, int maxWidth, int maxHeight, vellumoire::Image& out, std::string& why,
             bool& handled);
 
   int workers() const { return static_cast<int>(workers_.size()); }
