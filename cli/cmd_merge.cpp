@@ -1,7 +1,9 @@
 // album merge: albums merged into a target album, tab by tab and without duplicate pictures.
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <ostream>
@@ -16,9 +18,11 @@
 #include "cli/session.h"
 #include "cli/tab_lookup.h"
 #include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/signals.h"
+#include "vellumoire/platform/strings.h"
 #include "vellumoire/meter/meter.h"
 
 using platform::MODE_ALBUM_CREATE;
@@ -44,6 +48,50 @@ int probe(const std::string& path) {
   std::unique_ptr<TAlbum> album(new (std::nothrow) TAlbum(nullptr, path.c_str()));
   if (album == nullptr) return ALBUM_NO_GROUP;
   return album->read(path.c_str(), 0, 0, 1);
+}
+
+// The clash --picture-path would make: two different pictures of the sources (another path
+// and another key: not the one file twice) given one path, the directory and the file name
+// they share, letter case aside as the album finds files. "" when there is none, or when a
+// source cannot be read (the merge tells that itself). Texts are ANSI.
+std::string picturePathClash(const std::vector<std::string>& sources, const std::string& dir) {
+  struct Seen {
+    std::string path;
+    std::uint32_t key;
+  };
+  std::map<std::string, Seen> byName;  // the file name upper-cased -> its first picture
+  for (const std::string& source : sources) {
+    OpenAlbum open;
+    if (open.openToRead(source) != ALBUM_OK || open.album() == nullptr) return "";
+    CAN* tabs = open.album()->getCurrentTabCan();
+    for (int i = 0; tabs != nullptr && i < tabs->count(); ++i) {
+      CAN* pictures = static_cast<TTab*>(tabs->at(i))->getCan();
+      for (int j = 0; pictures != nullptr && j < pictures->count(); ++j) {
+        auto* picture = static_cast<TItem*>(pictures->at(j));
+        char text[PATH_TEXT_SIZE];
+        picture->getPath(text, sizeof text);
+        std::string path = text;
+        std::size_t cut = path.find_last_of("\\/");
+        std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+        std::string key = name, folded = path;
+        platform::AnsiUpper(key.data());
+        platform::AnsiUpper(folded.data());
+        auto [seen, fresh] = byName.emplace(key, Seen{path, picture->key()});
+        if (fresh || seen->second.key == picture->key()) continue;
+        std::string joined = dir;
+        if (!joined.empty() && joined.back() != '\\' && joined.back() != '/') joined += '\\';
+        joined += name;
+        std::string other = seen->second.path;
+        platform::AnsiUpper(other.data());
+        if (other == folded) continue;
+        return "--picture-path would give two different pictures one path: " +
+               app::displayPath(seen->second.path) + " and " + app::displayPath(path) +
+               " would both be " + app::displayPath(joined) +
+               "; nothing was changed";
+      }
+    }
+  }
+  return "";
 }
 
 struct Counts {
@@ -83,7 +131,8 @@ class MergeCommand : public Command {
     arguments.required("SOURCE", sources_, "The albums merged, in this order");
     arguments.optional("--picture-path", picturePath_,
                        "Give every picture of the sources a path in this directory, its file "
-                       "name kept (only the paths change: the files are not moved)");
+                       "name kept (only the paths change: the files are not moved); refused when two "
+                       "different pictures would get one path");
     arguments.flag("--force", force_,
                    "Replace a TARGET that exists but cannot be read as an album");
   }
@@ -105,6 +154,14 @@ class MergeCommand : public Command {
     std::string picturePath;
     if (!picturePath_.empty() && !directoryPath(context, picturePath_, picturePath))
       return EXIT_USAGE;
+
+    if (!picturePath.empty()) {
+      std::string clash = picturePathClash(sources, picturePath);
+      if (!clash.empty()) {
+        reportError(context, clash);
+        return EXIT_USAGE;
+      }
+    }
 
     bool made = false;
     std::string replaced;  // words for a target that --force replaces: its own failure

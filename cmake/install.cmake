@@ -12,7 +12,7 @@ install(TARGETS album album_outside EXPORT VellumoireAlbumTargets
 
 # The public face: include/vellumoire/ and nothing else, but for the headers that only the
 # project's own programs use (tools/test-install.sh reads this list from the cache).
-set(ALBUM_PROGRAM_HEADERS meter/terminal_meter.h platform/held_folder.h platform/launch.h
+set(ALBUM_PROGRAM_HEADERS meter/terminal_meter.h platform/launch.h
   platform/signals.h printer/jpeg_encode.h CACHE INTERNAL "Headers of include/vellumoire/ that are not installed")
 set(program_header_rules)
 foreach(header ${ALBUM_PROGRAM_HEADERS})

@@ -1,5 +1,6 @@
-// Folders and files judged by what their open reached: the real path is read from the open
-// descriptor (/proc/self/fd), a folder's entries are opened from the folder's descriptor.
+// The POSIX side of the held folder calls: folders and files judged by what their open
+// reached. The real path is read from the open descriptor (/proc/self/fd), a folder's
+// entries are opened from the folder's descriptor.
 
 #include "vellumoire/platform/held_folder.h"
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "outside/platform/env_posix.h"
 #include "outside/platform/files_internal.h"
 
 namespace platform {
@@ -61,6 +63,8 @@ bool placeOfFd(int fd, const std::string& fallback, HeldPlace& out) {
 }
 
 }  // namespace
+
+namespace posix {
 
 bool openedPlace(const std::string& hostPath, HeldPlace& out) {
   return detail::withoutExceptions(false, [&] {
@@ -118,4 +122,5 @@ bool readHeldFolder(const std::string& hostDir, HeldFolder& out) {
   });
 }
 
+}  // namespace posix
 }  // namespace platform

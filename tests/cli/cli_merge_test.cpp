@@ -224,6 +224,46 @@ TEST_F(CliMerge, NewPicturePathsStillReachThePictures) {
   }
 }
 
+// --picture-path keeps each picture's file name: two different pictures of one name would
+// both get one path there, so the merge is refused before anything is made. The same file
+// under two folders (one key) is one picture there, and merges.
+TEST_F(CliMerge, PicturePathRefusesToGiveTwoPicturesOnePath) {
+  fs::create_directories(dir.host("other"));
+  fs::copy_file(dir.host("pictures/winter/IMG_0002.JPG"), dir.host("other/IMG_0001.JPG"));
+  fs::create_directories(dir.host("copy"));
+  fs::copy_file(dir.host("pictures/summer/IMG_0001.JPG"), dir.host("copy/IMG_0001.JPG"));
+  std::string first = dir.host("first.alb");
+  ASSERT_EQ(AlbumBuilder()
+                .tab("A")
+                .picture(fixture::libraryPath(dir.host("pictures/summer/IMG_0001.JPG")))
+                .saveMerge(fixture::libraryPath(first)),
+            ALBUM_OK);
+  struct Case {
+    const char* what;
+    const char* second;  // the second source's picture
+    int code;
+  } cases[] = {
+      {"another picture of that name", "other/IMG_0001.JPG", 64},
+      {"the same file in another folder", "copy/IMG_0001.JPG", 0},
+  };
+  for (const Case& c : cases) {
+    std::string second = dir.host("second.alb"), target = dir.host("flat.alb");
+    fs::remove(second);
+    fs::remove(target);
+    ASSERT_EQ(AlbumBuilder()
+                  .tab("B")
+                  .picture(fixture::libraryPath(dir.host(c.second)))
+                  .saveMerge(fixture::libraryPath(second)),
+              ALBUM_OK);
+    Result r = album({"merge", target, first, second, "--picture-path", dir.host("flat")});
+    EXPECT_EQ(r.code, c.code) << c.what << "\n" << r.err;
+    if (c.code == 0) continue;
+    EXPECT_NE(r.err.find("would give two different pictures one path"), std::string::npos)
+        << c.what << "\n" << r.err;
+    EXPECT_FALSE(fs::exists(target)) << c.what;
+  }
+}
+
 TEST_F(CliMerge, ChpathRefusals) {
   std::string before = contentOf(summer);
   struct Case {

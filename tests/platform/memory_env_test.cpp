@@ -93,6 +93,20 @@ TEST(MemoryEnvHostFiles, FoldersFilesAndReplacementsAsOnDisk) {
   EXPECT_TRUE(listed[0].isDirectory);
   EXPECT_FALSE(platform::replaceHostFile("/x/y", "z", 1, 0600));
   EXPECT_EQ(platform::lastFileError(), EISDIR);
+  // A held folder: the names as given (no links here), each entry with its kind.
+  platform::HeldFolder held;
+  memory.files.put("\\x\\p.jpg", "p");
+  ASSERT_TRUE(platform::readHeldFolder("/x", held));
+  EXPECT_EQ(held.realPath, "/x");
+  ASSERT_EQ(held.entries.size(), 2u);
+  EXPECT_TRUE(held.entries[0].place.isRegular);
+  EXPECT_TRUE(held.entries[1].place.isDirectory);
+  EXPECT_EQ(strcasecmp(held.entries[0].place.realPath.c_str(), "/x/p.jpg"), 0);
+  EXPECT_FALSE(platform::readHeldFolder("/x/p.jpg", held));
+  EXPECT_EQ(platform::lastFileError(), ENOTDIR);
+  platform::HeldPlace place;
+  EXPECT_FALSE(platform::openedPlace("/x/none", place));
+  EXPECT_EQ(platform::lastFileError(), ENOENT);
 
   // A replacement in one step: an open of the old file reads the old bytes to its end.
   platform::FileHandle old = platform::fileOpen("\\A\\B.TXT", MODE_ALBUM_READ);

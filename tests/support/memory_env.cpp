@@ -424,6 +424,35 @@ bool MemoryEnv::hostFileInfo(const std::string& hostPath, platform::HostFileInfo
   return done(ENOMEM), false;
 }
 
+bool MemoryEnv::openedPlace(const std::string& hostPath, platform::HeldPlace& out) try {
+  out = platform::HeldPlace();
+  platform::HostFileInfo info;
+  if (!hostFileInfo(hostPath, info)) return false;
+  out.realPath = hostPath;
+  out.isDirectory = info.folder;
+  out.isRegular = info.regular;
+  return true;
+} catch (const std::bad_alloc&) {
+  return done(ENOMEM), false;
+}
+
+bool MemoryEnv::readHeldFolder(const std::string& hostDir, platform::HeldFolder& out) try {
+  out = platform::HeldFolder();
+  platform::HeldPlace folder;
+  if (!openedPlace(hostDir, folder)) return false;
+  if (!folder.isDirectory) return done(ENOTDIR), false;
+  std::vector<platform::DirEntry> entries;
+  if (!listDirectory(hostDir, entries)) return false;
+  out.realPath = hostDir;
+  const std::string prefix = !hostDir.empty() && hostDir.back() == '/' ? hostDir : hostDir + "/";
+  for (const platform::DirEntry& e : entries)
+    out.entries.push_back({e.name, {prefix + e.name, e.isDirectory, !e.isDirectory}});
+  done(0);
+  return true;
+} catch (const std::bad_alloc&) {
+  return done(ENOMEM), false;
+}
+
 bool MemoryEnv::makeHostFolders(const std::string& hostPath, unsigned) try {
   std::string key = keyOfHost(hostPath);
   if (key.empty()) return done(ENOENT), false;

@@ -9,7 +9,8 @@
 // conversion tells apart are one file here. There are no directories: a name is its text,
 // and the directory sync does nothing. hostPath gives the name with '/' separators in UTF-8,
 // which the host file calls (listDirectory, readHostFile, hostFileInfo, makeHostFolders,
-// replaceHostFile, removeStaleTemporaries) take back. A folder is there when a file's name lies below it or
+// replaceHostFile, removeStaleTemporaries, openedPlace, readHeldFolder) take back; a held
+// place's real path is the name as given (there are no links). A folder is there when a file's name lies below it or
 // makeHostFolders made it; a file's modification time is a count of the Env's changes (every
 // put, write, emptying and replacement is one later than the last), so that no change goes
 // unseen, and its inode is its own for as long as it lives. A profile is the file of its name
@@ -68,6 +69,8 @@ class MemoryEnv final : public platform::EnvWrapper {
   bool replaceHostFile(const std::string& hostPath, const void* data, std::size_t size,
                        unsigned mode) override;
   int removeStaleTemporaries(const std::string& hostFolder) override;
+  bool openedPlace(const std::string& hostPath, platform::HeldPlace& out) override;
+  bool readHeldFolder(const std::string& hostDir, platform::HeldFolder& out) override;
   int holdDirectory(const char* name) override;
   void releaseDirectory(int token) override;
   bool readProfileFile(const char* profileName, platform::PieceSink& sink) override;

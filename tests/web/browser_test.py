@@ -723,7 +723,9 @@ def scene_organize(a, b):
     answer_dialog(a, "Picks")
     wait_for("Picks made in both windows", lambda: "Picks" in tab_names(b))
     open_tab(a, "Later")
-    later = wait_for("Later drawn", lambda: cell_files(a) if len(cell_files(a)) == 3 else None)
+    # Drawn means every cell holds its picture: a cell still waiting for its page has no name
+    # and takes no click.
+    later = wait_for("Later drawn", lambda: (lambda f: f if len(f) == 3 and all(f) else None)(cell_files(a)))
     click_cell(a, 0, Keys.CONTROL)
     click_cell(a, 2, Keys.SHIFT)
     wait_for("Ctrl+click and Shift+click select a range", lambda: selected_files(a) == later)

@@ -14,7 +14,7 @@
 //
 // Threads. What may run on several threads at once, in the POSIX Env:
 //  - every file call, ANSI files and host files alike (fileOpen ... hostPath, listDirectory
-//    ... removeStaleTemporaries). The last error is each thread's own: lastFileError() tells
+//    ... readHeldFolder). The last error is each thread's own: lastFileError() tells
 //    the last file call of the thread that asks. The table of open handles is guarded; a
 //    handle may be used on any thread, by one at a time (its position is the handle's). The
 //    share locks hold between two threads as between two programs. A name's case-blind

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vellumoire/platform/files.h"
+#include "vellumoire/platform/held_folder.h"
 #include "vellumoire/platform/wintypes.h"
 
 // The library's files by ANSI name (files.h): each call sets the error that lastFileError()
@@ -52,7 +53,9 @@
   X(bool, replaceHostFile,                                                                 \
     (const std::string& hostPath, const void* data, std::size_t size, unsigned mode),      \
     (hostPath, data, size, mode))                                                          \
-  X(int, removeStaleTemporaries, (const std::string& hostFolder), (hostFolder))
+  X(int, removeStaleTemporaries, (const std::string& hostFolder), (hostFolder))           \
+  X(bool, openedPlace, (const std::string& hostPath, HeldPlace& out), (hostPath, out))     \
+  X(bool, readHeldFolder, (const std::string& hostDir, HeldFolder& out), (hostDir, out))
 
 // The desktop's services (env.h says what each does).
 #define VELLUMOIRE_ENV_DESKTOP_CALLS(X)                                                    \

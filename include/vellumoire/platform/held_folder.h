@@ -31,6 +31,7 @@ struct HeldFolder {
   std::vector<HeldEntry> entries;  // sorted by name, without "." and ".."
 };
 
+// Calls of the Env in force (env_calls.h), as the other host file calls.
 // False (with the file error set) when the host path cannot be opened.
 OUTSIDE_API bool openedPlace(const std::string& hostPath, HeldPlace& out);
 // False (with the file error set) when the host path cannot be opened as a folder or read.
