@@ -1,6 +1,8 @@
 #include "web/session.h"
 
+#include <chrono>
 #include <new>
+#include <thread>
 
 #include "app/status_words.h"
 #include "app/text.h"
@@ -195,7 +197,18 @@ Reply AlbumSession::changed(Reply reply, bool save) {
 }
 
 Json AlbumSession::state() {
-  std::lock_guard<std::mutex> hold(mutex_);
+  // A change holds the album for moments; a job for as long as it runs. Wait a little for the
+  // album, then answer with the state made last rather than keep the page waiting.
+  for (int tries = 0; tries < 25; ++tries) {
+    std::unique_lock<std::mutex> hold(mutex_, std::try_to_lock);
+    if (hold.owns_lock()) return stateLocked();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  {
+    std::lock_guard<std::mutex> hold(lastStateLock_);
+    if (!lastState_.is_null()) return lastState_;
+  }
+  std::lock_guard<std::mutex> hold(mutex_);  // no state made yet: nothing to answer but a new one
   return stateLocked();
 }
 
@@ -227,7 +240,7 @@ Json AlbumSession::stateLocked() {
   std::string title = path_;
   std::size_t cut = title.find_last_of("\\/");
   if (cut != std::string::npos) title = title.substr(cut + 1);
-  return Json{{"version", version_},
+  Json state{{"version", version_},
               {"dataVersion", dataVersion_},
               {"album", app::utf8(title)},
               {"path", app::displayPath(path_)},
@@ -239,6 +252,9 @@ Json AlbumSession::stateLocked() {
               {"pictures", album_ == nullptr ? 0 : album_->getNumberImages()},
               {"saved", Json{{"ok", save_.ok}, {"message", save_.message},
                              {"version", save_.version}}}};
+  std::lock_guard<std::mutex> hold(lastStateLock_);
+  lastState_ = state;
+  return state;
 }
 
 void AlbumSession::publishLocked() {

@@ -84,7 +84,9 @@ class AlbumSession {
   // What every page shows: the tabs, what the view shows, the save state. Locks. The state
   // pushed after a change, and the one its answer carries, hold "tabs" only when the change
   // made the list of tabs (names, counts, order) other than before; "tabsVersion" tells which
-  // list a state goes with, so that a page that missed one asks for the whole state.
+  // list a state goes with, so that a page that missed one asks for the whole state. While a
+  // long job (a print, a merge) holds the album, the state last made is answered instead, so
+  // that a page opened meanwhile is drawn at once; the job's end pushes the new one.
   Json state();
 
   // Reading (`tab` is a tab's identity here and below).
@@ -167,6 +169,8 @@ class AlbumSession {
   void publishLocked();
 
   std::mutex mutex_;
+  std::mutex lastStateLock_;  // guards lastState_, which is read without the album's lock
+  Json lastState_;            // the whole state as stateLocked made it last
   MessageCatch messages_;  // made before the album is opened, gone after it is closed
   WebNotebook view_;
   TAlbum* album_ = nullptr;

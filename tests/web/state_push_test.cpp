@@ -91,4 +91,19 @@ TEST_F(PushedState, CarriesTheTabsOnlyWhenTheyChanged) {
   }
 }
 
+// A page opened while a long job holds the album (a print of thousands of pictures) is not
+// kept waiting for the job's end: it gets the state made last, the whole of it.
+TEST_F(PushedState, IsAnsweredWhileAJobHoldsTheAlbum) {
+  const int beach = tab("Beach");
+  ASSERT_GE(beach, 0);
+  ASSERT_EQ(session.renameTab(beach, "Shore").status, 200);
+  web::Json whileHeld;
+  session.withLock([&] { whileHeld = session.state(); });
+  ASSERT_TRUE(whileHeld.contains("tabs")) << whileHeld.dump();
+  bool shore = false;
+  for (const auto& t : whileHeld["tabs"]) shore = shore || t["name"] == "Shore";
+  EXPECT_TRUE(shore) << whileHeld.dump();
+  EXPECT_EQ(whileHeld["version"], session.state()["version"]);
+}
+
 }  // namespace
