@@ -57,6 +57,23 @@ std::string anotherProgram(const std::string& ansiPath) {
   return std::string(ANOTHER_PROGRAM) + (n == 1 ? " (process " : " (processes ") + ids + ")";
 }
 
+// What the disk said when a save failed (platform::takeFailureCause), in words; "" when it
+// said nothing that tells.
+std::string failureCauseWords(int cause) {
+  switch (cause) {
+    case ENOSPC:
+    case EDQUOT: return "the disk is full";
+    case EACCES:
+    case EPERM: return "no permission to list or write in the album's folder";
+    case EROFS: return "the file system is read-only";
+    case EIO: return "the disk reported an input/output error";
+    case ENOTUNIQ:
+      return "the folder holds files whose names differ only in letter case, and the save "
+             "cannot tell which one is the album's";
+    default: return "";
+  }
+}
+
 // Why a save may have been refused, when another program's open was the cause.
 std::string refusalByAnotherProgram(const std::string& ansiPath) {
   if (platform::refusedForAnotherOpen(ansiPath.c_str())) return anotherProgram(ansiPath);
@@ -114,6 +131,7 @@ std::string statusWords(int status, const std::string& ansiPath) {
         return "was not saved: the folder's path is too long for the save's temporary file "
                "(at most 68 characters before the album's name)";
       std::string cause = refusalByAnotherProgram(ansiPath);
+      if (cause.empty()) cause = failureCauseWords(platform::takeFailureCause());
       return cause.empty() ? "was not saved" : "was not saved: " + cause;
     }
     case ALBUM_NO_NAME:

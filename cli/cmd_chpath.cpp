@@ -89,6 +89,7 @@ class ChpathCommand : public Command {
     int found = app::picturesFound(*read.album);
     if (found < 0) return finish(context, app::Outcome::fail(app::Kind::OutOfMemory, app::NOT_CHANGED));
     if (!plan.moves.empty()) {
+      platform::takeFailureCause();
       int status = read.album->saveMerge(album.c_str(), 0, 1);
       if (status != ALBUM_OK) {
         reportError(context, album_ + ": " + app::statusWords(status, album));

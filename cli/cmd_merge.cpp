@@ -190,6 +190,7 @@ class MergeCommand : public Command {
     std::string targetText = into;  // the entry point may not keep the caller's text
     platform::watchInterrupts();
     TMetrDlg::Factory previous = context.terminal ? nullptr : TMetrDlg::setFactory(makeQuietMeter);
+    platform::takeFailureCause();  // what the disk says from here on tells why a save failed
     MERGEALBUMS(targetText.data(), list.data(), static_cast<int>(list.size()),
                 picturePath.empty() ? nullptr : picturePath.data(), 0, 0, &status);
     if (!context.terminal) TMetrDlg::setFactory(previous);

@@ -252,6 +252,7 @@ int OpenAlbum::save(Context& context) {
     reportError(context, app::displayPath(path_) + ": not saved, because the album could not be read");
     return ALBUM_NOT_SAVED;
   }
+  platform::takeFailureCause();  // what the disk says from here on tells why a save failed
   int status = album_->save(0, path_.c_str(), 0);
   if (status == ALBUM_OK && album_->writable == 0) {
     // The file holds the album; only the hold on it afterwards failed.

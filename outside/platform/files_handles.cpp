@@ -14,6 +14,7 @@ namespace platform {
 namespace {
 
 thread_local int lastError = 0;
+thread_local int lastCause = 0;  // see takeFailureCause
 
 std::mutex guard;  // the table and the refusal; a std::mutex neither allocates nor throws here
 
@@ -43,6 +44,12 @@ bool makeRoomFor(int fd) {
 
 }  // namespace
 
+int takeFailureCause() {
+  int cause = lastCause;
+  lastCause = 0;
+  return cause;
+}
+
 namespace posix {
 
 int lastFileError() { return lastError; }
@@ -51,7 +58,14 @@ int lastFileError() { return lastError; }
 
 namespace detail {
 
-void setFileError(int error) { lastError = error; }
+void setFileError(int error) {
+  lastError = error;
+  // The causes a failed save is told by: kept until asked again, whatever succeeds meanwhile
+  // (the album takes its own file back after a failed save, and that open succeeds).
+  if (error == ENOSPC || error == EDQUOT || error == EACCES || error == EPERM || error == EROFS ||
+      error == EIO || error == ENOTUNIQ)
+    lastCause = error;
+}
 
 void noteRefusal(const std::string& host) {
   std::lock_guard<std::mutex> lock(guard);

@@ -64,6 +64,7 @@ bool exists(const std::string& host) {
 // Calls visit(hostName) for each entry of dir but "." and "..". False when dir cannot be read.
 template <class Visit>
 bool forEachEntry(const std::string& dir, Visit&& visit) {
+  errno = 0;
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (d == nullptr) return false;
   try {
@@ -116,11 +117,19 @@ int findOem(const std::string& dir, const std::string& part, std::string& found)
     return 0;
   }
   int matches = 0;
-  forEachEntry(dir, [&](const std::string& entry) {
+  bool listed = forEachEntry(dir, [&](const std::string& entry) {
     std::string ansi;
     if (!ansiSpelling(entry, ansi) || oemFromAnsi(upperAnsi(ansi)) != part) return;
     if (matches++ == 0) found = entry;
   });
+  // A folder that cannot be listed (entered but not read, an I/O error) cannot tell which of
+  // its files the upper-cased name means: the name used as it stands would reach another file
+  // (A.ALB beside a.alb), so the call is refused with the listing's error.
+  if (!listed) {
+    int error = errno != 0 ? errno : EIO;
+    found.clear();
+    return error;
+  }
   if (matches > 1) {
     found.clear();
     return ENOTUNIQ;

@@ -33,7 +33,9 @@ int resolveAnsiName(const char* name, std::string& host);
 // file. A component that matches nothing is spelled with OemToAnsi (a new file gets that
 // spelling). When a component matches several entries (trip.alb and TRIP.ALB, or š.alb and
 // s.alb) the OEM name cannot tell which one the library meant: ENOTUNIQ, and the caller does
-// nothing, rather than delete or replace the wrong file. 0, ENOENT as above, or ENOTUNIQ.
+// nothing, rather than delete or replace the wrong file. A folder on the way that cannot be
+// listed cannot tell either: its error (EACCES, EIO), and the caller does nothing. 0, ENOENT as
+// above, ENOTUNIQ, or the listing's error.
 int resolveOemName(const char* oemName, std::string& host);
 
 // Both names of a rename, each as resolveOemName resolves it; the directory that both name in

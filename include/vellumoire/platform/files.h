@@ -46,6 +46,10 @@ OUTSIDE_API bool sameFile(const char* a, const char* b);
 // fsync of the directory that holds name; 0 on success
 OUTSIDE_API int syncDirectoryOf(const char* name);
 OUTSIDE_API int lastFileError();
+// The last of the causes a failed save is told by (ENOSPC, EDQUOT, EACCES, EPERM, EROFS, EIO,
+// ENOTUNIQ) that a file call on this thread met since the last ask, 0 when none; asking clears
+// it. Unlike lastFileError, a later call that succeeds does not clear it.
+OUTSIDE_API int takeFailureCause();
 
 // Whether the last call refused on this file was refused because another open held it (an
 // open, or a removal or rename of or onto it, failing with EBUSY), with no open of it for

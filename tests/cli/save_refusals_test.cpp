@@ -1,0 +1,51 @@
+// The disk's own refusals of a save: a failed save says why (here: no permission), and nothing
+// reports success unless the album's own file holds the change. A folder that can be entered but not listed
+// cannot tell which file the save's upper-cased names mean: the save is refused, rather than
+// made into A.ALB beside a.alb.
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "tests/cli/cli_fixture.h"
+
+namespace {
+
+class SaveRefusalsTest : public CliTest {};
+
+TEST_F(SaveRefusalsTest, AFolderThatCannotBeListedRefusesTheSave) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs to drop to another user";
+  fs::path folder = dir_ / "hidden";
+  fs::create_directories(folder);
+  std::string album = (folder / "a.alb").string();
+  ASSERT_EQ(run({"new", album}).code, 0);
+  writeJpeg(at("a.jpg"), 1);
+  ASSERT_EQ(run({"add", album, "Trip", at("a.jpg")}).code, 0);
+  std::string before = bytes(album);
+  constexpr uid_t NOBODY = 65534;
+  ASSERT_EQ(chown(folder.c_str(), NOBODY, NOBODY), 0);
+  ASSERT_EQ(chown(album.c_str(), NOBODY, NOBODY), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0311), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  std::fflush(nullptr);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(NOBODY) != 0 || setuid(NOBODY) != 0) _exit(90);
+    Ran r = run({"caption", album, "Trip", "1", "sea"});
+    bool said = r.err.find("was not saved: no permission to list or write") != std::string::npos;
+    _exit(r.code == 0 ? 91 : r.out.empty() && said ? 0 : 92);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  chmod(folder.c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "91: reported success; 92: did not say why";
+  EXPECT_EQ(bytes(album), before);
+  EXPECT_FALSE(fs::exists(folder / "A.ALB"));
+  EXPECT_FALSE(fs::exists(folder / "QKVER10.TMP"));
+}
+
+}  // namespace
