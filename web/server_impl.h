@@ -120,6 +120,8 @@ struct WebServer::Impl {
   HttpAnswer reorderPictures(const Fields& f);
   HttpAnswer sortPictures(const Fields& f);
   HttpAnswer pictureFacts(const Fields& f);
+  HttpAnswer undo(const Fields& f);
+  HttpAnswer redo(const Fields& f);
   HttpAnswer findAll(const Fields& f);
   HttpAnswer findNext(const Fields& f);
   HttpAnswer rewrite(const Fields& f);

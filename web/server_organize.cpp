@@ -119,4 +119,7 @@ HttpAnswer WebServer::Impl::pictureFacts(const Fields& f) {
                               {"path", facts.hostPath}});
 }
 
+HttpAnswer WebServer::Impl::undo(const Fields&) { return replyOf(session.undo()); }
+HttpAnswer WebServer::Impl::redo(const Fields&) { return replyOf(session.redo()); }
+
 }  // namespace web

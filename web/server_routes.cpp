@@ -63,6 +63,8 @@ const I::Route kRoutes[] = {
     {"POST", "/api/pictures/reorder", Lane::Album, &I::reorderPictures},
     {"POST", "/api/pictures/sort", Lane::Album, &I::sortPictures},
     {"GET", "/api/facts", Lane::Pictures, &I::pictureFacts},
+    {"POST", "/api/undo", Lane::Album, &I::undo},
+    {"POST", "/api/redo", Lane::Album, &I::redo},
     {"POST", "/api/find", Lane::Album, &I::findAll},
     {"POST", "/api/next", Lane::Album, &I::findNext},
     {"POST", "/api/rewrite", Lane::Album, &I::rewrite},

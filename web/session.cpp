@@ -250,6 +250,8 @@ Json AlbumSession::stateLocked() {
               {"shown", shown},
               {"current", std::move(current)},
               {"pictures", album_ == nullptr ? 0 : album_->getNumberImages()},
+              {"undo", undo_.empty() ? std::string() : undo_.back().label},
+              {"redo", redo_.empty() ? std::string() : redo_.back().label},
               {"saved", Json{{"ok", save_.ok}, {"message", save_.message},
                              {"version", save_.version}}}};
   std::lock_guard<std::mutex> hold(lastStateLock_);

@@ -126,6 +126,13 @@ class AlbumSession {
                         const PictureKey* before);
   // The tab's pictures sorted by "name" or "date".
   Reply sortPictures(int tab, const std::string& by);
+  // Taking the page's changes back and making them again (captions, renames, pictures
+  // removed, moved, copied, reordered or sorted), each by the album's own operations and
+  // saved as any change; at least 50 steps while the server runs. A step whose pictures are
+  // gone since (another change that cannot be taken back) is refused and dropped.
+  Reply undo();
+  Reply redo();
+
   // The library path of the picture at its place, checked against its key, for reading its
   // metadata without the lock. False when the place holds no picture of that key.
   bool pictureLibraryPath(int tab, int pic, std::uint32_t key, std::string& ansiPath);
@@ -168,7 +175,32 @@ class AlbumSession {
   Json stateLocked();
   void publishLocked();
 
+  // A picture as it was, for taking a change back.
+  struct Shot {
+    std::string path;     // ANSI path text
+    std::string caption;  // ANSI
+    std::uint32_t key = 0;
+    int index = 0;
+  };
+  // One change the page made, as what it changed from and to.
+  struct Step {
+    enum class Kind { Caption, Rename, Removed, Moved, Copied, Order } kind = Kind::Caption;
+    std::string label;            // "Undo move of 3 pictures"
+    int tab = -1, to = -1;        // tab identities
+    std::string before, after;    // a caption (ANSI) or a tab's name (UTF-8)
+    std::vector<Shot> pictures;   // the pictures it acted on, as they were
+    std::vector<Shot> order, reordered;  // a tab's pictures before and after
+  };
+  Shot shotOf(TTab& tab, TItem& picture) const;
+  std::vector<Shot> shotsOf(TTab& tab) const;
+  TItem* findShot(TTab* tab, const Shot& shot) const;
+  void record(Step step);
+  Reply replay(bool back);
+  bool applyStep(const Step& step, bool back, std::string& why);
+
   std::mutex mutex_;
+  std::vector<Step> undo_, redo_;  // the last step last
+  bool replaying_ = false;
   std::mutex lastStateLock_;  // guards lastState_, which is read without the album's lock
   Json lastState_;            // the whole state as stateLocked made it last
   MessageCatch messages_;  // made before the album is opened, gone after it is closed

@@ -34,8 +34,15 @@ Reply AlbumSession::renameTab(int id, const std::string& utf8Name) {
   TTab* tab = tabById(id);
   if (tab == nullptr) return noSuchTab(id);
   if (Reply r = refusedWhenNul(utf8Name, "A tab's name"); r.status != 200) return r;
+  Step step;
+  step.kind = Step::Kind::Rename;
+  step.tab = id;
+  step.before = app::tabNameOf(*tab);
+  step.after = utf8Name;
+  step.label = "rename of tab " + step.before;
   if (app::Outcome renamed = app::renameTab(*album_, *tab, utf8Name); !renamed.done())
     return Reply::of(renamed);
+  record(std::move(step));
   view_.note("rename", true, false, false);
   return changed(Reply());
 }
@@ -80,8 +87,16 @@ Reply AlbumSession::setCaption(int tab, int pic, std::uint32_t key, const std::s
   TItem* picture = pictureAt(owner, pic, key);
   if (picture == nullptr) return Reply::error(404, "That picture is no longer there.");
   if (Reply r = refusedWhenNul(utf8Text, "A caption"); r.status != 200) return r;
+  Step step;
+  step.kind = Step::Kind::Caption;
+  step.tab = tab;
+  step.pictures.push_back(shotOf(*owner, *picture));
+  step.before = step.pictures.front().caption;
+  step.label = "caption";
   if (app::Outcome captioned = app::setCaption(*album_, *picture, utf8Text); !captioned.done())
     return Reply::of(captioned);
+  step.after = shotOf(*owner, *picture).caption;
+  record(std::move(step));
   view_.note("caption", false, true, false);
   return changed(Reply());
 }
@@ -146,7 +161,13 @@ Reply AlbumSession::removePicture(int id, int pic, std::uint32_t key) {
   if (tab == nullptr) return noSuchTab(id);
   TItem* picture = pictureAt(tab, pic, key);
   if (picture == nullptr) return Reply::error(404, "That picture is no longer there.");
+  Step step;
+  step.kind = Step::Kind::Removed;
+  step.tab = id;
+  step.pictures.push_back(shotOf(*tab, *picture));
+  step.label = "removal of a picture";
   app::removePicture(*album_, view_, *tab, *picture);  // picture is destroyed: not used again
+  record(std::move(step));
   return changed(Reply());
 }
 

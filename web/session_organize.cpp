@@ -47,6 +47,13 @@ Reply AlbumSession::placePictures(int id, const std::vector<PictureKey>& named, 
   std::vector<TItem*> pictures;
   Reply refusal;
   if (!picturesAt(tab, named, pictures, refusal)) return refusal;
+  // Which of them go: those whose path the tab does not hold yet.
+  Step step;
+  step.kind = move ? Step::Kind::Moved : Step::Kind::Copied;
+  step.tab = id;
+  step.to = toId;
+  std::vector<Shot> named_;
+  for (TItem* p : pictures) named_.push_back(shotOf(*tab, *p));
   Json messages = Json::array();
   app::Placed placed;
   messages_.catchInto(&messages);
@@ -55,6 +62,13 @@ Reply AlbumSession::placePictures(int id, const std::vector<PictureKey>& named, 
   messages_.catchInto(nullptr);
   // One picture refused is the album's own refusal, told in its message.
   if (!outcome.done() && outcome.kind != app::Kind::Conflict) return Reply::of(outcome);
+  if (placed.placed > 0) {
+    for (const Shot& shot : named_)
+      if (findShot(to, shot) != nullptr && (!move || findShot(tab, shot) == nullptr)) step.pictures.push_back(shot);
+    step.label = std::string(move ? "move" : "copy") + " of " + std::to_string(step.pictures.size()) +
+                 (step.pictures.size() == 1 ? " picture" : " pictures");
+    record(std::move(step));
+  }
   Reply reply;
   reply.body = Json{{"placed", placed.placed},
                     {"already", placed.already.size()},
@@ -72,7 +86,13 @@ Reply AlbumSession::removePictures(int id, const std::vector<PictureKey>& named)
   std::vector<TItem*> pictures;
   Reply refusal;
   if (!picturesAt(tab, named, pictures, refusal)) return refusal;
+  Step step;
+  step.kind = Step::Kind::Removed;
+  step.tab = id;
+  for (TItem* picture : pictures) step.pictures.push_back(shotOf(*tab, *picture));
+  step.label = "removal of " + std::to_string(pictures.size()) + (pictures.size() == 1 ? " picture" : " pictures");
   for (TItem* picture : pictures) app::removePicture(*album_, view_, *tab, *picture);  // destroyed
+  record(std::move(step));
   Reply reply;
   reply.body["removed"] = pictures.size();
   return changed(std::move(reply));
@@ -90,8 +110,15 @@ Reply AlbumSession::reorderPictures(int id, const std::vector<PictureKey>& named
   TItem* at = nullptr;
   if (before != nullptr && (at = pictureAt(tab, before->pic, before->key)) == nullptr)
     return Reply::error(404, "The place named is no longer there.");
+  Step step;
+  step.kind = Step::Kind::Order;
+  step.tab = id;
+  step.order = shotsOf(*tab);
+  step.label = "new order";
   if (app::Outcome placed = app::placePictures(*album_, *tab, pictures, at); !placed.done())
     return Reply::of(placed);
+  step.reordered = shotsOf(*tab);
+  record(std::move(step));
   view_.note("reorder", true, true, false);
   return changed(Reply());
 }
@@ -102,9 +129,16 @@ Reply AlbumSession::sortPictures(int id, const std::string& by) {
   if (by != "name" && by != "date") return Reply::error(400, "Sort by name or by date.");
   TTab* tab = tabById(id);
   if (tab == nullptr) return noSuchTab(id);
+  Step step;
+  step.kind = Step::Kind::Order;
+  step.tab = id;
+  step.order = shotsOf(*tab);
+  step.label = "sort by " + by;
   if (app::Outcome sorted = app::sortTab(*album_, *tab, by == "date" ? app::SortBy::Date : app::SortBy::Name);
       !sorted.done())
     return Reply::of(sorted);
+  step.reordered = shotsOf(*tab);
+  record(std::move(step));
   view_.note("sort", true, true, false);
   return changed(Reply());
 }

@@ -773,6 +773,11 @@ def scene_organize(a, b):
     drag_cell(a, 0, "return [...document.querySelectorAll('#tabs .tab')].find(t => t.querySelector('.name').textContent === 'Travel')")
     wait_for("a dragged picture moves to the tab", lambda: cell_files(a) == by_name[1:] and counts_by_name(a).get("Travel") == 4)
     wait_for("the move seen in the other window", lambda: counts_by_name(b).get("Travel") == 4 and counts_by_name(b).get("Picks") == 2)
+    # A caption, so that a removed picture is seen to come back with it.
+    a.find_element(By.CSS_SELECTOR, "#cell-1 .caption").click()
+    box = wait_for("caption box", lambda: a.find_element(By.CSS_SELECTOR, "#cell-1 input.caption-edit"))
+    box.send_keys("Keep me", Keys.ENTER)
+    wait_for("captioned", lambda: cell_captions(a)[1:2] == ["Keep me"])
     # Ctrl+A and Delete: one question with the count; cancelled, nothing goes.
     a.execute_script("document.getElementById('grid').focus()")
     grid.send_keys(Keys.CONTROL, "a")
@@ -784,6 +789,26 @@ def scene_organize(a, b):
     a.find_element(By.ID, "remove-chosen").click()
     answer_dialog(a)
     wait_for("the selection removed", lambda: cell_files(a) == [] and counts_by_name(b).get("Picks") == 0)
+    saved(a)
+    # Undo: the removed pictures come back with their captions at their places; the move to
+    # Travel is taken back; redo makes both again. Each step is seen in the other window.
+    check("the undo button names the step", "removal of 2 pictures" in a.find_element(By.ID, "undo").get_attribute("title"))
+    a.execute_script("document.getElementById('grid').focus()")
+    grid.send_keys(Keys.CONTROL, "z")
+    wait_for("Ctrl+Z brings the removed pictures back", lambda: cell_files(a) == by_name[1:] and cell_captions(a)[1:2] == ["Keep me"])
+    wait_for("the undo seen in the other window", lambda: counts_by_name(b).get("Picks") == 2)
+    a.find_element(By.ID, "undo").click()
+    wait_for("the caption taken back", lambda: cell_captions(a)[1:2] == [""])
+    a.find_element(By.ID, "undo").click()
+    wait_for("the move taken back to its place", lambda: cell_files(a) == by_name and counts_by_name(a).get("Travel") == 3)
+    a.execute_script("document.getElementById('grid').focus()")
+    grid.send_keys(Keys.CONTROL, Keys.SHIFT, "z")
+    wait_for("Ctrl+Shift+Z moves it again", lambda: cell_files(a) == by_name[1:] and counts_by_name(a).get("Travel") == 4)
+    a.find_element(By.ID, "redo").click()
+    wait_for("redo captions again", lambda: cell_captions(a)[1:2] == ["Keep me"])
+    a.find_element(By.ID, "redo").click()
+    wait_for("redo removes them again", lambda: cell_files(a) == [] and counts_by_name(b).get("Picks") == 0)
+    check("nothing left to redo", a.find_element(By.ID, "redo").get_attribute("disabled") is not None)
     saved(a)
     open_tab(a, "Travel")
     return by_name[0]

@@ -21,6 +21,7 @@ import {wireJobs} from './jobs.js';
 import {wireDialogs} from './dialogs.js';
 import {wireOrganize} from './organize.js';
 import {wireInfo} from './info.js';
+import {wireUndo} from './undo.js';
 
 // The panel under the tabs: the contents, or the shown tab's pictures.
 function renderPanel(old) {
@@ -49,12 +50,13 @@ async function start() {
   wireGrid();
   wireOrganize();
   wireInfo();
+  wireUndo();
+  wireMenu();
   wireViewer();
   wireFinding();
   wireChooser();
   wireJobs();
   wireTheme();
-  wireMenu();
   wireOverflow();
   wireShortcuts();
   wireDialogs(() => { if (album()) focusTab(album().shown); });

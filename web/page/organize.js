@@ -45,8 +45,8 @@ async function choose(i, on) {
 }
 
 async function toggle(i) {
+  anchor = i;  // at once: a Shift+click right after starts its range here
   await choose(i, !chosen.has(i));
-  anchor = i;
   showBar();
   drawGrid();
 }

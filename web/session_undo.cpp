@@ -1,0 +1,205 @@
+// Taking the page's changes back and making them again. Each step keeps what it changed as
+// texts (paths, captions, keys, places), never pointers, so that it acts on the pictures as
+// they are when it is replayed, through the application's actions, or is refused when they
+// are gone.
+
+#include <algorithm>
+#include <set>
+
+#include "app/edit.h"
+#include "app/organize.h"
+#include "app/text.h"
+#include "vellumoire/album.h"
+#include "vellumoire/objects/container.h"
+#include "vellumoire/objects/item.h"
+#include "vellumoire/objects/tab.h"
+#include "vellumoire/platform/strings.h"
+#include "web/session.h"
+
+namespace web {
+
+namespace {
+
+constexpr std::size_t kSteps = 100;  // kept while the server runs
+
+}  // namespace
+
+AlbumSession::Shot AlbumSession::shotOf(TTab& tab, TItem& picture) const {
+  Shot shot;
+  char text[PATH_TEXT_SIZE];
+  picture.getPath(text, sizeof text);
+  shot.path = text;
+  std::vector<char> caption(4096);
+  picture.getCaption(caption.data(), static_cast<int>(caption.size()));
+  shot.caption = caption.data();
+  shot.key = picture.key();
+  shot.index = tab.getCan() != nullptr ? tab.getCan()->indexOf(&picture) : -1;
+  return shot;
+}
+
+std::vector<AlbumSession::Shot> AlbumSession::shotsOf(TTab& tab) const {
+  std::vector<Shot> shots;
+  CAN* can = tab.getCan();
+  for (int i = 0; can != nullptr && i < can->count(); ++i)
+    shots.push_back(shotOf(tab, *static_cast<TItem*>(can->at(i))));
+  return shots;
+}
+
+TItem* AlbumSession::findShot(TTab* tab, const Shot& shot) const {
+  CAN* can = tab != nullptr ? tab->getCan() : nullptr;
+  char text[PATH_TEXT_SIZE];
+  for (int i = 0; can != nullptr && i < can->count(); ++i) {
+    auto* picture = static_cast<TItem*>(can->at(i));
+    picture->getPath(text, sizeof text);
+    if (picture->key() == shot.key && platform::lstrcmp(text, shot.path.c_str()) == 0) return picture;
+  }
+  return nullptr;
+}
+
+void AlbumSession::record(Step step) {
+  if (replaying_) return;
+  try {
+    undo_.push_back(std::move(step));
+    if (undo_.size() > kSteps) undo_.erase(undo_.begin());
+    redo_.clear();
+  } catch (const std::bad_alloc&) {
+    undo_.clear();  // no step is better than a wrong one
+    redo_.clear();
+  }
+}
+
+bool AlbumSession::applyStep(const Step& step, bool back, std::string& why) {
+  using Kind = Step::Kind;
+  TTab* tab = tabById(step.tab);
+  TTab* to = step.to >= 0 ? tabById(step.to) : nullptr;
+  if (tab == nullptr || (step.to >= 0 && to == nullptr)) {
+    why = "its tab is no longer there";
+    return false;
+  }
+  auto done = [&](const app::Outcome& o) {
+    if (!o.done()) why = o.words;
+    return o.done();
+  };
+  // Every picture of the list in `where`, or false when one is gone.
+  auto findAll = [&](TTab* where, const std::vector<Shot>& shots, std::vector<TItem*>& out) {
+    out.clear();
+    for (const Shot& shot : shots) {
+      TItem* p = findShot(where, shot);
+      if (p == nullptr) {
+        why = app::displayPath(shot.path) + " is no longer there";
+        return false;
+      }
+      out.push_back(p);
+    }
+    return true;
+  };
+  // The pictures put back at the places they had (in order of those places).
+  auto placeBack = [&](TTab* where, const std::vector<Shot>& shots) {
+    std::vector<Shot> sorted = shots;
+    std::sort(sorted.begin(), sorted.end(), [](const Shot& a, const Shot& b) { return a.index < b.index; });
+    for (const Shot& shot : sorted) {
+      TItem* p = findShot(where, shot);
+      int n = where->getCan() != nullptr ? where->getCan()->count() : 0;
+      if (p != nullptr) app::placePicture(*album_, *where, *p, std::min(shot.index, n - 1));
+    }
+  };
+  std::vector<TItem*> pictures;
+  switch (step.kind) {
+    case Kind::Caption: {
+      TItem* p = findShot(tab, step.pictures.front());
+      if (p == nullptr) {
+        why = "the picture is no longer there";
+        return false;
+      }
+      if (p->setCaption((back ? step.before : step.after).c_str()) == 0) {
+        why = "out of memory";
+        return false;
+      }
+      album_->modified(1);
+      view_.note("caption", false, true, false);
+      return true;
+    }
+    case Kind::Rename:
+      if (!done(app::renameTab(*album_, *tab, back ? step.before : step.after))) return false;
+      view_.note("rename", true, false, false);
+      return true;
+    case Kind::Removed:
+      if (back) {
+        for (const Shot& shot : step.pictures)
+          if (!done(app::addPicture(*album_, view_, *tab, shot.path, shot.caption))) return false;
+        placeBack(tab, step.pictures);
+        view_.note("reorder", true, true, false);
+        return true;
+      }
+      if (!findAll(tab, step.pictures, pictures)) return false;
+      for (TItem* p : pictures) app::removePicture(*album_, view_, *tab, *p);
+      return true;
+    case Kind::Moved: {
+      app::Placed placed;
+      if (back) {
+        if (!findAll(to, step.pictures, pictures)) return false;
+        if (!done(app::movePictures(*album_, view_, pictures, *tab, placed))) return false;
+        placeBack(tab, step.pictures);
+        view_.note("reorder", true, true, false);
+        return true;
+      }
+      if (!findAll(tab, step.pictures, pictures)) return false;
+      return done(app::movePictures(*album_, view_, pictures, *to, placed));
+    }
+    case Kind::Copied: {
+      if (back) {
+        if (!findAll(to, step.pictures, pictures)) return false;
+        for (TItem* p : pictures) app::removePicture(*album_, view_, *to, *p);
+        return true;
+      }
+      if (!findAll(tab, step.pictures, pictures)) return false;
+      app::Placed placed;
+      return done(app::copyPictures(*album_, view_, pictures, *to, placed));
+    }
+    case Kind::Order: {
+      const std::vector<Shot>& wanted = back ? step.order : step.reordered;
+      int n = tab->getCan() != nullptr ? tab->getCan()->count() : 0;
+      if (!findAll(tab, wanted, pictures)) return false;
+      if (static_cast<int>(pictures.size()) != n) {
+        why = "the tab's pictures have changed since";
+        return false;
+      }
+      if (!done(app::placePictures(*album_, *tab, pictures, nullptr))) return false;
+      view_.note("reorder", true, true, false);
+      return true;
+    }
+  }
+  return false;
+}
+
+Reply AlbumSession::replay(bool back) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  if (Reply r = refusedWhenReadOnly(); r.status != 200) return r;
+  std::vector<Step>& from = back ? undo_ : redo_;
+  std::vector<Step>& onto = back ? redo_ : undo_;
+  if (from.empty()) return Reply::error(409, back ? "There is nothing to undo." : "There is nothing to redo.");
+  Step step = std::move(from.back());
+  from.pop_back();
+  std::string why;
+  replaying_ = true;
+  bool ok = applyStep(step, back, why);
+  replaying_ = false;
+  if (!ok) {
+    // The step cannot be replayed: it is dropped, and what it did stays as it is.
+    Reply refused = Reply::error(409, "That change cannot be " + std::string(back ? "undone" : "made again") +
+                                          ": " + why + ".");
+    return changed(std::move(refused));
+  }
+  Reply reply;
+  reply.body["done"] = (back ? "Undone: " : "Redone: ") + step.label;
+  try {
+    onto.push_back(std::move(step));
+  } catch (const std::bad_alloc&) {
+  }
+  return changed(std::move(reply));
+}
+
+Reply AlbumSession::undo() { return replay(true); }
+Reply AlbumSession::redo() { return replay(false); }
+
+}  // namespace web
