@@ -48,20 +48,32 @@ std::vector<std::string> foldersBelow(const std::string& root) {
 // The first folder that holds a file of every one of the names (without regard to case).
 std::string folderHolding(const std::vector<std::string>& folders,
                           const std::vector<std::string>& names) {
+  return FolderNames(folders).holding(names);
+}
+
+const FolderNames::Listing& FolderNames::listingOf(std::size_t folder) {
+  auto known = listings_.find(folder);
+  if (known != listings_.end()) return known->second;
+  Listing& listing = listings_[folder];
+  std::vector<platform::DirEntry> entries;
+  listing.listed = platform::listDirectory(folders_[folder], entries);
+  for (const auto& e : entries) {
+    if (e.isDirectory) continue;
+    std::string ansi;
+    if (app::ansi(e.name, ansi)) listing.names.insert(upper(ansi));
+  }
+  return listing;
+}
+
+std::string FolderNames::holding(const std::vector<std::string>& names) {
   std::set<std::string> wanted;
   for (const auto& n : names) wanted.insert(upper(n));
-  for (const auto& folder : folders) {
-    std::vector<platform::DirEntry> entries;
-    if (!platform::listDirectory(folder, entries)) continue;
-    std::set<std::string> have;
-    for (const auto& e : entries) {
-      if (e.isDirectory) continue;
-      std::string ansi;
-      if (app::ansi(e.name, ansi)) have.insert(upper(ansi));
-    }
+  for (std::size_t i = 0; i < folders_.size(); ++i) {
+    const Listing& listing = listingOf(i);
+    if (!listing.listed) continue;
     if (std::all_of(wanted.begin(), wanted.end(),
-                    [&](const std::string& n) { return have.count(n) != 0; }))
-      return folder;
+                    [&](const std::string& n) { return listing.names.count(n) != 0; }))
+      return folders_[i];
   }
   return "";
 }

@@ -3,7 +3,9 @@
 // below a root, and the first of them that holds files of every name. Host paths are UTF-8;
 // names are ANSI.
 
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace app {
@@ -14,5 +16,23 @@ std::vector<std::string> foldersBelow(const std::string& root);
 // when none does.
 std::string folderHolding(const std::vector<std::string>& folders,
                           const std::vector<std::string>& ansiNames);
+
+// The same for many sets of names over one list of folders: each folder is listed once, when
+// first asked about, and its names are kept (a check of an album whose folders all moved
+// would otherwise list every folder below the album once for every folder of the album).
+class FolderNames {
+ public:
+  explicit FolderNames(std::vector<std::string> folders) : folders_(std::move(folders)) {}
+  std::string holding(const std::vector<std::string>& ansiNames);
+
+ private:
+  struct Listing {
+    bool listed = false;           // the folder could be listed
+    std::set<std::string> names;   // its files' names, ANSI, upper-cased
+  };
+  const Listing& listingOf(std::size_t folder);
+  std::vector<std::string> folders_;
+  std::unordered_map<std::size_t, Listing> listings_;
+};
 
 }  // namespace app

@@ -130,10 +130,10 @@ std::vector<PathRewrite> locateMovedFolders(const std::string& albumHostPath,
   bool anyMissing = std::any_of(folders.begin(), folders.end(),
                                 [](const PictureFolder& f) { return f.missing > 0; });
   if (anyMissing) {
-    std::vector<std::string> below = foldersBelow(folderOf(albumHostPath));
+    FolderNames below(foldersBelow(folderOf(albumHostPath)));
     for (PictureFolder& f : folders)
       if (f.missing > 0 && !f.missingNames.empty())
-        f.foundIn = folderHolding(below, f.missingNames);
+        f.foundIn = below.holding(f.missingNames);
   }
   return planRewrites(folders);
 }

@@ -27,12 +27,19 @@ prints=${BENCH_PRINT_PICTURES:-1000}
 most=$(( jpegs > prints ? jpegs : prints ))
 "$here/make-photos.sh" "$data" "$most" "$heics"
 
+# The first COUNT files of a folder by name (through a file: a pipe into head would end sort
+# early, which pipefail takes for a failure).
+firstFiles() {  # FOLDER COUNT
+  find "$1" -maxdepth 1 -type f | sort > "$data/files.txt"
+  head -n "$2" "$data/files.txt"
+}
+
 # Albums of one tab each: a folder of links to the photographs, imported.
 albumOf() {  # NAME SOURCE_FOLDER COUNT
   local name=$1 source=$2 count=$3 tab="$data/albums/$1/Photos"
   if [ ! -s "$data/albums/$1.alb" ]; then
     rm -rf "$data/albums/$1" && mkdir -p "$tab"
-    find "$source" -maxdepth 1 -type f | sort | head -n "$count" | while read -r f; do ln "$f" "$tab/"; done
+    firstFiles "$source" "$count" | while read -r f; do ln "$f" "$tab/"; done
     "$album" new "$data/albums/$1.alb" >/dev/null
     "$album" import "$data/albums/$1.alb" "$data/albums/$1" >/dev/null
   fi
@@ -58,8 +65,8 @@ for n in $cores; do
     oursRate=$(echo "$ours" | /usr/bin/python3 -c 'import json,sys; print("%.1f" % json.load(sys.stdin)["perSecond"])')
     fresh
     t=$(now)
-    find "$folder" -maxdepth 1 -type f | sort | head -n "$count" |
-      taskset -c "$cpus" xargs -P "$n" -n 8 vipsthumbnail -s 256 -o "$data/out/%s.png"
+    firstFiles "$folder" "$count" > "$data/list.txt"
+    taskset -c "$cpus" xargs -P "$n" -n 8 vipsthumbnail -s 256 -o "$data/out/%s.png" < "$data/list.txt"
     peerRate=$(echo "$count $t $(now)" | awk '{printf "%.1f", $1 / ($3 - $2)}')
     printf '%-8s %5s %14s %14s %8s\n' "$kind" "$n" "$oursRate" "$peerRate" "pics/s"
     row "{\"what\":\"thumbnails-$kind\",\"cores\":$n,\"ours\":$oursRate,\"peer\":$peerRate,\"unit\":\"pictures/s\"}"

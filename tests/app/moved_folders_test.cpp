@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 #include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "tests/support/temp_folder.h"
+#include "app/folder_search.h"
 #include "app/moved_folders.h"
+#include "vellumoire/platform/env.h"
 
 namespace app {
 void PrintTo(const PathRewrite& r, std::ostream* os) { *os << r.from << " -> " << r.to; }
@@ -108,6 +111,45 @@ TEST(LocateMovedFolders, FindsTheNewPlaceAsAnAbsolutePath) {
   ASSERT_EQ(::chdir(previous), 0);
   EXPECT_EQ(folders[0].foundIn, dir.host("moved/Beach"));
   EXPECT_EQ(rewrites, (std::vector<PathRewrite>{{dir.host("pictures"), dir.host("moved")}}));
+}
+
+// Counts the folders listed, over the Env in force.
+class ListingCount final : public platform::EnvWrapper {
+ public:
+  explicit ListingCount(platform::Env& target) : EnvWrapper(target) {}
+  bool listDirectory(const std::string& dir, std::vector<platform::DirEntry>& out) override {
+    ++listed[dir];
+    return EnvWrapper::listDirectory(dir, out);
+  }
+  std::map<std::string, int> listed;
+};
+
+// Many folders' names asked of one list of folders: each answer is the first folder holding
+// every name (letter case aside), and each folder is listed once for all of them.
+TEST(FolderNames, FirstFolderHoldingEveryNameListingEachFolderOnce) {
+  testing_support::TempFolder dir("alm-");
+  dir.put("a/IMG_1.JPG", "picture");
+  dir.put("b/IMG_1.JPG", "picture");
+  dir.put("b/img_2.jpg", "picture");
+  dir.put("c/IMG_3.JPG", "picture");
+  std::vector<std::string> folders = {dir.host("a"), dir.host("gone"), dir.host("b"), dir.host("c")};
+  struct Case {
+    std::vector<std::string> names;
+    std::string expected;
+  } cases[] = {{{"img_1.jpg"}, dir.host("a")},
+               {{"IMG_1.JPG", "IMG_2.JPG"}, dir.host("b")},
+               {{"IMG_3.JPG"}, dir.host("c")},
+               {{"IMG_3.JPG", "IMG_1.JPG"}, ""},
+               {{"IMG_9.JPG"}, ""}};
+  ListingCount counting(platform::env());
+  platform::Env* previous = platform::setEnv(&counting);
+  app::FolderNames names(folders);
+  for (const Case& c : cases) EXPECT_EQ(names.holding(c.names), c.expected) << c.names[0];
+  std::map<std::string, int> listedOnce = counting.listed;
+  for (const Case& c : cases) EXPECT_EQ(app::folderHolding(folders, c.names), c.expected) << c.names[0];
+  platform::setEnv(previous);
+  EXPECT_EQ(listedOnce.size(), folders.size());
+  for (const auto& [folder, times] : listedOnce) EXPECT_EQ(times, 1) << folder;
 }
 
 }  // namespace
