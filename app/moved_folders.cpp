@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "vellumoire/platform/files.h"
 #include "vellumoire/platform/strings.h"
 #include "app/folder_search.h"
 #include "app/text.h"
@@ -124,6 +125,62 @@ std::string folderOf(const std::string& hostPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// The nearest folder at or above a folder's path (as shown) that exists on the disk.
+std::string nearestExisting(const std::string& shown) {
+  std::string path = shown;
+  while (!path.empty() && path != "/") {
+    platform::HostFileInfo info;
+    if (platform::hostFileInfo(path, info) && info.folder) return path;
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return "";
+    path = slash == 0 ? "/" : path.substr(0, slash);
+  }
+  return "";
+}
+
+}  // namespace
+
+std::vector<PathRewrite> locateMovedFolders(const std::string& albumHostPath,
+                                            std::vector<PictureFolder>& folders,
+                                            const std::vector<std::string>& search,
+                                            std::vector<std::string>* lookedIn) {
+  bool anyMissing = std::any_of(folders.begin(), folders.end(),
+                                [](const PictureFolder& f) { return f.missing > 0; });
+  if (anyMissing) {
+    // The roots: those given, the album's folder, the nearest existing folder above each
+    // folder of missing pictures, and home. A root below one looked in already adds nothing.
+    std::vector<std::string> roots = search;
+    roots.push_back(folderOf(albumHostPath));
+    for (const PictureFolder& f : folders)
+      if (f.missing > 0 && f.path.size() > 0 && f.path[0] == '/') {
+        std::string near = nearestExisting(f.path);
+        if (!near.empty() && near != "/") roots.push_back(near);
+      }
+    std::string home = platform::homeFolder();
+    if (!home.empty() && home[0] == '/') roots.push_back(home);
+    std::vector<std::string> looked, below;
+    auto under = [](const std::string& path, const std::string& root) {
+      return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                              (root == "/" || path[root.size()] == '/'));
+    };
+    for (std::string root : roots) {
+      while (root.size() > 1 && root.back() == '/') root.pop_back();
+      if (std::any_of(looked.begin(), looked.end(), [&](const std::string& l) { return under(root, l); }))
+        continue;
+      looked.push_back(root);
+      std::vector<std::string> part = foldersBelow(root);
+      below.insert(below.end(), part.begin(), part.end());
+    }
+    for (PictureFolder& f : folders)
+      if (f.missing > 0 && !f.missingNames.empty())
+        f.foundIn = folderHolding(below, f.missingNames);
+    if (lookedIn != nullptr) *lookedIn = looked;
+  }
+  return planRewrites(folders);
+}
 
 std::vector<PathRewrite> locateMovedFolders(const std::string& albumHostPath,
                                             std::vector<PictureFolder>& folders) {

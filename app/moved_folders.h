@@ -33,6 +33,14 @@ struct PathRewrite {
 // pictures, also those with none missing.
 std::vector<PathRewrite> locateMovedFolders(const std::string& albumHostPath,
                                             std::vector<PictureFolder>& folders);
+// The same, looking also below the folders of `search` (host paths, first), the nearest
+// existing folder above each folder whose pictures are missing, and the home folder, each
+// bounded as foldersBelow is; `lookedIn` (when given) receives the roots looked below, each
+// once, in the order looked.
+std::vector<PathRewrite> locateMovedFolders(const std::string& albumHostPath,
+                                            std::vector<PictureFolder>& folders,
+                                            const std::vector<std::string>& search,
+                                            std::vector<std::string>* lookedIn);
 
 // The rewrites, to be made in their order, that point the folders whose pictures are all missing
 // at foundIn, and each folder's `rewrite`. For each such folder, the widest rewrite is taken that

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
@@ -64,6 +65,10 @@ class CheckCommand : public Command {
   }
   void configure(Arguments& arguments) override {
     arguments.required("ALBUM", album_, "The album file");
+    arguments.optional("--search", search_,
+                       "Look for moved folders below this folder too (repeatable); the album's "
+                       "folder, the nearest existing folder above each missing one and the home "
+                       "folder are always looked in");
   }
   int run(Context& context) override {
     OpenAlbum open;
@@ -181,8 +186,14 @@ class CheckCommand : public Command {
                     << (undecodable.size() == 1 ? " pictures is damaged.\n" : " pictures are damaged.\n");
       return EXIT_FAILED;
     }
+    std::vector<std::string> roots, looked;
+    for (const std::string& s : search_) {
+      std::error_code ec;
+      std::string absolute = std::filesystem::absolute(s, ec).lexically_normal().string();
+      roots.push_back(ec ? s : absolute);
+    }
     std::vector<PathRewrite> rewrites =
-        app::locateMovedFolders(platform::hostPath(path.c_str()), folders);
+        app::locateMovedFolders(platform::hostPath(path.c_str()), folders, roots, &looked);
     for (std::size_t at : order) {
       const PictureFolder& f = folders[at];
       context.out << f.path << " (" << missing[at].size() << " missing)\n";
@@ -192,6 +203,14 @@ class CheckCommand : public Command {
       if (f.rewrite < 0)
         context.out << "  no chpath line for it: a rewrite of this folder would also change the "
                        "paths of other pictures\n";
+    }
+    // Where was looked, when some folder's files were not found there.
+    bool unfound = std::any_of(order.begin(), order.end(), [&](std::size_t at) { return folders[at].foundIn.empty(); });
+    if (!looked.empty() && unfound) {
+      context.out << "Looked for the missing files below";
+      for (std::size_t i = 0; i < looked.size(); ++i)
+        context.out << (i == 0 ? " " : i + 1 == looked.size() ? " and " : ", ") << looked[i];
+      context.out << " (at most 4 folders deep and 2000 folders below each).\n";
     }
     if (!rewrites.empty()) {
       context.out << "To point the album there:\n";
@@ -207,6 +226,7 @@ class CheckCommand : public Command {
 
  private:
   std::string album_;
+  std::vector<std::string> search_;
 };
 
 }  // namespace

@@ -6,8 +6,11 @@
 
 #include "vellumoire/platform/codepage.h"
 #include "vellumoire/platform/files.h"
+#include "outside/platform/user_files.h"
 
 namespace platform {
+
+std::string homeFolder() { return homeDirectory(); }
 
 std::string displayName(const char* name) {
   std::string stored = name == nullptr ? "" : name;

@@ -227,3 +227,31 @@ TEST_F(Check, AFileReplacedByOneThatIsNoPictureIsListed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder moved inside the photo tree, away from the album's folder: found below the nearest
+// folder that still exists above the missing one, or below a folder named with --search; and
+// where nothing is found, the check says where it looked.
+TEST_F(Check, LooksBelowTheNearestExistingFolderAndWhereItIsTold) {
+  // The album elsewhere, the pictures moved within their own tree.
+  fs::create_directories(dir_ / "albums");
+  std::string moved = (dir_ / "albums/trip.alb").string();
+  fs::rename(albumFile_, moved);
+  fs::create_directories(dir_ / "pictures/old");
+  fs::rename(dir_ / "pictures/Beach", dir_ / "pictures/old/Beach");
+  Outcome o = album({"check", moved});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.out.find("their files are in " + (dir_ / "pictures/old/Beach").string()), std::string::npos) << o.out;
+
+  // Moved out of every place looked in by default: --search names where.
+  fs::create_directories(dir_ / "far");
+  fs::rename(dir_ / "pictures/old/Beach", dir_ / "far/Beach");
+  fs::remove_all(dir_ / "pictures");
+  o = album({"check", moved});
+  EXPECT_NE(o.out.find("Looked for the missing files below " + (dir_ / "albums").string()), std::string::npos) << o.out;
+  o = album({"check", moved, "--search", (dir_ / "far").string()});
+  EXPECT_NE(o.out.find("their files are in " + (dir_ / "far/Beach").string()), std::string::npos) << o.out;
+}
+
+}  // namespace

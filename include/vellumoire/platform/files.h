@@ -76,6 +76,9 @@ OUTSIDE_API std::string displayName(const char* name);
 // the caller's uses the platform: the mapping is the process's environment.
 OUTSIDE_API char driveForFolder(const std::string& hostFolder);
 
+// The user's home folder (host path): HOME, else the account's; empty when there is none.
+OUTSIDE_API std::string homeFolder();
+
 // The ids of the processes that have the file (a library name) open, as the host lists them
 // (processes of other users it does not show are left out); empty when none can be told.
 OUTSIDE_API std::vector<long> processesHolding(const char* name);
