@@ -817,8 +817,8 @@ def scene_organize(a, b):
 def scene_information(a):
     """The large view tells what the photograph is: "i" shows the panel, read from the file."""
     open_tab(a, "Travel")
-    wait_for("Travel drawn", lambda: cell_files(a)[:1] == ["IMG_0201.JPG"])
-    cells(a)[0].click()
+    wait_for("Travel drawn", lambda: cell_files(a)[1:2] == ["IMG_0202.JPG"])
+    cells(a)[1].click()
     wait_for("the large view open", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is not None)
     a.switch_to.active_element.send_keys("i")
     facts = wait_for("the information shown", lambda: a.execute_script(
@@ -828,10 +828,10 @@ def scene_information(a):
     check("the exposure", facts.get("exposure") == "1/250 s · f/2.8 · ISO 400 · 35 mm", str(facts))
     check("dimensions, format and size", re.match(r"\d[\d,]* × \d[\d,]* pixels", facts.get("dimensions", "")) and facts.get("format") == "JPEG"
           and facts.get("file size", "").endswith("KB"), str(facts))
-    check("the path as the disk spells it", facts.get("path", "").endswith("/summer/Travel/IMG_0201.JPG"), str(facts))
+    check("the path as the disk spells it", facts.get("path", "").endswith("/summer/Travel/IMG_0202.JPG"), str(facts))
     a.find_element(By.ID, "viewer-next").click()
     wait_for("the panel follows the picture", lambda: a.execute_script(
-        "const dd = document.querySelector('#facts-list dd[data-fact=path]'); return dd && dd.textContent.endsWith('IMG_0202.JPG')"))
+        "const dd = document.querySelector('#facts-list dd[data-fact=path]'); return dd && dd.textContent.endsWith('IMG_0203.GIF')"))
     a.find_element(By.ID, "viewer-info").click()
     check("the Info button hides it", a.find_element(By.ID, "viewer-facts").get_attribute("hidden") is not None)
     a.find_element(By.ID, "viewer-close").click()
@@ -1289,6 +1289,22 @@ def screenshots(server, folder, out):
     d = make_browser(folder, 1280, 800)
     try:
         shoot_tab(d, server.url, "Travel", os.path.join(out, "serve-desktop.png"))
+        # Two pictures selected, with what can be done with them.
+        click_cell(d, 1, Keys.CONTROL)
+        click_cell(d, 2, Keys.CONTROL)
+        wait_for("two selected", lambda: len(selected_files(d)) == 2)
+        shoot(d, os.path.join(out, "serve-selection.png"))
+        # The large view with what the photograph is.
+        d.get(server.url)
+        wait_for("tabs", lambda: tab_names(d))
+        open_tab(d, "Travel")
+        wait_for("thumbnails", lambda: thumbs_decoded(d))
+        cells(d)[1].click()
+        wait_for("the large view open", lambda: d.find_element(By.ID, "viewer").get_attribute("open") is not None)
+        d.find_element(By.ID, "viewer-info").click()
+        wait_for("the information shown", lambda: d.find_elements(By.CSS_SELECTOR, "#facts-list dd[data-fact=camera]"))
+        wait_for("the picture shown", lambda: d.execute_script("const i = document.getElementById('viewer-img'); return i.complete && i.naturalWidth > 0"))
+        shoot(d, os.path.join(out, "serve-information.png"))
         prefer(d, "dark")
         shoot_tab(d, server.url, "Travel", os.path.join(out, "serve-dark.png"))
         prefer(d, "light")
@@ -1326,7 +1342,7 @@ CAMERA = {"Exif.Photo.DateTimeOriginal": "2019:06:01 12:30:00", "Exif.Image.Make
 def make_albums(program, samples, folder):
     shutil.copytree(samples, os.path.join(folder, "pictures"))
     subprocess.run(["exiv2", *[f"-Mset {k} {v}" for k, v in CAMERA.items()], "mo",
-                    os.path.join(folder, "pictures", "summer", "Travel", "IMG_0201.JPG")], check=True, capture_output=True)
+                    os.path.join(folder, "pictures", "summer", "Travel", "IMG_0202.JPG")], check=True, capture_output=True)
     trip = os.path.join(folder, "trip.alb")
     album(program, "new", trip)
     album(program, "import", trip, os.path.join(folder, "pictures", "summer"))
