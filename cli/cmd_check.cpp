@@ -155,7 +155,12 @@ class CheckCommand : public Command {
       }
     }
     if (order.empty() && notPictures.empty() && undecodable.empty()) {
-      context.out << "All " << total << " pictures of " << album_ << " were found.\n";
+      if (total == 0)
+        context.out << album_ << " holds no pictures.\n";
+      else if (total == 1)
+        context.out << "The one picture of " << album_ << " was found.\n";
+      else
+        context.out << "All " << total << " pictures of " << album_ << " were found.\n";
       return 0;
     }
     if (!notPictures.empty()) {

@@ -104,7 +104,16 @@ class ThumbnailCommand : public Command {
     OpenAlbum open;
     if (int code = openAlbumArgument(context, album_, open)) return code;
     std::string png;
-    if (!thumbnails::mosaicPng(firstPictures(*open.album()), size_, png, why)) {
+    std::vector<std::string> first = firstPictures(*open.album());
+    if (!thumbnails::mosaicPng(first, size_, png, why)) {
+      // The picture named in the reason, as a person reads its path rather than as the album
+      // holds it.
+      for (const std::string& path : first) {
+        std::size_t at = why.find("(" + path + ": ");
+        if (at == std::string::npos) continue;
+        why.replace(at + 1, path.size(), app::displayPath(path));
+        break;
+      }
       reportError(context, album_ + ": " + why);
       return EXIT_FAILED;
     }

@@ -45,6 +45,23 @@ TEST_F(Check, EveryPictureFoundExitsZero) {
   EXPECT_NE(o.out.find("All 7 pictures"), std::string::npos) << o.out;
 }
 
+// An album of no picture and one of a single picture: the summary says so in words that fit.
+TEST_F(Check, TheSummaryFitsAnAlbumOfNoneOrOnePicture) {
+  std::string none = (dir_ / "none.alb").string(), one = (dir_ / "one.alb").string();
+  ASSERT_EQ(album({"new", none}).code, 0);
+  ASSERT_EQ(album({"new", one}).code, 0);
+  ASSERT_EQ(album({"add", one, "Beach", (dir_ / "pictures/Beach/IMG_0101.JPG").string()}).code, 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {none, none + " holds no pictures.\n"},
+      {one, "The one picture of " + one + " was found.\n"},
+  };
+  for (const auto& [file, says] : cases) {
+    Outcome o = album({"check", file});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, says);
+  }
+}
+
 // Pictures found whose content cannot be decoded whole: a JPEG cut short and one garbled in
 // its middle are named with their reason, and the check fails.
 TEST_F(Check, DamagedPicturesAreToldWithTheirReason) {

@@ -134,14 +134,17 @@ TEST_F(ThumbnailCommandTest, NothingToShowWritesNothing) {
   ASSERT_EQ(run({"add", missing, "Tab", at("gone.jpg")}).code, 0);
   fs::remove(at("gone.jpg"));
   std::ofstream(at("notes.txt")) << "not an album";
+  std::string gone = at("gone.jpg");  // named as the disk names it, not as the album holds it
+  gone.insert(0, 1, '(');
+  gone += ": ";
   struct Case {
     std::vector<std::string> args;
     int code;
-    const char* says;
+    std::string says;
   };
   const Case cases[] = {
       {{"thumbnail", empty, at("out.png")}, 1, "holds no pictures"},
-      {{"thumbnail", missing, at("out.png")}, 1, "gone.jpg"},
+      {{"thumbnail", missing, at("out.png")}, 1, gone},
       {{"thumbnail", at("notes.txt"), at("out.png")}, 3, "notes.txt"},
       {{"thumbnail", empty, at("out.png"), "--size", "4"}, 64, "--size"},
       {{"thumbnail", empty, at("out.png"), "--size", "5000"}, 64, "--size"},
