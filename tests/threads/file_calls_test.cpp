@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,12 +119,16 @@ TEST_F(FileCallsOnThreads, HandlesStayTheirThreadsWhileTheTableGrows) {
 TEST_F(FileCallsOnThreads, ShareLocksHoldBetweenThreads) {
   folder.put("trip.alb", "0");
   std::atomic<int> holders{0}, overlaps{0}, wins{0};
+  // Two opens at the same moment may both back out, so a writer refused waits a moment of its
+  // own before it tries again, as a program that retries does; in lockstep neither would win.
   auto writer = [&](char mark) {
     return [&, mark] {
+      std::minstd_rand pause(static_cast<unsigned>(mark));
       for (int i = 0; i < ROUNDS / 4; ++i) {
         platform::FileHandle f = platform::fileOpen("C:\\Trip.alb", MODE_ALBUM_READWRITE);
         if (f == platform::NO_FILE) {
           if (platform::lastFileError() != EBUSY) overlaps++;  // refused for the other, only
+          std::this_thread::sleep_for(std::chrono::microseconds(pause() % 200));
           continue;
         }
         if (holders.fetch_add(1) != 0) overlaps++;
