@@ -76,6 +76,12 @@ class ChpathCommand : public Command {
     app::RewritePlan plan;
     if (int code = finish(context, app::planRewrite(*read.album, from, newPath, flatten_, plan)))
       return code;
+    // A --from that names no folder of the album (mistyped, or already moved) is said, not
+    // passed over as "0 of N changed".
+    if (!from.empty() && plan.changed == 0 && plan.pictures > 0 && plan.from != plan.to) {
+      reportError(context, "no picture of " + album_ + " lies in " + from_ + "; nothing was changed");
+      return EXIT_USAGE;
+    }
     if (dryRun_) {
       for (const app::FolderMove& m : plan.moves)
         context.out << app::displayPath(m.from) << " -> " << app::displayPath(m.to) << "\n";

@@ -124,6 +124,13 @@ TEST_F(ChpathTest, WithoutFromTheCommonFolderMovesWithItsTree) {
   EXPECT_EQ(paths["2023"], std::vector<std::string>{at("flat/a.jpg")});
   EXPECT_EQ(paths["2024"], std::vector<std::string>{at("flat/b.jpg")});
   EXPECT_NE(r.out.find("0 of 2 found on disk"), std::string::npos) << r.out;
+
+  // A --from that no picture lies in is said, and the album is left as it was.
+  before = bytes(album);
+  r = run({"chpath", album, at("elsewhere"), "--from", at("photos")});
+  EXPECT_EQ(r.code, 64);
+  EXPECT_NE(r.err.find("no picture of " + album + " lies in " + at("photos")), std::string::npos) << r.err;
+  EXPECT_EQ(bytes(album), before);
 }
 
 }  // namespace
