@@ -12,6 +12,8 @@ const PARTS = [
     ['Ctrl+F', 'Go to the search box'],
     ['Enter', 'In the search box: gather every match into the Found tab'],
     ['Ctrl+G', 'Go to the next match'],
+    ['Ctrl+Z', 'Take the last change back'],
+    ['Ctrl+Shift+Z / Ctrl+Y', 'Make the change taken back again'],
     ['Tab / Shift+Tab', 'Move between the parts of the page'],
     ['Escape', 'Close the dialog or the large view, or answer Cancel'],
   ]],
