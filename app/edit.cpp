@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "app/guarded.h"
 #include "app/text.h"
 #include "vellumoire/album.h"
 #include "vellumoire/notebook/notebook.h"
@@ -42,23 +43,6 @@ TTab* otherTabNamed(TAlbum& album, const std::string& ansiName, const TTab* exce
     if (folded(name) == wanted) return tab;
   }
   return nullptr;
-}
-
-// An action run so that no exception leaves it: the strings of its words may find no memory.
-template <typename Body>
-Outcome guarded(Body&& body) noexcept {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    Outcome outcome;
-    outcome.kind = Kind::OutOfMemory;
-    try {
-      outcome.words = NOT_CHANGED;
-    } catch (const std::bad_alloc&) {
-      // Said without words: the faces have their own for it.
-    }
-    return outcome;
-  }
 }
 
 // The table of contents made again from the tabs; false when an entry was left out for want

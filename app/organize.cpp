@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/edit.h"
+#include "app/guarded.h"
 #include "app/text.h"
 #include "vellumoire/album.h"
 #include "vellumoire/metadata/photo_facts.h"
@@ -19,21 +20,6 @@
 namespace app {
 
 namespace {
-
-template <typename Body>
-Outcome guarded(Body&& body) noexcept {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    Outcome outcome;
-    outcome.kind = Kind::OutOfMemory;
-    try {
-      outcome.words = NOT_CHANGED;
-    } catch (const std::bad_alloc&) {
-    }
-    return outcome;
-  }
-}
 
 std::string pathOf(const TItem& picture) {
   char path[PATH_TEXT_SIZE];
