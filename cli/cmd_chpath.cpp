@@ -73,6 +73,11 @@ class ChpathCommand : public Command {
       reportError(context, album_ + ": " + app::statusWords(read.status, album));
       return refusalCode(read.status, album);
     }
+    if (!dryRun_ && readOnlyFile(album)) {
+      reportError(context,
+                  album_ + ": may not be saved there: the file is read-only; nothing was changed");
+      return ALBUM_NOT_SAVEABLE;
+    }
     app::RewritePlan plan;
     if (int code = finish(context, app::planRewrite(*read.album, from, newPath, flatten_, plan)))
       return code;

@@ -266,6 +266,11 @@ class MergeCommand : public Command {
     }
     // An empty file holds no album: the merge makes one there, as for a missing name (and,
     // should it fail, the file stays as it was, empty).
+    if (readOnlyFile(target)) {
+      reportError(context,
+                  target_ + ": may not be saved there: the file is read-only; it is unchanged");
+      return ALBUM_NOT_SAVEABLE;
+    }
     if (emptyFile(target)) return ALBUM_OK;
     int status = probe(target);
     if (status == ALBUM_OK) return ALBUM_OK;

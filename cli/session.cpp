@@ -145,10 +145,12 @@ int refusalCode(int status, const std::string& ansiPath) {
     return status;
   if (platform::refusedForAnotherOpen(ansiPath.c_str())) return ALBUM_NOT_SAVEABLE;
   // A file that can be read but not written: the album stays as it is, whatever the call.
+  return readOnlyFile(ansiPath) ? ALBUM_NOT_SAVEABLE : status;
+}
+
+bool readOnlyFile(const std::string& ansiPath) {
   std::string host = platform::hostPath(ansiPath.c_str());
-  if (!host.empty() && ::access(host.c_str(), R_OK) == 0 && ::access(host.c_str(), W_OK) != 0)
-    return ALBUM_NOT_SAVEABLE;
-  return status;
+  return !host.empty() && ::access(host.c_str(), R_OK) == 0 && ::access(host.c_str(), W_OK) != 0;
 }
 
 int exitCode(const app::Outcome& outcome) {
