@@ -71,7 +71,12 @@ class ChpathCommand : public Command {
     if (read.album == nullptr) return finish(context, app::Outcome::fail(app::Kind::OutOfMemory, app::NOT_CHANGED));
     if (read.status != ALBUM_OK) {
       reportError(context, album_ + ": " + app::statusWords(read.status, album));
-      return read.status;
+      return refusalCode(read.status, album);
+    }
+    if (!dryRun_ && readOnlyFile(album)) {
+      reportError(context,
+                  album_ + ": may not be saved there: the file is read-only; nothing was changed");
+      return ALBUM_NOT_SAVEABLE;
     }
     app::RewritePlan plan;
     if (int code = finish(context, app::planRewrite(*read.album, from, newPath, flatten_, plan)))
@@ -99,7 +104,7 @@ class ChpathCommand : public Command {
       int status = read.album->saveMerge(album.c_str(), 0, 1);
       if (status != ALBUM_OK) {
         reportError(context, album_ + ": " + app::statusWords(status, album));
-        return status;
+        return refusalCode(status, album);
       }
     }
     context.out << album_ << ": " << plan.changed << " of " << plan.pictures

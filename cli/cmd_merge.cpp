@@ -203,7 +203,7 @@ class MergeCommand : public Command {
         context.err << "album merge: " << target_ << " is left as it was (" << replaced
                     << "); the merge was not made\n";
       }
-      return status;
+      return refusalCode(status, into);
     }
     if (!replaced.empty()) {
       if (platform::fileRename(into.c_str(), target.c_str()) != 0) {
@@ -213,7 +213,7 @@ class MergeCommand : public Command {
                                       ? std::string("another program has it open")
                                       : std::string(std::strerror(error ? error : EIO))) +
                                  "); it is left as it was (" + replaced + ")");
-        return ALBUM_NOT_SAVED;
+        return refusalCode(ALBUM_NOT_SAVED, target);
       }
       temporary.active = false;  // it is the target now
       platform::syncDirectoryOf(target.c_str());
@@ -266,6 +266,11 @@ class MergeCommand : public Command {
     }
     // An empty file holds no album: the merge makes one there, as for a missing name (and,
     // should it fail, the file stays as it was, empty).
+    if (readOnlyFile(target)) {
+      reportError(context,
+                  target_ + ": may not be saved there: the file is read-only; it is unchanged");
+      return ALBUM_NOT_SAVEABLE;
+    }
     if (emptyFile(target)) return ALBUM_OK;
     int status = probe(target);
     if (status == ALBUM_OK) return ALBUM_OK;
@@ -273,7 +278,7 @@ class MergeCommand : public Command {
         status == ALBUM_READ_ERROR || status == ALBUM_OLD_FORMAT || status == ALBUM_BAD_SIGNATURE;
     if (!unreadable) {  // held by another program, out of memory: nothing is replaced
       reportError(context, target_ + ": " + app::statusWords(status, target));
-      return status;
+      return refusalCode(status, target);
     }
     if (!force_) {
       reportError(context, target_ + ": " + app::statusWords(status, target) +

@@ -29,7 +29,7 @@ inline constexpr ExitCode EXIT_CODES[] = {
      "picture is missing, nothing matched, printing failed, or no picture could be shown; for "
      "rmtab: the question was not answered yes"},
     {ALBUM_CANNOT_OPEN, "ALBUM_CANNOT_OPEN",
-     "the album file cannot be opened (missing, or another program has it open)"},
+     "the album file cannot be opened (missing, or not readable)"},
     {ALBUM_READ_ERROR, "ALBUM_READ_ERROR", "the album file is damaged or cut short"},
     {ALBUM_NOT_SAVED, "ALBUM_NOT_SAVED", "the album was not saved"},
     {ALBUM_NO_NAME, "ALBUM_NO_NAME", "no file name"},
@@ -43,8 +43,9 @@ inline constexpr ExitCode EXIT_CODES[] = {
      "the picture-file manager cannot be made (out of memory), or the dictionary failed during "
      "a merge"},
     {ALBUM_NOT_SAVEABLE, "ALBUM_NOT_SAVEABLE",
-     "the album may not be saved there (read-only, alternate picture path, another program "
-     "holds it)"},
+     "the album may not be changed there: another program holds it, its file is read-only, or "
+     "it lies on the alternate picture path (every command that writes gives this code for "
+     "these causes)"},
     {EXIT_USAGE, "EXIT_USAGE",
      "usage error: no command (the usage is printed), an unknown command (the nearest one is "
      "named), a missing or wrong argument"},

@@ -21,7 +21,7 @@ int openAlbumArgument(Context& context, const std::string& arg, OpenAlbum& album
     return status;
   }
   reportStatus(context, path, status);
-  return status;
+  return refusalCode(status, path);
 }
 
 }  // namespace cli

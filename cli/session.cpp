@@ -140,6 +140,19 @@ std::string jsonText(const std::string& utf8) {
   return out;
 }
 
+int refusalCode(int status, const std::string& ansiPath) {
+  if (status != ALBUM_CANNOT_OPEN && status != ALBUM_NOT_SAVED && status != ALBUM_NOT_SAVEABLE)
+    return status;
+  if (platform::refusedForAnotherOpen(ansiPath.c_str())) return ALBUM_NOT_SAVEABLE;
+  // A file that can be read but not written: the album stays as it is, whatever the call.
+  return readOnlyFile(ansiPath) ? ALBUM_NOT_SAVEABLE : status;
+}
+
+bool readOnlyFile(const std::string& ansiPath) {
+  std::string host = platform::hostPath(ansiPath.c_str());
+  return !host.empty() && ::access(host.c_str(), R_OK) == 0 && ::access(host.c_str(), W_OK) != 0;
+}
+
 int exitCode(const app::Outcome& outcome) {
   switch (outcome.kind) {
     case app::Kind::Done:
@@ -263,7 +276,7 @@ int OpenAlbum::save(Context& context) {
       words = "may not be saved there: " + readOnlyReason_;
     reportError(context, app::displayPath(path_) + ": " + words);
   }
-  return status;
+  return refusalCode(status, path_);
 }
 
 }  // namespace cli

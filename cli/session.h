@@ -36,6 +36,14 @@ void reportError(Context& context, const std::string& what);
 // Said first by a command that reads an album another program holds: what it shows is the
 // album as its file holds it now, and the holder may change it.
 void reportHeldByAnother(Context& context, const std::string& albumArg);
+// The exit code of a refused open or save of the album at ansiPath: the library's status as
+// it came, except for the two causes that every command that writes tells alike, whichever
+// library call met them (an open, a save in place, a merge's or a rewrite's save): another
+// program holds the album, or its file is read-only. Both give ALBUM_NOT_SAVEABLE.
+int refusalCode(int status, const std::string& ansiPath);
+// True when the album's file can be read but not written. A save that replaces the file (a
+// merge's, a rewrite's) would otherwise put a new file in its place, as the folder allows.
+bool readOnlyFile(const std::string& ansiPath);
 // An action's outcome as the exit code: 0 when done, else the code of its kind (the album
 // status code itself for a status).
 int exitCode(const app::Outcome& outcome);

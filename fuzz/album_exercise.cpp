@@ -17,6 +17,7 @@
 #include "vellumoire/objects/tocitem.h"
 #include "vellumoire/platform/files.h"
 #include "outside/platform/module.h"
+#include "fuzz/quiet_memory.h"
 #include "tests/support/memory_env.h"
 
 using platform::GetModuleHandle;
@@ -31,22 +32,7 @@ void check(bool promise, const char* what) {
   std::abort();
 }
 
-// The duplicate picture's message box is answered without a word.
-class Quiet final : public platform::EnvWrapper {
- public:
-  using EnvWrapper::EnvWrapper;
-  int messageBox(const char*, const char*, unsigned) override { return IDOK; }
-};
-
-// The files in memory, set once for the process.
-testing_support::MemoryEnv& memory() {
-  static testing_support::MemoryEnv* const files = [] {
-    auto* made = new testing_support::MemoryEnv(platform::defaultEnv());
-    platform::setEnv(new Quiet(*made));
-    return made;
-  }();
-  return *files;
-}
+testing_support::MemoryEnv& memory() { return fuzzing::quietMemory(); }
 
 constexpr char IN[] = "C:\\FUZZ\\IN.ALB";
 constexpr char OUT[] = "C:\\FUZZ\\OUT.ALB";

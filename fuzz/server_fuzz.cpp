@@ -16,6 +16,7 @@
 #include "frame/library.h"
 #include "outside/platform/module.h"
 #include "testkit/pictures.h"
+#include "fuzz/quiet_memory.h"
 #include "tests/support/memory_env.h"
 #include "vellumoire/album.h"
 #include "vellumoire/platform/env.h"
@@ -39,20 +40,7 @@ void check(bool promise, const char* what) {
   std::abort();
 }
 
-class Quiet final : public platform::EnvWrapper {
- public:
-  using EnvWrapper::EnvWrapper;
-  int messageBox(const char*, const char*, unsigned) override { return IDOK; }
-};
-
-testing_support::MemoryEnv& memory() {
-  static testing_support::MemoryEnv* const files = [] {
-    auto* made = new testing_support::MemoryEnv(platform::defaultEnv());
-    platform::setEnv(new Quiet(*made));
-    return made;
-  }();
-  return *files;
-}
+testing_support::MemoryEnv& memory() { return fuzzing::quietMemory(); }
 
 std::string jpeg() {
   std::vector<pictures::Rgb> p(16 * 16, pictures::Rgb{200, 120, 40});

@@ -380,3 +380,40 @@ TEST_F(CliMerge, RefusalsForAnotherProgramSaySo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every command that writes gives one exit code for an album another program holds, whatever
+// library call met the refusal (an open, a save in place, a merge's or a rewrite's save).
+TEST_F(CliMerge, AnAlbumAnotherProgramHoldsGivesOneCodeInEveryCommand) {
+  std::string picture = dir.host("pictures/winter/Snow/IMG_0401.JPG");
+  const std::vector<std::vector<std::string>> lines = {
+      {"caption", summer, "Beach", "1", "sea"},
+      {"rename", summer, "Beach", "Shore"},
+      {"rmtab", summer, "Beach", "--yes"},
+      {"add", summer, "Beach", picture},
+      {"import", summer, dir.host("pictures/winter")},
+      {"mv", summer, "Beach", "1", "--to", "Elsewhere"},
+      {"cp", summer, "Beach", "1", "--to", "Elsewhere"},
+      {"sort", summer},
+      {"find", summer, "IMG"},
+      {"chpath", summer, dir.host("elsewhere")},
+      {"merge", summer, winter},
+  };
+  for (unsigned holdMode : {0x22u, 0x20u}) {
+    for (const std::vector<std::string>& line : lines) {
+      std::string what = line[0] + (holdMode == 0x22u ? " (held for writing)" : " (held for reading)");
+      std::string before = contentOf(summer);
+      platform::FileHandle held =
+          platform::fileOpen(fixture::libraryPath(summer).c_str(), holdMode);
+      ASSERT_NE(held, platform::NO_FILE) << what;
+      Result r = album(line);
+      platform::fileClose(held);
+      EXPECT_EQ(r.code, ALBUM_NOT_SAVEABLE) << what << ": " << r.err;
+      EXPECT_NE(r.err.find("another program"), std::string::npos) << what << ": " << r.err;
+      EXPECT_EQ(contentOf(summer), before) << what;
+    }
+  }
+}
+
+}  // namespace

@@ -48,4 +48,45 @@ TEST_F(SaveRefusalsTest, AFolderThatCannotBeListedRefusesTheSave) {
   EXPECT_FALSE(fs::exists(folder / "QKVER10.TMP"));
 }
 
+// An album whose file is read-only is refused with one exit code by every command that writes,
+// whichever library call meets the refusal (a save in place, a rewrite's or a merge's save).
+TEST_F(SaveRefusalsTest, AReadOnlyAlbumGivesOneCodeInEveryCommand) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs to drop to another user";
+  fs::path folder = dir_ / "ro";
+  fs::create_directories(folder);
+  std::string album = (folder / "a.alb").string(), other = (folder / "b.alb").string();
+  writeJpeg(at("a.jpg"), 1);
+  ASSERT_EQ(run({"new", album}).code, 0);
+  ASSERT_EQ(run({"add", album, "Trip", at("a.jpg")}).code, 0);
+  ASSERT_EQ(run({"new", other}).code, 0);
+  ASSERT_EQ(run({"add", other, "More", at("a.jpg")}).code, 0);
+  std::string before = bytes(album);
+  constexpr uid_t NOBODY = 65534;
+  // The folder is the other user's (a save may write there); the album file stays root's 0644.
+  ASSERT_EQ(chown(folder.c_str(), NOBODY, NOBODY), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  const std::vector<std::vector<std::string>> lines = {
+      {"caption", album, "Trip", "1", "sea"},
+      {"rename", album, "Trip", "Journey"},
+      {"add", album, "Trip", at("a.jpg")},
+      {"sort", album},
+      {"chpath", album, at("elsewhere")},
+      {"merge", album, other},
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setgid(NOBODY) != 0 || setuid(NOBODY) != 0) _exit(90);
+      _exit(run(lines[i]).code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << lines[i][0];
+    EXPECT_EQ(WEXITSTATUS(status), ALBUM_NOT_SAVEABLE) << lines[i][0];
+    EXPECT_EQ(bytes(album), before) << lines[i][0];
+  }
+}
+
 }  // namespace
