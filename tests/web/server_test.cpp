@@ -959,3 +959,60 @@ TEST_F(ServedAlbum, ReadsTheRequestsOfAConnectionOneAfterAnother) {
 }
 
 }  // namespace
+
+namespace {
+std::string fileBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+}  // namespace
+
+// A GIF's large view is the file itself, so that an animation moves; every other large view
+// (and a file named .gif that holds something else) is the still the thumbnails make. Either is
+// found only by its place and its key.
+TEST_F(ServedAlbum, AGifsLargeViewIsTheFileItself) {
+  fs::path travel = dir / "pictures/Travel";
+  const web::Json seen = web::Json::parse(client->Get("/api/state", token())->body);
+  std::string tab;
+  for (const auto& t : seen["tabs"])
+    if (t["name"] == "Travel") tab = std::to_string(t["id"].get<int>());
+  ASSERT_FALSE(tab.empty()) << seen;
+  const web::Json page =
+      web::Json::parse(client->Get(("/api/tab?tab=" + tab + "&from=0&count=10").c_str(), token())->body);
+  auto placeOf = [&](const std::string& name, std::string& pic, std::string& key) {
+    for (std::size_t i = 0; i < page["pictures"].size(); ++i)
+      if (page["pictures"][i]["name"] == name) {
+        pic = std::to_string(i);
+        key = std::to_string(page["pictures"][i]["key"].get<long long>());
+      }
+  };
+  struct Case {
+    const char* what;
+    const char* name;
+    bool large, wrongKey;
+    int status;
+    const char* type;  // "" when not checked
+    bool sameBytes;
+  };
+  const Case cases[] = {
+      {"a GIF's large view", "IMG_0203.GIF", true, false, 200, "image/gif", true},
+      {"a GIF's thumbnail", "IMG_0203.GIF", false, false, 200, "", false},
+      {"a JPEG's large view", "IMG_0202.JPG", true, false, 200, "image/jpeg", false},
+      {"a GIF by a wrong key", "IMG_0203.GIF", true, true, 404, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string pic, key;
+    placeOf(c.name, pic, key);
+    ASSERT_FALSE(pic.empty()) << page;
+    if (c.wrongKey) key = std::to_string(std::stoll(key) ^ 1);
+    std::string url = "/api/picture?tab=" + tab + "&pic=" + pic + "&key=" + key + (c.large ? "&large=1" : "");
+    test_http::Result r = client->Get(url.c_str(), token());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, c.status) << r->body;
+    if (*c.type) {
+      EXPECT_EQ(r->header("Content-Type"), c.type);
+    }
+    EXPECT_EQ(r->body == fileBytes(travel / c.name), c.sameBytes) << r->body.size() << " bytes";
+  }
+}
