@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <string_view>
 
 #include "vellumoire/platform/files.h"
 #include "web/page_files.h"
@@ -19,6 +20,19 @@ constexpr int kLargeSize = 1600;
 constexpr std::size_t kMaxPaths = 10000;
 constexpr long long kMaxIndex = 100000000;
 constexpr long long kMaxKey = 0xFFFFFFFFll;
+// A GIF's large view is its own file, so that it moves; larger ones are shown still.
+constexpr std::size_t kMaxMovingGif = 64u << 20;
+
+// The file's own bytes when it is a GIF (told by its signature) no longer than kMaxMovingGif.
+bool movingGif(const std::string& hostPath, std::string& bytes) {
+  std::string_view name(hostPath);
+  if (name.size() < 4) return false;
+  std::string ext(name.substr(name.size() - 4));
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext != ".gif") return false;
+  if (!platform::readHostFile(hostPath, bytes, kMaxMovingGif)) return false;
+  return bytes.compare(0, 6, "GIF87a") == 0 || bytes.compare(0, 6, "GIF89a") == 0;
+}
 
 using Handler = HttpAnswer (WebServer::Impl::*)(const Fields&);
 
@@ -260,6 +274,14 @@ HttpAnswer WebServer::Impl::picture(const Fields& f) {
   if (!session.picturePath(p->tab, p->pic, p->key, path))
     return errorAnswer(404, "That picture is no longer there.");
   std::string bytes, type, why;
+  if (large && movingGif(path, bytes)) {
+    HttpAnswer a;
+    a.type = "image/gif";
+    a.body = std::move(bytes);
+    a.headers.emplace_back("Cache-Control", "private, max-age=600");
+    return a;
+  }
+  bytes.clear();
   // A large view goes before the thumbnails: a person asked for it.
   switch (thumbs.get(path, large ? kLargeSize : kThumbSize, large ? -1 : static_cast<int>(prio),
                      bytes, type, why)) {

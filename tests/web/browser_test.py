@@ -26,6 +26,7 @@ from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select
 
 WAIT = float(os.environ.get("BROWSER_WAIT", "30"))  # seconds for anything to show
 CHECKS = []
@@ -838,6 +839,71 @@ def scene_information(a):
     wait_for("the large view closed", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is None)
 
 
+def viewer_name(d):
+    return d.find_element(By.ID, "viewer-name").text
+
+
+def viewer_scale(d):
+    return float(d.execute_script("return document.getElementById('viewer-img').dataset.scale || '0'"))
+
+
+def swipe(d, dx):
+    """One finger drawn across the large view by synthetic pointer events."""
+    d.execute_script("""const f = document.getElementById('viewer-frame'), r = f.getBoundingClientRect();
+        const x = r.left + r.width / 2, y = r.top + r.height / 2, dx = arguments[0];
+        const at = (type, px) => f.dispatchEvent(new PointerEvent(type, {pointerId: 7, pointerType: 'touch',
+            isPrimary: true, clientX: px, clientY: y, bubbles: true, cancelable: true}));
+        at('pointerdown', x); at('pointermove', x + dx / 2); at('pointerup', x + dx);""", dx)
+
+
+def scene_zoom_swipe_slideshow(a):
+    """The large view zooms by key and wheel (and then the arrows pan), a swipe steps when not
+    zoomed, the slideshow steps by itself and pauses on Space, and a GIF is sent as itself."""
+    open_tab(a, "Travel")
+    wait_for("Travel drawn", lambda: cell_files(a)[1:3] == ["IMG_0202.JPG", "IMG_0203.GIF"])
+    cells(a)[1].click()
+    wait_for("the large view open", lambda: viewer_name(a) == "IMG_0202.JPG")
+    wait_for("the picture shown", lambda: a.execute_script("const i = document.getElementById('viewer-img'); return i.complete && i.naturalWidth > 0"))
+    check("fitted at first", viewer_scale(a) == 1)
+    a.switch_to.active_element.send_keys("+")
+    wait_for("+ zooms in", lambda: viewer_scale(a) > 1)
+    zoomed = viewer_scale(a)
+    before = a.execute_script("return document.getElementById('viewer-img').style.transform")
+    a.switch_to.active_element.send_keys(Keys.ARROW_RIGHT)
+    wait_for("an arrow pans while zoomed", lambda: a.execute_script("return document.getElementById('viewer-img').style.transform") != before)
+    check("and does not step", viewer_name(a) == "IMG_0202.JPG")
+    a.execute_script("""const f = document.getElementById('viewer-frame'), r = f.getBoundingClientRect();
+        f.dispatchEvent(new WheelEvent('wheel', {deltaY: -100, clientX: r.left + r.width / 3, clientY: r.top + r.height / 3, bubbles: true, cancelable: true}));""")
+    wait_for("the wheel zooms further", lambda: viewer_scale(a) > zoomed)
+    swipe(a, -200)
+    check("no swipe while zoomed", viewer_name(a) == "IMG_0202.JPG")
+    a.switch_to.active_element.send_keys("0")
+    wait_for("0 fits it again", lambda: viewer_scale(a) == 1)
+    swipe(a, -200)
+    wait_for("a swipe to the left shows the next picture", lambda: viewer_name(a) == "IMG_0203.GIF")
+    kind = a.execute_async_script("""const done = arguments[0];
+        fetch(document.getElementById('viewer-img').src).then(r => done(r.headers.get('Content-Type'))).catch(e => done(String(e)));""")
+    check("a GIF's large view is the GIF itself", kind == "image/gif", str(kind))
+    swipe(a, 200)
+    wait_for("a swipe to the right goes back", lambda: viewer_name(a) == "IMG_0202.JPG")
+    Select(a.find_element(By.ID, "viewer-interval")).select_by_value("2")
+    a.find_element(By.ID, "viewer-show").click()
+    wait_for("the slideshow plays", lambda: a.find_element(By.ID, "viewer").get_attribute("data-slideshow") == "playing")
+    wait_for("the slideshow steps by itself", lambda: viewer_name(a) == "IMG_0203.GIF")
+    a.switch_to.active_element.send_keys(" ")
+    wait_for("Space pauses it", lambda: a.find_element(By.ID, "viewer").get_attribute("data-slideshow") == "paused"
+             and a.find_element(By.ID, "viewer-paused").is_displayed())
+    paused_on = viewer_name(a)
+    a.switch_to.active_element.send_keys(" ")
+    wait_for("Space goes on", lambda: a.find_element(By.ID, "viewer").get_attribute("data-slideshow") == "playing")
+    wait_for("and it steps again", lambda: viewer_name(a) != paused_on)
+    a.switch_to.active_element.send_keys(Keys.ESCAPE)
+    wait_for("Escape ends the slideshow", lambda: a.find_element(By.ID, "viewer").get_attribute("data-slideshow") is None)
+    check("and leaves the large view open", a.find_element(By.ID, "viewer").get_attribute("open") is not None)
+    a.switch_to.active_element.send_keys(Keys.ESCAPE)
+    wait_for("a second Escape closes it", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is None)
+
+
 def off_screen(d, ids):
     """The ids of those controls that do not lie wholly within the window's width."""
     return d.execute_script("""return arguments[0].filter(id => {
@@ -1418,6 +1484,7 @@ def main():
         scene_missing(wa, folder)
         moved_to_travel = scene_organize(wa, wb)
         scene_information(wa)
+        scene_zoom_swipe_slideshow(wa)
         scene_shortcuts(wa)
         scene_light_and_dark(wa, args.album, paced_album, cache, servers)
         scene_phone_width(wa)

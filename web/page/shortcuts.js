@@ -40,8 +40,14 @@ const PARTS = [
   ]],
   ['Large view', [
     ['← / →', 'The picture before or after'],
+    ['+ / -', 'Zoom in or out (the wheel and a pinch too)'],
+    ['1', 'Full size'],
+    ['0', 'Fit the picture to the view'],
+    ['← / → / ↑ / ↓', 'While zoomed: move the picture'],
     ['I', 'Show or hide what the photograph is (date, camera, exposure, file)'],
-    ['Escape', 'Back to the pictures'],
+    ['S', 'Start or end the slideshow'],
+    ['Space', 'In the slideshow: pause or go on'],
+    ['Escape', 'End the slideshow, or back to the pictures'],
   ]],
   ['Table of Contents', [
     ['↑ / ↓', 'Move along the tabs listed'],
@@ -59,7 +65,7 @@ function keysOf(text) {
   const span = document.createElement('span');
   text.split(' / ').forEach((choice, i) => {
     if (i) span.append(' or ');
-    choice.split('+').forEach((k, j) => {
+    (choice === '+' ? ['+'] : choice.split('+')).forEach((k, j) => {
       if (j) span.append('+');
       const kbd = document.createElement('kbd');
       kbd.textContent = k;

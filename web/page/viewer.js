@@ -4,8 +4,13 @@ import {$, act} from './common.js';
 import {shownTab} from './album.js';
 import {post} from './net.js';
 import {ensurePicture, pictureAt, setFocus, removePicture} from './grid.js';
+import {makeZoom} from './zoom.js';
 
 let viewerIndex = -1;  // the picture shown, -1 when closed
+let zoom = null;
+// The slideshow: its timer while it plays, and whether it runs at all (playing or paused).
+let showTimer = 0;
+let showOn = false;
 
 export async function openViewer(i) {
   const d = $('viewer');
@@ -32,6 +37,7 @@ async function showInViewer(i) {
   img.alt = pic.name;
   const src = pic.missing ? '' : `/api/picture?tab=${tab.id}&pic=${i}&key=${pic.key}&large=1`;
   if (img.getAttribute('src') !== src) {
+    if (zoom) zoom.reset();
     if (src) img.src = src; else img.removeAttribute('src');
   }
   // The parts that show more of the picture (its information) follow it.
@@ -40,16 +46,58 @@ async function showInViewer(i) {
   $('viewer-next').disabled = i + 1 >= tab.count;
 }
 
-function stepViewer(delta) {
+function stepViewer(delta, wrap = false) {
   const tab = shownTab();
-  const to = viewerIndex + delta;
-  if (!tab || to < 0 || to >= tab.count) return;
+  if (!tab || viewerIndex < 0) return;
+  let to = viewerIndex + delta;
+  if (wrap && tab.count) to = (to + tab.count) % tab.count;
+  if (to < 0 || to >= tab.count) return;
   setFocus(to);
   openViewer(to);
 }
 
+function showState() {
+  const d = $('viewer');
+  if (showOn) d.dataset.slideshow = showTimer ? 'playing' : 'paused';
+  else delete d.dataset.slideshow;
+  $('viewer-show').textContent = showOn ? 'End slideshow' : 'Slideshow';
+  $('viewer-show').setAttribute('aria-pressed', showOn ? 'true' : 'false');
+  $('viewer-paused').hidden = !(showOn && !showTimer);
+}
+
+function playShow() {
+  clearInterval(showTimer);
+  const seconds = Number($('viewer-interval').value) || 4;
+  showTimer = setInterval(() => stepViewer(1, true), seconds * 1000);
+  showState();
+}
+
+function pauseShow() {
+  clearInterval(showTimer);
+  showTimer = 0;
+  showState();
+}
+
+function startShow() {
+  if (viewerIndex < 0) return;
+  showOn = true;
+  if (zoom) zoom.reset();
+  const d = $('viewer');
+  if (d.requestFullscreen && !document.fullscreenElement) d.requestFullscreen().catch(() => {});
+  $('viewer-frame').focus();  // Space pauses; it must not press a button
+  playShow();
+}
+
+function endShow() {
+  if (!showOn) return;
+  showOn = false;
+  pauseShow();
+  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+}
+
 function closeViewer() {
   const d = $('viewer');
+  endShow();
   viewerIndex = -1;
   if (d.open) d.close();
   if (shownTab()) $('grid').focus();
@@ -65,6 +113,11 @@ export function followViewer() {
 }
 
 export function wireViewer() {
+  zoom = makeZoom($('viewer-frame'), $('viewer-img'), (delta) => stepViewer(delta));
+  $('viewer-show').addEventListener('click', () => (showOn ? endShow() : startShow()));
+  $('viewer-interval').addEventListener('change', () => { if (showTimer) playShow(); });
+  // Leaving full screen (the browser's own Escape) ends the slideshow too.
+  document.addEventListener('fullscreenchange', () => { if (!document.fullscreenElement) endShow(); });
   $('viewer-close').addEventListener('click', closeViewer);
   $('viewer-prev').addEventListener('click', () => stepViewer(-1));
   $('viewer-next').addEventListener('click', () => stepViewer(1));
@@ -73,9 +126,17 @@ export function wireViewer() {
     closeViewer();
     await removePicture(i);
   });
-  $('viewer').addEventListener('cancel', (e) => { e.preventDefault(); closeViewer(); });
+  $('viewer').addEventListener('cancel', (e) => {
+    e.preventDefault();
+    if (showOn) endShow(); else closeViewer();
+  });
   $('viewer').addEventListener('keydown', (e) => {
-    if (e.key === 'ArrowRight') { e.preventDefault(); stepViewer(1); }
-    if (e.key === 'ArrowLeft') { e.preventDefault(); stepViewer(-1); }
+    if (e.target.tagName === 'SELECT') return;
+    if (zoom.key(e)) { e.preventDefault(); return; }
+    const plain = !e.ctrlKey && !e.metaKey && !e.altKey;
+    if (e.key === 'ArrowRight') { e.preventDefault(); stepViewer(1, showOn); }
+    if (e.key === 'ArrowLeft') { e.preventDefault(); stepViewer(-1, showOn); }
+    if ((e.key === 's' || e.key === 'S') && plain) { e.preventDefault(); if (showOn) endShow(); else startShow(); }
+    if (e.key === ' ' && showOn && plain) { e.preventDefault(); if (showTimer) pauseShow(); else playShow(); }
   });
 }
