@@ -183,7 +183,7 @@ class ShowCommand : public Command {
     int status = open.openToRead(path);
     if (status != ALBUM_OK) {
       reportError(context, file_ + ": " + app::statusWords(status, path));
-      return status;
+      return refusalCode(status, path);
     }
     if (open.heldByAnother()) reportHeldByAnother(context, file_);
     AlbumView v = gather(*open.album());

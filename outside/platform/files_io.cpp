@@ -64,6 +64,10 @@ constexpr FileHandle REPLACED = -2;
 FileHandle openResolved(const std::string& host, const OpenMode& m) {
   // No removal or rename in the directory between the open and its share locks.
   detail::DirectoryGuard guard(host, false);
+  if (guard.refused()) {
+    detail::noteRefusal(host);
+    return fail(-1, EBUSY);
+  }
   // O_NONBLOCK so that a FIFO under the name does not hang the open; cleared below.
   int fd = open(host.c_str(), hostFlags(m), 0666);
   if (fd < 0) return fail(-1, errno);

@@ -48,6 +48,7 @@ bool sameInode(const std::string& a, const std::string& b) {
 
 int removeHostFile(const std::string& host) {
   DirectoryGuard guard(host, true);
+  if (guard.refused()) return refused(host, EBUSY);
   Held held(host);
   if (held.busy != 0) return refused(host, held.busy);
   return done(unlink(host.c_str()) == 0 ? 0 : errno);
@@ -55,6 +56,7 @@ int removeHostFile(const std::string& host) {
 
 int renameHostFile(const std::string& from, const std::string& to) {
   DirectoryGuard guard(from, to);
+  if (guard.refused()) return refused(from, EBUSY);
   Held heldFrom(from);
   if (heldFrom.busy != 0) return refused(from, heldFrom.busy);
   // Two names of one file (one path, or hard links): the host would report success and

@@ -23,6 +23,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -138,8 +140,13 @@ bool isHeld(int fd) {
          st.st_ino == heldDirectory.ino;
 }
 
+// How long a call waits for another program's hold on the directory: a save holds it for
+// milliseconds, so a hold that lasts longer is a program stopped (or stuck) inside its save.
+constexpr auto DIRECTORY_WAIT = std::chrono::seconds(3);
+
 // The directory's descriptor, locked; -1 when it cannot be had, or when this thread holds
-// the directory already.
+// the directory already; TIMED_OUT when another program held it for all of DIRECTORY_WAIT.
+constexpr int TIMED_OUT = -2;
 int lockDirectory(const DirectoryName& dir, bool exclusive) {
   if (!dir.ok) return -1;
   int fd = open(dir.text, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -148,15 +155,16 @@ int lockDirectory(const DirectoryName& dir, bool exclusive) {
     close(fd);
     return -1;
   }
-  int result;
-  do {
-    result = flock(fd, exclusive ? LOCK_EX : LOCK_SH);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
-    close(fd);
-    return -1;
+  auto until = std::chrono::steady_clock::now() + DIRECTORY_WAIT;
+  for (;;) {
+    if (flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return fd;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return fd;
+  bool held = errno == EWOULDBLOCK;
+  close(fd);
+  return held ? TIMED_OUT : -1;
 }
 
 }  // namespace
@@ -171,6 +179,8 @@ DirectoryGuard::DirectoryGuard(const std::string& hostA, const std::string& host
   if (order != 0) second_ = lockDirectory(order <= 0 ? b : a, true);
 }
 
+bool DirectoryGuard::refused() const { return first_ == TIMED_OUT || second_ == TIMED_OUT; }
+
 DirectoryGuard::~DirectoryGuard() {
   int saved = errno;  // the caller's error stays what its own call set
   if (second_ >= 0) close(second_);
@@ -181,6 +191,7 @@ DirectoryGuard::~DirectoryGuard() {
 int holdDirectory(const std::string& hostPath) {
   if (heldDirectory.held) return -1;  // one held directory a thread; the outer hold covers
   int fd = lockDirectory(DirectoryName(hostPath), true);
+  if (fd == TIMED_OUT) return -1;  // the save's own calls in the directory are then refused
   struct stat st {};
   if (fd < 0 || fstat(fd, &st) != 0) {
     if (fd >= 0) close(fd);

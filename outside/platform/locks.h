@@ -26,7 +26,7 @@ int heldByAnOpen(const std::string& host);
 // shared (many at once), removals and renames hold it exclusive; each for microseconds. The
 // lock is flock(2) on the directory, released with the descriptor or the process. Where the
 // directory cannot be opened or locked, the guard does nothing and the share locks alone
-// decide, as before.
+// decide, as before; where another program holds it too long, the call is refused.
 // The exclusive lock of the directory of hostPath for this thread, for a save's whole
 // replacement (DirectoryHold in files.h); the door's calls of this thread in that directory
 // then skip their guard. The descriptor, or -1 when it cannot be had (or the thread holds a
@@ -40,6 +40,10 @@ class DirectoryGuard {
   // A rename: both directories, in one order, so that two renames cannot wait on each other.
   DirectoryGuard(const std::string& hostA, const std::string& hostB);
   ~DirectoryGuard();
+  // True when another program held the directory for longer than a save takes (a few
+  // seconds: a program stopped or stuck inside its save): the guarded call is refused as
+  // for another program's open, rather than waiting for ever.
+  bool refused() const;
   DirectoryGuard(const DirectoryGuard&) = delete;
   DirectoryGuard& operator=(const DirectoryGuard&) = delete;
 

@@ -3,6 +3,8 @@
 // cannot tell which file the save's upper-cased names mean: the save is refused, rather than
 // made into A.ALB beside a.alb.
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +89,25 @@ TEST_F(SaveRefusalsTest, AReadOnlyAlbumGivesOneCodeInEveryCommand) {
     EXPECT_EQ(WEXITSTATUS(status), ALBUM_NOT_SAVEABLE) << lines[i][0];
     EXPECT_EQ(bytes(album), before) << lines[i][0];
   }
+}
+
+// Another program's hold on the album's folder (a save stopped inside its replacement holds
+// it) makes a command wait a few seconds, not for ever; it then refuses as for another
+// program's open, with the same exit code, and the album stays as it was.
+TEST_F(SaveRefusalsTest, AFolderAnotherProgramHoldsIsWaitedForABoundedTime) {
+  std::string album = at("held.alb");
+  ASSERT_EQ(run({"new", album}).code, 0);
+  writeJpeg(at("a.jpg"), 1);
+  ASSERT_EQ(run({"add", album, "Trip", at("a.jpg")}).code, 0);
+  std::string before = bytes(album);
+  int folder = open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(flock(folder, LOCK_EX), 0);  // as a save's hold of the folder
+  Ran r = run({"caption", album, "Trip", "1", "sea"});
+  close(folder);
+  EXPECT_EQ(r.code, ALBUM_NOT_SAVEABLE) << r.err;
+  EXPECT_NE(r.err.find("another program"), std::string::npos) << r.err;
+  EXPECT_EQ(bytes(album), before);
 }
 
 }  // namespace
