@@ -1004,7 +1004,7 @@ def scene_phone_width(a):
         open_tab(a, was)
         wait_for("the tab shown before is scrolled to again", lambda: tab_in_strip(a))
 
-        cells(a)[0].click()
+        wait_for("the tab's pictures drawn again", lambda: cells(a))[0].click()
         wait_for("a tap opens the large view", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is not None)
         check("the large view's buttons on screen", not off_screen(a, ["viewer-prev", "viewer-next", "viewer-close", "viewer-remove"]),
               str(off_screen(a, ["viewer-prev", "viewer-next", "viewer-close", "viewer-remove"])))
