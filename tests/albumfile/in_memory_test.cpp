@@ -16,22 +16,11 @@ using platform::MODE_ALBUM_READWRITE;
 
 namespace {
 
+using testing_support::InMemory;
+
 using testing_support::AlbumBuilder;
 
 using albumtest::TempDir;
-
-// The in-memory Env in force for the life of the object.
-class InMemory {
- public:
-  InMemory() : files(platform::env()), before_(platform::setEnv(&files)) {}
-  ~InMemory() { platform::setEnv(before_); }
-  InMemory(const InMemory&) = delete;
-  InMemory& operator=(const InMemory&) = delete;
-  testing_support::MemoryEnv files;
-
- private:
-  platform::Env* before_;
-};
 
 TEST(InMemory, AnAlbumSavedThereIsTheAlbumSavedOnDiskAndOpensAgain) {
   TempDir dir;

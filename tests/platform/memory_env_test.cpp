@@ -23,18 +23,7 @@ using platform::MODE_ALBUM_READ;
 
 namespace {
 
-// The in-memory Env in force for the life of the object.
-class InMemory {
- public:
-  InMemory() : files(platform::env()), before_(platform::setEnv(&files)) {}
-  ~InMemory() { platform::setEnv(before_); }
-  InMemory(const InMemory&) = delete;
-  InMemory& operator=(const InMemory&) = delete;
-  testing_support::MemoryEnv files;
-
- private:
-  platform::Env* before_;
-};
+using testing_support::InMemory;
 
 bool onDisk(const std::string& host) {
   struct stat st {};

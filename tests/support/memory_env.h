@@ -105,4 +105,17 @@ class MemoryEnv final : public platform::EnvWrapper {
   unsigned long long lastInode_ = 0;
 };
 
+// The in-memory Env in force for the life of the object.
+class InMemory {
+ public:
+  InMemory() : files(platform::env()), before_(platform::setEnv(&files)) {}
+  ~InMemory() { platform::setEnv(before_); }
+  InMemory(const InMemory&) = delete;
+  InMemory& operator=(const InMemory&) = delete;
+  MemoryEnv files;
+
+ private:
+  platform::Env* before_;
+};
+
 }  // namespace testing_support
