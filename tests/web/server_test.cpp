@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <condition_variable>
@@ -1015,4 +1016,60 @@ TEST_F(ServedAlbum, AGifsLargeViewIsTheFileItself) {
     }
     EXPECT_EQ(r->body == fileBytes(travel / c.name), c.sameBytes) << r->body.size() << " bytes";
   }
+}
+
+namespace {
+
+// The state a job reached once it no longer runs (its view), waited for up to 30 s.
+web::Json finishedJob(test_http::Client& client, const test_http::Headers& token, int id) {
+  web::Json view;
+  for (int wait = 0; wait < 600; ++wait) {
+    test_http::Result j = client.Get("/api/job?id=" + std::to_string(id), token);
+    if (j) view = web::Json::parse(j->body);
+    if (view.contains("state") && view["state"] != "running") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return view;
+}
+
+}  // namespace
+
+// The page merges an album whatever the length of its folder's path, as long as its own file
+// name fits: before, a source whose path passed 79 bytes was refused.
+TEST_F(ServedAlbum, MergesASourceInAFolderOfAnyPathLength) {
+  fs::path deep = dir / "pictures";
+  for (int i = 0; i < 4; ++i) deep /= "a-folder-name-of-some-length-" + std::to_string(i);
+  fs::create_directories(deep);
+  const std::string source = (deep / "deep.alb").string();
+  ASSERT_GT(source.size(), 100u);
+  const std::string picture = (dir / "pictures/Beach/IMG_0103.PNG").string();
+  ASSERT_EQ(runAlbum({"new", source}).code, 0);
+  testing_support::ProgramRun added = runAlbum({"add", source, "Deep", picture});
+  ASSERT_EQ(added.code, 0) << added.err;
+  const fs::path tooLong = deep / (std::string(90, 'n') + ".alb");
+  fs::copy_file(source, tooLong);
+  struct Case {
+    const char* what;
+    std::string path;
+    const char* state;
+    const char* words;  // in the job's result
+  } cases[] = {
+      {"a source deep down", source, "done", "\"newTabs\":1"},
+      {"a file name that cannot fit", tooLong.string(), "failed", "the album file's name is longer than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_http::Result r = client->Post("/api/merge", change(), web::Json{{"path", c.path}}.dump(), "application/json");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200) << r->body;
+    web::Json job = finishedJob(*client, token(), web::Json::parse(r->body)["job"]["id"]);
+    EXPECT_EQ(job["state"], c.state) << job;
+    EXPECT_NE(job["result"].dump().find(c.words), std::string::npos) << job;
+  }
+  const web::Json state = web::Json::parse(client->Get("/api/state", token())->body);
+  std::vector<std::string> tabs;
+  for (const auto& t : state["tabs"]) tabs.push_back(t["name"]);
+  EXPECT_EQ(std::count(tabs.begin(), tabs.end(), "Deep"), 1) << state;
+  testing_support::ProgramRun shown = runAlbum({"show", source});
+  EXPECT_NE(shown.out.find("Deep (1 picture)"), std::string::npos) << shown.out << shown.err;
 }
