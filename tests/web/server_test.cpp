@@ -19,6 +19,7 @@
 #include <cctype>
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -427,6 +428,39 @@ TEST_F(ServedAlbum, ASaveThatCannotHoldTheAlbumAfterwardsSaysSoAndWritesNoMore) 
         EXPECT_EQ(shown.out.find("Again"), std::string::npos) << shown.out;
       });
   EXPECT_EQ(notes, 1) << "the open of the saved album is one of the save's opens";
+}
+
+// A save that fails says what the disk said, as the program does, and the album's file stays
+// as it was: before, the page said "the album file could not be written" whatever the cause.
+TEST_F(ServedAlbum, AFailedSaveSaysWhatTheDiskSaid) {
+  const std::string copy = (dir / "copy.alb").string();
+  std::ifstream in(album, std::ios::binary);
+  const std::string before{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string path, why;
+  ASSERT_TRUE(app::libraryPath(copy, 79, path, why)) << why;
+  const struct Cause {
+    int error;
+    const char* words;
+  } causes[] = {
+      {ENOSPC, "Not saved: the disk is full; the album file is as it was"},
+      {EACCES, "Not saved: no permission to list or write in the album's folder; the album file is as it was"},
+      {EROFS, "Not saved: the file system is read-only; the album file is as it was"},
+      {EIO, "Not saved: the disk reported an input/output error; the album file is as it was"},
+  };
+  for (const Cause& cause : causes) {
+    SCOPED_TRACE(std::strerror(cause.error));
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << before;
+    web::AlbumSession served;
+    ASSERT_EQ(served.open(path), ALBUM_OK);
+    testing_support::resetFaults();
+    testing_support::failFileCallAt(1, cause.error, testing_support::CALL_WRITE);
+    web::Reply reply = served.newTab("Later");
+    testing_support::resetFaults();
+    EXPECT_EQ(reply.body["saved"], false) << reply.body;
+    EXPECT_EQ(reply.body["saveMessage"], cause.words) << reply.body;
+    std::ifstream after(copy, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), std::istreambuf_iterator<char>()), before);
+  }
 }
 
 // A connection to the server's port (-1 when none could be made), answers waited for 5 s.

@@ -49,7 +49,9 @@ OUTSIDE_API int syncDirectoryOf(const char* name);
 OUTSIDE_API int lastFileError();
 // The last of the causes a failed save is told by (ENOSPC, EDQUOT, EACCES, EPERM, EROFS, EIO,
 // ENOTUNIQ) that a file call on this thread met since the last ask, 0 when none; asking clears
-// it. Unlike lastFileError, a later call that succeeds does not clear it.
+// it. Unlike lastFileError, a later call that succeeds does not clear it. The error is the one
+// the Env in force gave (env.h): a call that a program's or a test's Env fails tells its cause
+// as the host's does.
 OUTSIDE_API int takeFailureCause();
 
 // Whether the last call refused on this file was refused because another open held it (an
