@@ -924,6 +924,68 @@ def scene_zoom_swipe_slideshow(a):
     wait_for("a second Escape closes it", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is None)
 
 
+def touch(d, kind, *points):
+    """One touch event as a touch screen sends it: the fingers down after it, each at (x, y)."""
+    d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": [
+        {"x": x, "y": y, "id": n, "radiusX": 4, "radiusY": 4, "force": 1} for n, (x, y) in enumerate(points)]})
+
+
+def fingers(d, starts, ends, steps=8, hold=0.0):
+    """Fingers put down at starts, held for hold seconds, drawn in steps to ends and lifted."""
+    touch(d, "touchStart", *starts)
+    if hold:
+        time.sleep(hold)
+    for k in range(1, steps + 1):
+        touch(d, "touchMove", *[(x0 + (x1 - x0) * k / steps, y0 + (y1 - y0) * k / steps)
+                                for (x0, y0), (x1, y1) in zip(starts, ends)])
+        time.sleep(0.02)
+    touch(d, "touchEnd")
+
+
+def viewer_shift(d):
+    """The large view's picture: its shift (x, y) and scale, as its transform says."""
+    t = d.execute_script("return document.getElementById('viewer-img').style.transform")
+    m = re.match(r"translate\((-?[\d.]+)px, (-?[\d.]+)px\) scale\(([\d.]+)\)", t or "")
+    return (float(m.group(1)), float(m.group(2)), float(m.group(3))) if m else (0.0, 0.0, 1.0)
+
+
+def frame_centre(d):
+    return d.execute_script("""const r = document.getElementById('viewer-frame').getBoundingClientRect();
+        return [r.left + r.width / 2, r.top + r.height / 2];""")
+
+
+def scene_touch_zoom(a):
+    """On a touch screen the large view zooms by a pinch of two fingers, and a finger drawn
+    across the zoomed picture pans it (and does not step); pinched back, a swipe steps."""
+    a.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+    a.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+    try:
+        open_tab(a, "Travel")
+        wait_for("Travel drawn", lambda: cell_files(a)[1:3] == ["IMG_0202.JPG", "IMG_0203.GIF"])
+        cells(a)[1].click()
+        wait_for("the large view open", lambda: viewer_name(a) == "IMG_0202.JPG")
+        wait_for("the picture shown", lambda: a.execute_script("const i = document.getElementById('viewer-img'); return i.complete && i.naturalWidth > 0"))
+        x, y = frame_centre(a)
+        # Spread to four times their distance, 40 px right of the centre and 30 px above it.
+        fingers(a, [(x + 10, y - 30), (x + 70, y - 30)], [(x - 80, y - 30), (x + 160, y - 30)])
+        wait_for("two fingers spread apart zoom in", lambda: viewer_scale(a) > 3)
+        sx, sy, scale = viewer_shift(a)
+        check("as far as the fingers spread", abs(scale - 4) < 0.3, str(scale))
+        check("about the point between them", abs(sx - 40 * (1 - scale)) < 3 and abs(sy + 30 * (1 - scale)) < 3, str((sx, sy, scale)))
+        fingers(a, [(x, y)], [(x - 80, y + 40)])
+        wait_for("a finger drawn across the zoomed picture pans it", lambda: (lambda t: abs(t[0] - (sx - 80)) < 2 and abs(t[1] - (sy + 40)) < 2)(viewer_shift(a)))
+        check("and does not step", viewer_name(a) == "IMG_0202.JPG")
+        fingers(a, [(x - 60, y), (x + 60, y)], [(x - 10, y), (x + 10, y)])
+        wait_for("two fingers drawn together fit it again", lambda: viewer_scale(a) == 1)
+        fingers(a, [(x + 100, y)], [(x - 100, y)], steps=4)
+        wait_for("then a swipe to the left shows the next picture", lambda: viewer_name(a) == "IMG_0203.GIF")
+        a.find_element(By.ID, "viewer-close").click()
+        wait_for("the large view closed", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is None)
+    finally:
+        a.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+        a.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
 def off_screen(d, ids):
     """The ids of those controls that do not lie wholly within the window's width."""
     return d.execute_script("""return arguments[0].filter(id => {
@@ -1560,6 +1622,7 @@ def main():
         moved_to_travel = scene_organize(wa, wb)
         scene_information(wa)
         scene_zoom_swipe_slideshow(wa)
+        scene_touch_zoom(wa)
         scene_shortcuts(wa)
         scene_light_and_dark(wa, args.album, paced_album, cache, servers)
         scene_desktop_header(wa)
