@@ -986,6 +986,95 @@ def scene_touch_zoom(a):
         a.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
+def cell_point(d, i, across=0.5):
+    """A point on picture i of the grid: `across` its width from its left, halfway down its picture."""
+    return d.execute_script("""const c = document.getElementById('cell-' + arguments[0]);
+        if (!c || !c.querySelector('.file').textContent) return null;
+        const r = c.getBoundingClientRect();
+        return [r.left + r.width * arguments[1], r.top + r.height * 0.4];""", i, across)
+
+
+def lifted(d):
+    """What a lift shows: the pictures faded where they were, the mark's place, the tab marked."""
+    return d.execute_script("""const m = document.querySelector('.lift-mark');
+        return {ghost: !!document.querySelector('.lift-ghost'),
+                faded: [...document.querySelectorAll('#grid .cell.lifted .file')].map(e => e.textContent),
+                mark: m && !m.hidden ? m.getBoundingClientRect().left : null,
+                tab: [...document.querySelectorAll('#tabs .tab.drop .name')].map(e => e.textContent)};""")
+
+
+def lift_to(d, start, end, steps=10):
+    """A finger rests on start until the picture lifts, then moves to end, still down."""
+    touch(d, "touchStart", start)
+    wait_for("a resting finger lifts the picture", lambda: lifted(d)["ghost"])
+    for k in range(1, steps + 1):
+        touch(d, "touchMove", (start[0] + (end[0] - start[0]) * k / steps, start[1] + (end[1] - start[1]) * k / steps))
+        time.sleep(0.02)
+
+
+def scene_touch_reorder(a):
+    """On a touch screen a finger resting on a picture lifts it; moving, a mark shows where it
+    will land (before the picture under the finger, or after it past its middle); lifted, it
+    is dropped there, or moved to a tab dropped on. A finger drawn at once scrolls and
+    reorders nothing. Gives the order put, to be found in the album file."""
+    a.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+    a.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+    try:
+        open_tab(a, "Later")
+        was = wait_for("Later drawn", lambda: (lambda f: f if len(f) == 3 and all(f) else None)(cell_files(a)))
+        # Past the middle of the last picture: after it, at the end.
+        lift_to(a, cell_point(a, 0), cell_point(a, 2, 0.8))
+        shows = lifted(a)
+        end = a.execute_script("return document.getElementById('cell-2').getBoundingClientRect().right")
+        check("the lifted picture faded, the mark after the last one", shows["faded"] == was[:1] and abs(shows["mark"] - end) < 12, str(shows))
+        touch(a, "touchEnd")
+        order = [was[1], was[2], was[0]]
+        wait_for("lifted and dropped past the last picture, it goes to the end", lambda: cell_files(a) == order)
+        check("the drop opens no picture", a.find_element(By.ID, "viewer").get_attribute("open") is None)
+        check("and leaves nothing lifted", lifted(a) == {"ghost": False, "faded": [], "mark": None, "tab": []}, str(lifted(a)))
+        # Before the middle of the first: before it.
+        lift_to(a, cell_point(a, 1), cell_point(a, 0, 0.2))
+        touch(a, "touchEnd")
+        order = [order[1], order[0], order[2]]
+        wait_for("dropped before the middle of a picture, it goes before it", lambda: cell_files(a) == order)
+        saved(a)
+        # A finger drawn at once across the pictures is no lift.
+        fingers(a, [cell_point(a, 0)], [cell_point(a, 1, 0.8)], steps=6)
+        time.sleep(0.8)
+        check("a finger drawn at once reorders nothing", cell_files(a) == order and not lifted(a)["ghost"], str(cell_files(a)))
+        page = a.current_url
+        x, y = a.execute_script("const r = document.getElementById('tabs').getBoundingClientRect(); return [r.left + 40, r.top + r.height / 2]")
+        fingers(a, [(x, y)], [(x + 220, y)], steps=6)
+        time.sleep(0.8)
+        check("a finger drawn sideways over the page is no way back to the page before", a.current_url == page, a.current_url)
+        # Dropped onto a tab: the picture lifted moves there, not the selection.
+        click_cell(a, 0, Keys.CONTROL)
+        wait_for("one picture selected", lambda: selected_files(a) == order[:1])
+        start = cell_point(a, 2)
+        lift_to(a, start, a.execute_script("""const t = [...document.querySelectorAll('#tabs .tab')].find(t => t.querySelector('.name').textContent === 'summer');
+            const r = t.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];"""))
+        check("the tab under the finger marked", lifted(a)["tab"] == ["summer"], str(lifted(a)))
+        touch(a, "touchEnd")
+        wait_for("dropped onto a tab, the lifted picture moves there", lambda: cell_files(a) == order[:2] and counts_by_name(a).get("summer") == 2)
+        menu_click(a, "undo")
+        wait_for("undone, it is back at its place", lambda: cell_files(a) == order and counts_by_name(a).get("summer") == 1)
+        a.execute_script("document.getElementById('grid').focus()")
+        key(a, Keys.ESCAPE)
+        # A finger drawn at once up a tab taller than the screen scrolls it.
+        a.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 390, "height": 420, "deviceScaleFactor": 1, "mobile": True})
+        wait_for("a screen shorter than the tab", lambda: a.execute_script("const g = document.getElementById('grid'); return g.scrollHeight > g.clientHeight + 100"))
+        x, y = cell_point(a, 1)
+        fingers(a, [(x, y + 60)], [(x, y - 60)], steps=6)
+        wait_for("a finger drawn at once scrolls the pictures", lambda: a.execute_script("return document.getElementById('grid').scrollTop") > 30)
+        time.sleep(0.6)
+        check("and reorders nothing", cell_files(a) == order and not lifted(a)["ghost"], str(cell_files(a)))
+        saved(a)
+        return order
+    finally:
+        a.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+        a.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
 def off_screen(d, ids):
     """The ids of those controls that do not lie wholly within the window's width."""
     return d.execute_script("""return arguments[0].filter(id => {
@@ -1623,6 +1712,7 @@ def main():
         scene_information(wa)
         scene_zoom_swipe_slideshow(wa)
         scene_touch_zoom(wa)
+        touch_order = scene_touch_reorder(wa)
         scene_shortcuts(wa)
         scene_light_and_dark(wa, args.album, paced_album, cache, servers)
         scene_desktop_header(wa)
@@ -1647,6 +1737,8 @@ def main():
         check("the album file holds the renamed and new tabs", sorted(tabs, key=str.lower) == ["Later", "Picks", "Seaside", "summer", "Travel"], str(sorted(tabs)))
         check("the picture moved by dragging is in the album file", os.path.basename(tabs["Travel"]["pictures"][-1]["path"]) == moved_to_travel and not tabs["Picks"]["pictures"],
               str([p["path"] for p in tabs["Travel"]["pictures"]]))
+        check("the order put by touch is in the album file", [os.path.basename(p["path"]) for p in tabs["Later"]["pictures"]] == touch_order,
+              str([p["path"] for p in tabs["Later"]["pictures"]]))
         captions = [pic["caption"] for pic in tabs["Travel"]["pictures"]]
         check("the captions are saved in the album file", captions[:2] == ["Dunes at dawn", "Lighthouse"], str(captions))
         check("the path rewrite is saved", all("/MOVED/BEACH" in pic["path"].upper() for pic in tabs["Seaside"]["pictures"]))
