@@ -1213,6 +1213,8 @@ TEST_F(ServedWithFewBatches, AClientThatGoesAwayHoldsNoBatch) {
 
 }  // namespace
 
+namespace {
+
 // The state a job reached once it no longer runs (its view), waited for up to 30 s.
 web::Json finishedJob(test_http::Client& client, const test_http::Headers& token, int id) {
   web::Json view;
