@@ -31,7 +31,11 @@
 using vellumoire::Image;
 using vellumoire::PictureCheck;
 using vellumoire::checkPictureFile;
+using vellumoire::ImageFormat;
+using vellumoire::decodeImage;
 using vellumoire::decodeImageFile;
+using vellumoire::readPictureFile;
+using vellumoire::sniffImageFormat;
 
 using platform::AnsiUpper;
 
@@ -107,18 +111,40 @@ class CheckCommand : public Command {
         }
         std::size_t at = known->second;
         ++folders[at].pictures;
-        if (platform::fileExists(buf)) {
+        // The file is read once: its bytes tell whether it is there, a picture by its first
+        // bytes, and whether the rest decodes.
+        std::string why;
+        std::vector<unsigned char> content;
+        bool read = readPictureFile(buf, content, why);
+        if (!read && why == "out of memory") {
+          reportError(context, album_ + ": out of memory while decoding the pictures");
+          return EXIT_OUT_OF_MEMORY;
+        }
+        int error = read ? 0 : platform::lastFileError();
+        // Not there: no such name. An open refused for another cause (a folder on the way
+        // that may not be searched, a link round in a circle) is asked as before.
+        bool found = read || (error != ENOENT && error != ENOTDIR && error != ENOMEM &&
+                              (error == 0 || platform::fileExists(buf)));
+        if (found) {
           // Found: still a picture by its content? (One that cannot be read is not known to
-          // be anything else.)
-          std::string why;
-          PictureCheck check = checkPictureFile(buf, why);
+          // be anything else; one too large to be read whole is told by its first bytes.)
+          PictureCheck check = PictureCheck::Unreadable;
+          if (read)
+            check = sniffImageFormat(content.data(), content.size()) != ImageFormat::Unknown
+                        ? PictureCheck::Picture
+                        : PictureCheck::NotPicture;
+          else if (error == 0)  // opened, but not read whole: as before, by its first bytes
+            check = checkPictureFile(buf, why);
           if (check == PictureCheck::NotPicture && listedNotPictures.insert(buf).second)
             notPictures.push_back(buf);
           // A picture by its first bytes: does the rest decode? (Small: the decoders scale
           // down as they read.)
           Image image;
           if (check == PictureCheck::Picture && listedUndecodable.count(buf) == 0) {
-            if (!decodeImageFile(buf, DECODE_SIZE, DECODE_SIZE, image, why)) {
+            bool decoded = read ? decodeImage(content.data(), content.size(), DECODE_SIZE,
+                                              DECODE_SIZE, image, why)
+                                : decodeImageFile(buf, DECODE_SIZE, DECODE_SIZE, image, why);
+            if (!decoded) {
               if (why.find("out of memory") != std::string::npos) {
                 reportError(context, album_ + ": out of memory while decoding the pictures");
                 return EXIT_OUT_OF_MEMORY;
