@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <vector>
 
+#include "outside/platform/drives.h"
 #include "outside/platform/names_text.h"
 
 namespace platform::detail {
@@ -29,13 +29,9 @@ int split(const char* name, SplitName& out) {
   if (name == nullptr || *name == '\0') return ENOENT;
   const char* p = name;
   if (isDriveLetter(p[0]) && p[1] == ':') {
-    char variable[] = "ALBUM_DRIVE_X";
     char letter = p[0];
     if (letter >= 'a') letter = static_cast<char>(letter - 'a' + 'A');
-    variable[sizeof variable - 2] = letter;
-    const char* dir = std::getenv(variable);
-    if (dir == nullptr || *dir == '\0') return ENOENT;
-    out.root = dir;
+    if (!driveFolder(letter, out.root)) return ENOENT;
     if (out.root.back() != '/') out.root += '/';
     p += 2;
   } else if (isSeparator(p[0])) {

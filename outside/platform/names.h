@@ -2,7 +2,8 @@
 // Inside the file door: how a library name becomes a host path.
 //
 // A name is split at '\' and '/'. "X:" (any letter, either case) starts at the host directory
-// that ALBUM_DRIVE_X names ("X:a" and "X:\a" both start there: there is no current directory
+// that drive X stands for (drives.h: ALBUM_DRIVE_X, else the folder driveForFolder mapped it
+// to) ("X:a" and "X:\a" both start there: there is no current directory
 // per drive); a name starting with a separator is host-absolute; any other name is relative
 // to the current directory. Empty components ("a\\b", a trailing '\') are dropped.
 //
