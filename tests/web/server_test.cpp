@@ -58,7 +58,8 @@ class ServedAlbum : public ::testing::Test {
     fs::copy(fs::path(ALBUM_SOURCE_DIR) / "samples/pictures/summer", dir / "pictures",
              fs::copy_options::recursive);
     fs::create_directories(dir / "outside");
-    album = (dir / "trip.alb").string();
+    fs::create_directories(dir / albumIn);
+    album = (dir / albumIn / "trip.alb").string();
     ASSERT_EQ(runAlbum({"new", album}).code, 0);
     ASSERT_EQ(runAlbum({"import", album, (dir / "pictures").string()}).code, 0);
     std::string path, why;
@@ -94,6 +95,7 @@ class ServedAlbum : public ::testing::Test {
   }
 
   // What a fixture of its own changes before the server is made.
+  std::string albumIn;  // the album's folder below dir ("": dir itself)
   web::ServeLimits limits;
   std::function<void()> onMeterStep;
 
@@ -1106,4 +1108,34 @@ TEST_F(ServedAlbum, MergesASourceInAFolderOfAnyPathLength) {
   EXPECT_EQ(std::count(tabs.begin(), tabs.end(), "Deep"), 1) << state;
   testing_support::ProgramRun shown = runAlbum({"show", source});
   EXPECT_NE(shown.out.find("Deep (1 picture)"), std::string::npos) << shown.out << shown.err;
+}
+
+// The page looks for a moved folder where the program's check looks: below the album's
+// folder, the nearest existing folder above each missing one and home, and says where it
+// looked when a folder's files are nowhere there. Before, it looked only below the album's
+// folder, so a folder moved inside a photo tree beside the album was never found.
+class ServedBesideItsPictures : public ServedAlbum {
+ protected:
+  ServedBesideItsPictures() { albumIn = "albums"; }
+};
+
+TEST_F(ServedBesideItsPictures, FindsAMovedFolderWhereTheCheckLooks) {
+  fs::path albums = dir / albumIn;
+  fs::create_directories(dir / "pictures/2023");
+  fs::rename(dir / "pictures/Beach", dir / "pictures/2023/Beach");
+  test_http::Result r = client->Get("/api/missing", token());
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  web::Json found = web::Json::parse(r->body);
+  ASSERT_EQ(found["folders"].size(), 1u) << found;
+  EXPECT_EQ(found["folders"][0]["foundIn"], (dir / "pictures/2023/Beach").string()) << found;
+  EXPECT_TRUE(found["folders"][0].contains("from")) << found;
+  EXPECT_FALSE(found.contains("looked")) << found;
+  // A folder whose files are nowhere: where was looked is said.
+  fs::remove_all(dir / "pictures/2023/Beach");
+  found = web::Json::parse(client->Get("/api/missing", token())->body);
+  ASSERT_EQ(found["folders"].size(), 1u) << found;
+  EXPECT_FALSE(found["folders"][0].contains("foundIn")) << found;
+  EXPECT_NE(found.value("looked", "").find(albums.string()), std::string::npos) << found;
+  EXPECT_NE(found.value("looked", "").find((dir / "pictures").string()), std::string::npos) << found;
 }
