@@ -44,6 +44,15 @@ Outcome placesOf(TAlbum& album, PicturePlaces& places) {
 
 Outcome takeCensus(const PicturePlaces& places, FolderCensus& census,
                    const std::function<Outcome(const std::string& path)>& found) {
+  return takeCensusByLooking(places, census, [&](const std::string& path, bool& there) {
+    there = platform::fileExists(path.c_str());
+    return there && found ? found(path) : Outcome::ok();
+  });
+}
+
+Outcome takeCensusByLooking(
+    const PicturePlaces& places, FolderCensus& census,
+    const std::function<Outcome(const std::string& path, bool& there)>& look) {
   census = {};
   try {
     for (const std::string& folder : places.folders) {
@@ -61,13 +70,12 @@ Outcome takeCensus(const PicturePlaces& places, FolderCensus& census,
       ++census.total;
       PictureFolder& folder = census.folders[picture.folder];
       ++folder.pictures;
-      if (census.folderThere[picture.folder] && platform::fileExists(picture.path.c_str())) {
-        if (found) {
-          Outcome stop = found(picture.path);
-          if (!stop.done()) return stop;
-        }
-        continue;
+      bool there = false;
+      if (census.folderThere[picture.folder]) {
+        Outcome stop = look(picture.path, there);
+        if (!stop.done()) return stop;
       }
+      if (there) continue;
       if (census.folderThere[picture.folder] && platform::lastFileError() == ENOMEM)
         return Outcome::fail(Kind::OutOfMemory, "out of memory while looking for the picture files");
       ++census.missingPictures;

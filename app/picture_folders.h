@@ -47,5 +47,12 @@ struct FolderCensus {
 // known to be missing).
 Outcome takeCensus(const PicturePlaces& places, FolderCensus& census,
                    const std::function<Outcome(const std::string& path)>& found = {});
+// The same, where the caller's own look at each file (in a folder that is there) tells whether
+// it is there, so that a file is opened once: `look` sets `there` (false: missing, with the
+// file error of its last call telling why, ENOMEM when memory ran out) and may stop the census
+// as `found` does.
+Outcome takeCensusByLooking(
+    const PicturePlaces& places, FolderCensus& census,
+    const std::function<Outcome(const std::string& path, bool& there)>& look);
 
 }  // namespace app

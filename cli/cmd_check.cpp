@@ -33,7 +33,11 @@
 using vellumoire::Image;
 using vellumoire::PictureCheck;
 using vellumoire::checkPictureFile;
+using vellumoire::ImageFormat;
+using vellumoire::decodeImage;
 using vellumoire::decodeImageFile;
+using vellumoire::readPictureFile;
+using vellumoire::sniffImageFormat;
 
 using platform::AnsiUpper;
 
@@ -83,17 +87,40 @@ class CheckCommand : public Command {
     std::vector<std::pair<std::string, std::string>> undecodable;
     std::unordered_set<std::string> listedUndecodable, listedNotPictures;
     int failed = 0;  // the exit code when a found picture stopped the check
-    auto lookAt = [&](const std::string& path) {
-      // Found: still a picture by its content? (One that cannot be read is not known to be
-      // anything else.)
+    // Each file is read once: its bytes tell whether it is there, whether it is a picture by
+    // its first bytes, and whether the rest decodes.
+    std::vector<unsigned char> content;
+    auto lookAt = [&](const std::string& path, bool& there) {
       std::string why;
-      PictureCheck check = checkPictureFile(path.c_str(), why);
+      bool read = readPictureFile(path.c_str(), content, why);
+      if (!read && why == "out of memory") {
+        failed = EXIT_OUT_OF_MEMORY;
+        return app::Outcome::fail(app::Kind::OutOfMemory, "out of memory while decoding the pictures");
+      }
+      int error = read ? 0 : platform::lastFileError();
+      // Missing: no such name (the error stays the open's). An open refused for another cause
+      // (a folder on the way that may not be searched, a link round in a circle) is asked
+      // whether the file is there.
+      there = read || (error != ENOENT && error != ENOTDIR && error != ENOMEM &&
+                       (error == 0 || platform::fileExists(path.c_str())));
+      if (!there) return app::Outcome::ok();
+      // Found: still a picture by its content? (One that cannot be read is not known to be
+      // anything else; one opened but not read whole, too large, is told by its first bytes.)
+      PictureCheck check = PictureCheck::Unreadable;
+      if (read)
+        check = sniffImageFormat(content.data(), content.size()) != ImageFormat::Unknown
+                    ? PictureCheck::Picture
+                    : PictureCheck::NotPicture;
+      else if (error == 0)
+        check = checkPictureFile(path.c_str(), why);
       if (check == PictureCheck::NotPicture && listedNotPictures.insert(path).second) notPictures.push_back(path);
       // A picture by its first bytes: does the rest decode? (Small: the decoders scale down
       // as they read.)
       Image image;
       if (check != PictureCheck::Picture || listedUndecodable.count(path) != 0) return app::Outcome::ok();
-      if (!decodeImageFile(path.c_str(), DECODE_SIZE, DECODE_SIZE, image, why)) {
+      bool decoded = read ? decodeImage(content.data(), content.size(), DECODE_SIZE, DECODE_SIZE, image, why)
+                          : decodeImageFile(path.c_str(), DECODE_SIZE, DECODE_SIZE, image, why);
+      if (!decoded) {
         if (why.find("out of memory") != std::string::npos) {
           failed = EXIT_OUT_OF_MEMORY;
           return app::Outcome::fail(app::Kind::OutOfMemory, "out of memory while decoding the pictures");
@@ -115,7 +142,7 @@ class CheckCommand : public Command {
     app::PicturePlaces places;
     app::FolderCensus census;
     app::Outcome taken = app::placesOf(*album, places);
-    if (taken.done()) taken = app::takeCensus(places, census, lookAt);
+    if (taken.done()) taken = app::takeCensusByLooking(places, census, lookAt);
     if (!taken.done()) {
       if (failed == EXIT_FAILED) {
         reportError(context, taken.words);
