@@ -79,6 +79,16 @@ TItem* TItem::fromFile(unsigned hWnd, const char* path, const char* caption, TSt
   FileKey found = pictureKeyOfFile(path, &key);
   if (found == FileKey::NoMemory) return nullptr;
   if (found == FileKey::Unreadable) key = pictureKeyOfPath(path);
+  return withKey(hWnd, path, caption, key, dict, bag, parent);
+}
+
+TItem* TItem::withKey(unsigned hWnd, const char* path, const char* caption, std::uint32_t key,
+                      TStrDict* dict, TBagMngr* bag, TTab* parent) {
+  if (path == nullptr || dict == nullptr || bag == nullptr) return nullptr;
+  std::size_t length = std::strlen(path);
+  if (length == 0 || length > PATH_TEXT_SIZE - 1) return nullptr;
+  std::size_t start = nameStart(path, length);
+  if (start == length) return nullptr;  // no file name
   TItem* item = new (std::nothrow) TItem(hWnd, dict, bag, nullptr);
   if (item == nullptr) return nullptr;
   item->key_ = key;

@@ -25,6 +25,10 @@ class OUTSIDE_API TItem : public WNDTHING {
   // (NULL = none). NULL when it cannot be made. The picture is not put into parent's container.
   static TItem* fromFile(unsigned hWnd, const char* path, const char* caption, TStrDict* dict,
                          TBagMngr* bag, TTab* parent);
+  // A picture as an album held it: its path, caption (NULL = none) and stored key, with its
+  // file not read (it may have changed or gone since). NULL when it cannot be made.
+  static TItem* withKey(unsigned hWnd, const char* path, const char* caption, std::uint32_t key,
+                        TStrDict* dict, TBagMngr* bag, TTab* parent);
   // A copy of picture bound to dict and bag (its texts are added to them when they are
   // another album's). NULL when it cannot be made.
   static TItem* copy(unsigned hWnd, const TItem& picture, TStrDict* dict, TBagMngr* bag,
