@@ -22,9 +22,9 @@ Outcome putBackPicture(TAlbum& album, NOTEBOOK& view, TTab& tab, const std::stri
       view.setTab(&tab, 0);
       view.showTab(&tab);
     }
-    TItem* picture = TItem::withKey(album.hWnd, ansiPath.c_str(),
-                                    ansiCaption.empty() ? nullptr : ansiCaption.c_str(), key,
-                                    album.getPStrDict(), album.getPBagMngr(), &tab);
+    TItem* picture = TItem::fromFile(album.hWnd, ansiPath.c_str(),
+                                     ansiCaption.empty() ? nullptr : ansiCaption.c_str(),
+                                     album.getPStrDict(), album.getPBagMngr(), &tab, key);
     if (picture == nullptr) return Outcome::fail(Kind::OutOfMemory, "out of memory; the picture was not put back");
     if (album.addItem(album.hWnd, picture, nullptr) != 0) return Outcome::ok();
     bool duplicate = tabHoldsPathOf(tab, *picture);
