@@ -66,24 +66,26 @@ Thumbnails::Counts Thumbnails::counts() {
   return now;
 }
 
-bool Thumbnails::cached(const std::string& key, std::string& bytes, std::string& type) {
+bool Thumbnails::cached(const std::string& key, std::string& bytes, std::string& type,
+                        std::string& damage) {
   auto it = index_.find(key);
   if (it == index_.end()) return false;
   lru_.splice(lru_.begin(), lru_, it->second);
   bytes = it->second->bytes;
   type = it->second->type;
+  damage = it->second->damage;
   return true;
 }
 
 void Thumbnails::remember(const std::string& key, const std::string& bytes,
-                          const std::string& type) {
+                          const std::string& type, const std::string& damage) {
   if (bytes.size() > cacheBytes_ / 4 || index_.count(key) != 0) return;
-  lru_.push_front(Entry{key, bytes, type});
+  lru_.push_front(Entry{key, bytes, type, damage});
   index_[key] = lru_.begin();
-  bytes_ += bytes.size() + key.size();
+  bytes_ += bytes.size() + key.size() + damage.size();
   while (bytes_ > cacheBytes_ && !lru_.empty()) {
     Entry& last = lru_.back();
-    bytes_ -= last.key.size() + last.bytes.size();
+    bytes_ -= last.key.size() + last.bytes.size() + last.damage.size();
     index_.erase(last.key);
     lru_.pop_back();
   }
@@ -97,7 +99,8 @@ Thumbnails::Result Thumbnails::get(const std::string& hostPath, int size, int pr
     why = "the server is stopping";
     return Result::Failed;
   }
-  if (cached(key, bytes, type)) {
+  why.clear();
+  if (cached(key, bytes, type, why)) {
     ++counts_.cached;
     return Result::Made;
   }
@@ -159,6 +162,7 @@ Thumbnails::Result Thumbnails::get(const std::string& hostPath, int size, int pr
   }
   bytes = task->bytes;
   type = task->type;
+  why = task->why;  // what is wrong with a picture shown in part
   return Result::Made;
 }
 
@@ -192,7 +196,7 @@ void Thumbnails::work() {
     if (ok) {
       task->bytes = std::move(bytes);
       task->type = std::move(type);
-      remember(task->key, task->bytes, task->type);
+      remember(task->key, task->bytes, task->type, task->why);
       ++counts_.made;
     } else {
       ++counts_.failed;

@@ -213,6 +213,7 @@ function fillCell(cell, tabId, i, pic, top) {
     img.decoding = 'async';
     img.src = `/api/picture?tab=${tabId}&pic=${i}&key=${pic.key}&prio=${Math.max(0, i - top)}`;
     img.addEventListener('error', () => { img.remove(); markUndecodable(cell, thumb, img.src); });
+    img.addEventListener('load', () => markDamaged(cell, thumb, img.src));
     thumb.appendChild(img);
   }
   const remove = document.createElement('button');
@@ -240,14 +241,37 @@ async function markUndecodable(cell, thumb, src) {
   } catch (e) {
     return;
   }
-  if (!cell.isConnected || cell.querySelector('.badge')) return;
+  badgeCell(cell, thumb, 'cannot be shown', why, false);
+}
+
+// A picture shown only in part (a file cut short or garbled: the decoder filled the rest
+// grey): the server's answer names what is wrong in its X-Picture-Damage header, which an
+// image cannot tell the page; it is read from the answer the browser keeps (no new request
+// when the browser has it). The cell gets the badge and the reason over the picture.
+async function markDamaged(cell, thumb, src) {
+  let why = '';
+  try {
+    const res = await fetch(src, {credentials: 'same-origin', cache: 'force-cache'});
+    why = res.ok ? res.headers.get('X-Picture-Damage') || '' : '';
+    if (res.body) res.body.cancel().catch(() => {});
+  } catch (e) {
+    return;
+  }
+  if (why && thumb.querySelector('img') && thumb.querySelector('img').src === src)
+    badgeCell(cell, thumb, 'damaged', why, true);
+}
+
+// The badge of a picture that cannot be shown whole, with the reason in its box (over the
+// part of the picture shown, when there is one).
+function badgeCell(cell, thumb, label, why, overPicture) {
+  if (!cell.isConnected || thumb.parentNode !== cell || cell.querySelector('.badge')) return;
   const badge = document.createElement('span');
   badge.className = 'badge';
-  badge.textContent = 'cannot be shown';
+  badge.textContent = label;
   badge.title = why;
   cell.appendChild(badge);
   const reason = document.createElement('div');
-  reason.className = 'why';
+  reason.className = overPicture ? 'why over-picture' : 'why';
   reason.textContent = why;
   thumb.appendChild(reason);
   cell.setAttribute('aria-label', (cell.getAttribute('aria-label') || '') + ', ' + why);
