@@ -135,10 +135,37 @@ int findOem(const std::string& dir, const std::string& part, std::string& found)
 
 }  // namespace
 
+namespace {
+
+// The name with every component spelled literally: what the lookup gives when each of them
+// exists as written.
+std::string literalPath(const SplitName& name) {
+  std::string host = name.root;
+  for (const std::string& part : name.parts) host = joined(host, literalSpelling(part));
+  return host;
+}
+
+}  // namespace
+
+int literalAnsiName(const char* name, std::string& host) {
+  SplitName split_;
+  int error = split(name, split_);
+  if (error != 0) return error;
+  host = literalPath(split_);
+  return 0;
+}
+
 int resolveAnsiName(const char* name, std::string& host) {
   SplitName split_;
   int error = split(name, split_);
   if (error != 0) return error;
+  // A name spelled as the disk spells it (the common case) is settled by one look: when the
+  // whole literal path exists, so does each of its beginnings, and each component is taken as
+  // written, as the walk below would take it.
+  if (!split_.parts.empty()) {
+    host = literalPath(split_);
+    if (exists(host)) return 0;
+  }
   host = split_.root;
   bool lookingUp = true;
   for (const std::string& part : split_.parts) {

@@ -27,6 +27,12 @@ namespace platform::detail {
 // 0, or ENOENT (no name, an empty name, a drive without a mapping).
 int resolveAnsiName(const char* name, std::string& host);
 
+// The host path the name reaches when every component exists as written (the first rule
+// above), found without looking at the disk: a caller that opens it and finds it there has
+// what resolveAnsiName would give; one that does not find it resolves the name. 0, or ENOENT
+// as above.
+int literalAnsiName(const char* name, std::string& host);
+
 // An OEM (code page 850) name as the library hands it to the runtime's delete and rename:
 // upper-cased with AnsiUpper, then converted with AnsiToOem. A component matches the entry
 // whose name, converted to ANSI, upper-cased and converted to OEM, is the component byte for

@@ -14,6 +14,12 @@
 // fails with EBUSY and changes nothing (0x1021 empties the file only once it is admitted).
 // A file that an open holds cannot be removed or renamed, nor replaced by a rename (EBUSY),
 // as the desktop platform refuses to delete an open file.
+//
+// A picture's read (MODE_PICTURE_READ, OF_SHARE_DENY_NONE for reading only) takes no part in
+// the sharing: it denies nothing, holds nothing against removal, rename or replacement, and
+// does not wait for a save's directory hold (DirectoryHold). Pictures are not album files:
+// nothing of the library writes them, and a save of an album never waits for, nor is refused
+// by, a picture being read (a file read so that is read as it is, or as it was when opened).
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +34,7 @@ using FileHandle = int;  // -1 = none
 constexpr FileHandle NO_FILE = -1;
 
 // Every call sets the error (an errno value, 0 on success) that lastFileError() reports.
-// OpenFile modes 0x20, 0x22, 0x1021
+// OpenFile modes 0x20, 0x22, 0x1021, and 0x40 for pictures
 OUTSIDE_API FileHandle fileOpen(const char* name, unsigned mode);
 // bytes read (0 at end), -1 on error
 OUTSIDE_API long fileRead(FileHandle f, void* buf, std::size_t n);
