@@ -1522,6 +1522,67 @@ def scene_tall_tab(program, folder, cache, downloads, servers, browsers):
     servers.remove(server)
 
 
+def scene_damaged_pictures(program, samples, folder, cache, downloads, servers, browsers):
+    # A JPEG cut short and one garbled in its middle both decode in part (the rest grey). Each
+    # shows a badge with the reason, not a grey box that looks like one still loading; the
+    # whole picture beside them shows none.
+    pics = os.path.join(folder, "damaged")
+    os.makedirs(pics)
+    with open(os.path.join(samples, "summer", "Travel", "IMG_0201.JPG"), "rb") as f:
+        data = f.read()
+    half = len(data) // 2
+    files = {"cut.jpg": data[:half], "garbled.jpg": data[:half] + bytes(64) + data[half + 64:], "whole.jpg": data}
+    for name, content in files.items():
+        with open(os.path.join(pics, name), "wb") as f:
+            f.write(content)
+    damaged = os.path.join(folder, "damaged.alb")
+    album(program, "new", damaged)
+    album(program, "import", damaged, pics)
+    server = Server([program, "serve", damaged], cache)
+    servers.append(server)
+    d = make_browser(downloads, width=900, height=700)
+    browsers.append(d)
+    d.get(server.url)
+    wait_for("the album of damaged pictures opens", lambda: tab_names(d) == ["damaged"])
+    open_tab(d, "damaged")
+
+    def badges():
+        got = d.execute_script("""
+            const out = {};
+            for (const c of document.querySelectorAll('#grid .cell')) {
+              const name = c.querySelector('.file') ? c.querySelector('.file').textContent : '';
+              const b = c.querySelector('.badge'), why = c.querySelector('.thumb .why');
+              out[name] = b ? [b.textContent, b.title, why ? why.textContent : ''] : null;
+            }
+            return out;""")
+        return got if got.get("cut.jpg") and got.get("garbled.jpg") else None
+
+    got = wait_for("the cut and the garbled picture show their badges", badges)
+    for name in ("cut.jpg", "garbled.jpg"):
+        label, title, why = got[name]
+        check(f"{name} is marked damaged with the reason", label == "damaged" and title.startswith("the JPEG picture is damaged: ") and why == title, str(got[name]))
+    wait_for("the whole picture is shown", lambda: d.execute_script("""
+        const c = [...document.querySelectorAll('#grid .cell')].find(c => c.querySelector('.file').textContent === 'whole.jpg');
+        const i = c && c.querySelector('img');
+        return !!i && i.complete && i.naturalWidth > 0;"""))
+    check("the whole picture has no badge", got.get("whole.jpg") is None and badges()["whole.jpg"] is None, str(badges()))
+    # The large view says it too, beside the picture's name, and not for the whole one.
+    d.execute_script("[...document.querySelectorAll('#grid .cell')].find(c => c.querySelector('.file').textContent === 'cut.jpg').click()")
+    wait_for("the large view of the cut picture opens", lambda: d.find_element(By.ID, "viewer").get_attribute("open") is not None)
+    note = wait_for("the large view names the damage", lambda: d.find_element(By.ID, "viewer-damage").text)
+    check("the large view's note gives the reason", note.startswith("Damaged: the JPEG picture is damaged: "), note)
+    d.find_element(By.ID, "viewer-next").click()
+    wait_for("the next picture shown", lambda: d.find_element(By.ID, "viewer-name").text == "garbled.jpg")
+    d.find_element(By.ID, "viewer-next").click()
+    wait_for("the whole picture's answer read", lambda: d.find_element(By.ID, "viewer-name").text == "whole.jpg" and d.execute_script(
+        "const i = document.getElementById('viewer-img'); return i.complete && i.naturalWidth > 0 && document.getElementById('viewer-damage').dataset.src === i.getAttribute('src')"))
+    check("the whole picture's large view has no note", not d.find_element(By.ID, "viewer-damage").is_displayed())
+    d.quit()
+    browsers.remove(d)
+    server.stop()
+    servers.remove(server)
+
+
 def scene_seven_pages(server, downloads):
     """Seven pages of the album at once, more than the browser's six connections to one host:
     each loads, and a change made in the last one reaches the first (the pages' pushes hold
@@ -1750,6 +1811,7 @@ def main():
         check("the PDF has pages", re.search(r"Pages:\s+[1-9]", pages), pages)
 
         scene_tall_tab(args.album, folder, cache, downloads, servers, browsers)
+        scene_damaged_pictures(args.album, args.samples, folder, cache, downloads, servers, browsers)
 
         paced = Server([args.paced, paced_album, "400"], cache)
         servers.append(paced)
