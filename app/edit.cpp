@@ -200,7 +200,7 @@ Outcome exchangeTabs(TAlbum& album, TTab& first, TTab& second) {
 }
 
 Outcome addPicture(TAlbum& album, NOTEBOOK& view, TTab& tab, const std::string& ansiPath,
-                   const std::string& ansiCaption) {
+                   const std::string& ansiCaption, const std::uint32_t* contentKey) {
   return guarded([&] {
     // The album adds to its current tab and the view places the picture in the tab it shows.
     if (album.curTab != &tab || view.shownTab() != &tab) {
@@ -208,9 +208,13 @@ Outcome addPicture(TAlbum& album, NOTEBOOK& view, TTab& tab, const std::string& 
       view.setTab(&tab, 0);
       view.showTab(&tab);
     }
-    TItem* picture = TItem::fromFile(album.hWnd, ansiPath.c_str(),
-                                     ansiCaption.empty() ? nullptr : ansiCaption.c_str(),
-                                     album.getPStrDict(), album.getPBagMngr(), &tab);
+    const char* caption = ansiCaption.empty() ? nullptr : ansiCaption.c_str();
+    TItem* picture =
+        contentKey != nullptr
+            ? TItem::fromFile(album.hWnd, ansiPath.c_str(), caption, album.getPStrDict(),
+                              album.getPBagMngr(), &tab, *contentKey)
+            : TItem::fromFile(album.hWnd, ansiPath.c_str(), caption, album.getPStrDict(),
+                              album.getPBagMngr(), &tab);
     if (picture == nullptr) return Outcome::fail(Kind::OutOfMemory, NOT_ADDED);
     if (album.addItem(album.hWnd, picture, nullptr) != 0) return Outcome::ok();
     bool duplicate = tabHoldsPathOf(tab, *picture);

@@ -6,6 +6,7 @@
 // app/outcome.h, which also says how a new action is added). Names and captions come as
 // UTF-8 and paths as the album's ANSI paths; the caller saves after a change.
 
+#include <cstdint>
 #include <string>
 
 #include "app/outcome.h"
@@ -58,9 +59,10 @@ Outcome exchangeTabs(TAlbum& album, TTab& first, TTab& second);
 // tab with a caption (ANSI; "" for none), as the user adds one: the tab is opened in the view
 // first unless it is open. Conflict when the tab holds a picture of that path already (the
 // album has said so in its message box, "#800 - ..."), OutOfMemory when the album could not
-// take it.
+// take it. contentKey, when given, is the key of the file's bytes as the caller read them
+// (TItem::fromFile): the file is not read again.
 Outcome addPicture(TAlbum& album, NOTEBOOK& view, TTab& tab, const std::string& ansiPath,
-                   const std::string& ansiCaption);
+                   const std::string& ansiCaption, const std::uint32_t* contentKey = nullptr);
 // The picture removed from its tab as the user removes it: the tab opened, the picture
 // selected, removed. The picture is destroyed.
 Outcome removePicture(TAlbum& album, NOTEBOOK& view, TTab& tab, TItem& picture);

@@ -13,8 +13,6 @@ namespace app {
 
 namespace {
 
-constexpr int kSearchDepth = 4;            // how deep below the root to look
-constexpr std::size_t kSearchDirs = 2000;  // how many folders to look at, at most
 
 std::string upper(std::string text) {
   std::vector<char> buf(text.begin(), text.end());
@@ -29,9 +27,9 @@ std::string upper(std::string text) {
 std::vector<std::string> foldersBelow(const std::string& root) {
   std::vector<std::string> found{root};
   std::vector<std::pair<std::string, int>> queue{{root, 0}};
-  for (std::size_t i = 0; i < queue.size() && found.size() < kSearchDirs; ++i) {
+  for (std::size_t i = 0; i < queue.size() && found.size() < SEARCH_FOLDERS; ++i) {
     auto [dir, depth] = queue[i];
-    if (depth >= kSearchDepth) continue;
+    if (depth >= SEARCH_DEPTH) continue;
     std::vector<platform::DirEntry> entries;
     if (!platform::listDirectory(dir, entries)) continue;
     for (const auto& e : entries) {
@@ -39,7 +37,7 @@ std::vector<std::string> foldersBelow(const std::string& root) {
       std::string sub = dir == "/" ? "/" + e.name : dir + "/" + e.name;
       found.push_back(sub);
       queue.push_back({sub, depth + 1});
-      if (found.size() >= kSearchDirs) break;
+      if (found.size() >= SEARCH_FOLDERS) break;
     }
   }
   return found;
@@ -76,6 +74,14 @@ std::string FolderNames::holding(const std::vector<std::string>& names) {
       return folders_[i];
   }
   return "";
+}
+
+std::string lookedBelowWords(const std::vector<std::string>& roots) {
+  std::string words = "Looked for the missing files below";
+  for (std::size_t i = 0; i < roots.size(); ++i)
+    words += (i == 0 ? " " : i + 1 == roots.size() ? " and " : ", ") + shownText(roots[i]);
+  return words + " (at most " + std::to_string(SEARCH_DEPTH) + " folders deep and " +
+         std::to_string(SEARCH_FOLDERS) + " folders below each).";
 }
 
 }  // namespace app

@@ -10,8 +10,17 @@
 
 namespace app {
 
-// The folders at and below root (host paths), breadth first, at most 4 deep and 2000 in all.
+// How far below a root is looked.
+constexpr int SEARCH_DEPTH = 4;              // folders deep
+constexpr std::size_t SEARCH_FOLDERS = 2000;  // folders in all
+
+// The folders at and below root (host paths), breadth first, at most SEARCH_DEPTH deep and
+// SEARCH_FOLDERS in all.
 std::vector<std::string> foldersBelow(const std::string& root);
+// Where was looked, as a person reads it: "Looked for the missing files below /a, /b and /c
+// (at most 4 folders deep and 2000 folders below each)." (UTF-8; a stray byte of the roots as
+// U+FFFD.)
+std::string lookedBelowWords(const std::vector<std::string>& roots);
 // The first folder that holds a file of every one of the names (without regard to case); ""
 // when none does.
 std::string folderHolding(const std::vector<std::string>& folders,

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/text.h"
+#include "vellumoire/objects/item.h"
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/codepage.h"
 #include "vellumoire/platform/files.h"
@@ -24,6 +25,10 @@ namespace {
 
 constexpr int MAX_DEPTH = 64;
 constexpr std::size_t MAX_SNIFF_FILE = 256u << 20;
+// A picture file of at most this many bytes is read whole when it is told to be a picture,
+// and keyed from those bytes; a larger one is read again for its key when it is added (a
+// folder imported again reads no more than this of each picture it leaves out).
+constexpr std::size_t WHOLE_READ = 256u << 10;
 
 class Walk {
  public:
@@ -85,6 +90,7 @@ class Walk {
       return true;
     }
     std::string path, why;
+    bool whole = false;
     if (!picturePath(host.string(), path, why)) {
       // Named and counted when it is a picture; the rest of the folder goes on.
       if (hostFileIsPicture(host.string())) {
@@ -95,7 +101,7 @@ class Walk {
       }
       return true;
     }
-    PictureCheck check = checkPictureFile(path, why);
+    PictureCheck check = checkPictureFile(path, why, WHOLE_READ, content_, whole);
     if (check == PictureCheck::NotPicture) {
       ++plan_.notPictures;
       return true;
@@ -105,7 +111,10 @@ class Walk {
       stop = Outcome::fail(Kind::BadPicture, host.string() + ": " + why + "; nothing was imported");
       return false;
     }
+    ImportKey key;
+    if (whole) key = {true, vellumoire::pictureKeyOfContent(content_.data(), content_.size())};
     tab.pictures.push_back(std::move(path));
+    tab.keys.push_back(key);
     return true;
   }
 
@@ -118,6 +127,7 @@ class Walk {
   }
 
   ImportPlan& plan_;
+  std::vector<unsigned char> content_;  // the last small picture's bytes, for its key
 
  public:
   Outcome stop;

@@ -3,6 +3,7 @@
 // the folder's own pictures for a tab named after it, and every picture below each of its
 // sub-folders, however deep, for the tab of that sub-folder.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,17 @@
 
 namespace app {
 
+// A picture's key when the walk read all of its file (a small one, read whole by the one open
+// that told it is a picture): the import then need not read the file again.
+struct ImportKey {
+  bool known = false;
+  std::uint32_t key = 0;  // pictureKeyOfContent of the file's bytes
+};
+
 struct ImportTab {
   std::string tabName;                // ANSI, cut to a tab name's length
   std::vector<std::string> pictures;  // library paths, folder by folder in name order
+  std::vector<ImportKey> keys;        // one for each of pictures
 };
 
 struct ImportPlan {

@@ -174,23 +174,11 @@ std::vector<PathRewrite> locateMovedFolders(const std::string& albumHostPath,
       std::vector<std::string> part = foldersBelow(root);
       below.insert(below.end(), part.begin(), part.end());
     }
+    // Each folder below is listed once for all the missing folders' names.
+    FolderNames names(std::move(below));
     for (PictureFolder& f : folders)
-      if (f.missing > 0 && !f.missingNames.empty())
-        f.foundIn = folderHolding(below, f.missingNames);
+      if (f.missing > 0 && !f.missingNames.empty()) f.foundIn = names.holding(f.missingNames);
     if (lookedIn != nullptr) *lookedIn = looked;
-  }
-  return planRewrites(folders);
-}
-
-std::vector<PathRewrite> locateMovedFolders(const std::string& albumHostPath,
-                                            std::vector<PictureFolder>& folders) {
-  bool anyMissing = std::any_of(folders.begin(), folders.end(),
-                                [](const PictureFolder& f) { return f.missing > 0; });
-  if (anyMissing) {
-    FolderNames below(foldersBelow(folderOf(albumHostPath)));
-    for (PictureFolder& f : folders)
-      if (f.missing > 0 && !f.missingNames.empty())
-        f.foundIn = below.holding(f.missingNames);
   }
   return planRewrites(folders);
 }

@@ -27,20 +27,17 @@ struct PathRewrite {
   bool operator==(const PathRewrite&) const = default;
 };
 
-// Fills in where the files of every folder with missing pictures are, looking in the folder of
-// the album file (a host path, made absolute) and the folders below it, and plans the rewrites
+// Fills in where the files of every folder with missing pictures are and plans the rewrites
 // that point the album there (planRewrites). `folders` holds every folder of the album's
-// pictures, also those with none missing.
-std::vector<PathRewrite> locateMovedFolders(const std::string& albumHostPath,
-                                            std::vector<PictureFolder>& folders);
-// The same, looking also below the folders of `search` (host paths, first), the nearest
-// existing folder above each folder whose pictures are missing, and the home folder, each
-// bounded as foldersBelow is; `lookedIn` (when given) receives the roots looked below, each
-// once, in the order looked.
+// pictures, also those with none missing. Looks below the folders of `search` (host paths,
+// first), the folder of the album file (a host path, made absolute), the nearest existing
+// folder above each folder whose pictures are missing, and the home folder, each bounded as
+// foldersBelow is; `lookedIn` (when given) receives the roots looked below, each once, in the
+// order looked.
 std::vector<PathRewrite> locateMovedFolders(const std::string& albumHostPath,
                                             std::vector<PictureFolder>& folders,
-                                            const std::vector<std::string>& search,
-                                            std::vector<std::string>* lookedIn);
+                                            const std::vector<std::string>& search = {},
+                                            std::vector<std::string>* lookedIn = nullptr);
 
 // The rewrites, to be made in their order, that point the folders whose pictures are all missing
 // at foundIn, and each folder's `rewrite`. For each such folder, the widest rewrite is taken that

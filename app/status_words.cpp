@@ -103,6 +103,12 @@ bool beginsAsAnAlbum(const std::string& ansiPath) {
 
 }  // namespace
 
+std::string saveFailureCause(const std::string& ansiPath) {
+  std::string cause = refusalByAnotherProgram(ansiPath);
+  int disk = platform::takeFailureCause();
+  return cause.empty() ? failureCauseWords(disk) : cause;
+}
+
 void noteOpenFailure(const std::string& ansiPath, int error) {
   OpenFailure& last = lastOpenFailure();
   std::lock_guard<std::mutex> hold(last.mutex);
@@ -130,8 +136,7 @@ std::string statusWords(int status, const std::string& ansiPath) {
       if (tempFileOf(ansiPath).size() > ALBUM_PATH_SIZE - 1)
         return "was not saved: the folder's path is too long for the save's temporary file "
                "(at most 68 characters before the album's name)";
-      std::string cause = refusalByAnotherProgram(ansiPath);
-      if (cause.empty()) cause = failureCauseWords(platform::takeFailureCause());
+      std::string cause = saveFailureCause(ansiPath);
       return cause.empty() ? "was not saved" : "was not saved: " + cause;
     }
     case ALBUM_NO_NAME:

@@ -13,6 +13,13 @@ namespace app {
 // `ansiPath` is the album file the status is about.
 std::string statusWords(int status, const std::string& ansiPath);
 
+// Why the save of the album at `ansiPath` failed, as far as the host tells: another program's
+// open of it or of the save's temporary file, else what the disk said since the last
+// platform::takeFailureCause (which this takes): "the disk is full", "no permission to list or
+// write in the album's folder", ... "" when nothing tells. statusWords gives it after "was
+// not saved: ".
+std::string saveFailureCause(const std::string& ansiPath);
+
 // Kept for statusWords: the error of the album's own stream when an open of `ansiPath` failed.
 // The platform's last error cannot tell, since the album makes other file calls after the open
 // (the profile, the new empty album).

@@ -25,9 +25,19 @@ std::string displayPath(const std::string& ansiPath);
 std::string messageText(const std::string& ansi);
 // The stored text as UTF-8 with '/' between its parts, whatever the disk holds.
 std::string storedPath(const std::string& ansiPath);
+// A host text (a path or name as the disk gives it, meant to be UTF-8) as a page can show it:
+// every byte that is not part of well-formed UTF-8 becomes U+FFFD.
+std::string shownText(const std::string& text);
 // A host path (UTF-8, absolute) as the album's path text: '\' separators. False with why set
 // when it cannot be held (a backslash in a name, not UTF-8, longer than max bytes as stored).
 bool libraryPath(const std::string& hostPath, std::size_t max, std::string& out, std::string& why);
+
+// An album file as typed (a host path, relative to the current folder or absolute) as the
+// album's path: '\' separators; when it, or the temporary file a save writes beside it, is
+// longer than the album's 79 bytes, "X:\name" through a drive letter mapped to its folder
+// (platform::driveForFolder), so that a folder of any path length holds an album. False with
+// why set when it is not UTF-8 or its own file name does not fit.
+bool albumFilePath(const std::string& path, std::string& out, std::string& why);
 
 // A picture file as typed (a host path, relative to the current folder or absolute) as the
 // album's path: absolute, '\' separators, at most 255 characters. False with why set when an

@@ -26,12 +26,18 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/strings.h"
+#include "app/folder_search.h"
 #include "app/moved_folders.h"
+#include "app/picture_folders.h"
 
 using vellumoire::Image;
 using vellumoire::PictureCheck;
 using vellumoire::checkPictureFile;
+using vellumoire::ImageFormat;
+using vellumoire::decodeImage;
 using vellumoire::decodeImageFile;
+using vellumoire::readPictureFile;
+using vellumoire::sniffImageFormat;
 
 using platform::AnsiUpper;
 
@@ -76,84 +82,79 @@ class CheckCommand : public Command {
     if (open.heldByAnother()) reportHeldByAnother(context, album_);
     const std::string& path = open.path();
     TAlbum* album = open.album();
-    std::vector<PictureFolder> folders;              // every folder of the album's pictures
-    std::vector<std::vector<std::string>> missing;   // per folder, its missing paths, each once
-    std::map<std::uint32_t, std::size_t> where;      // directory index -> its place in folders
-    std::vector<std::size_t> order;                  // the folders with missing pictures
-    int total = 0;
-    int missingPictures = 0;  // every picture whose file is missing, also one path twice
     std::vector<std::string> notPictures;  // files found whose content is no picture
     // Pictures found whose content cannot be decoded, or only in part, with the reason.
     std::vector<std::pair<std::string, std::string>> undecodable;
-    std::unordered_set<std::string> listedUndecodable;
-    // The paths already listed, so that a path named twice is listed once without searching
-    // the lists (a moved folder of n pictures would cost n * n / 2 comparisons).
-    std::unordered_set<std::string> listedMissing, listedNotPictures;
-    TBagMngr* bag = album->getPBagMngr();
-    CAN* tabs = album->getCurrentTabCan();
-    for (int t = 0; tabs != nullptr && t < tabs->count(); ++t) {
-      auto* tab = static_cast<TTab*>(tabs->at(t));
-      CAN* pictures = tab->getCan();
-      for (int i = 0; pictures != nullptr && i < pictures->count(); ++i) {
-        auto* picture = static_cast<TItem*>(pictures->at(i));
-        char buf[PATH_TEXT_SIZE];
-        picture->getPath(buf, sizeof buf);
-        ++total;
-        auto [known, fresh] = where.try_emplace(picture->dirIndex(), folders.size());
-        if (fresh) {
-          folders.push_back({});
-          folders.back().path = app::displayPath(bag->directory(picture->dirIndex()));
-          missing.push_back({});
-        }
-        std::size_t at = known->second;
-        ++folders[at].pictures;
-        if (platform::fileExists(buf)) {
-          // Found: still a picture by its content? (One that cannot be read is not known to
-          // be anything else.)
-          std::string why;
-          PictureCheck check = checkPictureFile(buf, why);
-          if (check == PictureCheck::NotPicture && listedNotPictures.insert(buf).second)
-            notPictures.push_back(buf);
-          // A picture by its first bytes: does the rest decode? (Small: the decoders scale
-          // down as they read.)
-          Image image;
-          if (check == PictureCheck::Picture && listedUndecodable.count(buf) == 0) {
-            if (!decodeImageFile(buf, DECODE_SIZE, DECODE_SIZE, image, why)) {
-              if (why.find("out of memory") != std::string::npos) {
-                reportError(context, album_ + ": out of memory while decoding the pictures");
-                return EXIT_OUT_OF_MEMORY;
-              }
-              // A file that cannot be read is not known to be damaged: the check cannot tell.
-              if (why.rfind("the picture file ", 0) == 0) {
-                reportError(context, app::displayPath(buf) + ": " + why + "; the check could not finish");
-                return EXIT_FAILED;
-              }
-              listedUndecodable.insert(buf);
-              undecodable.push_back({buf, why});
-            } else if (!image.damage.empty()) {
-              listedUndecodable.insert(buf);
-              undecodable.push_back({buf, image.damage});
-            }
-          }
-          continue;
-        }
-        // A picture that could not be looked at for want of memory is not known to be
-        // missing.
-        if (platform::lastFileError() == ENOMEM) {
-          reportError(context, album_ + ": out of memory while looking for the picture files");
-          return EXIT_OUT_OF_MEMORY;
-        }
-        ++missingPictures;
-        if (folders[at].missing++ == 0) order.push_back(at);
-        std::vector<std::string>& paths = missing[at];
-        if (listedMissing.insert(buf).second) {
-          char name[PATH_TEXT_SIZE];
-          picture->getText(name, sizeof name);
-          paths.push_back(buf);
-          folders[at].missingNames.push_back(name);
-        }
+    std::unordered_set<std::string> listedUndecodable, listedNotPictures;
+    int failed = 0;  // the exit code when a found picture stopped the check
+    // Each file is read once: its bytes tell whether it is there, whether it is a picture by
+    // its first bytes, and whether the rest decodes.
+    std::vector<unsigned char> content;
+    auto lookAt = [&](const std::string& path, bool& there) {
+      std::string why;
+      bool read = readPictureFile(path.c_str(), content, why);
+      if (!read && why == "out of memory") {
+        failed = EXIT_OUT_OF_MEMORY;
+        return app::Outcome::fail(app::Kind::OutOfMemory, "out of memory while decoding the pictures");
       }
+      int error = read ? 0 : platform::lastFileError();
+      // Missing: no such name (the error stays the open's). An open refused for another cause
+      // (a folder on the way that may not be searched, a link round in a circle) is asked
+      // whether the file is there.
+      there = read || (error != ENOENT && error != ENOTDIR && error != ENOMEM &&
+                       (error == 0 || platform::fileExists(path.c_str())));
+      if (!there) return app::Outcome::ok();
+      // Found: still a picture by its content? (One that cannot be read is not known to be
+      // anything else; one opened but not read whole, too large, is told by its first bytes.)
+      PictureCheck check = PictureCheck::Unreadable;
+      if (read)
+        check = sniffImageFormat(content.data(), content.size()) != ImageFormat::Unknown
+                    ? PictureCheck::Picture
+                    : PictureCheck::NotPicture;
+      else if (error == 0)
+        check = checkPictureFile(path.c_str(), why);
+      if (check == PictureCheck::NotPicture && listedNotPictures.insert(path).second) notPictures.push_back(path);
+      // A picture by its first bytes: does the rest decode? (Small: the decoders scale down
+      // as they read.)
+      Image image;
+      if (check != PictureCheck::Picture || listedUndecodable.count(path) != 0) return app::Outcome::ok();
+      bool decoded = read ? decodeImage(content.data(), content.size(), DECODE_SIZE, DECODE_SIZE, image, why)
+                          : decodeImageFile(path.c_str(), DECODE_SIZE, DECODE_SIZE, image, why);
+      if (!decoded) {
+        if (why.find("out of memory") != std::string::npos) {
+          failed = EXIT_OUT_OF_MEMORY;
+          return app::Outcome::fail(app::Kind::OutOfMemory, "out of memory while decoding the pictures");
+        }
+        // A file that cannot be read is not known to be damaged: the check cannot tell.
+        if (why.rfind("the picture file ", 0) == 0) {
+          failed = EXIT_FAILED;
+          return app::Outcome::fail(app::Kind::BadPicture,
+                                    app::displayPath(path) + ": " + why + "; the check could not finish");
+        }
+        listedUndecodable.insert(path);
+        undecodable.push_back({path, why});
+      } else if (!image.damage.empty()) {
+        listedUndecodable.insert(path);
+        undecodable.push_back({path, image.damage});
+      }
+      return app::Outcome::ok();
+    };
+    app::PicturePlaces places;
+    app::FolderCensus census;
+    app::Outcome taken = app::placesOf(*album, places);
+    if (taken.done()) taken = app::takeCensusByLooking(places, census, lookAt);
+    if (!taken.done()) {
+      if (failed == EXIT_FAILED) {
+        reportError(context, taken.words);
+        return EXIT_FAILED;
+      }
+      reportError(context, album_ + ": " + taken.words);
+      return EXIT_OUT_OF_MEMORY;
     }
+    std::vector<PictureFolder>& folders = census.folders;
+    const std::vector<std::vector<std::string>>& missing = census.missing;
+    const std::vector<std::size_t>& order = census.withMissing;
+    const int total = census.total, missingPictures = census.missingPictures;
     if (order.empty() && notPictures.empty() && undecodable.empty()) {
       if (total == 0)
         context.out << album_ << " holds no pictures.\n";
@@ -206,12 +207,7 @@ class CheckCommand : public Command {
     }
     // Where was looked, when some folder's files were not found there.
     bool unfound = std::any_of(order.begin(), order.end(), [&](std::size_t at) { return folders[at].foundIn.empty(); });
-    if (!looked.empty() && unfound) {
-      context.out << "Looked for the missing files below";
-      for (std::size_t i = 0; i < looked.size(); ++i)
-        context.out << (i == 0 ? " " : i + 1 == looked.size() ? " and " : ", ") << looked[i];
-      context.out << " (at most 4 folders deep and 2000 folders below each).\n";
-    }
+    if (!looked.empty() && unfound) context.out << app::lookedBelowWords(looked) << "\n";
     if (!rewrites.empty()) {
       context.out << "To point the album there:\n";
       for (const auto& [from, to] : rewrites)

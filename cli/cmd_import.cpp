@@ -137,7 +137,9 @@ class ImportCommand : public Command {
       // A picture the tab already holds is counted and left out without a warning of its own
       // (a folder imported again would give one for each of its pictures).
       TabPaths present(*tab);
-      for (const std::string& path : folder.pictures) {
+      for (std::size_t n = 0; n < folder.pictures.size(); ++n) {
+        const std::string& path = folder.pictures[n];
+        const app::ImportKey& key = folder.keys[n];
         if (platform::interrupted() || (meter != nullptr && meter->cancelled() != 0)) {
           cancelled = true;
           break;
@@ -153,7 +155,8 @@ class ImportCommand : public Command {
           if (meter != nullptr) meter->step(1);
           continue;
         }
-        app::Outcome outcome = app::addPicture(album, open.view(), *tab, path, "");
+        app::Outcome outcome =
+            app::addPicture(album, open.view(), *tab, path, "", key.known ? &key.key : nullptr);
         if (outcome.done()) {
           ++added;
           present.add(path);

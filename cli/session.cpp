@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <new>
 #include <ostream>
 #include <unistd.h>
@@ -18,51 +17,11 @@
 
 namespace cli {
 
-namespace {
-
-std::string backslashed(std::string text) {
-  for (char& c : text)
-    if (c == '/') c = '\\';
-  return text;
-}
-
-}  // namespace
-
 bool albumPath(Context& context, const std::string& arg, std::string& path) {
-  std::string ansi, why;
-  if (arg.empty()) {
-    reportError(context, "no album file name given");
-    return false;
-  }
-  if (!app::ansi(arg, ansi, why)) {
-    reportError(context, why);
-    return false;
-  }
-  ansi = backslashed(ansi);
-  // The album's path, and that of the temporary file a save writes beside it, hold 79 bytes.
-  // An album in a folder of a longer path is named relative to its folder, through a drive
-  // letter mapped to the folder: only its own file name must fit.
-  constexpr std::size_t TEMPORARY_NAME = 11;  // QKVER10.TMP
-  std::size_t cut = ansi.find_last_of('\\');
-  std::size_t folderLength = cut == std::string::npos ? 0 : cut + 1;
-  if (ansi.size() > ALBUM_PATH_SIZE - 1 || folderLength + TEMPORARY_NAME > ALBUM_PATH_SIZE - 1) {
-    std::string name = ansi.substr(folderLength);
-    std::error_code ec;
-    std::filesystem::path folder =
-        std::filesystem::absolute(std::filesystem::path(arg).parent_path(), ec).lexically_normal();
-    std::string host = folder.string();
-    while (host.size() > 1 && host.back() == '/') host.pop_back();
-    char drive = ec ? 0 : platform::driveForFolder(host);
-    if (drive == 0 || 3 + name.size() > ALBUM_PATH_SIZE - 1) {
-      reportError(context, arg + ": the album file's name is longer than " +
-                               std::to_string(ALBUM_PATH_SIZE - 4) +
-                               " bytes as the album stores it; use a shorter one");
-      return false;
-    }
-    ansi = std::string(1, drive) + ":\\" + name;
-  }
-  path = ansi;
-  return true;
+  std::string why;
+  if (app::albumFilePath(arg, path, why)) return true;
+  reportError(context, why);
+  return false;
 }
 
 bool picturePath(Context& context, const std::string& arg, std::string& path) {

@@ -27,35 +27,6 @@ std::string lowerEnding(const std::string& name) {
 // separator, so "..\..\elsewhere\x.jpg" inside a root would lead out of it.
 bool holdsBackslash(const std::string& path) { return path.find('\\') != std::string::npos; }
 
-// The text as the page can show it: every byte that is not part of well-formed UTF-8 becomes
-// U+FFFD, so that one file name of another encoding does not take the listing down.
-std::string shownText(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n;) {
-    unsigned char c = s[i];
-    std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    bool ok = length > 0 && i + length <= n;
-    for (std::size_t k = 1; ok && k < length; ++k) ok = (s[i + k] & 0xC0) == 0x80;
-    if (ok && length > 1) {
-      unsigned long code = c & (0x7F >> length);
-      for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (s[i + k] & 0x3F);
-      const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
-      ok = code >= least[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-    }
-    if (ok) {
-      out.append(text, i, length);
-      i += length;
-    } else {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    }
-  }
-  return out;
-}
-
 // The path with every "..", "." and symbolic link resolved, as its open reached it; false
 // when it cannot be opened.
 bool resolve(const std::string& path, std::string& out) {
@@ -143,7 +114,7 @@ bool FolderChooser::admitted(const std::string& path, platform::HeldPlace& place
     return false;
   }
   if (holdsBackslash(place.realPath)) {
-    why = path + " leads to " + shownText(place.realPath) +
+    why = path + " leads to " + app::shownText(place.realPath) +
           ", which holds a backslash, which the album would read as a folder's end.";
     return false;
   }
@@ -174,7 +145,7 @@ bool FolderChooser::list(const std::string& path, nlohmann::json& out, std::stri
                  albums = nlohmann::json::array();
   for (const platform::HeldEntry& e : held.entries) {
     if (!shownEntry(e)) continue;
-    std::string full = shownText(joined(folder, e.name));
+    std::string full = app::shownText(joined(folder, e.name));
     if (e.place.isDirectory) folders.push_back(full);
     else if (pictureName(e.name)) pictures.push_back(full);
     else if (albumName(e.name)) albums.push_back(full);
@@ -183,7 +154,7 @@ bool FolderChooser::list(const std::string& path, nlohmann::json& out, std::stri
   std::size_t slash = folder.rfind('/');
   std::string parent = slash == 0 ? "/" : folder.substr(0, slash);
   if (slash != std::string::npos && parent != folder && inside(parent)) up = parent;
-  out = nlohmann::json{{"path", shownText(folder)}, {"up", up.is_null() ? up : nlohmann::json(shownText(up))}, {"folders", folders},
+  out = nlohmann::json{{"path", app::shownText(folder)}, {"up", up.is_null() ? up : nlohmann::json(app::shownText(up))}, {"folders", folders},
                        {"pictures", pictures}, {"albums", albums}};
   return true;
 }
@@ -197,7 +168,7 @@ bool FolderChooser::describe(const std::string& path, nlohmann::json& out, std::
   if (place.isDirectory) kind = "folder";
   else if (albumName(name)) kind = "album";
   else if (place.isRegular && pictureContent(real, name)) kind = "picture";
-  out = nlohmann::json{{"path", shownText(real)}, {"kind", kind}};
+  out = nlohmann::json{{"path", app::shownText(real)}, {"kind", kind}};
   return true;
 }
 
@@ -209,7 +180,7 @@ std::vector<std::string> FolderChooser::picturesIn(const std::string& resolvedFo
   for (const platform::HeldEntry& e : held.entries) {
     // A link that leads out of the roots is left out, as when it is chosen alone; so is a
     // name the album would read otherwise (a backslash, or bytes that are not UTF-8).
-    if (!shownEntry(e) || !e.place.isRegular || shownText(e.name) != e.name) continue;
+    if (!shownEntry(e) || !e.place.isRegular || app::shownText(e.name) != e.name) continue;
     if (pictureContent(e.place.realPath, e.name)) out.push_back(e.place.realPath);
   }
   return out;

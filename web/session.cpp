@@ -159,6 +159,7 @@ Reply AlbumSession::refusedWhenReadOnly() const {
 }
 
 void AlbumSession::saveNow() {
+  platform::takeFailureCause();  // what the disk says from here on tells why the save failed
   int status = album_->save(0, path_.c_str(), 0);
   save_.version = version_;
   if (status == ALBUM_OK) {
@@ -175,10 +176,13 @@ void AlbumSession::saveNow() {
     return;
   }
   save_.ok = false;
+  std::string cause = app::saveFailureCause(path_);
   if (status == ALBUM_NOT_SAVEABLE)
     save_.message = "Not saved: the album may not be saved there";
   else if (platform::refusedForAnotherOpen(path_.c_str()))
     save_.message = "Not saved: another program has the album open";
+  else if (!cause.empty())
+    save_.message = "Not saved: " + cause + "; the album file is as it was";
   else
     save_.message = "Not saved: the album file could not be written; it is as it was";
 }

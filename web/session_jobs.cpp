@@ -32,7 +32,11 @@ Reply AlbumSession::merge(const std::string& hostPath, TMetrDlg& meter) {
   std::lock_guard<std::mutex> hold(mutex_);
   if (Reply r = refusedWhenReadOnly(); r.status != 200) return r;
   std::string other, why;
-  if (!app::libraryPath(hostPath, 79, other, why)) return Reply::error(400, why);
+  // A source in a folder of any path length is named relative to its folder (only its own
+  // file name must fit); a name holding a backslash cannot be an album path.
+  if (hostPath.find('\\') != std::string::npos)
+    return Reply::error(400, "'" + hostPath + "' holds a backslash, which an album path cannot hold");
+  if (!app::albumFilePath(hostPath, other, why)) return Reply::error(400, why);
   if (platform::sameFile(other.c_str(), path_.c_str()))
     return Reply::error(400, "That is this album itself.");
   std::unique_ptr<TAlbum> source(new (std::nothrow) TAlbum(nullptr, other.c_str()));

@@ -12,7 +12,9 @@
 #include "vellumoire/objects/tab.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/strings.h"
+#include "app/folder_search.h"
 #include "app/moved_folders.h"
+#include "app/picture_folders.h"
 #include "web/session.h"
 #include "app/rewrite_plan.h"
 #include "app/text.h"
@@ -27,52 +29,28 @@ std::string sentence(std::string words) {
   return words + ".";
 }
 
-constexpr std::size_t kNamesLooked = 200;  // names of one folder looked for, at most
-
 }  // namespace
 
 Reply AlbumSession::missingFolders() {
-  std::lock_guard<std::mutex> hold(mutex_);
-  TBagMngr* bag = album_->getPBagMngr();
-  CAN* tabs = album_->getCurrentTabCan();
-  std::vector<app::PictureFolder> folders;           // every folder of the album's pictures
-  std::map<std::uint32_t, std::size_t> where;   // directory index -> its place in folders
-  std::vector<bool> there;                      // the folder exists
-  int total = 0, missingPictures = 0;
-  char path[PATH_TEXT_SIZE], name[PATH_TEXT_SIZE];
-  for (int t = 0; bag != nullptr && tabs != nullptr && t < tabs->count(); ++t) {
-    TTab* tab = tabAt(t);
-    CAN* pictures = tab == nullptr ? nullptr : tab->getCan();
-    for (int i = 0; pictures != nullptr && i < pictures->count(); ++i) {
-      auto* picture = static_cast<TItem*>(pictures->at(i));
-      ++total;
-      std::uint32_t dir = picture->dirIndex();
-      auto [known, fresh] = where.try_emplace(dir, folders.size());
-      if (fresh) {
-        folders.push_back({});
-        folders.back().path = app::displayPath(bag->directory(dir));
-        there.push_back(platform::fileExists(bag->directory(dir)));
-      }
-      app::PictureFolder& folder = folders[known->second];
-      ++folder.pictures;
-      picture->getPath(path, sizeof path);
-      // In a folder that is there, each file is looked for; a folder that is gone has none.
-      if (there[known->second] && platform::fileExists(path)) continue;
-      ++missingPictures;
-      ++folder.missing;
-      picture->getText(name, sizeof name);
-      if (folder.missingNames.size() < kNamesLooked &&
-          std::find(folder.missingNames.begin(), folder.missingNames.end(), name) ==
-              folder.missingNames.end())
-        folder.missingNames.push_back(name);
-    }
+  // The album is read under its lock; the disk is asked without it, so that edits are
+  // answered meanwhile.
+  app::PicturePlaces places;
+  std::string albumPath;
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    app::Outcome copied = app::placesOf(*album_, places);
+    if (!copied.done()) return Reply::error(500, sentence(copied.words));
+    albumPath = platform::hostPath(path_.c_str());
   }
-  std::vector<app::PathRewrite> rewrites = app::locateMovedFolders(platform::hostPath(path_.c_str()), folders);
+  app::FolderCensus census;
+  app::Outcome taken = app::takeCensus(places, census);
+  if (!taken.done()) return Reply::error(500, sentence(taken.words));
+  std::vector<std::string> looked;
+  std::vector<app::PathRewrite> rewrites = app::locateMovedFolders(albumPath, census.folders, {}, &looked);
   Json list = Json::array();
-  for (std::size_t i = 0; i < folders.size(); ++i) {
-    const app::PictureFolder& f = folders[i];
-    if (f.missing == 0) continue;
-    Json entry{{"dir", f.path}, {"missing", f.missing}, {"folderThere", static_cast<bool>(there[i])}};
+  for (std::size_t i : census.withMissing) {
+    const app::PictureFolder& f = census.folders[i];
+    Json entry{{"dir", f.path}, {"missing", f.missing}, {"folderThere", static_cast<bool>(census.folderThere[i])}};
     if (!f.foundIn.empty()) entry["foundIn"] = f.foundIn;
     if (f.rewrite >= 0) {
       entry["from"] = rewrites[static_cast<std::size_t>(f.rewrite)].from;
@@ -81,7 +59,10 @@ Reply AlbumSession::missingFolders() {
     list.push_back(std::move(entry));
   }
   Reply reply;
-  reply.body = Json{{"total", total}, {"missing", missingPictures}, {"folders", list}};
+  reply.body = Json{{"total", census.total}, {"missing", census.missingPictures}, {"folders", list}};
+  bool unfound = std::any_of(census.withMissing.begin(), census.withMissing.end(),
+                             [&](std::size_t i) { return census.folders[i].foundIn.empty(); });
+  if (unfound && !looked.empty()) reply.body["looked"] = app::lookedBelowWords(looked);
   return reply;
 }
 

@@ -23,7 +23,7 @@ using vellumoire::ImageFormat;
 using vellumoire::imageFormatName;
 using vellumoire::sniffImageFormat;
 
-using platform::MODE_ALBUM_READ;
+using platform::MODE_PICTURE_READ;
 
 namespace metadata {
 
@@ -50,7 +50,7 @@ std::string fileWhy(const char* what) {
 bool readFile(const char* path, std::size_t limit, std::vector<unsigned char>& data, long& size,
               bool& whole, std::string& why) {
   data.clear();
-  platform::FileHandle file = platform::fileOpen(path, MODE_ALBUM_READ);
+  platform::FileHandle file = platform::fileOpen(path, MODE_PICTURE_READ);
   if (file == platform::NO_FILE) {
     why = fileWhy("opened");
     return false;

@@ -70,15 +70,29 @@ std::size_t directoryLength(const char* path, std::size_t start) {
 
 TItem* TItem::fromFile(unsigned hWnd, const char* path, const char* caption, TStrDict* dict,
                        TBagMngr* bag, TTab* parent) {
+  return make(hWnd, path, caption, dict, bag, parent, nullptr);
+}
+
+TItem* TItem::fromFile(unsigned hWnd, const char* path, const char* caption, TStrDict* dict,
+                       TBagMngr* bag, TTab* parent, std::uint32_t contentKey) {
+  return make(hWnd, path, caption, dict, bag, parent, &contentKey);
+}
+
+TItem* TItem::make(unsigned hWnd, const char* path, const char* caption, TStrDict* dict,
+                   TBagMngr* bag, TTab* parent, const std::uint32_t* contentKey) {
   if (path == nullptr || dict == nullptr || bag == nullptr) return nullptr;
   std::size_t length = std::strlen(path);
   if (length == 0 || length > PATH_TEXT_SIZE - 1) return nullptr;
   std::size_t start = nameStart(path, length);
   if (start == length) return nullptr;  // no file name
   std::uint32_t key = 0;
-  FileKey found = pictureKeyOfFile(path, &key);
-  if (found == FileKey::NoMemory) return nullptr;
-  if (found == FileKey::Unreadable) key = pictureKeyOfPath(path);
+  if (contentKey != nullptr) {
+    key = *contentKey;
+  } else {
+    FileKey found = pictureKeyOfFile(path, &key);
+    if (found == FileKey::NoMemory) return nullptr;
+    if (found == FileKey::Unreadable) key = pictureKeyOfPath(path);
+  }
   TItem* item = new (std::nothrow) TItem(hWnd, dict, bag, nullptr);
   if (item == nullptr) return nullptr;
   item->key_ = key;

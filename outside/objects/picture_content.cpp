@@ -10,7 +10,7 @@
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/wintypes.h"
 
-using platform::MODE_ALBUM_READ;
+using platform::MODE_PICTURE_READ;
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr std::size_t BLOCK = 64 * 1024;
 // A file of the door, closed however the comparison ends.
 class OpenFile {
  public:
-  explicit OpenFile(const char* path) : f_(platform::fileOpen(path, MODE_ALBUM_READ)) {}
+  explicit OpenFile(const char* path) : f_(platform::fileOpen(path, MODE_PICTURE_READ)) {}
   ~OpenFile() {
     if (f_ != platform::NO_FILE) platform::fileClose(f_);
   }

@@ -17,7 +17,7 @@ using vellumoire::pictureKeyOfContent;
 using vellumoire::pictureKeyOfPath;
 
 using platform::ansiUpperChar;
-using platform::MODE_ALBUM_READ;
+using platform::MODE_PICTURE_READ;
 
 namespace {
 
@@ -61,7 +61,7 @@ FileKey pictureKeyOfFile(const char* path, std::uint32_t* key) {
   if (path == nullptr || key == nullptr) return FileKey::Unreadable;
   unsigned char* block = new (std::nothrow) unsigned char[KEY_BLOCK];
   if (block == nullptr) return FileKey::NoMemory;
-  platform::FileHandle f = platform::fileOpen(path, MODE_ALBUM_READ);
+  platform::FileHandle f = platform::fileOpen(path, MODE_PICTURE_READ);
   if (f == platform::NO_FILE) {
     delete[] block;
     // Memory that ran out while the name was resolved says nothing about the file.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include <thread>
 
@@ -20,6 +21,31 @@ int usableCores() {
   }
   unsigned cores = std::thread::hardware_concurrency();
   return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
+namespace {
+
+// A control group's memory limit from its file ("max" or an unreadable file: none, 0).
+long long groupLimit(const char* path) {
+  std::FILE* f = std::fopen(path, "re");
+  if (f == nullptr) return 0;
+  long long limit = 0;
+  if (std::fscanf(f, "%lld", &limit) != 1 || limit < 0) limit = 0;
+  std::fclose(f);
+  return limit;
+}
+
+}  // namespace
+
+long long usableMemory() {
+  long long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  long long machine = pages > 0 && pageSize > 0 ? pages * pageSize : 0;
+  long long usable = machine;
+  for (const char* path : {"/sys/fs/cgroup/memory.max", "/sys/fs/cgroup/memory/memory.limit_in_bytes"}) {
+    long long limit = groupLimit(path);
+    if (limit > 0 && (usable == 0 || limit < usable)) usable = limit;
+  }
+  return usable > 0 ? usable : 1LL << 30;
 }
 
 void yieldToOtherThreads() {

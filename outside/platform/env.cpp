@@ -4,6 +4,9 @@
 #include "vellumoire/platform/env.h"
 
 #include <atomic>
+#include <string_view>
+
+#include "outside/platform/files_internal.h"
 
 namespace platform {
 namespace {
@@ -24,9 +27,25 @@ Env* setEnv(Env* e) {
   return before != nullptr ? before : &defaultEnv();
 }
 
-// The free calls of files.h.
-#define FREE_CALL(result, name, parameters, arguments) \
-  result name parameters { return env().name arguments; }
+namespace {
+
+// Whether a free call's error may tell why a save failed: every file call's but the two
+// questions about earlier calls.
+constexpr bool tellsACause(std::string_view call) {
+  return call != "lastFileError" && call != "refusedForAnotherOpen";
+}
+
+}  // namespace
+
+// The free calls of files.h. The error each leaves in the Env in force is noted as a save's
+// cause (takeFailureCause), whichever Env made it.
+#define FREE_CALL(result, name, parameters, arguments)                                   \
+  result name parameters {                                                              \
+    Env& in = env();                                                                    \
+    result outcome = in.name arguments;                                                 \
+    if constexpr (tellsACause(#name)) detail::noteFailureCause(in.lastFileError());     \
+    return outcome;                                                                     \
+  }
 VELLUMOIRE_ENV_ANSI_FILE_CALLS(FREE_CALL)
 VELLUMOIRE_ENV_HOST_FILE_CALLS(FREE_CALL)
 #undef FREE_CALL

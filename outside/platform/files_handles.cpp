@@ -60,6 +60,10 @@ namespace detail {
 
 void setFileError(int error) {
   lastError = error;
+  noteFailureCause(error);
+}
+
+void noteFailureCause(int error) {
   // The causes a failed save is told by: kept until asked again, whatever succeeds meanwhile
   // (the album takes its own file back after a failed save, and that open succeeds).
   if (error == ENOSPC || error == EDQUOT || error == EACCES || error == EPERM || error == EROFS ||

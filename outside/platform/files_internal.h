@@ -12,6 +12,11 @@
 namespace platform::detail {
 
 void setFileError(int error);
+// Keeps error for takeFailureCause when it is one of the causes a failed save is told by
+// (files.h); any other error, and 0, leave the kept cause as it is. setFileError calls it, and
+// so does every free file call with the error of the Env in force, so that an Env of a
+// program or a test that fails a call itself tells its cause as the host's would.
+void noteFailureCause(int error);
 
 // The one refusal kept for refusedForAnotherOpen: the host file that another open held. An
 // open of it for writing that succeeds forgets it. Neither allocates.

@@ -27,12 +27,18 @@ using detail::setFileError;
 
 struct OpenMode {
   bool reads, writes, deniesWrite, creates;
+  bool sharesAll;  // a picture's read: no share locks, no directory guard
 };
 
 // The OpenFile flags this door knows: access (OF_READ, OF_WRITE, OF_READWRITE),
-// OF_SHARE_DENY_WRITE and OF_CREATE. False for anything else.
+// OF_SHARE_DENY_WRITE and OF_CREATE, or OF_SHARE_DENY_NONE with OF_READ alone. False for
+// anything else.
 bool decode(unsigned mode, OpenMode& out) {
   constexpr unsigned ACCESS = 0x3;
+  if (mode == (OF_READ | OF_SHARE_DENY_NONE)) {
+    out = {true, false, false, false, true};
+    return true;
+  }
   if ((mode & ~(ACCESS | OF_SHARE_DENY_WRITE | OF_CREATE)) != 0) return false;
   unsigned access = mode & ACCESS;
   if (access == 0x3) return false;
@@ -40,6 +46,7 @@ bool decode(unsigned mode, OpenMode& out) {
   out.writes = access == OF_WRITE || access == OF_READWRITE;
   out.deniesWrite = (mode & OF_SHARE_DENY_WRITE) != 0;
   out.creates = (mode & OF_CREATE) != 0;
+  out.sharesAll = false;
   return !out.creates || out.writes;  // creating a file one cannot write is no mode
 }
 
@@ -98,6 +105,42 @@ FileHandle openResolved(const std::string& host, const OpenMode& m) {
   return fd;
 }
 
+// A picture's read: the open and the look at what it opened, nothing else. -1 with the error
+// set when the host refuses; ENOENT and ENOTDIR leave the file error to the caller, which may
+// look for the name without regard to case.
+FileHandle openShared(const std::string& host, int& error) {
+  // O_NONBLOCK so that a FIFO under the name does not hang the open. It is left on: the host
+  // does not apply it to a regular file's reads, and nothing else is let through.
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  error = fd < 0 ? errno : 0;
+  if (fd < 0) return NO_FILE;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return fail(fd, errno);
+  if (S_ISDIR(st.st_mode)) return fail(fd, EISDIR);
+  if (!S_ISREG(st.st_mode)) return fail(fd, EINVAL);
+  if (!detail::registerHandle(fd, true, false)) return fail(fd, ENOMEM);
+  setFileError(0);
+  return fd;
+}
+
+// The picture at the name: tried where the name reaches when it is spelled as the disk
+// spells it, and looked for without regard to case only when nothing is there.
+FileHandle openPicture(const char* name) {
+  std::string host;
+  int error = detail::literalAnsiName(name, host);
+  if (error != 0) return fail(-1, error);
+  FileHandle f = openShared(host, error);
+  if (f != NO_FILE || error == 0) return f;
+  if (error != ENOENT && error != ENOTDIR) return fail(-1, error);
+  std::string resolved;
+  int resolving = detail::resolveAnsiName(name, resolved);
+  if (resolving != 0) return fail(-1, resolving);
+  if (resolved == host) return fail(-1, error);
+  f = openShared(resolved, error);
+  if (f == NO_FILE && error != 0) return fail(-1, error);
+  return f;
+}
+
 // The handle, or -1 with EBADF set.
 bool usable(FileHandle f, detail::HandleAccess& access) {
   access = detail::handleAccess(f);
@@ -116,6 +159,7 @@ FileHandle fileOpen(const char* name, unsigned mode) {
   return detail::withoutExceptions(NO_FILE, [&]() -> FileHandle {
     OpenMode m{};
     if (!decode(mode, m)) return fail(-1, EINVAL);
+    if (m.sharesAll) return openPicture(name);
     std::string host;
     int error = detail::resolveAnsiName(name, host);
     if (error != 0) return fail(-1, error);

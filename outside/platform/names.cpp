@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <vector>
 
+#include "outside/platform/drives.h"
 #include "outside/platform/names_text.h"
 
 namespace platform::detail {
@@ -29,13 +29,9 @@ int split(const char* name, SplitName& out) {
   if (name == nullptr || *name == '\0') return ENOENT;
   const char* p = name;
   if (isDriveLetter(p[0]) && p[1] == ':') {
-    char variable[] = "ALBUM_DRIVE_X";
     char letter = p[0];
     if (letter >= 'a') letter = static_cast<char>(letter - 'a' + 'A');
-    variable[sizeof variable - 2] = letter;
-    const char* dir = std::getenv(variable);
-    if (dir == nullptr || *dir == '\0') return ENOENT;
-    out.root = dir;
+    if (!driveFolder(letter, out.root)) return ENOENT;
     if (out.root.back() != '/') out.root += '/';
     p += 2;
   } else if (isSeparator(p[0])) {
@@ -139,10 +135,37 @@ int findOem(const std::string& dir, const std::string& part, std::string& found)
 
 }  // namespace
 
+namespace {
+
+// The name with every component spelled literally: what the lookup gives when each of them
+// exists as written.
+std::string literalPath(const SplitName& name) {
+  std::string host = name.root;
+  for (const std::string& part : name.parts) host = joined(host, literalSpelling(part));
+  return host;
+}
+
+}  // namespace
+
+int literalAnsiName(const char* name, std::string& host) {
+  SplitName split_;
+  int error = split(name, split_);
+  if (error != 0) return error;
+  host = literalPath(split_);
+  return 0;
+}
+
 int resolveAnsiName(const char* name, std::string& host) {
   SplitName split_;
   int error = split(name, split_);
   if (error != 0) return error;
+  // A name spelled as the disk spells it (the common case) is settled by one look: when the
+  // whole literal path exists, so does each of its beginnings, and each component is taken as
+  // written, as the walk below would take it.
+  if (!split_.parts.empty()) {
+    host = literalPath(split_);
+    if (exists(host)) return 0;
+  }
   host = split_.root;
   bool lookingUp = true;
   for (const std::string& part : split_.parts) {

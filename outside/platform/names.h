@@ -2,7 +2,8 @@
 // Inside the file door: how a library name becomes a host path.
 //
 // A name is split at '\' and '/'. "X:" (any letter, either case) starts at the host directory
-// that ALBUM_DRIVE_X names ("X:a" and "X:\a" both start there: there is no current directory
+// that drive X stands for (drives.h: ALBUM_DRIVE_X, else the folder driveForFolder mapped it
+// to) ("X:a" and "X:\a" both start there: there is no current directory
 // per drive); a name starting with a separator is host-absolute; any other name is relative
 // to the current directory. Empty components ("a\\b", a trailing '\') are dropped.
 //
@@ -25,6 +26,12 @@ namespace platform::detail {
 // equal, the one that is equal exactly, else the first in byte order of the host names.
 // 0, or ENOENT (no name, an empty name, a drive without a mapping).
 int resolveAnsiName(const char* name, std::string& host);
+
+// The host path the name reaches when every component exists as written (the first rule
+// above), found without looking at the disk: a caller that opens it and finds it there has
+// what resolveAnsiName would give; one that does not find it resolves the name. 0, or ENOENT
+// as above.
+int literalAnsiName(const char* name, std::string& host);
 
 // An OEM (code page 850) name as the library hands it to the runtime's delete and rename:
 // upper-cased with AnsiUpper, then converted with AnsiToOem. A component matches the entry

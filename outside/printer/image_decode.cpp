@@ -16,7 +16,7 @@ using vellumoire::decodeImageFile;
 using vellumoire::readPictureFile;
 using vellumoire::sniffImageFormat;
 
-using platform::MODE_ALBUM_READ;
+using platform::MODE_PICTURE_READ;
 
 namespace {
 
@@ -82,7 +82,7 @@ bool vellumoire::readPictureFile(const char* path, std::vector<unsigned char>& d
       why = "the picture has no path";
       return false;
     }
-    platform::FileHandle file = platform::fileOpen(path, MODE_ALBUM_READ);
+    platform::FileHandle file = platform::fileOpen(path, MODE_PICTURE_READ);
     if (file == platform::NO_FILE) {
       why = fileWhy("opened");
       return false;

@@ -11,6 +11,7 @@
 
 #include <libheif/heif.h>
 
+#include "outside/printer/decode_memory.h"
 #include "outside/printer/image_decoders.h"
 #include "outside/printer/heif_items.h"
 #include "outside/printer/heif_planes.h"
@@ -218,9 +219,13 @@ bool decodeHeif(const DecodeRequest& request, Image& out, std::string& why) {
   // for RGBA (906 MB against 786 MB at 63 megapixels of 10 bits).
   const long long sourcePixels = static_cast<long long>(heif_image_handle_get_width(source)) *
                                  heif_image_handle_get_height(source);
-  if (sourcePixels > PLANES_ABOVE_PIXELS && chroma != heif_chroma_undefined &&
-      heif_image_handle_get_luma_bits_per_pixel(source) <= 8 &&
-      heif_image_handle_get_chroma_bits_per_pixel(source) <= 8) {
+  const bool deep = heif_image_handle_get_luma_bits_per_pixel(source) > 8 ||
+                    heif_image_handle_get_chroma_bits_per_pixel(source) > 8;
+  const bool byPlanes = sourcePixels > PLANES_ABOVE_PIXELS && chroma != heif_chroma_undefined && !deep;
+  // What libheif 1.15 holds at its peak, a pixel: measured at 63 megapixels (786 MB in 10 bits,
+  // 276 MB in 8 bits by planes, 426 MB in 8 bits through its RGBA) and 12 (91 MB).
+  const DecodeMemoryShare share(sourcePixels * (deep ? 13 : byPlanes ? 5 : 8));
+  if (byPlanes) {
     error = heif_decode_image(source, &decoded, space, chroma, options.get());
     if (error.code != heif_error_Ok) return fail(why, kind, error);
     picture.reset(decoded);

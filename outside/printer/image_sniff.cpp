@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/wintypes.h"
@@ -15,7 +17,7 @@ using vellumoire::SNIFF_BYTES;
 using vellumoire::checkPictureFile;
 using vellumoire::sniffImageFormat;
 
-using platform::MODE_ALBUM_READ;
+using platform::MODE_PICTURE_READ;
 
 namespace {
 
@@ -93,22 +95,56 @@ bool sniffAvif(const unsigned char* data, std::size_t length) { return isoBrands
 }  // namespace imaging
 
 PictureCheck vellumoire::checkPictureFile(const std::string& ansiPath, std::string& why) {
+  std::vector<unsigned char> none;
+  bool read = false;
+  return checkPictureFile(ansiPath, why, 0, none, read);
+}
+
+PictureCheck vellumoire::checkPictureFile(const std::string& ansiPath, std::string& why,
+                                          std::size_t wholeLimit,
+                                          std::vector<unsigned char>& whole, bool& read) {
+  whole.clear();
+  read = false;
   unsigned char head[SNIFF_BYTES];
+  const unsigned char* data = head;
   long got = -1;
   int error = 0;
-  platform::FileHandle f = platform::fileOpen(ansiPath.c_str(), MODE_ALBUM_READ);
+  platform::FileHandle f = platform::fileOpen(ansiPath.c_str(), MODE_PICTURE_READ);
   if (f == platform::NO_FILE) {
     error = platform::lastFileError();
   } else {
-    got = platform::fileRead(f, head, sizeof head);
-    error = platform::lastFileError();
+    long size = wholeLimit > 0 ? platform::fileSize(f) : -1;
+    if (size >= 0 && static_cast<unsigned long>(size) <= wholeLimit) {
+      try {
+        whole.resize(static_cast<std::size_t>(size));
+      } catch (const std::bad_alloc&) {
+        size = -1;  // sniffed by its first bytes; the caller reads the rest itself
+      }
+    }
+    if (size >= 0 && static_cast<unsigned long>(size) <= wholeLimit) {
+      // Its size in one read; a file that grew meanwhile is sniffed but not taken as whole.
+      got = platform::fileRead(f, whole.data(), whole.size());
+      error = platform::lastFileError();
+      data = whole.data();
+      read = got == size;
+    } else {
+      got = platform::fileRead(f, head, sizeof head);
+      error = platform::lastFileError();
+    }
     platform::fileClose(f);
   }
   if (got < 0) {
+    read = false;
+    whole.clear();
     why = std::string("cannot be read: ") + std::strerror(error != 0 ? error : EIO);
     return PictureCheck::Unreadable;
   }
-  if (sniffImageFormat(head, static_cast<std::size_t>(got)) == ImageFormat::Unknown) {
+  bool picture = sniffImageFormat(data, static_cast<std::size_t>(got)) != ImageFormat::Unknown;
+  if (!picture || !read) {
+    read = false;
+    whole.clear();
+  }
+  if (!picture) {
     why = std::string("not a picture (") + IMAGE_FORMAT_LIST + ")";
     return PictureCheck::NotPicture;
   }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include "tests/cli/cli_fixture.h"
 #include "tests/printer/encoded_pictures.h"
+#include "tests/support/fault_env.h"
 
 using Lines = std::vector<std::string>;
 
@@ -254,5 +255,70 @@ TEST_F(ImportCommandTest, AFolderWithoutPicturesSaysSoAndChangesNothing) {
     EXPECT_NE(r.err.find("no picture"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(bytes(album), before);
+  }
+}
+
+// Import keys a small picture from the bytes it read to tell it is one, a large one by reading
+// it again: either way the key is that of the whole file, as album add gives it.
+TEST_F(ImportCommandTest, EveryPictureIsKeyedByItsWholeContent) {
+  fs::path folder = dir_ / "keys";
+  fs::create_directories(folder);
+  writeJpeg((folder / "a_small.jpg").string(), 1);
+  writeJpeg((folder / "b_large.jpg").string(), 2);
+  std::ofstream((folder / "b_large.jpg").string(), std::ios::app | std::ios::binary)
+      << std::string(300 * 1024, 'x');  // past the bytes read whole with the sniff
+  std::string imported = newAlbum(), added = at("added.alb");
+  ASSERT_EQ(run({"new", added}).code, 0);
+  ASSERT_EQ(run({"import", imported, folder.string()}).code, 0);
+  for (const char* name : {"a_small.jpg", "b_large.jpg"})
+    ASSERT_EQ(run({"add", added, "keys", (folder / name).string()}).code, 0);
+  auto keysOf = [](const std::string& path) {
+    std::vector<std::uint32_t> keys;
+    cli::OpenAlbum open;
+    EXPECT_EQ(open.open(path), 0);
+    auto* tab = static_cast<TTab*>(open.album()->getCurrentTabCan()->at(0));
+    for (int i = 0; i < tab->getCan()->count(); ++i)
+      keys.push_back(static_cast<TItem*>(tab->getCan()->at(i))->key());
+    return keys;
+  };
+  std::vector<std::uint32_t> expected;
+  for (const char* name : {"a_small.jpg", "b_large.jpg"}) {
+    std::string content = bytes((folder / name).string());
+    expected.push_back(vellumoire::pictureKeyOfContent(content.data(), content.size()));
+  }
+  EXPECT_EQ(keysOf(imported), expected);
+  EXPECT_EQ(keysOf(added), expected);
+}
+
+// Import and check read each picture by one open: its size, one read, the close (the file
+// door's counted calls; the questions of a walk are not counted). The calls a run makes
+// whatever its size (the album's own file) drop out of the difference of two runs.
+TEST_F(ImportCommandTest, ImportAndCheckOpenEachPictureOnce) {
+  auto callsFor = [&](int pictures, const char* command) {
+    const std::string size = std::to_string(pictures);
+    fs::path folder = dir_ / "once" / size;
+    fs::create_directories(folder);
+    for (int i = 0; i < pictures; ++i) {
+      fs::path picture = folder / std::to_string(i);
+      picture += ".jpg";
+      writeJpeg(picture.string(), i);
+    }
+    std::string album = newAlbum(std::string(command) + size + ".alb");
+    std::vector<std::string> args = {"import", album, folder.string()};
+    if (std::string(command) == "check") {
+      EXPECT_EQ(run(args).code, 0);
+      args = {"check", album};
+    }
+    testing_support::resetFaults();
+    Ran r = run(args);
+    long calls = testing_support::fileCallCount();
+    EXPECT_EQ(r.code, 0) << r.err;
+    return calls;
+  };
+  constexpr long PER_PICTURE = 4;  // open, size, read, close
+  for (const char* command : {"import", "check"}) {
+    SCOPED_TRACE(command);
+    long few = callsFor(5, command), many = callsFor(25, command);
+    EXPECT_LE(many - few, 20 * PER_PICTURE) << few << " calls for 5 pictures, " << many << " for 25";
   }
 }

@@ -10,12 +10,55 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "tests/cli/cli_fixture.h"
+#include "tests/support/fault_env.h"
 
 namespace {
 
-class SaveRefusalsTest : public CliTest {};
+class SaveRefusalsTest : public CliTest {
+ protected:
+  void TearDown() override { testing_support::resetFaults(); }
+};
+
+// What the disk says when a save's write fails is told in the same words and with the same
+// exit code whether the host or a test's Env made the call fail: before, a failure the tests'
+// Env made said only "was not saved", whatever its cause. Each command that writes an album
+// says so, and the album stays as it was.
+TEST_F(SaveRefusalsTest, AFailedSaveSaysWhatTheDiskSaid) {
+  writeJpeg(at("a.jpg"), 1);
+  std::string album = newAlbum("a.alb"), other = newAlbum("b.alb");
+  ASSERT_EQ(run({"add", album, "Trip", at("a.jpg")}).code, 0);
+  ASSERT_EQ(run({"add", other, "More", at("a.jpg")}).code, 0);
+  const std::string before = bytes(album);
+  const struct Cause {
+    int error;
+    const char* words;
+  } causes[] = {
+      {ENOSPC, "was not saved: the disk is full"},
+      {EDQUOT, "was not saved: the disk is full"},
+      {EACCES, "was not saved: no permission to list or write in the album's folder"},
+      {EROFS, "was not saved: the file system is read-only"},
+      {EIO, "was not saved: the disk reported an input/output error"},
+  };
+  const std::vector<std::vector<std::string>> lines = {
+      {"caption", album, "Trip", "1", "sea"},
+      {"rename", album, "Trip", "Journey"},
+      {"merge", album, other},
+  };
+  for (const Cause& cause : causes)
+    for (const std::vector<std::string>& line : lines) {
+      SCOPED_TRACE(line[0] + ", " + std::strerror(cause.error));
+      testing_support::resetFaults();
+      testing_support::failFileCallAt(1, cause.error, testing_support::CALL_WRITE);
+      Ran r = run(line);
+      testing_support::resetFaults();
+      EXPECT_EQ(r.code, ALBUM_NOT_SAVED) << r.err;
+      EXPECT_NE(r.err.find(cause.words), std::string::npos) << r.err;
+      EXPECT_EQ(bytes(album), before) << r.err;
+    }
+}
 
 TEST_F(SaveRefusalsTest, AFolderThatCannotBeListedRefusesTheSave) {
   if (geteuid() != 0) GTEST_SKIP() << "needs to drop to another user";

@@ -9,13 +9,20 @@ namespace {
 
 using NamesTest = FilesTest;
 
-std::string readAll(const char* name) {
-  platform::FileHandle f = platform::fileOpen(name, 0x20);
+std::string readAllAs(const char* name, unsigned mode) {
+  platform::FileHandle f = platform::fileOpen(name, mode);
   if (f == platform::NO_FILE) return "<no open: " + std::to_string(platform::lastFileError()) + ">";
   char buf[64] = {};
   long n = platform::fileRead(f, buf, sizeof buf);
   platform::fileClose(f);
   return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+// The file an album's open reaches; a picture's read (which tries the name as written first)
+// must reach the same one, or fail alike.
+std::string readAll(const char* name) {
+  std::string album = readAllAs(name, 0x20), picture = readAllAs(name, 0x40);
+  return album == picture ? album : "<an album's open read " + album + ", a picture's " + picture + ">";
 }
 
 TEST_F(NamesTest, EverySpellingReachesTheOneFile) {

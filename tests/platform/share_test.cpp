@@ -142,6 +142,39 @@ TEST_F(ShareTest, AHeldFileIsNeitherRemovedNorRenamedNorReplaced) {
   EXPECT_EQ(contentOf("trip.alb"), "new");
 }
 
+// A picture's read (0x40) takes no part in the sharing: it opens beside every open of the
+// album, no open is refused for it, and it keeps no file from being replaced or removed.
+TEST_F(ShareTest, APictureReadDeniesNothingAndHoldsNothing) {
+  for (unsigned held : {0x20u, 0x22u, 0x1021u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << "held " << held);
+    put("trip.alb", "album");
+    platform::FileHandle album = platform::fileOpen("C:\\TRIP.ALB", held);
+    ASSERT_NE(album, platform::NO_FILE);
+    platform::FileHandle picture = platform::fileOpen("c:/trip.alb", 0x40);
+    EXPECT_NE(picture, platform::NO_FILE);
+    platform::fileClose(picture);
+    platform::fileClose(album);
+  }
+  put("trip.alb", "album");
+  put("qkver10.tmp", "new");
+  platform::FileHandle picture = platform::fileOpen("C:\\TRIP.ALB", 0x40);
+  ASSERT_NE(picture, platform::NO_FILE);
+  for (unsigned mode : {0x20u, 0x22u}) {
+    platform::FileHandle album = platform::fileOpen("C:\\TRIP.ALB", mode);
+    EXPECT_NE(album, platform::NO_FILE) << std::hex << mode;
+    platform::fileClose(album);
+  }
+  char byte = 0;
+  EXPECT_EQ(platform::fileWrite(picture, "x", 1), -1);  // it reads only
+  EXPECT_EQ(platform::lastFileError(), EBADF);
+  EXPECT_EQ(platform::fileRename("C:\\QKVER10.TMP", "C:\\TRIP.ALB"), 0);
+  EXPECT_EQ(contentOf("trip.alb"), "new");
+  EXPECT_EQ(platform::fileRead(picture, &byte, 1), 1);  // the file as it was opened
+  EXPECT_EQ(byte, 'a');
+  EXPECT_EQ(platform::fileRemove("C:\\TRIP.ALB"), 0);
+  platform::fileClose(picture);
+}
+
 TEST_F(ShareTest, ProcessesRacingForTheAlbumNeverHoldItTogether) {
   put("trip.alb", "album");
   struct Shared {

@@ -93,6 +93,10 @@ struct Mode {
 
 // The OpenFile flags the disk's door knows; false for anything else.
 bool decode(unsigned mode, Mode& m) {
+  if (mode == (OF_READ | platform::OF_SHARE_DENY_NONE)) {  // a picture's read: denies nothing
+    m = {true, false, false, false};
+    return true;
+  }
   if ((mode & ~(0x3u | OF_SHARE_DENY_WRITE | OF_CREATE)) != 0 || (mode & 0x3u) == 0x3u) return false;
   unsigned access = mode & 0x3u;
   m.reads = access == OF_READ || access == OF_READWRITE;

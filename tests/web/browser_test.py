@@ -157,6 +157,14 @@ def save_state(d):
     return d.find_element(By.ID, "save-state").text
 
 
+def menu_click(d, button):
+    """Clicks one of the album's actions, from the header's menu when it is not a button of its own."""
+    if not d.find_element(By.ID, button).is_displayed():
+        d.find_element(By.ID, "menu-button").click()
+        wait_for(f"the menu shows {button}", lambda: d.find_element(By.ID, button).is_displayed())
+    d.find_element(By.ID, button).click()
+
+
 def answer_dialog(d, text=None, ok=True):
     dlg = wait_for("question shown", lambda: d.find_element(By.ID, "ask") if d.find_element(By.ID, "ask").get_attribute("open") is not None else None)
     question = d.find_element(By.ID, "ask-text").text
@@ -265,7 +273,7 @@ def scene_rename_sort_exchange(a, b):
     open_tab(a, "Travel")
     a.switch_to.active_element.send_keys(Keys.ALT, Keys.ARROW_RIGHT)
     wait_for("keyboard exchange", lambda: tab_names(a) == ["Seaside", "Travel", "summer"])
-    a.find_element(By.ID, "sort-tabs").click()
+    menu_click(a, "sort-tabs")
     wait_for("tabs sorted", lambda: tab_names(a) == ["Seaside", "summer", "Travel"])
     saved(a)
 
@@ -497,6 +505,17 @@ def aria_grid(d):
                 active: on && cells.includes(on) ? on.querySelector('.file').textContent : null};""")
 
 
+def menu_key_to(d, target):
+    """From the menu's button: Enter opens the menu, the down arrow goes along it to target."""
+    key(d, Keys.ENTER)
+    wait_for("Enter opens the menu", lambda: d.find_element(By.ID, "menu-button").get_attribute("aria-expanded") == "true")
+    for _ in range(12):
+        if focused(d) == target:
+            return
+        key(d, Keys.ARROW_DOWN)
+    check(f"the menu's arrows reach {target}", False, f"the keyboard is on {focused(d)}")
+
+
 def scene_keyboard_dialogs(a, folder):
     """Keyboard alone, from a fresh page: a new tab made, renamed, filled from the folder chooser
     and emptied, a picture removed, the tab removed, an album chosen to merge and a print, each
@@ -592,18 +611,19 @@ def scene_keyboard_dialogs(a, folder):
 
     # Merge: an album file chosen from the listing; Escape leaves the album as it was.
     before = tab_names(a)
-    tab_to(a, "merge", back=True)
+    tab_to(a, "menu-button", back=True)
+    menu_key_to(a, "merge")
     key(a, Keys.ENTER)
     dialog_shown(a, "chooser", "Merge another album into this one", "chooser-list")
     chooser_up_to(a, folder)
     chooser_enter(a, "winter.alb")
     check("the file taken is the only one chosen", chooser_state(a)["chosen"] == ["winter.alb"], str(chooser_state(a)))
     key(a, Keys.ESCAPE)
-    dialog_closed(a, "chooser", "merge")
+    dialog_closed(a, "chooser", "menu-button")
     check("nothing merged", tab_names(a) == before, str(tab_names(a)))
 
     # Print: the progress is a dialog whose meter is named; the PDF is offered to the keyboard.
-    tab_to(a, "print")
+    menu_key_to(a, "print")
     key(a, Keys.ENTER)
     # The meter has its role and name once its dialog is open (a closed dialog's content has none).
     dialog_shown(a, "progress", "Printing trip.alb", "progress-download")
@@ -611,7 +631,7 @@ def scene_keyboard_dialogs(a, folder):
     check("the meter is a named progress bar", bar.aria_role == "progressbar" and bar.accessible_name == "Printing trip.alb",
           f"{bar.aria_role} {bar.accessible_name!r}")
     key(a, Keys.ESCAPE)
-    dialog_closed(a, "progress", "print")
+    dialog_closed(a, "progress", "menu-button")
 
 
 def scene_remove_tab(a, b):
@@ -927,8 +947,47 @@ def tab_in_strip(d):
         return r.left >= s.left - 1 && r.right <= s.right + 1;""")
 
 
+def header_rows(d):
+    """Whether the header's parts stand in one row, its height, and where the tab strip ends and
+    the first picture begins."""
+    return d.execute_script("""const kids = [...document.querySelectorAll('header.bar > *, #actions > button')].filter(e => e.getClientRects().length
+            && getComputedStyle(e).position !== 'absolute');
+        const top = Math.max(...kids.map(e => e.getBoundingClientRect().top)), bottom = Math.min(...kids.map(e => e.getBoundingClientRect().bottom));
+        const first = document.getElementById('cell-0');
+        return {oneRow: top < bottom, header: document.querySelector('header.bar').getBoundingClientRect().height,
+                strip: document.getElementById('tabs-wrap').getBoundingClientRect().bottom,
+                first: first ? first.getBoundingClientRect().top : null,
+                wide: document.documentElement.scrollWidth > window.innerWidth};""")
+
+
 def menu_open(d):
     return d.find_element(By.ID, "menu-button").get_attribute("aria-expanded") == "true" and d.find_element(By.ID, "add-pictures").is_displayed()
+
+
+def scene_desktop_header(a):
+    """On a desktop's screen, wide or narrow, the header is one row: the actions used most are
+    buttons named for a screen reader, the others are in its menu."""
+    open_tab(a, "Travel")
+    for width, height in [(1280, 900), (1024, 768)]:
+        a.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        try:
+            wait_for(f"the page laid out at {width} px", lambda: a.execute_script("return window.innerWidth") == width)
+            rows = wait_for(f"the tab drawn at {width} px", lambda: (lambda r: r if r["first"] else None)(header_rows(a)))
+            # Two rows (102 px) once Undo and Redo had buttons of their own beside every other action.
+            check(f"the header is one row at {width} px", rows["oneRow"] and rows["header"] <= 64 and not rows["wide"], str(rows))
+            named = {b: a.find_element(By.ID, b).accessible_name for b in ["undo", "redo", "theme-switch", "menu-button"]}
+            check(f"its glyph buttons named at {width} px", named == {"undo": "Undo", "redo": "Redo", "theme-switch": "Dark mode", "menu-button": "Menu"},
+                  str(named))
+            in_menu = ["sort-tabs", "merge", "print", "show-keys"]
+            check(f"the less used actions wait in the menu at {width} px", not any(a.find_element(By.ID, b).is_displayed() for b in in_menu))
+            a.find_element(By.ID, "menu-button").click()
+            wait_for(f"the menu opens at {width} px", lambda: a.find_element(By.ID, "show-keys").is_displayed())
+            off = off_screen(a, in_menu)
+            check(f"the menu's actions on screen at {width} px", not off, f"{off} lie beyond the window's edge")
+            a.find_element(By.ID, "tab-title").click()
+            wait_for(f"a click elsewhere closes the menu at {width} px", lambda: not a.find_element(By.ID, "show-keys").is_displayed())
+        finally:
+            a.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
 def scene_phone_width(a):
@@ -939,21 +998,22 @@ def scene_phone_width(a):
     a.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
     try:
         wait_for("the page laid out at phone width", lambda: a.execute_script("return window.innerWidth") == 390)
-        rows = a.execute_script("""const kids = [...document.querySelectorAll('header.bar > *')].filter(e => e.getClientRects().length);
-            const top = Math.max(...kids.map(e => e.getBoundingClientRect().top)), bottom = Math.min(...kids.map(e => e.getBoundingClientRect().bottom));
-            return {oneRow: top < bottom, header: document.querySelector('header.bar').getBoundingClientRect().height,
-                    strip: document.getElementById('tabs-wrap').getBoundingClientRect().bottom};""")
+        rows = header_rows(a)
         check("the header is one row", rows["oneRow"], str(rows))
         # One row of finger-sized targets; it took 207 px when every action had a button of its own.
         check("the header and the tab strip leave the screen to the pictures", rows["header"] <= 64 and rows["strip"] <= 124, str(rows))
-        in_row = ["search-text", "find-next", "menu-button", "rename-tab", "remove-tab", "sort-name", "sort-date"]
+        # The tab's own actions are in the menu: the pictures start under the tab strip (233 px
+        # down when they had a row of their own).
+        check("the first picture right under the tab strip", 0 <= rows["first"] - rows["strip"] <= 16, str(rows))
+        in_row = ["search-text", "find-next", "menu-button"]
         off = off_screen(a, in_row)
-        check("the header's and the tab's controls on screen at phone width", not off, f"{off} lie beyond the window's edge")
+        check("the header's controls on screen at phone width", not off, f"{off} lie beyond the window's edge")
         check("nothing wider than the phone", a.execute_script("return document.documentElement.scrollWidth <= window.innerWidth"))
         check("the menu's actions hidden until asked for", not menu_open(a))
 
         # By tap: the menu opens with every action on screen; a chosen one closes it.
-        in_menu = ["add-pictures", "new-tab", "sort-tabs", "merge", "print", "menu-find-all", "theme-switch", "show-keys"]
+        in_menu = ["add-pictures", "new-tab", "undo", "redo", "theme-switch", "sort-tabs", "merge", "print", "menu-find-all", "show-keys",
+                   "menu-sort-name", "menu-sort-date", "menu-rename-tab", "menu-remove-tab"]
         a.find_element(By.ID, "menu-button").click()
         wait_for("a tap opens the menu", lambda: menu_open(a))
         off = off_screen(a, in_menu)
@@ -965,7 +1025,7 @@ def scene_phone_width(a):
         dialog_closed(a, "ask", "menu-button")
         a.find_element(By.ID, "menu-button").click()
         wait_for("the menu open again", lambda: menu_open(a))
-        a.find_element(By.ID, "tab-title").click()
+        a.find_element(By.ID, "album-name").click()
         wait_for("a tap elsewhere closes the menu", lambda: not menu_open(a))
         # The search's Find all, from the menu.
         type_search(a, "no such picture")
@@ -979,21 +1039,36 @@ def scene_phone_width(a):
         a.execute_script("document.getElementById('menu-button').focus()")
         key(a, Keys.ENTER)
         wait_for("Enter opens the menu on its first action", lambda: menu_open(a) and focused(a) == "add-pictures")
+        # Along the actions that can be taken now (Undo and Redo only when there is a step).
+        order = a.execute_script("return [...document.querySelectorAll('#actions button')].filter(b => b.getClientRects().length && !b.disabled).map(b => b.id)")
+        check("the menu ends with the tab's actions", order[-4:] == ["menu-sort-name", "menu-sort-date", "menu-rename-tab", "menu-remove-tab"], str(order))
         went = []
         for k in [Keys.ARROW_DOWN, Keys.ARROW_DOWN, Keys.END, Keys.ARROW_DOWN, Keys.ARROW_UP, Keys.HOME, Keys.ARROW_UP]:
             key(a, k)
             went.append(focused(a))
         check("arrows, Home and End go along the menu and round its ends",
-              went == ["new-tab", "sort-tabs", "show-keys", "add-pictures", "show-keys", "add-pictures", "show-keys"], str(went))
+              went == [order[1], order[2], order[-1], order[0], order[-1], order[0], order[-1]], f"{went} along {order}")
         key(a, Keys.ESCAPE)
         wait_for("Escape closes the menu, the keyboard back on its button", lambda: not menu_open(a) and focused(a) == "menu-button")
         key(a, Keys.ARROW_DOWN)
         wait_for("down arrow opens the menu too", lambda: menu_open(a) and focused(a) == "add-pictures")
-        key(a, Keys.END, Keys.ENTER)
+        for _ in range(len(order)):
+            if focused(a) == "show-keys":
+                break
+            key(a, Keys.ARROW_UP)
+        key(a, Keys.ENTER)
         dialog_shown(a, "keys", "Keyboard shortcuts", "keys-close")
         key(a, Keys.ESCAPE)
         dialog_closed(a, "keys", "menu-button")
         check("the menu closed behind the overview", not menu_open(a))
+        # The tab's own actions, from the menu: renaming asks for the shown tab's new name.
+        a.find_element(By.ID, "menu-button").click()
+        wait_for("the menu open for the tab's actions", lambda: menu_open(a))
+        a.find_element(By.ID, "menu-rename-tab").click()
+        dialog_shown(a, "ask", "Rename tab", "ask-input")
+        check("the tab renamed is the one shown", f"“{shown(a)}”" in a.find_element(By.ID, "ask-text").text, a.find_element(By.ID, "ask-text").text)
+        key(a, Keys.ESCAPE)
+        dialog_closed(a, "ask", "menu-button")
 
         # The tab strip: a shade at the edge with more tabs; the tab shown is scrolled to.
         wait_for("more tabs than the phone's width: a shade after", lambda: strip_shades(a) == {"before": False, "after": True})
@@ -1167,14 +1242,14 @@ def scene_shortcuts(a):
     check("no overview over another dialog", a.find_element(By.ID, "keys").get_attribute("open") is None)
     key(a, Keys.ESCAPE)
     dialog_closed(a, "viewer", "grid")
-    a.find_element(By.ID, "show-keys").click()
-    wait_for("its button opens it", lambda: a.find_element(By.ID, "keys").get_attribute("open") is not None)
+    menu_click(a, "show-keys")
+    wait_for("its button in the menu opens it", lambda: a.find_element(By.ID, "keys").get_attribute("open") is not None)
     a.find_element(By.ID, "keys-close").click()
-    dialog_closed(a, "keys", "show-keys")
+    dialog_closed(a, "keys", "menu-button")
 
 
 def scene_print(a, downloads):
-    a.find_element(By.ID, "print").click()
+    menu_click(a, "print")
     wait_for("print progress shown", lambda: a.find_element(By.ID, "progress").get_attribute("open") is not None)
     link = wait_for("PDF offered", lambda: a.find_element(By.ID, "progress-download") if a.find_element(By.ID, "progress-download").is_displayed() else None)
     link.click()
@@ -1189,7 +1264,7 @@ def scene_merge_print_cancel(paced, a, folder, downloads):
     a.get(paced.url)
     wait_for("paced album shown", lambda: tab_names(a))
     before = len(tab_names(a))
-    a.find_element(By.ID, "merge").click()
+    menu_click(a, "merge")
     choose_typed(a, os.path.join(folder, "winter.alb"))
     wait_for("merge progress shown", lambda: a.find_element(By.ID, "progress").get_attribute("open") is not None)
     wait_for("the meter moves", lambda: int(a.find_element(By.ID, "progress-bar").get_attribute("aria-valuenow")) > 0)
@@ -1201,14 +1276,14 @@ def scene_merge_print_cancel(paced, a, folder, downloads):
     check("part of the merge made", 0 <= kept < 3, note)
     a.find_element(By.ID, "progress-close").click()
     wait_for("merged tabs shown", lambda: len(tab_names(a)) == before + kept)
-    a.find_element(By.ID, "merge").click()
+    menu_click(a, "merge")
     choose_typed(a, os.path.join(folder, "winter.alb"))
     note = wait_for("merge ends", lambda: a.find_element(By.ID, "progress-note").text if a.find_element(By.ID, "progress-close").is_displayed() else None)
     check("a merge run to its end", note.startswith("Merged:"), note)
     a.find_element(By.ID, "progress-close").click()
     wait_for("every tab merged", lambda: "Snow" in tab_names(a) and "winter" in tab_names(a))
     # A print cancelled in the middle keeps the pages printed until then, offered as a PDF.
-    a.find_element(By.ID, "print").click()
+    menu_click(a, "print")
     wait_for("print progress shown", lambda: a.find_element(By.ID, "progress").get_attribute("open") is not None)
     wait_for("the print's meter moves", lambda: int(a.find_element(By.ID, "progress-bar").get_attribute("aria-valuenow")) > 0)
     a.find_element(By.ID, "progress-cancel").click()
@@ -1487,6 +1562,7 @@ def main():
         scene_zoom_swipe_slideshow(wa)
         scene_shortcuts(wa)
         scene_light_and_dark(wa, args.album, paced_album, cache, servers)
+        scene_desktop_header(wa)
         scene_phone_width(wa)
         pdf = scene_print(wa, downloads)
         pages = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout if shutil.which("pdfinfo") else "Pages: 1"

@@ -15,9 +15,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -58,7 +60,8 @@ class ServedAlbum : public ::testing::Test {
     fs::copy(fs::path(ALBUM_SOURCE_DIR) / "samples/pictures/summer", dir / "pictures",
              fs::copy_options::recursive);
     fs::create_directories(dir / "outside");
-    album = (dir / "trip.alb").string();
+    fs::create_directories(dir / albumIn);
+    album = (dir / albumIn / "trip.alb").string();
     ASSERT_EQ(runAlbum({"new", album}).code, 0);
     ASSERT_EQ(runAlbum({"import", album, (dir / "pictures").string()}).code, 0);
     std::string path, why;
@@ -94,6 +97,7 @@ class ServedAlbum : public ::testing::Test {
   }
 
   // What a fixture of its own changes before the server is made.
+  std::string albumIn;  // the album's folder below dir ("": dir itself)
   web::ServeLimits limits;
   std::function<void()> onMeterStep;
 
@@ -426,6 +430,39 @@ TEST_F(ServedAlbum, ASaveThatCannotHoldTheAlbumAfterwardsSaysSoAndWritesNoMore) 
         EXPECT_EQ(shown.out.find("Again"), std::string::npos) << shown.out;
       });
   EXPECT_EQ(notes, 1) << "the open of the saved album is one of the save's opens";
+}
+
+// A save that fails says what the disk said, as the program does, and the album's file stays
+// as it was: before, the page said "the album file could not be written" whatever the cause.
+TEST_F(ServedAlbum, AFailedSaveSaysWhatTheDiskSaid) {
+  const std::string copy = (dir / "copy.alb").string();
+  std::ifstream in(album, std::ios::binary);
+  const std::string before{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string path, why;
+  ASSERT_TRUE(app::libraryPath(copy, 79, path, why)) << why;
+  const struct Cause {
+    int error;
+    const char* words;
+  } causes[] = {
+      {ENOSPC, "Not saved: the disk is full; the album file is as it was"},
+      {EACCES, "Not saved: no permission to list or write in the album's folder; the album file is as it was"},
+      {EROFS, "Not saved: the file system is read-only; the album file is as it was"},
+      {EIO, "Not saved: the disk reported an input/output error; the album file is as it was"},
+  };
+  for (const Cause& cause : causes) {
+    SCOPED_TRACE(std::strerror(cause.error));
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << before;
+    web::AlbumSession served;
+    ASSERT_EQ(served.open(path), ALBUM_OK);
+    testing_support::resetFaults();
+    testing_support::failFileCallAt(1, cause.error, testing_support::CALL_WRITE);
+    web::Reply reply = served.newTab("Later");
+    testing_support::resetFaults();
+    EXPECT_EQ(reply.body["saved"], false) << reply.body;
+    EXPECT_EQ(reply.body["saveMessage"], cause.words) << reply.body;
+    std::ifstream after(copy, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), std::istreambuf_iterator<char>()), before);
+  }
 }
 
 // A connection to the server's port (-1 when none could be made), answers waited for 5 s.
@@ -1084,4 +1121,90 @@ TEST_F(ServedAlbum, AGifsLargeViewIsTheFileItself) {
     }
     EXPECT_EQ(r->body == fileBytes(travel / c.name), c.sameBytes) << r->body.size() << " bytes";
   }
+}
+
+namespace {
+
+// The state a job reached once it no longer runs (its view), waited for up to 30 s.
+web::Json finishedJob(test_http::Client& client, const test_http::Headers& token, int id) {
+  web::Json view;
+  for (int wait = 0; wait < 600; ++wait) {
+    test_http::Result j = client.Get("/api/job?id=" + std::to_string(id), token);
+    if (j) view = web::Json::parse(j->body);
+    if (view.contains("state") && view["state"] != "running") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return view;
+}
+
+}  // namespace
+
+// The page merges an album whatever the length of its folder's path, as long as its own file
+// name fits: before, a source whose path passed 79 bytes was refused.
+TEST_F(ServedAlbum, MergesASourceInAFolderOfAnyPathLength) {
+  fs::path deep = dir / "pictures";
+  for (int i = 0; i < 4; ++i) deep /= "a-folder-name-of-some-length-" + std::to_string(i);
+  fs::create_directories(deep);
+  const std::string source = (deep / "deep.alb").string();
+  ASSERT_GT(source.size(), 100u);
+  const std::string picture = (dir / "pictures/Beach/IMG_0103.PNG").string();
+  ASSERT_EQ(runAlbum({"new", source}).code, 0);
+  testing_support::ProgramRun added = runAlbum({"add", source, "Deep", picture});
+  ASSERT_EQ(added.code, 0) << added.err;
+  const fs::path tooLong = deep / (std::string(90, 'n') + ".alb");
+  fs::copy_file(source, tooLong);
+  struct Case {
+    const char* what;
+    std::string path;
+    const char* state;
+    const char* words;  // in the job's result
+  } cases[] = {
+      {"a source deep down", source, "done", "\"newTabs\":1"},
+      {"a file name that cannot fit", tooLong.string(), "failed", "the album file's name is longer than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_http::Result r = client->Post("/api/merge", change(), web::Json{{"path", c.path}}.dump(), "application/json");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200) << r->body;
+    web::Json job = finishedJob(*client, token(), web::Json::parse(r->body)["job"]["id"]);
+    EXPECT_EQ(job["state"], c.state) << job;
+    EXPECT_NE(job["result"].dump().find(c.words), std::string::npos) << job;
+  }
+  const web::Json state = web::Json::parse(client->Get("/api/state", token())->body);
+  std::vector<std::string> tabs;
+  for (const auto& t : state["tabs"]) tabs.push_back(t["name"]);
+  EXPECT_EQ(std::count(tabs.begin(), tabs.end(), "Deep"), 1) << state;
+  testing_support::ProgramRun shown = runAlbum({"show", source});
+  EXPECT_NE(shown.out.find("Deep (1 picture)"), std::string::npos) << shown.out << shown.err;
+}
+
+// The page looks for a moved folder where the program's check looks: below the album's
+// folder, the nearest existing folder above each missing one and home, and says where it
+// looked when a folder's files are nowhere there. Before, it looked only below the album's
+// folder, so a folder moved inside a photo tree beside the album was never found.
+class ServedBesideItsPictures : public ServedAlbum {
+ protected:
+  ServedBesideItsPictures() { albumIn = "albums"; }
+};
+
+TEST_F(ServedBesideItsPictures, FindsAMovedFolderWhereTheCheckLooks) {
+  fs::path albums = dir / albumIn;
+  fs::create_directories(dir / "pictures/2023");
+  fs::rename(dir / "pictures/Beach", dir / "pictures/2023/Beach");
+  test_http::Result r = client->Get("/api/missing", token());
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  web::Json found = web::Json::parse(r->body);
+  ASSERT_EQ(found["folders"].size(), 1u) << found;
+  EXPECT_EQ(found["folders"][0]["foundIn"], (dir / "pictures/2023/Beach").string()) << found;
+  EXPECT_TRUE(found["folders"][0].contains("from")) << found;
+  EXPECT_FALSE(found.contains("looked")) << found;
+  // A folder whose files are nowhere: where was looked is said.
+  fs::remove_all(dir / "pictures/2023/Beach");
+  found = web::Json::parse(client->Get("/api/missing", token())->body);
+  ASSERT_EQ(found["folders"].size(), 1u) << found;
+  EXPECT_FALSE(found["folders"][0].contains("foundIn")) << found;
+  EXPECT_NE(found.value("looked", "").find(albums.string()), std::string::npos) << found;
+  EXPECT_NE(found.value("looked", "").find((dir / "pictures").string()), std::string::npos) << found;
 }

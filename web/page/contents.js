@@ -55,6 +55,12 @@ async function loadMissing() {
   h.textContent = `${m.missing} of ${m.total} pictures cannot be found`;
   box.appendChild(h);
   for (const f of m.folders) box.appendChild(missingFolder(f));
+  if (m.looked) {
+    const p = document.createElement('p');
+    p.className = 'looked';
+    p.textContent = m.looked;
+    box.appendChild(p);
+  }
 }
 
 function missingFolder(f) {
@@ -67,7 +73,7 @@ function missingFolder(f) {
   div.appendChild(p);
   if (!f.foundIn) {
     const q = document.createElement('p');
-    q.textContent = 'No folder beside the album holds them.';
+    q.textContent = 'No folder looked in holds them.';
     div.appendChild(q);
     return div;
   }

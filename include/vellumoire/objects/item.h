@@ -25,6 +25,10 @@ class OUTSIDE_API TItem : public WNDTHING {
   // (NULL = none). NULL when it cannot be made. The picture is not put into parent's container.
   static TItem* fromFile(unsigned hWnd, const char* path, const char* caption, TStrDict* dict,
                          TBagMngr* bag, TTab* parent);
+  // The same for a file whose bytes the caller has read already: contentKey is
+  // pictureKeyOfContent of all of them, and the file is not read again.
+  static TItem* fromFile(unsigned hWnd, const char* path, const char* caption, TStrDict* dict,
+                         TBagMngr* bag, TTab* parent, std::uint32_t contentKey);
   // A copy of picture bound to dict and bag (its texts are added to them when they are
   // another album's). NULL when it cannot be made.
   static TItem* copy(unsigned hWnd, const TItem& picture, TStrDict* dict, TBagMngr* bag,
@@ -92,6 +96,9 @@ class OUTSIDE_API TItem : public WNDTHING {
   friend class TTab;
   static TItem* decode(PictureBlock& block, std::uint32_t slot, const unsigned char* record,
                        TTab* parent, std::uint32_t dirs);
+  // fromFile's work; contentKey NULL: the key is read from the file.
+  static TItem* make(unsigned hWnd, const char* path, const char* caption, TStrDict* dict,
+                     TBagMngr* bag, TTab* parent, const std::uint32_t* contentKey);
 
   TItem(std::uint32_t slot, TTab* parent) : place_(slot), parent_(parent) {}  // of a block
   const Shared& shared() const noexcept {

@@ -24,10 +24,12 @@
 //  - a save's directory hold (DirectoryHold) is its thread's: the holder's own calls in the
 //    directory go on, another thread's wait as another program's do.
 //  - today and readProfileFile.
+//  - driveForFolder (files.h): the letters it maps are kept in a guarded table that every
+//    name's look-up reads, never in the environment.
 // One thread at a time (the album's): messageBox, setCursor, moduleCreation and the sibling
 // libraries' calls, which the album makes. setEnv is called before the library's first call,
-// when no other thread calls, and so is driveForFolder (files.h), which maps a drive letter
-// in the process's environment that every name's look-up reads. An Env that wraps another is
+// when no other thread calls, and so is any change of the ALBUM_DRIVE_ variables (a caller's
+// setenv), which every name's look-up reads. An Env that wraps another is
 // as safe as its own overrides are: EnvWrapper's forwards add nothing; the tests' fault Env
 // is safe on several threads, their in-memory Env serves one thread.
 

@@ -4,7 +4,8 @@
 // or keeps the files in memory.
 //
 // Names are ANSI (Windows-1252) as the library holds them: '\' and '/' both separate; a drive
-// letter "X:" maps to the host directory of ALBUM_DRIVE_X; a name that does not exist as
+// letter "X:" maps to the host directory of ALBUM_DRIVE_X, else to the folder driveForFolder
+// mapped it to; a name that does not exist as
 // written is resolved without regard to case, component by component.
 //
 // Sharing: an open with OF_SHARE_DENY_WRITE fails while another open (in this process or
@@ -13,6 +14,12 @@
 // fails with EBUSY and changes nothing (0x1021 empties the file only once it is admitted).
 // A file that an open holds cannot be removed or renamed, nor replaced by a rename (EBUSY),
 // as the desktop platform refuses to delete an open file.
+//
+// A picture's read (MODE_PICTURE_READ, OF_SHARE_DENY_NONE for reading only) takes no part in
+// the sharing: it denies nothing, holds nothing against removal, rename or replacement, and
+// does not wait for a save's directory hold (DirectoryHold). Pictures are not album files:
+// nothing of the library writes them, and a save of an album never waits for, nor is refused
+// by, a picture being read (a file read so that is read as it is, or as it was when opened).
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +34,7 @@ using FileHandle = int;  // -1 = none
 constexpr FileHandle NO_FILE = -1;
 
 // Every call sets the error (an errno value, 0 on success) that lastFileError() reports.
-// OpenFile modes 0x20, 0x22, 0x1021
+// OpenFile modes 0x20, 0x22, 0x1021, and 0x40 for pictures
 OUTSIDE_API FileHandle fileOpen(const char* name, unsigned mode);
 // bytes read (0 at end), -1 on error
 OUTSIDE_API long fileRead(FileHandle f, void* buf, std::size_t n);
@@ -48,7 +55,9 @@ OUTSIDE_API int syncDirectoryOf(const char* name);
 OUTSIDE_API int lastFileError();
 // The last of the causes a failed save is told by (ENOSPC, EDQUOT, EACCES, EPERM, EROFS, EIO,
 // ENOTUNIQ) that a file call on this thread met since the last ask, 0 when none; asking clears
-// it. Unlike lastFileError, a later call that succeeds does not clear it.
+// it. Unlike lastFileError, a later call that succeeds does not clear it. The error is the one
+// the Env in force gave (env.h): a call that a program's or a test's Env fails tells its cause
+// as the host's does.
 OUTSIDE_API int takeFailureCause();
 
 // Whether the last call refused on this file was refused because another open held it (an
@@ -72,8 +81,11 @@ OUTSIDE_API std::string displayName(const char* name);
 // A drive letter whose host directory is `hostFolder` (an absolute host path, UTF-8), so that a
 // file in a folder of any path length has a short library name ("V:\\trip.alb"): a letter
 // already mapped there, else the first of V, U, T, ..., A that maps nothing yet (its
-// ALBUM_DRIVE_ variable is set). 0 when every letter is taken. Call it before any thread but
-// the caller's uses the platform: the mapping is the process's environment.
+// ALBUM_DRIVE_ variable is set nor this call mapped). 0 when every letter is taken. The letters
+// it maps are the process's own, kept in a guarded table, not in the environment (which is
+// only read): it may be called on any thread while others look names up, and a letter once
+// mapped stays so until the process ends. A letter whose ALBUM_DRIVE_ variable is set stands
+// for that variable's folder.
 OUTSIDE_API char driveForFolder(const std::string& hostFolder);
 
 // The user's home folder (host path): HOME, else the account's; empty when there is none.

@@ -46,11 +46,14 @@ constexpr unsigned OF_READ = 0x0000;
 constexpr unsigned OF_WRITE = 0x0001;
 constexpr unsigned OF_READWRITE = 0x0002;
 constexpr unsigned OF_SHARE_DENY_WRITE = 0x0020;
+constexpr unsigned OF_SHARE_DENY_NONE = 0x0040;
 constexpr unsigned OF_CREATE = 0x1000;
 
 // The three modes the album opens files with.
 constexpr unsigned MODE_ALBUM_READ = OF_READ | OF_SHARE_DENY_WRITE;              // 0x20
 constexpr unsigned MODE_ALBUM_READWRITE = OF_READWRITE | OF_SHARE_DENY_WRITE;    // 0x22
 constexpr unsigned MODE_ALBUM_CREATE = OF_CREATE | OF_SHARE_DENY_WRITE | OF_WRITE;  // 0x1021
+// A picture's file, read: it denies nothing and holds nothing (files.h).
+constexpr unsigned MODE_PICTURE_READ = OF_READ | OF_SHARE_DENY_NONE;             // 0x40
 
 }  // namespace platform

@@ -40,6 +40,12 @@ OUTSIDE_API bool namedAsPicture(const std::string& fileName);
 // picture (...)") or cannot be read ("cannot be read: ...").
 enum class PictureCheck { Picture, NotPicture, Unreadable };
 OUTSIDE_API PictureCheck checkPictureFile(const std::string& ansiPath, std::string& why);
+// The same by the same one open, and for a file of at most wholeLimit bytes all its bytes into
+// `whole` (`read` true) for a caller that needs them, so that it need not open the file again.
+// A larger file is sniffed by its first bytes alone (`read` false, `whole` empty).
+OUTSIDE_API PictureCheck checkPictureFile(const std::string& ansiPath, std::string& why,
+                                          std::size_t wholeLimit,
+                                          std::vector<unsigned char>& whole, bool& read);
 
 struct Image {
   int width = 0;
