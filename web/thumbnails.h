@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -46,6 +47,20 @@ class Thumbnails {
   // Blocks until a worker made it or the cache had it; Busy when too many requests wait.
   Result get(const std::string& hostPath, int size, int priority, std::string& bytes,
              std::string& type, std::string& why);
+
+  // The same without waiting: done is called once with the answer, on the worker that made
+  // it, or on this thread before ask returns (the cache had it, too many requests wait, the
+  // server is stopping). The number names the request for forget; 0 when done was called.
+  struct Answer {
+    Result result = Result::Failed;
+    std::string bytes, type, why;
+  };
+  using Done = std::function<void(const Answer&)>;
+  std::uint64_t ask(const std::string& hostPath, int size, int priority, Done done);
+  // Withdraws a request asked for without waiting: a picture no one waits for any more is not
+  // made (one being made is still made, for the cache). A done being called at that moment
+  // may still run once.
+  void forget(std::uint64_t request);
   void stop();
 
   struct Counts {
@@ -60,6 +75,10 @@ class Thumbnails {
  private:
   struct Task;
   void work();
+  // Under the lock: the picture's task, new or the one already waiting (moved up to the
+  // request's screen and priority); null when too many wait.
+  std::shared_ptr<Task> enqueue(const std::string& key, const std::string& hostPath, int size,
+                                int priority);
   bool cached(const std::string& key, std::string& bytes, std::string& type);
   void remember(const std::string& key, const std::string& bytes, const std::string& type);
 
@@ -71,6 +90,8 @@ class Thumbnails {
   };
   std::set<std::shared_ptr<Task>, Order> queue_;  // the first is made next
   std::unordered_map<std::string, std::shared_ptr<Task>> pending_;  // by cache key
+  std::unordered_map<std::uint64_t, std::shared_ptr<Task>> asked_;  // requests without waiting
+  std::uint64_t requests_ = 0;
   std::vector<std::thread> workers_;
   bool stopping_ = false;
   std::uint64_t sequence_ = 0;

@@ -835,6 +835,33 @@ def scene_organize(a, b):
     return by_name[0]
 
 
+def scene_undo_removed_tab(a, b):
+    """A tab removed with its pictures comes back with Ctrl+Z: at its place among the tabs, with
+    its pictures and their captions, in both windows."""
+    open_tab(a, "Later")
+    files = wait_for("Later drawn", lambda: (lambda f: f if len(f) == 3 and all(f) else None)(cell_files(a)))
+    a.find_element(By.CSS_SELECTOR, "#cell-1 .caption").click()
+    box = wait_for("caption box", lambda: a.find_element(By.CSS_SELECTOR, "#cell-1 input.caption-edit"))
+    box.send_keys(Keys.CONTROL, "a")
+    box.send_keys("Back with its tab", Keys.ENTER)
+    captions = wait_for("captioned", lambda: (lambda c: c if c[1:2] == ["Back with its tab"] else None)(cell_captions(a)))
+    names, counts = tab_names(a), tab_counts(a)
+    a.find_element(By.ID, "remove-tab").click()
+    answer_dialog(a)
+    wait_for("Later removed in both windows", lambda: "Later" not in tab_names(a) and "Later" not in tab_names(b))
+    saved(a)
+    check("the undo button names the removal", "removal of tab Later" in a.find_element(By.ID, "undo").get_attribute("title"))
+    a.execute_script("document.getElementById('grid').focus()")
+    a.find_element(By.ID, "grid").send_keys(Keys.CONTROL, "z")
+    wait_for("Ctrl+Z brings the tab back at its place in both windows",
+             lambda: tab_names(a) == names and tab_names(b) == names and tab_counts(b) == counts)
+    open_tab(a, "Later")
+    wait_for("its pictures back with their captions", lambda: cell_files(a) == files and cell_captions(a) == captions)
+    open_tab(b, "Later")
+    wait_for("and in the other window", lambda: cell_files(b) == files and cell_captions(b) == captions)
+    saved(a)
+
+
 def scene_information(a):
     """The large view tells what the photograph is: "i" shows the panel, read from the file."""
     open_tab(a, "Travel")
@@ -1558,6 +1585,7 @@ def main():
         scene_keyboard_dialogs(wa, folder)
         scene_missing(wa, folder)
         moved_to_travel = scene_organize(wa, wb)
+        scene_undo_removed_tab(wa, wb)
         scene_information(wa)
         scene_zoom_swipe_slideshow(wa)
         scene_shortcuts(wa)

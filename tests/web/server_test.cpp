@@ -26,6 +26,7 @@
 #include <future>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1122,6 +1123,164 @@ TEST_F(ServedAlbum, AGifsLargeViewIsTheFileItself) {
     EXPECT_EQ(r->body == fileBytes(travel / c.name), c.sameBytes) << r->body.size() << " bytes";
   }
 }
+
+namespace {
+
+// The records of an answer of many thumbnails: each a head (JSON) and its bytes, after a
+// 4-byte length each. Empty when the bytes are no whole records.
+std::vector<std::pair<web::Json, std::string>> recordsOf(const std::string& bytes) {
+  std::vector<std::pair<web::Json, std::string>> out;
+  auto length = [&](std::size_t at) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < 4; ++i) n = n << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return n;
+  };
+  for (std::size_t at = 0; at < bytes.size();) {
+    if (bytes.size() - at < 8 || bytes.size() - at < 8 + length(at)) return {};
+    std::size_t head = length(at), body = length(at + 4 + head);
+    if (bytes.size() - at < 8 + head + body) return {};
+    out.emplace_back(web::Json::parse(bytes.substr(at + 4, head)), bytes.substr(at + 8 + head, body));
+    at += 8 + head + body;
+  }
+  return out;
+}
+
+// A served album whose thumbnail batches are few, so that one never given back shows.
+class ServedWithFewBatches : public ServedAlbum {
+ protected:
+  ServedWithFewBatches() { limits.batches = 2; }
+
+  // The Travel tab's identity and its pictures as the page sees them.
+  void travel(std::string& tab, web::Json& pictures) {
+    const web::Json seen = web::Json::parse(client->Get("/api/state", token())->body);
+    for (const auto& t : seen["tabs"])
+      if (t["name"] == "Travel") tab = std::to_string(t["id"].get<int>());
+    ASSERT_FALSE(tab.empty()) << seen;
+    pictures = web::Json::parse(
+        client->Get(("/api/tab?tab=" + tab + "&from=0&count=50").c_str(), token())->body)["pictures"];
+    ASSERT_GE(pictures.size(), 2u);
+  }
+  std::string batchOf(const std::string& tab, const web::Json& pictures) {
+    web::Json list = web::Json::array();
+    for (const auto& p : pictures) list.push_back({{"pic", p["i"]}, {"key", p["key"]}, {"prio", p["i"]}});
+    return web::Json{{"tab", std::stoi(tab)}, {"pictures", list}}.dump();
+  }
+};
+
+// A screen's thumbnails in one answer: every picture once, each the same bytes as its own
+// request gets; a place whose key is wrong gets a record saying so, and the others come all
+// the same.
+TEST_F(ServedWithFewBatches, SendsAScreensThumbnailsInOneAnswer) {
+  std::string tab;
+  web::Json pictures;
+  travel(tab, pictures);
+  web::Json asked = pictures;
+  asked.push_back({{"i", 0}, {"key", pictures[0]["key"].get<long long>() ^ 1}});
+  test_http::Result r = client->Post("/api/pictures", change(), batchOf(tab, asked), "application/json");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  EXPECT_EQ(r->header("Content-Type"), "application/octet-stream");
+  EXPECT_EQ(r->header("Cache-Control"), "no-store");
+  auto records = recordsOf(r->body);
+  ASSERT_EQ(records.size(), asked.size());
+  std::set<std::pair<long long, long long>> answered;
+  for (const auto& [head, bytes] : records) {
+    SCOPED_TRACE(head.dump());
+    answered.insert({head["pic"].get<long long>(), head["key"].get<long long>()});
+    bool wrong = head["pic"] == 0 && head["key"] != pictures[0]["key"];
+    if (wrong) {
+      EXPECT_EQ(head["status"], 404);
+      EXPECT_EQ(head["error"], "That picture is no longer there.");
+      continue;
+    }
+    ASSERT_EQ(head["status"], 200);
+    test_http::Result one = client->Get(("/api/picture?tab=" + tab + "&pic=" + head["pic"].dump() +
+                                         "&key=" + head["key"].dump()).c_str(), token());
+    ASSERT_TRUE(one);
+    EXPECT_EQ(head["type"], one->header("Content-Type"));
+    EXPECT_EQ(bytes, one->body);
+  }
+  EXPECT_EQ(answered.size(), asked.size());
+}
+
+TEST_F(ServedWithFewBatches, RefusesABatchBeyondItsBounds) {
+  std::string tab;
+  web::Json pictures;
+  travel(tab, pictures);
+  const std::string key = pictures[0]["key"].dump();
+  std::string many = R"({"tab": )" + tab + R"(, "pictures": [)";
+  for (int i = 0; i < 201; ++i) many += std::string(i ? "," : "") + R"({"pic": 0, "key": )" + key + "}";
+  many += "]}";
+  const struct {
+    const char* what;
+    std::string body;
+    bool withOrigin;
+    int status;
+  } cases[] = {
+      {"no pictures", R"({"tab": )" + tab + "}", true, 400},
+      {"an empty list", R"({"tab": )" + tab + R"(, "pictures": []})", true, 400},
+      {"more than a batch holds", many, true, 400},
+      {"a key as text", R"({"tab": )" + tab + R"(, "pictures": [{"pic": 0, "key": ")" + key + R"("}]})", true, 400},
+      {"a key beyond 32 bits", R"({"tab": )" + tab + R"(, "pictures": [{"pic": 0, "key": 4294967296}]})", true, 400},
+      {"a negative place", R"({"tab": )" + tab + R"(, "pictures": [{"pic": -1, "key": )" + key + "}]}", true, 400},
+      {"a negative priority", R"({"tab": )" + tab + R"(, "pictures": [{"pic": 0, "key": )" + key + R"(, "prio": -1}]})", true, 400},
+      {"a picture that is no object", R"({"tab": )" + tab + R"(, "pictures": [7]})", true, 400},
+      {"no tab", R"({"pictures": [{"pic": 0, "key": )" + key + "}]}", true, 400},
+      {"from another page than the server's", R"({"tab": )" + tab + R"(, "pictures": [{"pic": 0, "key": )" + key + "}]}", false, 403},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_http::Result r = client->Post("/api/pictures", c.withOrigin ? change() : token(), c.body, "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, c.status) << r->body;
+    EXPECT_NE(r->body.find("\"error\""), std::string::npos) << r->body;
+  }
+}
+
+// Clients that ask for a batch and go away (once its answer began, or before it) give back
+// its place: more of them than the server sends at once leave the next batch answered whole,
+// and a change answered meanwhile.
+TEST_F(ServedWithFewBatches, AClientThatGoesAwayHoldsNoBatch) {
+  std::string tab;
+  web::Json pictures;
+  travel(tab, pictures);
+  const std::string body = batchOf(tab, pictures);
+  const std::string request = "POST /api/pictures HTTP/1.1\r\nHost: " + host + "\r\nOrigin: " + origin +
+                              "\r\nX-Album-Token: " + server->token() +
+                              "\r\nContent-Type: application/json\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\n\r\n" + body;
+  for (int i = 0; i < 8; ++i) {
+    int fd = connectTo(server->port());
+    ASSERT_GE(fd, 0);
+    (void)::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    if (i % 2 == 0) {
+      char first[64];
+      EXPECT_GT(::recv(fd, first, sizeof first, 0), 0) << "the answer began";
+    }
+    ::close(fd);
+  }
+  test_http::Result edit = client->Post("/api/caption", change(),
+                                        R"({"tab": )" + tab + R"(, "pic": 0, "key": )" +
+                                            pictures[0]["key"].dump() + R"(, "text": "on the way"})",
+                                        "application/json");
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(edit->status, 200) << edit->body;
+  // A batch that gets no place at once answers 503: the ones given back are tried a while.
+  std::size_t got = 0;
+  for (int i = 0; i < 100 && got != pictures.size(); ++i) {
+    test_http::Result r = client->Post("/api/pictures", change(), body, "application/json");
+    ASSERT_TRUE(r);
+    if (r->status == 503) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      continue;
+    }
+    ASSERT_EQ(r->status, 200) << r->body;
+    got = recordsOf(r->body).size();
+  }
+  EXPECT_EQ(got, pictures.size());
+}
+
+}  // namespace
 
 namespace {
 

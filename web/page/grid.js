@@ -7,6 +7,7 @@ import {get, post} from './net.js';
 import {askText} from './dialogs.js';
 import {focusTab} from './tabs.js';
 import {isSelected} from './organize.js';
+import {showThumbnail, settleThumbnails} from './thumbs.js';
 
 const PAGE_SIZE = 120;      // pictures fetched at once
 const MIN_CELL = 190;       // the narrowest cell on a wide screen, in pixels
@@ -160,6 +161,7 @@ function drawNow() {
     while (row.children.length > Math.min(layout.cols, tab.count - r * layout.cols)) row.lastChild.remove();
   }
   for (const row of [...space.children]) if (!keep.has(row.dataset.row)) row.remove();
+  settleThumbnails();
   const grid = $('grid');
   const focused = $('cell-' + focusIndex);
   if (focused) grid.setAttribute('aria-activedescendant', focused.id);
@@ -211,9 +213,10 @@ function fillCell(cell, tabId, i, pic, top) {
     const img = document.createElement('img');
     img.alt = pic.name;
     img.decoding = 'async';
-    img.src = `/api/picture?tab=${tabId}&pic=${i}&key=${pic.key}&prio=${Math.max(0, i - top)}`;
-    img.addEventListener('error', () => { img.remove(); markUndecodable(cell, thumb, img.src); });
     thumb.appendChild(img);
+    const fail = (why) => { img.remove(); markUndecodable(cell, thumb, why); };
+    showThumbnail(tabId, i, pic.key, Math.max(0, i - top), img, fail);
+    img.addEventListener('error', () => fail('The picture cannot be shown.'));
   }
   const remove = document.createElement('button');
   remove.type = 'button';
@@ -229,17 +232,8 @@ function fillCell(cell, tabId, i, pic, top) {
 
 // A picture whose file is there but cannot be shown (damaged, or no format read): a badge and
 // the server's reason in its box, as the printed frame says it, instead of a grey box that
-// looks like one still loading. A busy server (503) is no verdict: the cell stays as it is.
-async function markUndecodable(cell, thumb, src) {
-  let why = '';
-  try {
-    const res = await fetch(src, {credentials: 'same-origin'});
-    if (res.ok || res.status === 503) return;
-    const body = await res.json().catch(() => ({}));
-    why = body.error || 'The picture cannot be shown.';
-  } catch (e) {
-    return;
-  }
+// looks like one still loading. A busy server is no verdict: its pictures are asked for again.
+function markUndecodable(cell, thumb, why) {
   if (!cell.isConnected || cell.querySelector('.badge')) return;
   const badge = document.createElement('span');
   badge.className = 'badge';
