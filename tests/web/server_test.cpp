@@ -1338,6 +1338,61 @@ TEST_F(ServedAlbum, MergesASourceInAFolderOfAnyPathLength) {
   EXPECT_NE(shown.out.find("Deep (1 picture)"), std::string::npos) << shown.out << shown.err;
 }
 
+// A picture that decodes only in part is answered with what it shows and, in a header, what
+// is wrong with it, for its thumbnail and its large view, the second time from the memory
+// cache too: before, nothing told the page, which showed the grey part as if still loading.
+TEST_F(ServedAlbum, APictureShownInPartSaysWhatIsWrong) {
+  fs::path travel = dir / "pictures/Travel";
+  std::string data = fileBytes(travel / "IMG_0201.JPG");
+  ASSERT_GT(data.size(), 1000u);
+  std::ofstream(travel / "IMG_0201.JPG", std::ios::binary | std::ios::trunc) << data.substr(0, data.size() / 2);
+  const web::Json seen = web::Json::parse(client->Get("/api/state", token())->body);
+  std::string tab;
+  for (const auto& t : seen["tabs"])
+    if (t["name"] == "Travel") tab = std::to_string(t["id"].get<int>());
+  ASSERT_FALSE(tab.empty()) << seen;
+  const web::Json page =
+      web::Json::parse(client->Get(("/api/tab?tab=" + tab + "&from=0&count=10").c_str(), token())->body);
+  struct Case {
+    const char* name;
+    bool large, damaged;
+  } cases[] = {
+      {"IMG_0201.JPG", false, true}, {"IMG_0201.JPG", false, true}, {"IMG_0201.JPG", true, true},
+      {"IMG_0202.JPG", false, false}, {"IMG_0202.JPG", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.large ? " large" : ""));
+    std::string url;
+    for (std::size_t i = 0; i < page["pictures"].size(); ++i)
+      if (page["pictures"][i]["name"] == c.name)
+        url = "/api/picture?tab=" + tab + "&pic=" + std::to_string(i) + "&key=" +
+              std::to_string(page["pictures"][i]["key"].get<long long>()) + (c.large ? "&large=1" : "");
+    ASSERT_FALSE(url.empty()) << page;
+    test_http::Result r = client->Get(url.c_str(), token());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200) << r->body;
+    EXPECT_GT(r->body.size(), 100u);
+    EXPECT_EQ(r->header("X-Picture-Damage").rfind("the JPEG picture is damaged: ", 0) == 0, c.damaged)
+        << r->header("X-Picture-Damage");
+  }
+  // A screen's thumbnails in one answer say it in the picture's head.
+  web::Json list = web::Json::array();
+  for (std::size_t i = 0; i < page["pictures"].size(); ++i)
+    list.push_back({{"pic", i}, {"key", page["pictures"][i]["key"]}, {"prio", i}});
+  test_http::Result batch = client->Post("/api/pictures", change(),
+                                         web::Json{{"tab", std::stoi(tab)}, {"pictures", list}}.dump(), "application/json");
+  ASSERT_TRUE(batch);
+  ASSERT_EQ(batch->status, 200) << batch->body;
+  auto records = recordsOf(batch->body);
+  ASSERT_EQ(records.size(), list.size());
+  for (const auto& [head, bytes] : records) {
+    SCOPED_TRACE(head.dump());
+    EXPECT_EQ(head["status"], 200);
+    bool cut = page["pictures"][head["pic"].get<std::size_t>()]["name"] == "IMG_0201.JPG";
+    EXPECT_EQ(head.value("damage", "").rfind("the JPEG picture is damaged: ", 0) == 0, cut);
+  }
+}
+
 // The page looks for a moved folder where the program's check looks: below the album's
 // folder, the nearest existing folder above each missing one and home, and says where it
 // looked when a folder's files are nowhere there. Before, it looked only below the album's
