@@ -14,6 +14,7 @@
 
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/launch.h"
+#include "web/picture_batch.h"
 #include "web/request_guard.h"
 #include "web/server_impl.h"
 #include "web/server_net.h"
@@ -148,7 +149,7 @@ bool WebServer::bind(std::string& why) {
   impl_->port = port;
   std::string self = "127.0.0.1:" + std::to_string(port);
   impl_->security =
-      "default-src 'self'; img-src 'self' data:; style-src 'self'; script-src 'self'; "
+      "default-src 'self'; img-src 'self' data: blob:; style-src 'self'; script-src 'self'; "
       "connect-src 'self' ws://" +
       self + " ws://localhost:" + std::to_string(port) +
       "; frame-ancestors 'none'; base-uri 'none'; form-action 'none'";
@@ -228,6 +229,10 @@ std::string WebServer::answerBytes(std::string_view bytes) {
     }
     reader.reset();
     HttpAnswer a = impl.answer(impl.route(request), request);
+    if (a.pictures) {
+      a.body = a.pictures->all();
+      a.pictures.reset();
+    }
     if (!request.keepAlive) a.close = true;
     if (write(std::move(a), request.method == "HEAD")) break;
   }

@@ -3,6 +3,7 @@
 // request read whole (header and body), the answer made whole before it is sent.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,12 +27,16 @@ struct HttpRequest {
   const std::string& param(const char* name) const;
 };
 
+class PictureBatch;
+
 struct HttpAnswer {
   int status = 200;
   std::string type;  // Content-Type ("" with no body)
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
   bool close = false;  // the connection ends after it
+  // An answer whose body is these pictures' records, sent in parts (chunked) as they are made.
+  std::shared_ptr<PictureBatch> pictures;
 };
 
 // The path and query of a request target ("/api/tab?tab=1&from=0").

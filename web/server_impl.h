@@ -99,6 +99,7 @@ struct WebServer::Impl {
   HttpAnswer state(const Fields& f);
   HttpAnswer tabPage(const Fields& f);
   HttpAnswer picture(const Fields& f);
+  HttpAnswer pictures(const Fields& f);
   HttpAnswer missing(const Fields& f);
   HttpAnswer folders(const Fields& f);
   HttpAnswer describePath(const Fields& f);

@@ -7,6 +7,8 @@
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/chunk_encode.hpp>
+#include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/write.hpp>
 #include <boost/beast/websocket/stream.hpp>
 
@@ -19,6 +21,7 @@
 #include <list>
 #include <memory>
 
+#include "web/picture_batch.h"
 #include "web/server_impl.h"
 #include "web/server_reader.h"
 #include "vellumoire/platform/cores.h"
@@ -45,6 +48,7 @@ int pictureWorkers() {
 constexpr std::size_t kReadStep = 16u << 10;
 constexpr std::size_t kPushBacklog = 32;  // messages a page has not taken; beyond, it is closed
 constexpr std::size_t kLingerBytes = 4u << 20;  // read and dropped after a closing answer
+constexpr std::size_t kPartBytes = 1u << 20;     // records of a batch of thumbnails in one write
 
 class Connection;
 class PushChannel;
@@ -65,6 +69,7 @@ struct Net {
   asio::thread_pool albumPool{kAlbumWorkers};
   asio::thread_pool picturePool{static_cast<std::size_t>(pictureWorkers())};
   std::atomic<int> albumWaiting{0}, picturesWaiting{0};
+  int batches = 0;  // answers of many thumbnails being sent (on the I/O thread only)
   std::atomic<bool> pumpPosted{false};
   std::atomic<bool> stopping{false};
   std::atomic<bool> workersStopped{false};
@@ -194,6 +199,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void close() {
     closing_ = true;
+    endBatch();  // what the batch still asked for is not made for no one
     beast::error_code ec;
     stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
     stream_.close();
@@ -298,6 +304,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void send(HttpAnswer answer, bool head) {
     if (closing_) return;
+    if (answer.pictures) return sendPictures(std::move(answer));
     net_.impl.finish(answer);
     bool end = answer.close || !keepAlive_ || net_.stopping;
     answer.close = end;
@@ -311,6 +318,73 @@ class Connection : public std::enable_shared_from_this<Connection> {
       self->keepAlive_ = true;
       self->awaitRequest();
     });
+  }
+
+  // An answer of many thumbnails: its header, then each part of records as the batch makes
+  // them (chunked), then the last chunk. A client that stops reading is closed when a write
+  // runs out of time, which withdraws what the batch still asked for.
+  void sendPictures(HttpAnswer answer) {
+    if (net_.batches >= limits().batches)
+      return send(errorAnswer(503, "Too many pictures are being sent at once; try again soon."),
+                  false);
+    ++net_.batches;
+    batch_ = std::move(answer.pictures);
+    net_.impl.finish(answer);
+    batchLast_ = !keepAlive_ || net_.stopping;
+    auto response = std::make_shared<http::response<http::empty_body>>();
+    response->version(11);
+    response->result(static_cast<unsigned>(answer.status));
+    response->set(http::field::content_type, answer.type);
+    for (auto& [name, value] : answer.headers) response->insert(name, value);
+    response->keep_alive(!batchLast_);
+    response->chunked(true);
+    auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*response);
+    stream_.expires_after(limits().writeTime);
+    auto self = shared_from_this();
+    http::async_write_header(
+        stream_, *serializer, [self, response, serializer](beast::error_code ec, std::size_t) {
+          if (ec) return self->close();
+          if (!self->batch_) return;
+          // The batch holds the connection while it waits for pictures, until it ends or is
+          // cancelled.
+          Net* net = &self->net_;
+          self->batch_->start([self, net] { asio::post(net->ioc, [self] { self->sendRecords(); }); });
+          self->sendRecords();
+        });
+  }
+
+  void sendRecords() {
+    if (!batch_ || writingRecords_ || closing_) return;
+    bool ended = false;
+    auto part = std::make_shared<std::string>(batch_->take(kPartBytes, ended));
+    auto self = shared_from_this();
+    if (part->empty() && !ended) return;  // the batch calls again when a record is made
+    writingRecords_ = true;
+    stream_.expires_after(limits().writeTime);
+    if (!part->empty()) {
+      asio::async_write(stream_, http::make_chunk(asio::buffer(*part)),
+                        [self, part](beast::error_code ec, std::size_t) {
+                          self->writingRecords_ = false;
+                          if (ec) return self->close();
+                          self->sendRecords();
+                        });
+      return;
+    }
+    asio::async_write(stream_, http::make_chunk_last(), [self](beast::error_code ec, std::size_t) {
+      self->writingRecords_ = false;
+      self->endBatch();
+      if (ec) return self->close();
+      if (self->batchLast_) return self->linger();
+      self->keepAlive_ = true;
+      self->awaitRequest();
+    });
+  }
+
+  void endBatch() {
+    if (!batch_) return;
+    batch_->cancel();  // nothing waits any more; it lets go of this connection
+    batch_.reset();
+    --net_.batches;
   }
 
   // The answer is out; what the peer still sends is read and dropped for a moment, so that
@@ -342,6 +416,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   RequestReader reader_;
   Clock::time_point since_, headerDeadline_, bodyDeadline_;
   bool busy_ = false, closing_ = false, lingering_ = false, keepAlive_ = true;
+  std::shared_ptr<PictureBatch> batch_;  // the thumbnails being sent
+  bool batchLast_ = false, writingRecords_ = false;
   std::size_t drained_ = 0;
   char scratch_[4096];
 };

@@ -7,6 +7,7 @@
 
 #include "vellumoire/platform/files.h"
 #include "web/page_files.h"
+#include "web/picture_batch.h"
 #include "web/request_guard.h"
 #include "web/server_impl.h"
 #include "app/text.h"
@@ -18,10 +19,22 @@ namespace {
 constexpr int kThumbSize = kLargestThumbnail;
 constexpr int kLargeSize = 1600;
 constexpr std::size_t kMaxPaths = 10000;
+constexpr std::size_t kMaxBatch = 200;  // thumbnails asked for in one request, at most
 constexpr long long kMaxIndex = 100000000;
 constexpr long long kMaxKey = 0xFFFFFFFFll;
 // A GIF's large view is its own file, so that it moves; larger ones are shown still.
 constexpr std::size_t kMaxMovingGif = 64u << 20;
+
+// The header of a picture's answer that says what is wrong with a picture shown only in part.
+constexpr const char* kDamageHeader = "X-Picture-Damage";
+
+// A text as a header's value: printable ASCII, anything else a space, at most 300 bytes.
+std::string headerText(const std::string& text) {
+  std::string out = text.substr(0, 300);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = ' ';
+  return out;
+}
 
 // The file's own bytes when it is a GIF (told by its signature) no longer than kMaxMovingGif.
 bool movingGif(const std::string& hostPath, std::string& bytes) {
@@ -56,6 +69,7 @@ const I::Route kRoutes[] = {
     {"GET", "/api/state", Lane::Album, &I::state},
     {"GET", "/api/tab", Lane::Album, &I::tabPage},
     {"GET", "/api/picture", Lane::Pictures, &I::picture},
+    {"POST", "/api/pictures", Lane::Pictures, &I::pictures},
     {"GET", "/api/missing", Lane::Album, &I::missing},
     {"GET", "/api/folders", Lane::Album, &I::folders},
     {"GET", "/api/path", Lane::Album, &I::describePath},
@@ -290,6 +304,8 @@ HttpAnswer WebServer::Impl::picture(const Fields& f) {
       a.type = type;
       a.body = std::move(bytes);
       a.headers.emplace_back("Cache-Control", "private, max-age=600");
+      // A picture that shows only in part: the page marks it with what is wrong.
+      if (!why.empty()) a.headers.emplace_back(kDamageHeader, headerText(why));
       return a;
     }
     case Thumbnails::Result::Busy:
@@ -297,6 +313,45 @@ HttpAnswer WebServer::Impl::picture(const Fields& f) {
     default:
       return errorAnswer(404, "The picture cannot be shown: " + why);
   }
+}
+
+// The thumbnails of many pictures of one tab, in one answer: each record sent as soon as it
+// is made (see picture_batch.h). A place that holds no picture of its key gets a record of
+// its own (404), as its single request would.
+HttpAnswer WebServer::Impl::pictures(const Fields& f) {
+  long long tab = 0;
+  auto list = f.body()->find("pictures");
+  if (!f.integer("tab", 0, kMaxIndex, tab) || list == f.body()->end() || !list->is_array() ||
+      list->empty() || list->size() > kMaxBatch)
+    return errorAnswer(400, "Name the tab and its pictures (1 to " + std::to_string(kMaxBatch) +
+                                " of them, each by pic and key).");
+  std::vector<PictureBatch::Item> items;
+  items.reserve(list->size());
+  for (const Json& each : *list) {
+    if (!each.is_object()) return errorAnswer(400, "Each picture is named by pic and key.");
+    Fields one(each);
+    long long pic = 0, key = 0, prio = 0;
+    if (!one.integer("pic", 0, kMaxIndex, pic) || !one.integer("key", 0, kMaxKey, key))
+      return errorAnswer(400, "Each picture is named by pic and key.");
+    if (each.contains("prio") && !one.integer("prio", 0, kMaxIndex, prio))
+      return errorAnswer(400, "A picture's prio is a whole number from 0.");
+    PictureBatch::Item item;
+    item.pic = static_cast<int>(pic);
+    item.key = static_cast<std::uint32_t>(key);
+    item.priority = static_cast<int>(prio);
+    items.push_back(std::move(item));
+  }
+  // Each name is looked up under the album's lock on its own, so that a change waits for
+  // one look-up at most.
+  for (PictureBatch::Item& item : items)
+    if (!session.picturePath(static_cast<int>(tab), item.pic, item.key, item.path))
+      item.path.clear();
+  HttpAnswer a;
+  a.type = "application/octet-stream";
+  a.headers.emplace_back("Cache-Control", "no-store");
+  a.pictures = std::make_shared<PictureBatch>(thumbs, kThumbSize, std::move(items),
+                                              static_cast<std::size_t>(2 * thumbs.workers()));
+  return a;
 }
 
 HttpAnswer WebServer::Impl::missing(const Fields&) { return replyAnswer(session.missingFolders()); }

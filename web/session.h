@@ -127,9 +127,11 @@ class AlbumSession {
   // The tab's pictures sorted by "name" or "date".
   Reply sortPictures(int tab, const std::string& by);
   // Taking the page's changes back and making them again (captions, renames, pictures
-  // removed, moved, copied, reordered or sorted), each by the album's own operations and
+  // added, removed, moved, copied, reordered or sorted, tabs made or removed with their
+  // pictures, a find-all's "Found" tab, a merge), each by the album's own operations and
   // saved as any change; at least 50 steps while the server runs. A step whose pictures are
-  // gone since (another change that cannot be taken back) is refused and dropped.
+  // gone since (another change that cannot be taken back) is refused and dropped; a step
+  // refused halfway is taken back as far as it went, so that the album is as before it.
   Reply undo();
   Reply redo();
 
@@ -182,21 +184,49 @@ class AlbumSession {
     std::uint32_t key = 0;
     int index = 0;
   };
+  // A tab as it was, with its pictures, for taking its removal (or its making) back.
+  struct TabShot {
+    int id = -1;           // its identity, which it has again when it comes back
+    std::string name;      // ANSI
+    int index = 0;         // its place among the tabs
+    bool found = false;    // the "Found" tab of the last search
+    std::vector<Shot> pictures;
+  };
   // One change the page made, as what it changed from and to.
   struct Step {
-    enum class Kind { Caption, Rename, Removed, Moved, Copied, Order } kind = Kind::Caption;
+    enum class Kind {
+      Caption, Rename, Removed, Added, Moved, Copied, Order, TabMade, TabRemoved, Several
+    } kind = Kind::Caption;
     std::string label;            // "Undo move of 3 pictures"
     int tab = -1, to = -1;        // tab identities
     std::string before, after;    // a caption (ANSI) or a tab's name (UTF-8)
     std::vector<Shot> pictures;   // the pictures it acted on, as they were
     std::vector<Shot> order, reordered;  // a tab's pictures before and after
+    std::vector<TabShot> tabs;    // TabMade, TabRemoved: the tab
+    std::vector<Step> parts;      // Several: the steps of one change, in the order made
   };
   Shot shotOf(TTab& tab, TItem& picture) const;
   std::vector<Shot> shotsOf(TTab& tab) const;
+  TabShot tabShotOf(TTab& tab);
   TItem* findShot(TTab* tab, const Shot& shot) const;
   void record(Step step);
+  // A step that could not be made (out of memory): none is kept, for none is better than a
+  // wrong one.
+  void forgetSteps();
   Reply replay(bool back);
   bool applyStep(const Step& step, bool back, std::string& why);
+  // The tab of the shot taken out (refused when its pictures are not those of the shot), or
+  // made again with its pictures, its place and its identity.
+  bool takeTabOut(const TabShot& shot, std::string& why);
+  bool putTabBack(const TabShot& shot, std::string& why);
+  // The pictures of the shots put into the tab at their places, or taken out of it.
+  bool putPicturesBack(TTab& tab, const std::vector<Shot>& shots, std::string& why);
+  bool takePicturesOut(TTab& tab, const std::vector<Shot>& shots, std::string& why);
+  // The identity a tab had, given back to it once it is in the album again.
+  void giveId(TTab* tab, int id);
+  // What a merge added: the pictures after the first `counts` of tabs that were there (each
+  // tab's count before by its identity), and the tabs new since.
+  Step stepOfGrowth(const std::unordered_map<int, int>& counts);
 
   std::mutex mutex_;
   std::vector<Step> undo_, redo_;  // the last step last

@@ -23,6 +23,15 @@ Reply AlbumSession::newTab(const std::string& utf8Name) {
   if (Reply r = refusedWhenNul(utf8Name, "A tab's name"); r.status != 200) return r;
   TTab* tab = nullptr;
   if (app::Outcome made = app::newTab(*album_, utf8Name, tab); !made.done()) return Reply::of(made);
+  Step step;
+  step.kind = Step::Kind::TabMade;
+  try {
+    step.tabs.push_back(tabShotOf(*tab));
+    step.label = "new tab " + app::tabNameOf(*tab);
+    record(std::move(step));
+  } catch (const std::bad_alloc&) {
+    forgetSteps();
+  }
   Reply reply;
   reply.body["tab"] = idOfTab(tab);
   return changed(std::move(reply));
@@ -52,7 +61,21 @@ Reply AlbumSession::removeTab(int id) {
   if (Reply r = refusedWhenReadOnly(); r.status != 200) return r;
   TTab* tab = tabById(id);
   if (tab == nullptr) return noSuchTab(id);
+  // The tab as it was, with its pictures and their captions, for taking the removal back.
+  Step step;
+  step.kind = Step::Kind::TabRemoved;
+  bool kept = true;
+  try {
+    step.tabs.push_back(tabShotOf(*tab));
+    step.label = "removal of tab " + app::tabNameOf(*tab);
+  } catch (const std::bad_alloc&) {
+    kept = false;
+  }
   album_->removeTab(tab);  // tab is destroyed: not used again
+  if (kept)
+    record(std::move(step));
+  else
+    forgetSteps();
   return changed(Reply());
 }
 
@@ -120,6 +143,9 @@ Reply AlbumSession::addPictures(int id, const std::vector<std::string>& hostPath
       held.insert(text);
     }
   }
+  Step step;
+  step.kind = Step::Kind::Added;
+  step.tab = id;
   // The tab is opened in the view, as the user would before adding to it.
   for (const std::string& host : hostPaths) {
     std::string path, why;
@@ -139,10 +165,17 @@ Reply AlbumSession::addPictures(int id, const std::vector<std::string>& hostPath
     messages_.catchInto(nullptr);
     if (outcome.done()) {
       ++added;
+      CAN* pictures = tab->getCan();
+      if (pictures != nullptr && pictures->count() > 0)
+        step.pictures.push_back(shotOf(*tab, *static_cast<TItem*>(pictures->at(pictures->count() - 1))));
       if (hostPaths.size() > 1) held.insert(path);
     } else if (outcome.kind != app::Kind::Conflict) {
       skipped.push_back(host + ": " + outcome.words);
     }
+  }
+  if (added > 0) {
+    step.label = "addition of " + std::to_string(added) + (added == 1 ? " picture" : " pictures");
+    record(std::move(step));
   }
   Reply reply;
   reply.body = Json{{"added", added}, {"messages", messages}, {"skipped", skipped},

@@ -35,10 +35,39 @@ Reply AlbumSession::findAll(const std::string& utf8Text) {
     return Reply::error(400, "The text holds a character that an album cannot store.");
   if (text.empty()) return Reply::error(400, "Type a text to look for.");
   if (!readOnlyReason_.empty()) return refusedWhenReadOnly();
+  // The "Found" tab of the search before, which a new result replaces, for taking it back.
+  Step step;
+  step.kind = Step::Kind::Several;
+  bool kept = true;
+  TabShot before;
+  try {
+    if (album_->foundTab != nullptr && indexOfTab(album_->foundTab) >= 0) before = tabShotOf(*album_->foundTab);
+  } catch (const std::bad_alloc&) {
+    kept = false;
+  }
   int count = album_->findAll(album_->hWnd, text.c_str());
   Reply reply;
   reply.body["count"] = count;
   if (count == 0) return reply;  // nothing changed
+  try {
+    if (before.id >= 0 && tabById(before.id) == nullptr) {
+      Step gone;
+      gone.kind = Step::Kind::TabRemoved;
+      gone.tabs.push_back(std::move(before));
+      step.parts.push_back(std::move(gone));
+    }
+    Step made;
+    made.kind = Step::Kind::TabMade;
+    made.tabs.push_back(tabShotOf(*album_->foundTab));
+    step.parts.push_back(std::move(made));
+    step.label = "find of " + utf8Text;
+  } catch (const std::bad_alloc&) {
+    kept = false;
+  }
+  if (kept)
+    record(std::move(step));
+  else
+    forgetSteps();
   reply.body["tab"] = idOfTab(album_->foundTab);
   return changed(std::move(reply));  // the "Found" tab is saved with the album
 }

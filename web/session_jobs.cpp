@@ -44,8 +44,29 @@ Reply AlbumSession::merge(const std::string& hostPath, TMetrDlg& meter) {
   int before = album_->getNumberImages();
   CAN* tabs = album_->getCurrentTabCan();
   int tabsBefore = tabs == nullptr ? 0 : tabs->count();
+  // Each tab's count before, for taking the merge back: it adds tabs, and pictures after
+  // those of tabs of the same name.
+  std::unordered_map<int, int> counts;
+  bool kept = true;
+  try {
+    numberTabs();
+    for (const auto& [tab, id] : tabIds_) counts.emplace(id, tab->getCan() != nullptr ? tab->getCan()->count() : 0);
+  } catch (const std::bad_alloc&) {
+    kept = false;
+  }
   int ok = album_->merge(source.get(), album_->hWnd, &meter, 0);
   source.reset();
+  try {
+    if (kept) {
+      Step step = stepOfGrowth(counts);
+      std::size_t slash = hostPath.find_last_of('/');
+      step.label = "merge of " + (slash == std::string::npos ? hostPath : hostPath.substr(slash + 1));
+      if (!step.parts.empty()) record(std::move(step));
+    }
+  } catch (const std::bad_alloc&) {
+    kept = false;
+  }
+  if (!kept) forgetSteps();
   // Pictures merged into tabs of the same name reach them without a view call.
   view_.note("merge", true, true, false);
   tabs = album_->getCurrentTabCan();

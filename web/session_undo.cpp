@@ -8,6 +8,7 @@
 
 #include "app/edit.h"
 #include "app/organize.h"
+#include "app/restore.h"
 #include "app/text.h"
 #include "vellumoire/album.h"
 #include "vellumoire/objects/container.h"
@@ -45,6 +46,18 @@ std::vector<AlbumSession::Shot> AlbumSession::shotsOf(TTab& tab) const {
   return shots;
 }
 
+AlbumSession::TabShot AlbumSession::tabShotOf(TTab& tab) {
+  TabShot shot;
+  char name[TAB_NAME_MAX + 2];
+  tab.getName(name, sizeof name);
+  shot.name = name;
+  shot.id = idOfTab(&tab);
+  shot.index = indexOfTab(&tab);
+  shot.found = album_->foundTab == &tab;
+  shot.pictures = shotsOf(tab);
+  return shot;
+}
+
 TItem* AlbumSession::findShot(TTab* tab, const Shot& shot) const {
   CAN* can = tab != nullptr ? tab->getCan() : nullptr;
   char text[PATH_TEXT_SIZE];
@@ -63,13 +76,165 @@ void AlbumSession::record(Step step) {
     if (undo_.size() > kSteps) undo_.erase(undo_.begin());
     redo_.clear();
   } catch (const std::bad_alloc&) {
-    undo_.clear();  // no step is better than a wrong one
-    redo_.clear();
+    forgetSteps();
   }
+}
+
+void AlbumSession::forgetSteps() {
+  undo_.clear();  // no step is better than a wrong one
+  redo_.clear();
+}
+
+void AlbumSession::giveId(TTab* tab, int id) {
+  numberTabs();
+  for (auto& [t, given] : tabIds_) {
+    if (t != tab) continue;
+    tabOfId_.erase(given);
+    given = id;
+    tabOfId_[id] = tab;
+    return;
+  }
+}
+
+bool AlbumSession::takePicturesOut(TTab& tab, const std::vector<Shot>& shots, std::string& why) {
+  // Each shot names a picture of its own, also where a tab holds one picture twice.
+  std::vector<TItem*> pictures;
+  std::set<const TItem*> taken;
+  CAN* can = tab.getCan();
+  char text[PATH_TEXT_SIZE];
+  for (const Shot& shot : shots) {
+    TItem* found = nullptr;
+    for (int i = 0; found == nullptr && can != nullptr && i < can->count(); ++i) {
+      auto* p = static_cast<TItem*>(can->at(i));
+      if (p->key() != shot.key || taken.count(p) != 0) continue;
+      p->getPath(text, sizeof text);
+      if (platform::lstrcmp(text, shot.path.c_str()) == 0) found = p;
+    }
+    if (found == nullptr) {
+      why = app::displayPath(shot.path) + " is no longer there";
+      return false;
+    }
+    taken.insert(found);
+    pictures.push_back(found);
+  }
+  for (TItem* p : pictures) app::removePicture(*album_, view_, tab, *p);  // destroyed
+  return true;
+}
+
+bool AlbumSession::putPicturesBack(TTab& tab, const std::vector<Shot>& shots, std::string& why) {
+  std::vector<Shot> sorted = shots;
+  std::sort(sorted.begin(), sorted.end(), [](const Shot& a, const Shot& b) { return a.index < b.index; });
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    const Shot& shot = sorted[i];
+    app::Outcome put = app::putBackPicture(*album_, view_, tab, shot.path, shot.caption, shot.key);
+    if (!put.done()) {
+      why = put.words;
+      // Those put back already go again: a step is made whole or not at all.
+      std::string ignored;
+      takePicturesOut(tab, std::vector<Shot>(sorted.begin(), sorted.begin() + static_cast<long>(i)), ignored);
+      return false;
+    }
+  }
+  // Each at its place, in order of the places, so that every place is counted among the
+  // pictures before it as they were.
+  for (const Shot& shot : sorted) {
+    TItem* p = findShot(&tab, shot);
+    int n = tab.getCan() != nullptr ? tab.getCan()->count() : 0;
+    if (p != nullptr) app::placePicture(*album_, tab, *p, std::min(shot.index, n - 1));
+  }
+  view_.note("reorder", true, true, false);
+  return true;
+}
+
+bool AlbumSession::takeTabOut(const TabShot& shot, std::string& why) {
+  TTab* tab = tabById(shot.id);
+  if (tab == nullptr) {
+    why = "tab " + app::utf8(shot.name) + " is no longer there";
+    return false;
+  }
+  std::vector<Shot> now = shotsOf(*tab);
+  bool same = now.size() == shot.pictures.size();
+  for (std::size_t i = 0; same && i < now.size(); ++i)
+    same = now[i].key == shot.pictures[i].key && now[i].path == shot.pictures[i].path;
+  if (!same) {
+    why = "the pictures of tab " + app::tabNameOf(*tab) + " have changed since";
+    return false;
+  }
+  album_->removeTab(tab);  // destroyed with its pictures
+  return true;
+}
+
+bool AlbumSession::putTabBack(const TabShot& shot, std::string& why) {
+  if (tabById(shot.id) != nullptr) {
+    why = "tab " + app::utf8(shot.name) + " is there already";
+    return false;
+  }
+  TTab* tab = nullptr;
+  if (app::Outcome made = app::addTab(*album_, shot.name, tab); !made.done()) {
+    why = made.words;
+    return false;
+  }
+  if (app::Outcome placed = app::placeTab(*album_, *tab, shot.index); !placed.done() ||
+      !putPicturesBack(*tab, shot.pictures, why)) {
+    if (!placed.done()) why = placed.words;
+    album_->removeTab(tab);  // as it was before: the tab goes again
+    return false;
+  }
+  // The tab the next find-all replaces, as it was.
+  if (shot.found) album_->foundTab = tab;
+  giveId(tab, shot.id);
+  view_.note("shuffleObjects", true, false, true);
+  return true;
+}
+
+AlbumSession::Step AlbumSession::stepOfGrowth(const std::unordered_map<int, int>& counts) {
+  Step step;
+  step.kind = Step::Kind::Several;
+  numberTabs();
+  for (const auto& [tab, id] : tabIds_) {
+    auto was = counts.find(id);
+    if (was == counts.end()) {
+      Step made;
+      made.kind = Step::Kind::TabMade;
+      made.tabs.push_back(tabShotOf(*const_cast<TTab*>(tab)));
+      step.parts.push_back(std::move(made));
+      continue;
+    }
+    std::vector<Shot> now = shotsOf(*const_cast<TTab*>(tab));
+    if (static_cast<int>(now.size()) <= was->second) continue;
+    Step added;
+    added.kind = Step::Kind::Added;
+    added.tab = id;
+    added.pictures.assign(now.begin() + was->second, now.end());
+    step.parts.push_back(std::move(added));
+  }
+  return step;
 }
 
 bool AlbumSession::applyStep(const Step& step, bool back, std::string& why) {
   using Kind = Step::Kind;
+  switch (step.kind) {
+    case Kind::TabMade:
+      return back ? takeTabOut(step.tabs.front(), why) : putTabBack(step.tabs.front(), why);
+    case Kind::TabRemoved:
+      return back ? putTabBack(step.tabs.front(), why) : takeTabOut(step.tabs.front(), why);
+    case Kind::Several: {
+      // The parts in turn (backwards when taken back); one refused takes those made back.
+      const std::size_t n = step.parts.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        const Step& part = step.parts[back ? n - 1 - i : i];
+        if (applyStep(part, back, why)) continue;
+        for (std::size_t j = i; j-- > 0;) {
+          std::string ignored;
+          applyStep(step.parts[back ? n - 1 - j : j], !back, ignored);
+        }
+        return false;
+      }
+      return true;
+    }
+    default:
+      break;
+  }
   TTab* tab = tabById(step.tab);
   TTab* to = step.to >= 0 ? tabById(step.to) : nullptr;
   if (tab == nullptr || (step.to >= 0 && to == nullptr)) {
@@ -124,16 +289,9 @@ bool AlbumSession::applyStep(const Step& step, bool back, std::string& why) {
       view_.note("rename", true, false, false);
       return true;
     case Kind::Removed:
-      if (back) {
-        for (const Shot& shot : step.pictures)
-          if (!done(app::addPicture(*album_, view_, *tab, shot.path, shot.caption))) return false;
-        placeBack(tab, step.pictures);
-        view_.note("reorder", true, true, false);
-        return true;
-      }
-      if (!findAll(tab, step.pictures, pictures)) return false;
-      for (TItem* p : pictures) app::removePicture(*album_, view_, *tab, *p);
-      return true;
+      return back ? putPicturesBack(*tab, step.pictures, why) : takePicturesOut(*tab, step.pictures, why);
+    case Kind::Added:
+      return back ? takePicturesOut(*tab, step.pictures, why) : putPicturesBack(*tab, step.pictures, why);
     case Kind::Moved: {
       app::Placed placed;
       if (back) {
@@ -168,6 +326,10 @@ bool AlbumSession::applyStep(const Step& step, bool back, std::string& why) {
       view_.note("reorder", true, true, false);
       return true;
     }
+    case Kind::TabMade:
+    case Kind::TabRemoved:
+    case Kind::Several:
+      break;  // above
   }
   return false;
 }

@@ -7,6 +7,7 @@ namespace web {
 
 namespace {
 constexpr std::size_t kMaxWaiting = 2000;  // requests waiting for a worker, at most
+constexpr const char* kTooMany = "too many pictures are waiting to be made";
 }  // namespace
 
 struct Thumbnails::Task {
@@ -16,6 +17,8 @@ struct Thumbnails::Task {
   bool done = false, ok = false;
   std::string bytes, type, why;
   std::condition_variable finished;
+  int waiting = 0;                             // calls of get waiting for it
+  std::map<std::uint64_t, Thumbnails::Done> callers;  // requests without waiting
 };
 
 bool Thumbnails::Order::operator()(const std::shared_ptr<Task>& a,
@@ -38,6 +41,7 @@ Thumbnails::Thumbnails(std::unique_ptr<PictureSource> source, int workers, std::
 Thumbnails::~Thumbnails() { stop(); }
 
 void Thumbnails::stop() {
+  std::vector<Done> callers;
   {
     std::lock_guard<std::mutex> hold(mutex_);
     if (stopping_ && workers_.empty()) return;
@@ -47,10 +51,19 @@ void Thumbnails::stop() {
       task->done = true;
       task->why = "the server is stopping";
       task->finished.notify_all();
+      for (auto& [request, done] : task->callers) {
+        asked_.erase(request);
+        callers.push_back(std::move(done));
+      }
+      asking_ -= static_cast<long long>(task->callers.size());
+      task->callers.clear();
     }
     queue_.clear();
     pending_.clear();
   }
+  Answer stopped;
+  stopped.why = "the server is stopping";
+  for (Done& done : callers) done(stopped);
   wake_.notify_all();
   for (auto& worker : workers_)
     if (worker.joinable()) worker.join();
@@ -66,41 +79,34 @@ Thumbnails::Counts Thumbnails::counts() {
   return now;
 }
 
-bool Thumbnails::cached(const std::string& key, std::string& bytes, std::string& type) {
+bool Thumbnails::cached(const std::string& key, std::string& bytes, std::string& type,
+                        std::string& damage) {
   auto it = index_.find(key);
   if (it == index_.end()) return false;
   lru_.splice(lru_.begin(), lru_, it->second);
   bytes = it->second->bytes;
   type = it->second->type;
+  damage = it->second->damage;
   return true;
 }
 
 void Thumbnails::remember(const std::string& key, const std::string& bytes,
-                          const std::string& type) {
+                          const std::string& type, const std::string& damage) {
   if (bytes.size() > cacheBytes_ / 4 || index_.count(key) != 0) return;
-  lru_.push_front(Entry{key, bytes, type});
+  lru_.push_front(Entry{key, bytes, type, damage});
   index_[key] = lru_.begin();
-  bytes_ += bytes.size() + key.size();
+  bytes_ += bytes.size() + key.size() + damage.size();
   while (bytes_ > cacheBytes_ && !lru_.empty()) {
     Entry& last = lru_.back();
-    bytes_ -= last.key.size() + last.bytes.size();
+    bytes_ -= last.key.size() + last.bytes.size() + last.damage.size();
     index_.erase(last.key);
     lru_.pop_back();
   }
 }
 
-Thumbnails::Result Thumbnails::get(const std::string& hostPath, int size, int priority,
-                                   std::string& bytes, std::string& type, std::string& why) {
-  std::string key = std::to_string(size) + ":" + hostPath;
-  std::unique_lock<std::mutex> hold(mutex_);
-  if (stopping_) {
-    why = "the server is stopping";
-    return Result::Failed;
-  }
-  if (cached(key, bytes, type)) {
-    ++counts_.cached;
-    return Result::Made;
-  }
+std::shared_ptr<Thumbnails::Task> Thumbnails::enqueue(const std::string& key,
+                                                      const std::string& hostPath, int size,
+                                                      int priority) {
   if (priority == 0) {
     auto now = std::chrono::steady_clock::now();
     if (screen_ == 0 || now - screenBegan_ > kScreenGap) {
@@ -108,10 +114,9 @@ Thumbnails::Result Thumbnails::get(const std::string& hostPath, int size, int pr
       screenBegan_ = now;
     }
   }
-  std::shared_ptr<Task> task;
   auto waiting = pending_.find(key);
   if (waiting != pending_.end()) {
-    task = waiting->second;  // the same picture asked for twice is made once
+    std::shared_ptr<Task> task = waiting->second;  // the same picture asked for twice is made once
     // Asked again from a later screen, or nearer its top: it moves up (when still waiting).
     auto place = queue_.find(task);
     if (place != queue_.end()) {
@@ -134,24 +139,44 @@ Thumbnails::Result Thumbnails::get(const std::string& hostPath, int size, int pr
         queue_.insert(task);
       }
     }
-  } else {
-    if (queue_.size() >= kMaxWaiting) {
-      why = "too many pictures are waiting to be made";
-      return Result::Busy;
-    }
-    task = std::make_shared<Task>();
-    task->key = key;
-    task->path = hostPath;
-    task->size = size;
-    task->priority = priority;
-    task->screen = screen_;
-    task->sequence = ++sequence_;
-    queue_.insert(task);
-    pending_[key] = task;
-    wake_.notify_one();
+    return task;
+  }
+  if (queue_.size() >= kMaxWaiting) return nullptr;
+  auto task = std::make_shared<Task>();
+  task->key = key;
+  task->path = hostPath;
+  task->size = size;
+  task->priority = priority;
+  task->screen = screen_;
+  task->sequence = ++sequence_;
+  queue_.insert(task);
+  pending_[key] = task;
+  wake_.notify_one();
+  return task;
+}
+
+Thumbnails::Result Thumbnails::get(const std::string& hostPath, int size, int priority,
+                                   std::string& bytes, std::string& type, std::string& why) {
+  std::string key = std::to_string(size) + ":" + hostPath;
+  std::unique_lock<std::mutex> hold(mutex_);
+  if (stopping_) {
+    why = "the server is stopping";
+    return Result::Failed;
+  }
+  why.clear();
+  if (cached(key, bytes, type, why)) {
+    ++counts_.cached;
+    return Result::Made;
+  }
+  std::shared_ptr<Task> task = enqueue(key, hostPath, size, priority);
+  if (task == nullptr) {
+    why = kTooMany;
+    return Result::Busy;
   }
   ++asking_;
+  ++task->waiting;
   task->finished.wait(hold, [&] { return task->done; });
+  --task->waiting;
   --asking_;
   if (!task->ok) {
     why = task->why;
@@ -159,7 +184,47 @@ Thumbnails::Result Thumbnails::get(const std::string& hostPath, int size, int pr
   }
   bytes = task->bytes;
   type = task->type;
+  why = task->why;  // what is wrong with a picture shown in part
   return Result::Made;
+}
+
+std::uint64_t Thumbnails::ask(const std::string& hostPath, int size, int priority, Done done) {
+  std::string key = std::to_string(size) + ":" + hostPath;
+  Answer answer;
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (stopping_) {
+      answer.why = "the server is stopping";
+    } else if (cached(key, answer.bytes, answer.type, answer.why)) {
+      ++counts_.cached;
+      answer.result = Result::Made;
+    } else if (std::shared_ptr<Task> task = enqueue(key, hostPath, size, priority)) {
+      std::uint64_t request = ++requests_;
+      task->callers.emplace(request, std::move(done));
+      asked_.emplace(request, task);
+      ++asking_;
+      return request;
+    } else {
+      answer.result = Result::Busy;
+      answer.why = kTooMany;
+    }
+  }
+  done(answer);
+  return 0;
+}
+
+void Thumbnails::forget(std::uint64_t request) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  auto it = asked_.find(request);
+  if (it == asked_.end()) return;
+  std::shared_ptr<Task> task = std::move(it->second);
+  asked_.erase(it);
+  if (task->callers.erase(request) != 0) --asking_;
+  if (!task->callers.empty() || task->waiting > 0 || task->done) return;
+  auto place = queue_.find(task);
+  if (place == queue_.end()) return;  // being made: it goes to the cache
+  queue_.erase(place);
+  pending_.erase(task->key);
 }
 
 void Thumbnails::work() {
@@ -184,7 +249,7 @@ void Thumbnails::work() {
       ok = false;
       why = "out of memory";
     }
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::unique_lock<std::mutex> hold(mutex_);
     --working_;
     task->ok = ok;
     task->why = why;
@@ -192,13 +257,28 @@ void Thumbnails::work() {
     if (ok) {
       task->bytes = std::move(bytes);
       task->type = std::move(type);
-      remember(task->key, task->bytes, task->type);
+      remember(task->key, task->bytes, task->type, task->why);
       ++counts_.made;
     } else {
       ++counts_.failed;
     }
     pending_.erase(task->key);
     task->finished.notify_all();
+    if (task->callers.empty()) continue;
+    std::map<std::uint64_t, Done> callers;
+    callers.swap(task->callers);
+    for (const auto& caller : callers) asked_.erase(caller.first);
+    asking_ -= static_cast<long long>(callers.size());
+    hold.unlock();
+    // The answer is the task's, which no one changes any more.
+    Answer answer;
+    answer.result = ok ? Result::Made : Result::Failed;
+    if (ok) {
+      answer.bytes = task->bytes;
+      answer.type = task->type;
+    }
+    answer.why = task->why;  // a failure's reason; what is wrong with a picture shown in part
+    for (auto& caller : callers) caller.second(answer);
   }
 }
 

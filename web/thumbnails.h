@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -44,8 +45,24 @@ class Thumbnails {
   enum class Result { Made, Failed, Busy };
   // The picture (host path) scaled to fit size x size: its bytes and their Content-Type.
   // Blocks until a worker made it or the cache had it; Busy when too many requests wait.
+  // Made: `why` says what is wrong with a picture that shows only in part (damaged data the
+  // decoder filled grey), empty when nothing is.
   Result get(const std::string& hostPath, int size, int priority, std::string& bytes,
              std::string& type, std::string& why);
+
+  // The same without waiting: done is called once with the answer, on the worker that made
+  // it, or on this thread before ask returns (the cache had it, too many requests wait, the
+  // server is stopping). The number names the request for forget; 0 when done was called.
+  struct Answer {
+    Result result = Result::Failed;
+    std::string bytes, type, why;  // why, when Made: as get's
+  };
+  using Done = std::function<void(const Answer&)>;
+  std::uint64_t ask(const std::string& hostPath, int size, int priority, Done done);
+  // Withdraws a request asked for without waiting: a picture no one waits for any more is not
+  // made (one being made is still made, for the cache). A done being called at that moment
+  // may still run once.
+  void forget(std::uint64_t request);
   void stop();
 
   struct Counts {
@@ -60,8 +77,13 @@ class Thumbnails {
  private:
   struct Task;
   void work();
-  bool cached(const std::string& key, std::string& bytes, std::string& type);
-  void remember(const std::string& key, const std::string& bytes, const std::string& type);
+  // Under the lock: the picture's task, new or the one already waiting (moved up to the
+  // request's screen and priority); null when too many wait.
+  std::shared_ptr<Task> enqueue(const std::string& key, const std::string& hostPath, int size,
+                                int priority);
+  bool cached(const std::string& key, std::string& bytes, std::string& type, std::string& damage);
+  void remember(const std::string& key, const std::string& bytes, const std::string& type,
+                const std::string& damage);
 
   std::unique_ptr<PictureSource> source_;
   std::mutex mutex_;
@@ -71,6 +93,8 @@ class Thumbnails {
   };
   std::set<std::shared_ptr<Task>, Order> queue_;  // the first is made next
   std::unordered_map<std::string, std::shared_ptr<Task>> pending_;  // by cache key
+  std::unordered_map<std::uint64_t, std::shared_ptr<Task>> asked_;  // requests without waiting
+  std::uint64_t requests_ = 0;
   std::vector<std::thread> workers_;
   bool stopping_ = false;
   std::uint64_t sequence_ = 0;
@@ -78,7 +102,7 @@ class Thumbnails {
   std::chrono::steady_clock::time_point screenBegan_{};
   // The cache: most recently used first.
   struct Entry {
-    std::string key, bytes, type;
+    std::string key, bytes, type, damage;
   };
   std::list<Entry> lru_;
   std::unordered_map<std::string, std::list<Entry>::iterator> index_;

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1056,6 +1057,164 @@ TEST_F(ServedAlbum, AGifsLargeViewIsTheFileItself) {
 
 namespace {
 
+// The records of an answer of many thumbnails: each a head (JSON) and its bytes, after a
+// 4-byte length each. Empty when the bytes are no whole records.
+std::vector<std::pair<web::Json, std::string>> recordsOf(const std::string& bytes) {
+  std::vector<std::pair<web::Json, std::string>> out;
+  auto length = [&](std::size_t at) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < 4; ++i) n = n << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return n;
+  };
+  for (std::size_t at = 0; at < bytes.size();) {
+    if (bytes.size() - at < 8 || bytes.size() - at < 8 + length(at)) return {};
+    std::size_t head = length(at), body = length(at + 4 + head);
+    if (bytes.size() - at < 8 + head + body) return {};
+    out.emplace_back(web::Json::parse(bytes.substr(at + 4, head)), bytes.substr(at + 8 + head, body));
+    at += 8 + head + body;
+  }
+  return out;
+}
+
+// A served album whose thumbnail batches are few, so that one never given back shows.
+class ServedWithFewBatches : public ServedAlbum {
+ protected:
+  ServedWithFewBatches() { limits.batches = 2; }
+
+  // The Travel tab's identity and its pictures as the page sees them.
+  void travel(std::string& tab, web::Json& pictures) {
+    const web::Json seen = web::Json::parse(client->Get("/api/state", token())->body);
+    for (const auto& t : seen["tabs"])
+      if (t["name"] == "Travel") tab = std::to_string(t["id"].get<int>());
+    ASSERT_FALSE(tab.empty()) << seen;
+    pictures = web::Json::parse(
+        client->Get(("/api/tab?tab=" + tab + "&from=0&count=50").c_str(), token())->body)["pictures"];
+    ASSERT_GE(pictures.size(), 2u);
+  }
+  std::string batchOf(const std::string& tab, const web::Json& pictures) {
+    web::Json list = web::Json::array();
+    for (const auto& p : pictures) list.push_back({{"pic", p["i"]}, {"key", p["key"]}, {"prio", p["i"]}});
+    return web::Json{{"tab", std::stoi(tab)}, {"pictures", list}}.dump();
+  }
+};
+
+// A screen's thumbnails in one answer: every picture once, each the same bytes as its own
+// request gets; a place whose key is wrong gets a record saying so, and the others come all
+// the same.
+TEST_F(ServedWithFewBatches, SendsAScreensThumbnailsInOneAnswer) {
+  std::string tab;
+  web::Json pictures;
+  travel(tab, pictures);
+  web::Json asked = pictures;
+  asked.push_back({{"i", 0}, {"key", pictures[0]["key"].get<long long>() ^ 1}});
+  test_http::Result r = client->Post("/api/pictures", change(), batchOf(tab, asked), "application/json");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  EXPECT_EQ(r->header("Content-Type"), "application/octet-stream");
+  EXPECT_EQ(r->header("Cache-Control"), "no-store");
+  auto records = recordsOf(r->body);
+  ASSERT_EQ(records.size(), asked.size());
+  std::set<std::pair<long long, long long>> answered;
+  for (const auto& [head, bytes] : records) {
+    SCOPED_TRACE(head.dump());
+    answered.insert({head["pic"].get<long long>(), head["key"].get<long long>()});
+    bool wrong = head["pic"] == 0 && head["key"] != pictures[0]["key"];
+    if (wrong) {
+      EXPECT_EQ(head["status"], 404);
+      EXPECT_EQ(head["error"], "That picture is no longer there.");
+      continue;
+    }
+    ASSERT_EQ(head["status"], 200);
+    test_http::Result one = client->Get(("/api/picture?tab=" + tab + "&pic=" + head["pic"].dump() +
+                                         "&key=" + head["key"].dump()).c_str(), token());
+    ASSERT_TRUE(one);
+    EXPECT_EQ(head["type"], one->header("Content-Type"));
+    EXPECT_EQ(bytes, one->body);
+  }
+  EXPECT_EQ(answered.size(), asked.size());
+}
+
+TEST_F(ServedWithFewBatches, RefusesABatchBeyondItsBounds) {
+  std::string tab;
+  web::Json pictures;
+  travel(tab, pictures);
+  const std::string key = pictures[0]["key"].dump();
+  std::string many = R"({"tab": )" + tab + R"(, "pictures": [)";
+  for (int i = 0; i < 201; ++i) many += std::string(i ? "," : "") + R"({"pic": 0, "key": )" + key + "}";
+  many += "]}";
+  const struct {
+    const char* what;
+    std::string body;
+    bool withOrigin;
+    int status;
+  } cases[] = {
+      {"no pictures", R"({"tab": )" + tab + "}", true, 400},
+      {"an empty list", R"({"tab": )" + tab + R"(, "pictures": []})", true, 400},
+      {"more than a batch holds", many, true, 400},
+      {"a key as text", R"({"tab": )" + tab + R"(, "pictures": [{"pic": 0, "key": ")" + key + R"("}]})", true, 400},
+      {"a key beyond 32 bits", R"({"tab": )" + tab + R"(, "pictures": [{"pic": 0, "key": 4294967296}]})", true, 400},
+      {"a negative place", R"({"tab": )" + tab + R"(, "pictures": [{"pic": -1, "key": )" + key + "}]}", true, 400},
+      {"a negative priority", R"({"tab": )" + tab + R"(, "pictures": [{"pic": 0, "key": )" + key + R"(, "prio": -1}]})", true, 400},
+      {"a picture that is no object", R"({"tab": )" + tab + R"(, "pictures": [7]})", true, 400},
+      {"no tab", R"({"pictures": [{"pic": 0, "key": )" + key + "}]}", true, 400},
+      {"from another page than the server's", R"({"tab": )" + tab + R"(, "pictures": [{"pic": 0, "key": )" + key + "}]}", false, 403},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_http::Result r = client->Post("/api/pictures", c.withOrigin ? change() : token(), c.body, "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, c.status) << r->body;
+    EXPECT_NE(r->body.find("\"error\""), std::string::npos) << r->body;
+  }
+}
+
+// Clients that ask for a batch and go away (once its answer began, or before it) give back
+// its place: more of them than the server sends at once leave the next batch answered whole,
+// and a change answered meanwhile.
+TEST_F(ServedWithFewBatches, AClientThatGoesAwayHoldsNoBatch) {
+  std::string tab;
+  web::Json pictures;
+  travel(tab, pictures);
+  const std::string body = batchOf(tab, pictures);
+  const std::string request = "POST /api/pictures HTTP/1.1\r\nHost: " + host + "\r\nOrigin: " + origin +
+                              "\r\nX-Album-Token: " + server->token() +
+                              "\r\nContent-Type: application/json\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\n\r\n" + body;
+  for (int i = 0; i < 8; ++i) {
+    int fd = connectTo(server->port());
+    ASSERT_GE(fd, 0);
+    (void)::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    if (i % 2 == 0) {
+      char first[64];
+      EXPECT_GT(::recv(fd, first, sizeof first, 0), 0) << "the answer began";
+    }
+    ::close(fd);
+  }
+  test_http::Result edit = client->Post("/api/caption", change(),
+                                        R"({"tab": )" + tab + R"(, "pic": 0, "key": )" +
+                                            pictures[0]["key"].dump() + R"(, "text": "on the way"})",
+                                        "application/json");
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(edit->status, 200) << edit->body;
+  // A batch that gets no place at once answers 503: the ones given back are tried a while.
+  std::size_t got = 0;
+  for (int i = 0; i < 100 && got != pictures.size(); ++i) {
+    test_http::Result r = client->Post("/api/pictures", change(), body, "application/json");
+    ASSERT_TRUE(r);
+    if (r->status == 503) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      continue;
+    }
+    ASSERT_EQ(r->status, 200) << r->body;
+    got = recordsOf(r->body).size();
+  }
+  EXPECT_EQ(got, pictures.size());
+}
+
+}  // namespace
+
+namespace {
+
 // The state a job reached once it no longer runs (its view), waited for up to 30 s.
 web::Json finishedJob(test_http::Client& client, const test_http::Headers& token, int id) {
   web::Json view;
@@ -1108,6 +1267,61 @@ TEST_F(ServedAlbum, MergesASourceInAFolderOfAnyPathLength) {
   EXPECT_EQ(std::count(tabs.begin(), tabs.end(), "Deep"), 1) << state;
   testing_support::ProgramRun shown = runAlbum({"show", source});
   EXPECT_NE(shown.out.find("Deep (1 picture)"), std::string::npos) << shown.out << shown.err;
+}
+
+// A picture that decodes only in part is answered with what it shows and, in a header, what
+// is wrong with it, for its thumbnail and its large view, the second time from the memory
+// cache too: before, nothing told the page, which showed the grey part as if still loading.
+TEST_F(ServedAlbum, APictureShownInPartSaysWhatIsWrong) {
+  fs::path travel = dir / "pictures/Travel";
+  std::string data = fileBytes(travel / "IMG_0201.JPG");
+  ASSERT_GT(data.size(), 1000u);
+  std::ofstream(travel / "IMG_0201.JPG", std::ios::binary | std::ios::trunc) << data.substr(0, data.size() / 2);
+  const web::Json seen = web::Json::parse(client->Get("/api/state", token())->body);
+  std::string tab;
+  for (const auto& t : seen["tabs"])
+    if (t["name"] == "Travel") tab = std::to_string(t["id"].get<int>());
+  ASSERT_FALSE(tab.empty()) << seen;
+  const web::Json page =
+      web::Json::parse(client->Get(("/api/tab?tab=" + tab + "&from=0&count=10").c_str(), token())->body);
+  struct Case {
+    const char* name;
+    bool large, damaged;
+  } cases[] = {
+      {"IMG_0201.JPG", false, true}, {"IMG_0201.JPG", false, true}, {"IMG_0201.JPG", true, true},
+      {"IMG_0202.JPG", false, false}, {"IMG_0202.JPG", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.large ? " large" : ""));
+    std::string url;
+    for (std::size_t i = 0; i < page["pictures"].size(); ++i)
+      if (page["pictures"][i]["name"] == c.name)
+        url = "/api/picture?tab=" + tab + "&pic=" + std::to_string(i) + "&key=" +
+              std::to_string(page["pictures"][i]["key"].get<long long>()) + (c.large ? "&large=1" : "");
+    ASSERT_FALSE(url.empty()) << page;
+    test_http::Result r = client->Get(url.c_str(), token());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200) << r->body;
+    EXPECT_GT(r->body.size(), 100u);
+    EXPECT_EQ(r->header("X-Picture-Damage").rfind("the JPEG picture is damaged: ", 0) == 0, c.damaged)
+        << r->header("X-Picture-Damage");
+  }
+  // A screen's thumbnails in one answer say it in the picture's head.
+  web::Json list = web::Json::array();
+  for (std::size_t i = 0; i < page["pictures"].size(); ++i)
+    list.push_back({{"pic", i}, {"key", page["pictures"][i]["key"]}, {"prio", i}});
+  test_http::Result batch = client->Post("/api/pictures", change(),
+                                         web::Json{{"tab", std::stoi(tab)}, {"pictures", list}}.dump(), "application/json");
+  ASSERT_TRUE(batch);
+  ASSERT_EQ(batch->status, 200) << batch->body;
+  auto records = recordsOf(batch->body);
+  ASSERT_EQ(records.size(), list.size());
+  for (const auto& [head, bytes] : records) {
+    SCOPED_TRACE(head.dump());
+    EXPECT_EQ(head["status"], 200);
+    bool cut = page["pictures"][head["pic"].get<std::size_t>()]["name"] == "IMG_0201.JPG";
+    EXPECT_EQ(head.value("damage", "").rfind("the JPEG picture is damaged: ", 0) == 0, cut);
+  }
 }
 
 // The page looks for a moved folder where the program's check looks: below the album's

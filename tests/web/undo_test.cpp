@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/text.h"
 #include "tests/support/run_program.h"
+#include "vellumoire/meter/meter.h"
 #include "vellumoire/status.h"
 #include "web/session.h"
 
@@ -26,8 +28,9 @@ class Undo : public ::testing::Test {
     char pattern[] = "/tmp/albundoXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
-    fs::copy(fs::path(ALBUM_SOURCE_DIR) / "samples/pictures/summer", dir / "summer",
-             fs::copy_options::recursive);
+    for (const char* folder : {"summer", "winter"})
+      fs::copy(fs::path(ALBUM_SOURCE_DIR) / "samples/pictures" / folder, dir / folder,
+               fs::copy_options::recursive);
     album = (dir / "trip.alb").string();
     ASSERT_EQ(runAlbum({"new", album}).code, 0);
     ASSERT_EQ(runAlbum({"import", album, (dir / "summer").string()}).code, 0);
@@ -75,6 +78,58 @@ class Undo : public ::testing::Test {
     return out;
   }
 
+  // Every tab as the session holds it, in order: "Name: file|caption file|caption", the
+  // "Found" tab of the last search marked with a star.
+  std::vector<std::string> held() {
+    std::vector<std::string> out;
+    web::Json state = session->state();
+    for (const auto& t : state["tabs"]) {
+      std::string line = t["name"].get<std::string>();
+      line += t["found"].get<bool>() ? "*:" : ":";
+      for (const std::string& p : pictures(t["name"])) line += " " + p;
+      out.push_back(line);
+    }
+    return out;
+  }
+  // The same of the album file, read by the program while the session holds it open.
+  std::vector<std::string> inFile() {
+    testing_support::ProgramRun r = runAlbum({"show", "--json", album});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> out;
+    web::Json shown = web::Json::parse(r.out);
+    for (const auto& t : shown["tabs"]) {
+      std::string line = t["name"].get<std::string>() + ":";
+      for (const auto& p : t["pictures"]) {
+        line += ' ';
+        line += fs::path(p["path"].get<std::string>()).filename().string();
+        line += '|';
+        line += p["caption"].get<std::string>();
+      }
+      out.push_back(line);
+    }
+    return out;
+  }
+  static std::vector<std::string> unstarred(std::vector<std::string> lines) {
+    for (std::string& line : lines) {
+      std::size_t star = line.find("*:");
+      if (star != std::string::npos) line = line.substr(0, star) + line.substr(star + 1);
+    }
+    return lines;
+  }
+  web::Reply merge(const fs::path& other) {
+    TMetrDlg meter(nullptr, 0, "", "", 1);
+    return session->merge(other.string(), meter);
+  }
+  // Another album, of the winter pictures: tabs winter, Snow and TRAVEL (which merges into
+  // Travel, where one of its pictures is already).
+  fs::path winterAlbum() {
+    fs::path other = dir / "winter.alb";
+    EXPECT_EQ(runAlbum({"new", other.string()}).code, 0);
+    EXPECT_EQ(runAlbum({"import", other.string(), (dir / "winter").string()}).code, 0);
+    EXPECT_EQ(runAlbum({"caption", other.string(), "Snow", "1", "Fresh"}).code, 0);
+    return other;
+  }
+
   fs::path dir;
   std::string album;
   std::unique_ptr<web::AlbumSession> session;
@@ -113,12 +168,100 @@ TEST_F(Undo, MovesOrdersAndManyStepsGoBackInTurn) {
 
 TEST_F(Undo, AStepWhosePicturesAreGoneIsRefusedAndChangesNothing) {
   ASSERT_EQ(session->placePictures(tab("Beach"), {at("Beach", 0)}, tab("Travel"), false).status, 200);
-  // The copy is removed in a way that is taken back no further: its tab goes.
-  ASSERT_EQ(session->removeTab(tab("Travel")).status, 200);
+  // The copy goes in a way that is taken back no further: its folder is moved and the album's
+  // paths follow it.
+  fs::rename(dir / "summer/Beach", dir / "Shore");
+  ASSERT_EQ(session->rewritePaths((dir / "summer/Beach").string(), (dir / "Shore").string()).status, 200);
   const std::vector<std::string> beach = pictures("Beach");
   web::Reply r = session->undo();
   EXPECT_EQ(r.status, 409);
   EXPECT_NE(r.body["error"].get<std::string>().find("cannot be undone"), std::string::npos) << r.body.dump();
   EXPECT_EQ(pictures("Beach"), beach);
   EXPECT_EQ(session->state()["undo"], "");  // the step is dropped
+}
+
+// The changes that make or take out whole tabs or add pictures, each done, undone and redone,
+// with the album file checked after each: as before the change once it is undone, as after it
+// once it is made again.
+TEST_F(Undo, TabsAddedPicturesFindsAndMergesGoBackAndComeAgain) {
+  auto file = [&](const char* name) { return (dir / name).string(); };  // in the case's folder
+  struct Case {
+    const char* what;
+    std::function<void()> before;  // what the album has been through first, if anything
+    std::function<web::Reply()> change;
+    const char* label;
+  };
+  const Case cases[] = {
+      {"a new tab", nullptr, [&] { return session->newTab("Snow"); }, "new tab Snow"},
+      // Beach is between two tabs, and a caption of its own.
+      {"a removed tab with its pictures", nullptr, [&] { return session->removeTab(tab("Beach")); },
+       "removal of tab Beach"},
+      {"one picture added", nullptr,
+       [&] { return session->addPictures(tab("Beach"), {file("winter/IMG_0002.JPG")}); },
+       "addition of 1 picture"},
+      // Of a folder, the picture the tab holds already is left out, and only the others go again.
+      {"a folder added", nullptr,
+       [&] {
+         return session->addPictures(tab("Beach"), {file("winter/Snow/IMG_0401.JPG"), file("summer/Beach/IMG_0101.JPG"),
+                                                    file("winter/Snow/IMG_0402.BMP")});
+       },
+       "addition of 2 pictures"},
+      {"a find-all's Found tab", nullptr, [&] { return session->findAll("IMG_010"); }, "find of IMG_010"},
+      // The result before is replaced; taking the new one back brings the old one back, still
+      // the tab the next find replaces.
+      {"a find-all replacing the one before", [&] { ASSERT_EQ(session->findAll("0201").status, 200); },
+       [&] { return session->findAll("IMG_010"); }, "find of IMG_010"},
+      {"a merge", nullptr, [&] { return merge(winterAlbum()); }, "merge of winter.alb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    session.reset();  // each case on an album of its own
+    TearDown();
+    SetUp();
+    if (c.before) c.before();
+    const std::vector<std::string> before = held();
+    ASSERT_EQ(unstarred(before), inFile());
+    web::Reply done = c.change();
+    ASSERT_EQ(done.status, 200) << done.body.dump();
+    const std::vector<std::string> after = held();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(inFile(), unstarred(after));
+    EXPECT_EQ(session->state()["undo"], c.label);
+    ASSERT_EQ(session->undo().status, 200);
+    EXPECT_EQ(held(), before);
+    EXPECT_EQ(inFile(), unstarred(before));
+    ASSERT_EQ(session->redo().status, 200);
+    EXPECT_EQ(held(), after);
+    EXPECT_EQ(inFile(), unstarred(after));
+    ASSERT_EQ(session->undo().status, 200);
+    EXPECT_EQ(held(), before);
+  }
+}
+
+TEST_F(Undo, ARemovedTabComesBackAsItselfForTheStepsBefore) {
+  const std::vector<std::string> before = held();
+  ASSERT_EQ(session->setCaption(tab("Travel"), 1, at("Travel", 1).key, "Harbour").status, 200);
+  ASSERT_EQ(session->placePictures(tab("Beach"), {at("Beach", 1)}, tab("Travel"), true).status, 200);
+  ASSERT_EQ(session->removeTab(tab("Travel")).status, 200);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(session->undo().status, 200) << "step " << i;
+  EXPECT_EQ(held(), before);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(session->redo().status, 200) << "step " << i;
+  EXPECT_EQ(tab("Travel"), -1);
+  EXPECT_EQ(pictures("Beach"), (std::vector<std::string>{"IMG_0101.JPG|", "IMG_0103.PNG|"}));
+}
+
+TEST_F(Undo, AMergeThatCannotBeTakenBackWholeIsNotTakenBackAtAll) {
+  ASSERT_EQ(merge(winterAlbum()).status, 200);
+  const std::vector<std::string> merged = held();
+  // The picture merged into Travel moves with its folder: the new tabs could go, it cannot.
+  fs::rename(dir / "winter/TRAVEL", dir / "Trip");
+  ASSERT_EQ(session->rewritePaths((dir / "winter/TRAVEL").string(), (dir / "Trip").string()).status, 200);
+  const std::vector<std::string> rewritten = held();
+  web::Reply r = session->undo();
+  EXPECT_EQ(r.status, 409);
+  EXPECT_NE(r.body["error"].get<std::string>().find("IMG_0301.JPG is no longer there"), std::string::npos)
+      << r.body.dump();
+  EXPECT_EQ(held(), rewritten);
+  EXPECT_EQ(inFile(), unstarred(rewritten));
+  EXPECT_EQ(session->state()["undo"], "");
 }

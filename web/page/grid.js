@@ -7,6 +7,7 @@ import {get, post} from './net.js';
 import {askText} from './dialogs.js';
 import {focusTab} from './tabs.js';
 import {isSelected} from './organize.js';
+import {showThumbnail, settleThumbnails} from './thumbs.js';
 
 const PAGE_SIZE = 120;      // pictures fetched at once
 const MIN_CELL = 190;       // the narrowest cell on a wide screen, in pixels
@@ -160,6 +161,7 @@ function drawNow() {
     while (row.children.length > Math.min(layout.cols, tab.count - r * layout.cols)) row.lastChild.remove();
   }
   for (const row of [...space.children]) if (!keep.has(row.dataset.row)) row.remove();
+  settleThumbnails();
   const grid = $('grid');
   const focused = $('cell-' + focusIndex);
   if (focused) grid.setAttribute('aria-activedescendant', focused.id);
@@ -211,9 +213,11 @@ function fillCell(cell, tabId, i, pic, top) {
     const img = document.createElement('img');
     img.alt = pic.name;
     img.decoding = 'async';
-    img.src = `/api/picture?tab=${tabId}&pic=${i}&key=${pic.key}&prio=${Math.max(0, i - top)}`;
-    img.addEventListener('error', () => { img.remove(); markUndecodable(cell, thumb, img.src); });
     thumb.appendChild(img);
+    const fail = (why) => { img.remove(); markUndecodable(cell, thumb, why); };
+    const damaged = (why) => badgeCell(cell, thumb, 'damaged', why, true);
+    showThumbnail(tabId, i, pic.key, Math.max(0, i - top), img, fail, damaged);
+    img.addEventListener('error', () => fail('The picture cannot be shown.'));
   }
   const remove = document.createElement('button');
   remove.type = 'button';
@@ -229,25 +233,23 @@ function fillCell(cell, tabId, i, pic, top) {
 
 // A picture whose file is there but cannot be shown (damaged, or no format read): a badge and
 // the server's reason in its box, as the printed frame says it, instead of a grey box that
-// looks like one still loading. A busy server (503) is no verdict: the cell stays as it is.
-async function markUndecodable(cell, thumb, src) {
-  let why = '';
-  try {
-    const res = await fetch(src, {credentials: 'same-origin'});
-    if (res.ok || res.status === 503) return;
-    const body = await res.json().catch(() => ({}));
-    why = body.error || 'The picture cannot be shown.';
-  } catch (e) {
-    return;
-  }
-  if (!cell.isConnected || cell.querySelector('.badge')) return;
+// looks like one still loading. A busy server is no verdict: its pictures are asked for again.
+function markUndecodable(cell, thumb, why) {
+  badgeCell(cell, thumb, 'cannot be shown', why, false);
+}
+
+// The badge of a picture that cannot be shown whole, with the reason in its box: alone, or
+// over the part shown of a picture that decodes only in part (a file cut short or garbled,
+// the rest grey: "damaged").
+function badgeCell(cell, thumb, label, why, overPicture) {
+  if (!cell.isConnected || thumb.parentNode !== cell || cell.querySelector('.badge')) return;
   const badge = document.createElement('span');
   badge.className = 'badge';
-  badge.textContent = 'cannot be shown';
+  badge.textContent = label;
   badge.title = why;
   cell.appendChild(badge);
   const reason = document.createElement('div');
-  reason.className = 'why';
+  reason.className = overPicture ? 'why over-picture' : 'why';
   reason.textContent = why;
   thumb.appendChild(reason);
   cell.setAttribute('aria-label', (cell.getAttribute('aria-label') || '') + ', ' + why);

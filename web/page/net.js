@@ -40,3 +40,12 @@ export async function post(path, body) {
   else showSaveState();
   return reply;
 }
+
+// A POST whose answer is read as it comes (the Response itself, its body a stream).
+export function stream(path, body, signal) {
+  return fetch(path, {
+    method: 'POST', credentials: 'same-origin', signal,
+    headers: {'Content-Type': 'application/json', 'X-Album-Token': token},
+    body: JSON.stringify(body),
+  });
+}

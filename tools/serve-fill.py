@@ -1,0 +1,122 @@
+#!/usr/bin/python3
+"""A cold tab of camera-size photographs filled in a real browser (Debian's Chromium, headless,
+1280 x 900): the time from the click on the tab until every thumbnail of its first screen is
+shown, and until every thumbnail of the tab has been shown, a screen at a time (the page moved
+on by one screen as soon as the one shown is full). Cold: a new server with an empty thumbnail
+cache, and a new browser; the photographs themselves are in the system's page cache after the
+first run. The server's busy cores are its processor time over the wall time of the fill.
+
+    serve-fill.py ALBUM_PROGRAM PHOTO_FOLDER [RUNS]   -> JSON on standard output
+
+PHOTO_FOLDER holds the photographs (tools/make-photos.sh makes them); they are linked into a
+folder "Photos" and imported as one tab.
+"""
+import json
+import os
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+# Fills the tab a screen at a time; answers [first screen ms, whole tab ms, pictures, screens].
+FILL = """
+const done = arguments[arguments.length - 1];
+const grid = document.getElementById('grid');
+const tab = [...document.querySelectorAll('#tabs .tab')].find(t => t.querySelector('.name').textContent === 'Photos');
+const start = performance.now();
+let first = -1, screens = 0, seen = new Set(), count = 0;
+const shown = (c) => { const i = c.querySelector('img'); return c.querySelector('.badge') || (i && i.complete && i.naturalWidth > 0); };
+tab.click();
+const look = () => {
+  const now = performance.now();
+  if (now - start > 600000) return done([first, -1, seen.size, screens]);
+  const box = grid.getBoundingClientRect();
+  const cells = [...grid.querySelectorAll('.cell')].filter(c => {
+    const r = c.getBoundingClientRect();
+    return r.bottom > box.top && r.top < box.bottom;
+  });
+  count = Number((document.getElementById('tab-count').textContent.match(/[0-9,]+/) || ['0'])[0].replace(/,/g, ''));
+  if (!cells.length || !cells.every(shown)) return requestAnimationFrame(look);
+  for (const c of cells) seen.add(c.dataset.index);
+  screens++;
+  if (first < 0) first = now - start;
+  if (seen.size >= count || grid.scrollTop + grid.clientHeight >= grid.scrollHeight - 1) return done([first, now - start, seen.size, screens]);
+  grid.scrollTop = grid.scrollTop + grid.clientHeight;
+  requestAnimationFrame(look);
+};
+look();
+"""
+
+
+def browser():
+    o = webdriver.ChromeOptions()
+    for a in ["--headless=new", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
+              "--disable-sync", "--no-first-run", "--disable-dev-shm-usage", "--window-size=1280,900",
+              f"--user-data-dir={tempfile.mkdtemp(prefix='chrome-')}"] + (["--no-sandbox"] if os.geteuid() == 0 else []):
+        o.add_argument(a)
+    o.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    d = webdriver.Chrome(service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver"), options=o)
+    d.set_script_timeout(660)
+    return d
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def once(program, album, cache):
+    server = subprocess.Popen([program, "serve", album], stdout=subprocess.PIPE, text=True,
+                              env=dict(os.environ, XDG_CACHE_HOME=cache))
+    try:
+        url = re.search(r"http://\S+", server.stdout.readline()).group(0)
+        d = browser()
+        try:
+            d.get(url)
+            for _ in range(500):
+                if d.execute_script("return document.querySelectorAll('#tabs .tab').length > 1"):
+                    break
+                time.sleep(0.02)
+            cpu, wall = cpu_seconds(server.pid), time.monotonic()
+            first, whole, pictures, screens = d.execute_async_script(FILL)
+            busy = (cpu_seconds(server.pid) - cpu) / (time.monotonic() - wall)
+            return {"first_ms": round(first), "all_ms": round(whole), "pictures": pictures,
+                    "screens": screens, "busy_cores": round(busy, 1)}
+        finally:
+            d.quit()
+    finally:
+        server.send_signal(signal.SIGINT)
+        server.wait(timeout=60)
+
+
+def main():
+    program, photos = sys.argv[1], sys.argv[2]
+    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+    folder = tempfile.mkdtemp(prefix="albfill")
+    try:
+        tab = os.path.join(folder, "pictures", "Photos")
+        os.makedirs(tab)
+        for name in sorted(os.listdir(photos)):
+            os.link(os.path.join(photos, name), os.path.join(tab, name))
+        album = os.path.join(folder, "fill.alb")
+        subprocess.run([program, "new", album], check=True, capture_output=True)
+        subprocess.run([program, "import", album, os.path.join(folder, "pictures")], check=True, capture_output=True)
+        results = [once(program, album, os.path.join(folder, f"cache{run}")) for run in range(runs)]
+        med = lambda k: statistics.median(r[k] for r in results)
+        print(json.dumps({"pictures": results[0]["pictures"], "cores": os.cpu_count(),
+                          "first_ms_median": med("first_ms"), "all_ms_median": med("all_ms"),
+                          "busy_cores_median": med("busy_cores"), "runs": results}))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
