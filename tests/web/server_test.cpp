@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -33,6 +34,7 @@
 #include "tests/support/fail_each.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/run_program.h"
+#include "tests/printer/pdf_test_util.h"
 #include "testkit/http_client.h"
 #include "vellumoire/status.h"
 #include "web/server.h"
@@ -839,6 +841,9 @@ class ServedWithHeldJob : public ServedAlbum {
     released = true;
     changed.notify_all();
   }
+  // Starts a job (its request and body) and cancels it while it is held, with 30 requests for
+  // the album's state sent meanwhile.
+  void cancelWhileRequestsWait(const std::string& start, const std::string& body);
   bool waitForStep() {
     std::unique_lock<std::mutex> hold(mutex);
     return changed.wait_for(hold, std::chrono::seconds(20), [this] { return stepped; });
@@ -849,9 +854,10 @@ class ServedWithHeldJob : public ServedAlbum {
 };
 
 // Cancel and a job's state are answered while the job holds the album and requests wait for
-// it: before, Cancel waited behind 30 requests until the print had ended.
-TEST_F(ServedWithHeldJob, CancelAndTheJobsStateAreAnsweredWhileRequestsWaitForTheAlbum) {
-  test_http::Result started = client->Post("/api/print", change(), "{}", "application/json");
+// it: before, Cancel waited behind 30 requests until the print had ended. A merge holds the
+// album throughout; a print holds it no longer (it prints a copy), and is cancelled alike.
+void ServedWithHeldJob::cancelWhileRequestsWait(const std::string& start, const std::string& body) {
+  test_http::Result started = client->Post(start.c_str(), change(), body, "application/json");
   ASSERT_TRUE(started);
   ASSERT_EQ(started->status, 200) << started->body;
   int id = web::Json::parse(started->body)["job"]["id"];
@@ -885,6 +891,69 @@ TEST_F(ServedWithHeldJob, CancelAndTheJobsStateAreAnsweredWhileRequestsWaitForTh
     if (r) state = web::Json::parse(r->body)["state"];
   }
   EXPECT_EQ(state, "cancelled");
+}
+
+TEST_F(ServedWithHeldJob, CancelAndTheJobsStateAreAnsweredWhileAMergeHoldsTheAlbum) {
+  fs::copy_file(album, dir / "pictures/other.alb");
+  cancelWhileRequestsWait("/api/merge", web::Json{{"path", (dir / "pictures/other.alb").string()}}.dump());
+}
+
+TEST_F(ServedWithHeldJob, CancelAndTheJobsStateAreAnsweredWhileAPrintRuns) {
+  cancelWhileRequestsWait("/api/print", "{}");
+}
+
+// A print works from a copy of the album made as it begins: a caption edited while its pages
+// are made is answered at once (before, it waited for the whole print), and the PDF is whole
+// and shows the caption as it was when printing began.
+TEST_F(ServedWithHeldJob, AnEditIsAnsweredWhileAPrintRunsAndThePrintShowsTheAlbumAsItBegan) {
+  const web::Json seen = web::Json::parse(client->Get("/api/state", token())->body);
+  const std::string tab = std::to_string(seen["tabs"][0]["id"].get<int>());
+  const web::Json first = web::Json::parse(
+      client->Get(("/api/tab?tab=" + tab + "&from=0&count=1").c_str(), token())->body);
+  const std::string key = std::to_string(first["pictures"][0]["key"].get<long long>());
+  auto caption = [&](test_http::Client& by, const std::string& text) {
+    test_http::Result r = by.Post("/api/caption", change(),
+                                  R"({"tab": )" + tab + R"(, "pic": 0, "key": )" + key +
+                                      R"(, "text": ")" + text + R"("})",
+                                  "application/json");
+    return r ? r->status : -1;
+  };
+  ASSERT_EQ(caption(*client, "Before the print"), 200);
+
+  test_http::Result started = client->Post("/api/print", change(), "{}", "application/json");
+  ASSERT_TRUE(started);
+  ASSERT_EQ(started->status, 200) << started->body;
+  int id = web::Json::parse(started->body)["job"]["id"];
+  ASSERT_TRUE(waitForStep());  // the print is under way, and stays so until released
+  std::future<int> edit = std::async(std::launch::async, [&] {
+    test_http::Client other("127.0.0.1", server->port());
+    other.set_read_timeout(60, 0);
+    return caption(other, "Changed meanwhile");
+  });
+  bool answered = edit.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  release();
+  ASSERT_TRUE(answered) << "the edit waited for the print";
+  EXPECT_EQ(edit.get(), 200);
+
+  std::string state = "running";
+  for (int i = 0; i < 600 && state == "running"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    test_http::Result r = client->Get("/api/job?id=" + std::to_string(id), token());
+    if (r) state = web::Json::parse(r->body)["state"];
+  }
+  ASSERT_EQ(state, "done");
+  test_http::Result pdf = client->Get("/api/pdf?id=" + std::to_string(id), token());
+  ASSERT_TRUE(pdf);
+  ASSERT_EQ(pdf->status, 200);
+  std::string file = (dir / "printed.pdf").string();
+  std::ofstream(file, std::ios::binary) << pdf->body;
+  EXPECT_EQ(pdftest::pdfPages(file), 1 + static_cast<int>(seen["tabs"].size()));
+  std::string text = pdftest::pdfText(file);
+  EXPECT_NE(text.find("Before the print"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Changed meanwhile"), std::string::npos) << text;
+  const web::Json now = web::Json::parse(
+      client->Get(("/api/tab?tab=" + tab + "&from=0&count=1").c_str(), token())->body);
+  EXPECT_EQ(now["pictures"][0]["caption"], "Changed meanwhile");
 }
 
 // The PDFs of the last prints are kept for the page to download; older ones are removed.
