@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -124,7 +125,9 @@ TEST(PictureBatch, SendsEachRecordAsItIsMadeAndAsksNoMoreThanItsWindow) {
   std::this_thread::sleep_for(50ms);
   // The window: three pictures asked for and not taken; with a worker to spare, nothing more
   // is asked for until a record is taken.
-  EXPECT_EQ(source->started(), (std::vector<std::string>{"a", "b", "bad"}));
+  std::vector<std::string> started = source->started();
+  std::sort(started.begin(), started.end());  // the workers take them at once, in any order
+  EXPECT_EQ(started, (std::vector<std::string>{"a", "b", "bad"}));
   EXPECT_EQ(thumbs.counts().waiting, 0);
   source->let("b");
   bool ended = false;
