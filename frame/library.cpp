@@ -27,7 +27,9 @@ using platform::lstrcpy;
 using platform::lstrlen;
 
 TModule* libModule = nullptr;
-char textBuffer[TEXT_BUFFER_SIZE];
+// One a thread: a print made from a copy of the album on a job's thread loads its texts
+// while the album's own thread loads others.
+thread_local char textBuffer[TEXT_BUFFER_SIZE];
 
 namespace {
 

@@ -11,7 +11,7 @@ constexpr const char* ALBUM_MODULE_NAME = "ALBUM_VX";
 constexpr int TEXT_BUFFER_SIZE = 256;
 
 extern TModule* libModule;              // NULL when the module object could not be made
-extern char textBuffer[TEXT_BUFFER_SIZE];  // the one shared text buffer
+extern thread_local char textBuffer[TEXT_BUFFER_SIZE];  // the shared text buffer, one a thread
 
 // Loads text id into textBuffer and returns textBuffer.
 char* loadText(int id);

@@ -10,6 +10,9 @@
 set -euo pipefail
 build=${1:?usage: tools/bench-cores.sh BUILD_DIR [DATA_DIR]}
 data=${2:-$build/bench-photos}
+# The cache folder is taken from XDG_CACHE_HOME only when it is absolute (else the person's own
+# cache would be used, warm): the data folder is made absolute.
+mkdir -p "$data" && data=$(cd "$data" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 album="$build/cli/album"
 scaling="$build/bench/core_scaling"

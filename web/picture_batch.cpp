@@ -82,6 +82,7 @@ void PictureBatch::answered(std::size_t index, const Thumbnails::Answer& answer)
     case Thumbnails::Result::Made:
       head["status"] = 200;
       head["type"] = answer.type;
+      if (!answer.why.empty()) head["damage"] = answer.why;  // shown only in part
       bytes = answer.bytes;
       break;
     case Thumbnails::Result::Busy:

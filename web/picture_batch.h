@@ -5,7 +5,8 @@
 // the thumbnail workers idle.
 //
 // Each picture is one record: the length of its head (4 bytes, most significant first), the
-// head (JSON: "pic", "key", "status" 200 with "type", or 404 or 503 with "error"), the length of
+// head (JSON: "pic", "key", "status" 200 with "type" and, for a picture that shows only in
+// part, "damage" saying what is wrong; or 404 or 503 with "error"), the length of
 // its bytes (4 bytes) and the bytes. A batch asks the thumbnail workers for at most `window`
 // pictures that have not been taken yet, so that a client that stops reading holds that many
 // records in memory and no worker; a cancelled batch withdraws what it asked for.

@@ -30,10 +30,14 @@ class ThumbnailSource : public PictureSource {
               std::string& why) override {
     if (size <= kLargestThumbnail) {
       type = "image/png";
-      return thumbnails::hostThumbnailPng(hostPath, size, bytes, why);
+      thumbnails::Options options;
+      if (!thumbnails::hostThumbnailPng(hostPath, size, bytes, why, &options)) return false;
+      why = options.damage;
+      return true;
     }
     Image image;
     if (!thumbnails::hostThumbnailOf(hostPath, size, size, image, why)) return false;
+    why = image.damage;
     if (!isOpaque(image)) onWhite(image);
     unsigned long length = 0;
     unsigned char* data = encodeJpeg(image, 85, length);

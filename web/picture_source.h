@@ -13,7 +13,9 @@ class PictureSource {
   virtual ~PictureSource() = default;
   // The picture file (its host path, as the album's lock resolved it) fitting a size x size
   // square: its bytes and their Content-Type. False with why set when it is no picture that
-  // can be shown. Called on several threads at once, without the album's lock.
+  // can be shown; true with why set when it shows only in part (what the decoder found wrong,
+  // Image::damage), true with why left empty when it shows whole. Called on several threads
+  // at once, without the album's lock.
   virtual bool render(const std::string& hostPath, int size, std::string& bytes,
                       std::string& type, std::string& why) = 0;
 };

@@ -25,6 +25,17 @@ constexpr long long kMaxKey = 0xFFFFFFFFll;
 // A GIF's large view is its own file, so that it moves; larger ones are shown still.
 constexpr std::size_t kMaxMovingGif = 64u << 20;
 
+// The header of a picture's answer that says what is wrong with a picture shown only in part.
+constexpr const char* kDamageHeader = "X-Picture-Damage";
+
+// A text as a header's value: printable ASCII, anything else a space, at most 300 bytes.
+std::string headerText(const std::string& text) {
+  std::string out = text.substr(0, 300);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = ' ';
+  return out;
+}
+
 // The file's own bytes when it is a GIF (told by its signature) no longer than kMaxMovingGif.
 bool movingGif(const std::string& hostPath, std::string& bytes) {
   std::string_view name(hostPath);
@@ -293,6 +304,8 @@ HttpAnswer WebServer::Impl::picture(const Fields& f) {
       a.type = type;
       a.body = std::move(bytes);
       a.headers.emplace_back("Cache-Control", "private, max-age=600");
+      // A picture that shows only in part: the page marks it with what is wrong.
+      if (!why.empty()) a.headers.emplace_back(kDamageHeader, headerText(why));
       return a;
     }
     case Thumbnails::Result::Busy:

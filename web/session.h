@@ -85,7 +85,7 @@ class AlbumSession {
   // pushed after a change, and the one its answer carries, hold "tabs" only when the change
   // made the list of tabs (names, counts, order) other than before; "tabsVersion" tells which
   // list a state goes with, so that a page that missed one asks for the whole state. While a
-  // long job (a print, a merge) holds the album, the state last made is answered instead, so
+  // long job (a merge) holds the album, the state last made is answered instead, so
   // that a page opened meanwhile is drawn at once; the job's end pushes the new one.
   Json state();
 
@@ -150,7 +150,9 @@ class AlbumSession {
   // Runs work while holding the album's lock: for other calls of the platform's file door.
   void withLock(const std::function<void()>& work);
 
-  // Long work, run on a job's thread with its meter; the session is locked throughout.
+  // Long work, run on a job's thread with its meter. A merge holds the album throughout; a
+  // print copies the album under its lock and prints the copy without it (one print at a
+  // time), so that edits are answered meanwhile and the PDF shows the album as it was.
   Reply merge(const std::string& hostPath, TMetrDlg& meter);
   Reply print(const std::string& hostPdf, TMetrDlg& meter);
 
@@ -230,6 +232,7 @@ class AlbumSession {
   Step stepOfGrowth(const std::unordered_map<int, int>& counts);
 
   std::mutex mutex_;
+  std::mutex printing_;  // held by the print that runs; taken before mutex_, never after
   std::vector<Step> undo_, redo_;  // the last step last
   bool replaying_ = false;
   std::mutex lastStateLock_;  // guards lastState_, which is read without the album's lock

@@ -1,5 +1,6 @@
 // The album's long work: merging another album file into this one, and printing to PDF.
-// Both run with the album's meter and keep what was done when the meter is cancelled.
+// Both run with the album's meter and keep what was done when the meter is cancelled; a
+// merge holds the album throughout, a print works from a copy made under the album's lock.
 
 #include <algorithm>
 #include <climits>
@@ -14,6 +15,7 @@
 #include "vellumoire/platform/files.h"
 #include "vellumoire/meter/job_meter.h"
 #include "vellumoire/meter/meter.h"
+#include "vellumoire/notebook/notebook.h"
 #include "vellumoire/printer/pdf_printer.h"
 #include "web/session.h"
 #include "app/status_words.h"
@@ -79,19 +81,36 @@ Reply AlbumSession::merge(const std::string& hostPath, TMetrDlg& meter) {
 }
 
 Reply AlbumSession::print(const std::string& hostPdf, TMetrDlg& meter) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  // One print at a time (prints share the printer's device table). The album is held only
+  // while it is copied and while the copy goes: edits are answered while the pages are made,
+  // and the print shows the album as it was when it began.
+  std::lock_guard<std::mutex> printing(printing_);
+  NOTEBOOK layout;  // lays out the copy's pages
+  struct Copy {
+    std::mutex& albumLock;
+    TAlbum* album = nullptr;
+    ~Copy() {
+      std::lock_guard<std::mutex> hold(albumLock);
+      delete album;
+    }
+  } copy{mutex_};
   std::string out, why;
-  if (!app::libraryPath(hostPdf, PATH_TEXT_SIZE - 1, out, why)) return Reply::error(500, why);
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (!app::libraryPath(hostPdf, PATH_TEXT_SIZE - 1, out, why)) return Reply::error(500, why);
+    copy.album = album_->copyForPrint(&layout);
+  }
+  if (copy.album == nullptr) return Reply::error(500, "Out of memory; nothing was printed.");
   PdfPrinter printer;
   if (!printer.open(out.c_str())) return Reply::error(500, "The PDF cannot be made: " + printer.why());
-  CAN* tabs = album_->getCurrentTabCan();
+  CAN* tabs = copy.album->getCurrentTabCan();
   // The page's progress counts the whole print: contents lines and pictures, and the pages.
   long long pictures = 0, pages = 0;
   if (tabs != nullptr) TTab::printedSize(printer, *tabs, pictures, pages);
   long long lines = tabs != nullptr ? tabs->count() : 0;
   JobMeter job(meter, static_cast<int>(std::min<long long>(lines + pictures, INT_MAX)),
                static_cast<int>(std::min<long long>(pages + 1, INT_MAX)));
-  int result = album_->print(&printer, tabs, tabs, 0, 0, 1, 0, &job, nullptr, 0);
+  int result = copy.album->print(&printer, tabs, tabs, 0, 0, 1, 0, &job, nullptr, 0);
   job.close();
   bool cancelled = meter.cancelled() != 0;
   if (result == 0) {

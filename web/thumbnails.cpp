@@ -79,24 +79,26 @@ Thumbnails::Counts Thumbnails::counts() {
   return now;
 }
 
-bool Thumbnails::cached(const std::string& key, std::string& bytes, std::string& type) {
+bool Thumbnails::cached(const std::string& key, std::string& bytes, std::string& type,
+                        std::string& damage) {
   auto it = index_.find(key);
   if (it == index_.end()) return false;
   lru_.splice(lru_.begin(), lru_, it->second);
   bytes = it->second->bytes;
   type = it->second->type;
+  damage = it->second->damage;
   return true;
 }
 
 void Thumbnails::remember(const std::string& key, const std::string& bytes,
-                          const std::string& type) {
+                          const std::string& type, const std::string& damage) {
   if (bytes.size() > cacheBytes_ / 4 || index_.count(key) != 0) return;
-  lru_.push_front(Entry{key, bytes, type});
+  lru_.push_front(Entry{key, bytes, type, damage});
   index_[key] = lru_.begin();
-  bytes_ += bytes.size() + key.size();
+  bytes_ += bytes.size() + key.size() + damage.size();
   while (bytes_ > cacheBytes_ && !lru_.empty()) {
     Entry& last = lru_.back();
-    bytes_ -= last.key.size() + last.bytes.size();
+    bytes_ -= last.key.size() + last.bytes.size() + last.damage.size();
     index_.erase(last.key);
     lru_.pop_back();
   }
@@ -161,7 +163,8 @@ Thumbnails::Result Thumbnails::get(const std::string& hostPath, int size, int pr
     why = "the server is stopping";
     return Result::Failed;
   }
-  if (cached(key, bytes, type)) {
+  why.clear();
+  if (cached(key, bytes, type, why)) {
     ++counts_.cached;
     return Result::Made;
   }
@@ -181,6 +184,7 @@ Thumbnails::Result Thumbnails::get(const std::string& hostPath, int size, int pr
   }
   bytes = task->bytes;
   type = task->type;
+  why = task->why;  // what is wrong with a picture shown in part
   return Result::Made;
 }
 
@@ -191,7 +195,7 @@ std::uint64_t Thumbnails::ask(const std::string& hostPath, int size, int priorit
     std::lock_guard<std::mutex> hold(mutex_);
     if (stopping_) {
       answer.why = "the server is stopping";
-    } else if (cached(key, answer.bytes, answer.type)) {
+    } else if (cached(key, answer.bytes, answer.type, answer.why)) {
       ++counts_.cached;
       answer.result = Result::Made;
     } else if (std::shared_ptr<Task> task = enqueue(key, hostPath, size, priority)) {
@@ -253,7 +257,7 @@ void Thumbnails::work() {
     if (ok) {
       task->bytes = std::move(bytes);
       task->type = std::move(type);
-      remember(task->key, task->bytes, task->type);
+      remember(task->key, task->bytes, task->type, task->why);
       ++counts_.made;
     } else {
       ++counts_.failed;
@@ -272,9 +276,8 @@ void Thumbnails::work() {
     if (ok) {
       answer.bytes = task->bytes;
       answer.type = task->type;
-    } else {
-      answer.why = task->why;
     }
+    answer.why = task->why;  // a failure's reason; what is wrong with a picture shown in part
     for (auto& caller : callers) caller.second(answer);
   }
 }

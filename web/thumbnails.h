@@ -45,6 +45,8 @@ class Thumbnails {
   enum class Result { Made, Failed, Busy };
   // The picture (host path) scaled to fit size x size: its bytes and their Content-Type.
   // Blocks until a worker made it or the cache had it; Busy when too many requests wait.
+  // Made: `why` says what is wrong with a picture that shows only in part (damaged data the
+  // decoder filled grey), empty when nothing is.
   Result get(const std::string& hostPath, int size, int priority, std::string& bytes,
              std::string& type, std::string& why);
 
@@ -53,7 +55,7 @@ class Thumbnails {
   // server is stopping). The number names the request for forget; 0 when done was called.
   struct Answer {
     Result result = Result::Failed;
-    std::string bytes, type, why;
+    std::string bytes, type, why;  // why, when Made: as get's
   };
   using Done = std::function<void(const Answer&)>;
   std::uint64_t ask(const std::string& hostPath, int size, int priority, Done done);
@@ -79,8 +81,9 @@ class Thumbnails {
   // request's screen and priority); null when too many wait.
   std::shared_ptr<Task> enqueue(const std::string& key, const std::string& hostPath, int size,
                                 int priority);
-  bool cached(const std::string& key, std::string& bytes, std::string& type);
-  void remember(const std::string& key, const std::string& bytes, const std::string& type);
+  bool cached(const std::string& key, std::string& bytes, std::string& type, std::string& damage);
+  void remember(const std::string& key, const std::string& bytes, const std::string& type,
+                const std::string& damage);
 
   std::unique_ptr<PictureSource> source_;
   std::mutex mutex_;
@@ -99,7 +102,7 @@ class Thumbnails {
   std::chrono::steady_clock::time_point screenBegan_{};
   // The cache: most recently used first.
   struct Entry {
-    std::string key, bytes, type;
+    std::string key, bytes, type, damage;
   };
   std::list<Entry> lru_;
   std::unordered_map<std::string, std::list<Entry>::iterator> index_;

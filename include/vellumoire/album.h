@@ -104,6 +104,12 @@ class ALBUM_API TAlbum : public NotebookDocument {
   int print(TPrinter* printer, CAN* tabs, CAN* layoutCan, int pageOption, int contentsOption,
             int printContents, int listAllTabs, TMetrDlg* meter, TModule* module,
             unsigned handle);
+  // A copy of the album to print on another thread while this one goes on being used: its
+  // name and its tabs in order (getCurrentTabCan()) with their pictures' paths, names,
+  // captions and keys, in a dictionary and picture-file manager of its own, shown by `view`
+  // (which lays out its pages); it shares nothing with this album. Made with new; NULL when
+  // memory ran out (nothing is left half made).
+  TAlbum* copyForPrint(NOTEBOOK* view) const;
 
   // What the view asks of its document.
   CAN* notebookTOC() override { return tocCan; }

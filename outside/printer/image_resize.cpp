@@ -15,6 +15,7 @@ bool resizeImage(const Image& source, int width, int height, Image& out) {
       cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) != width * 4)
     return false;
   Image result;
+  result.damage = source.damage;  // the scaled picture is as damaged as its source
   result.width = width;
   result.height = height;
   result.stride = width * 4;

@@ -4,13 +4,16 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include <jpeglib.h>
 
 #include "vellumoire/printer/jpeg_encode.h"
 
 using vellumoire::Image;
+using vellumoire::attachPageJpeg;
 using vellumoire::encodeJpeg;
 using vellumoire::isOpaque;
 
@@ -99,4 +102,19 @@ unsigned char* vellumoire::encodeJpeg(const Image& image, int quality, unsigned 
     return nullptr;
   }
   return data;
+}
+
+bool vellumoire::attachPageJpeg(Image& image) {
+  image.jpeg.reset();
+  if (image.width <= 0 || image.height <= 0 || !isOpaque(image)) return false;
+  unsigned long size = 0;
+  unsigned char* data = encodeJpeg(image, PAGE_JPEG_QUALITY, size);
+  if (data == nullptr) return false;
+  try {
+    image.jpeg = std::make_shared<const std::vector<unsigned char>>(data, data + size);
+  } catch (const std::bad_alloc&) {
+    image.jpeg.reset();  // the page compresses the pixels itself
+  }
+  std::free(data);
+  return image.jpeg != nullptr;
 }

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,6 @@ constexpr double HEADING_POINTS = 18;
 constexpr double LINE_POINTS = 12;   // the line a put(0x8002) ends when nothing was drawn on it
 constexpr double LINE_SPACING = 1.4;
 constexpr char ELLIPSIS = '\x85';    // in Windows-1252
-constexpr int JPEG_QUALITY = 88;
 
 // Texts are ANSI; cairo takes UTF-8. Control characters are drawn as blanks.
 std::string utf8Of(const std::string& ansi) {
@@ -98,6 +99,11 @@ std::vector<Run> runsOf(const std::string& utf8) {
     }
   }
   return runs;
+}
+
+// cairo's release of JPEG data shared with the picture it came with.
+void releaseJpeg(void* kept) {
+  delete static_cast<std::shared_ptr<const std::vector<unsigned char>>*>(kept);
 }
 
 double pointsOf(Paper paper, bool width) {
@@ -429,10 +435,17 @@ void PdfPrinter::drawImage(int x, int y, int width, int height, const Image& ima
                 from + static_cast<std::size_t>(row) * image.stride,
                 static_cast<std::size_t>(image.width) * 4);
   cairo_surface_mark_dirty(picture);
-  if (isOpaque(image)) {
-    // The page gets the picture as JPEG data instead of its pixels: much smaller.
+  // The page gets an opaque picture as JPEG data instead of its pixels: much smaller. Data
+  // made with the picture (by a print's workers) is embedded as it is; else it is made here.
+  if (image.jpeg != nullptr && !image.jpeg->empty()) {
+    auto* kept = new (std::nothrow) std::shared_ptr<const std::vector<unsigned char>>(image.jpeg);
+    if (kept != nullptr &&
+        cairo_surface_set_mime_data(picture, CAIRO_MIME_TYPE_JPEG, (*kept)->data(), (*kept)->size(),
+                                    releaseJpeg, kept) != CAIRO_STATUS_SUCCESS)
+      releaseJpeg(kept);
+  } else if (isOpaque(image)) {
     unsigned long size = 0;
-    unsigned char* jpeg = encodeJpeg(image, JPEG_QUALITY, size);
+    unsigned char* jpeg = encodeJpeg(image, vellumoire::PAGE_JPEG_QUALITY, size);
     if (jpeg != nullptr &&
         cairo_surface_set_mime_data(picture, CAIRO_MIME_TYPE_JPEG, jpeg, size, std::free, jpeg) !=
             CAIRO_STATUS_SUCCESS)

@@ -94,6 +94,10 @@ Entry entryFor(const Named& picture, int box, bool nearest) {
   return e;
 }
 
+// The text of a cache entry that keeps what the decoder found wrong in its picture (an
+// application's own key, beside the standard's Thumb:: keys, which other programs ignore).
+constexpr const char* DAMAGE_TEXT = "X-Vellumoire::Damage";
+
 bool readCached(const Entry& e, Image& out) {
   std::string png;
   std::map<std::string, std::string> texts;
@@ -111,7 +115,10 @@ bool readCached(const Entry& e, Image& out) {
   request.length = png.size();
   request.maxWidth = request.maxHeight = request.previewWidth = request.previewHeight = e.size->side;
   request.format = ImageFormat::Png;
-  return imaging::decodePng(request, out, why);
+  if (!imaging::decodePng(request, out, why)) return false;
+  auto damage = texts.find(DAMAGE_TEXT);
+  if (damage != texts.end()) out.damage = damage->second;
+  return true;
 }
 
 // The new files a killed writer left in a cache folder are removed before this process first
@@ -133,6 +140,7 @@ bool writeCached(const Entry& e, const Image& image) {
       {"Thumb::Size", std::to_string(e.picture.size)},
       {"Software", "Vellumoire album"},
   };
+  if (!image.damage.empty()) texts[DAMAGE_TEXT] = image.damage;
   std::string png;
   const std::string folder = e.file.substr(0, e.file.find_last_of('/'));
   if (!encodePng(image, texts, true, png) || !platform::makeHostFolders(folder, CACHE_FOLDER_MODE)) return false;
@@ -214,6 +222,7 @@ bool thumbnailOfNamed(const Named& path, int maxWidth, int maxHeight, Image& out
   Options local;
   Options& o = options != nullptr ? *options : local;
   o.fromCache = o.cacheWritten = false;
+  o.damage.clear();
   try {
     out = Image();
     if (maxWidth <= 0 || maxHeight <= 0) {
@@ -222,7 +231,11 @@ bool thumbnailOfNamed(const Named& path, int maxWidth, int maxHeight, Image& out
     }
     Entry entry;
     if (o.useCache) entry = entryFor(path, std::max(maxWidth, maxHeight), o.nearestCacheSize);
-    if (entry.file.empty()) return makeFresh(path, maxWidth, maxHeight, out, why);
+    if (entry.file.empty()) {
+      if (!makeFresh(path, maxWidth, maxHeight, out, why)) return false;
+      o.damage = out.damage;
+      return true;
+    }
     if (readCached(entry, out)) {
       o.fromCache = true;
     } else {
@@ -234,6 +247,7 @@ bool thumbnailOfNamed(const Named& path, int maxWidth, int maxHeight, Image& out
       why = "out of memory";
       return false;
     }
+    o.damage = out.damage;
     return true;
   } catch (const std::bad_alloc&) {
     out = Image();

@@ -9,6 +9,7 @@
 #include "outside/printer/page_layout.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/printer/printer.h"
+#include "vellumoire/printer/jpeg_encode.h"
 #include "vellumoire/printer/thumbnail.h"
 
 using vellumoire::Image;
@@ -143,6 +144,8 @@ void Ahead::work() {
       Options options;
       options.nearestCacheSize = true;
       ok = hostThumbnailOf(job->host, job->width, job->height, image, why, &options);
+      // The JPEG data the page embeds is made here too: the page's thread only draws.
+      if (ok) vellumoire::attachPageJpeg(image);
     } catch (const std::bad_alloc&) {
       why = "out of memory";
     }

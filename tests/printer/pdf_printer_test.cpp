@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 
 #include "outside/platform/devcaps.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/printer/image.h"
+#include "vellumoire/printer/jpeg_encode.h"
 #include "vellumoire/printer/pdf_printer.h"
 #include "tests/printer/pdf_test_util.h"
 #include "tests/support/fault_env.h"
@@ -285,6 +287,55 @@ TEST(PdfPrinter, PicturesArePaintedIntoTheirRectangle) {
   EXPECT_EQ(at(50, 50), 0xFFFFFFu);    // the lying picture was left out
   EXPECT_EQ(at(200, 600), 0xDC1E1Eu);
   EXPECT_EQ(at(400, 600), 0xFFFFFFu);
+}
+
+// An opaque picture goes into the page as JPEG data: the data it came with when a worker made
+// it (embedded as it is, not made again from the pixels), else data made from its pixels; a
+// picture with transparency keeps its pixels.
+TEST(PdfPrinter, OpaquePicturesAreEmbeddedAsTheJpegDataTheyCameWith) {
+  auto solid = [](std::uint32_t argb) {
+    Image image;
+    image.width = 40;
+    image.height = 20;
+    image.stride = 160;
+    image.pixels.assign(800, argb);
+    return image;
+  };
+  Image blue = solid(0xFF1E3CDCu);
+  ASSERT_TRUE(vellumoire::attachPageJpeg(blue));
+  Image red = solid(0xFFDC1E1Eu);
+  red.jpeg = blue.jpeg;  // pixels of one colour, JPEG data of another: the data is what shows
+  Image plain = solid(0xFF1EDC1Eu);
+  Image clear = solid(0x801E1E1Eu);
+  EXPECT_FALSE(vellumoire::attachPageJpeg(clear));
+  EXPECT_EQ(clear.jpeg, nullptr);
+
+  TempDir dir;
+  std::string pdf = dir.file("jpeg.pdf");
+  PdfPrinter printer(PdfSettings{Paper::Letter, 100});
+  ASSERT_TRUE(printer.open(pdf.c_str()));
+  printer.startPage();
+  printer.drawImage(100, 100, 400, 200, red);
+  printer.drawImage(100, 400, 400, 200, plain);
+  printer.endPage();
+  ASSERT_TRUE(printer.finish());
+  std::string bytes = pdftest::readFile(pdf);
+  EXPECT_NE(bytes.find(std::string(blue.jpeg->begin(), blue.jpeg->end())), std::string::npos)
+      << "the JPEG data given is not in the file";
+  std::string png = pdftest::renderPage(pdf, 1, 100, dir.file("page"));
+  ASSERT_FALSE(png.empty());
+  Image page;
+  std::string why;
+  ASSERT_TRUE(decodeImageFile(png.c_str(), 10000, 10000, page, why)) << why;
+  auto near = [&](int x, int y, std::uint32_t rgb) {
+    std::uint32_t got = page.pixels[static_cast<std::size_t>(y) * page.width + x];
+    for (int shift = 0; shift < 24; shift += 8)
+      if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((rgb >> shift) & 0xFF)) > 12)
+        return false;
+    return true;
+  };
+  EXPECT_TRUE(near(300, 200, 0x1E3CDCu));  // the data's blue, not the pixels' red
+  EXPECT_TRUE(near(300, 500, 0x1EDC1Eu));  // JPEG data made from the pixels
 }
 
 }  // namespace

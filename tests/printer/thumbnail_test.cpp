@@ -301,3 +301,38 @@ TEST_F(Thumbnails, EveryFormatAsPngForTheBrowser) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture that decodes only in part (cut short, or garbled in its middle: the decoder warns
+// and fills the rest grey) is shown with what is wrong with it, whether its thumbnail is made
+// afresh, taken from the cache or decoded for a box larger than the cache's, as PNG too:
+// before, the damage was lost in the scaling and the cache, and the page showed a grey box.
+TEST_F(Thumbnails, APictureDecodedInPartSaysWhatIsWrong) {
+  std::vector<unsigned char> whole = encoded::orientedJpeg(600, 400, 1);
+  std::vector<unsigned char> cut(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
+  std::vector<unsigned char> garbled = whole;
+  for (std::size_t i = garbled.size() / 2; i < garbled.size() / 2 + 64; ++i) garbled[i] = 0x00;
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> data;
+    bool damaged;
+  } cases[] = {{"whole", whole, false}, {"cut short", cut, true}, {"garbled", garbled, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = put(std::string(c.what) + ".jpg", c.data);
+    for (int box : {256, 256, 2000}) {  // made, then from the cache; then afresh
+      Image image;
+      std::string why;
+      thumbnails::Options options;
+      ASSERT_TRUE(thumbnails::thumbnailOf(path.c_str(), box, box, image, why, &options)) << why;
+      EXPECT_EQ(image.damage.rfind("the JPEG picture is damaged: ", 0) == 0, c.damaged) << box << ": " << image.damage;
+      std::string png;
+      thumbnails::Options pngOptions;
+      ASSERT_TRUE(thumbnails::hostThumbnailPng(path, box, png, why, &pngOptions)) << why;
+      EXPECT_EQ(pngOptions.damage, image.damage) << box;
+    }
+  }
+}
+
+}  // namespace

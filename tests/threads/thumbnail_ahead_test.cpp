@@ -1,6 +1,6 @@
 // Thumbnails made ahead of a print on several workers: taken in print order they are the
-// thumbnails the service gives one at a time, failures included; a picture passed over or never
-// named is left to the caller.
+// thumbnails the service gives one at a time, failures included, each with the JPEG data its
+// page embeds; a picture passed over or never named is left to the caller.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +50,7 @@ TEST_F(AheadTest, GivesWhatTheServiceGivesInPrintOrder) {
     SCOPED_TRACE(c.what);
     thumbnails::Ahead ahead(c.workers, c.window);
     for (const std::string& p : paths) ahead.add(p, 50, 50);
+    int withJpeg = 0;
     for (std::size_t i = 0; i < paths.size(); ++i) {
       if (i == 2) continue;  // a page that printed one picture fewer passes it over
       Image got, expected;
@@ -63,7 +64,18 @@ TEST_F(AheadTest, GivesWhatTheServiceGivesInPrintOrder) {
       EXPECT_EQ(got.width, expected.width) << i;
       EXPECT_EQ(got.height, expected.height) << i;
       EXPECT_EQ(got.pixels, expected.pixels) << i;
+      // A worker's picture comes with the JPEG data its page embeds, of the same size (one
+      // made on the printing thread, after a picture passed over, comes without).
+      if (got.jpeg != nullptr) {
+        ++withJpeg;
+        Image embedded;
+        std::string why;
+        ASSERT_TRUE(vellumoire::decodeImage(got.jpeg->data(), got.jpeg->size(), 1000, 1000, embedded, why)) << why;
+        EXPECT_EQ(embedded.width, got.width) << i;
+        EXPECT_EQ(embedded.height, got.height) << i;
+      }
     }
+    EXPECT_GE(withJpeg, 5);
     // Not named, or named with another box: the caller makes it.
     Image image;
     std::string why;

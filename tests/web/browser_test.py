@@ -951,6 +951,157 @@ def scene_zoom_swipe_slideshow(a):
     wait_for("a second Escape closes it", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is None)
 
 
+def touch(d, kind, *points):
+    """One touch event as a touch screen sends it: the fingers down after it, each at (x, y)."""
+    d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": [
+        {"x": x, "y": y, "id": n, "radiusX": 4, "radiusY": 4, "force": 1} for n, (x, y) in enumerate(points)]})
+
+
+def fingers(d, starts, ends, steps=8, hold=0.0):
+    """Fingers put down at starts, held for hold seconds, drawn in steps to ends and lifted."""
+    touch(d, "touchStart", *starts)
+    if hold:
+        time.sleep(hold)
+    for k in range(1, steps + 1):
+        touch(d, "touchMove", *[(x0 + (x1 - x0) * k / steps, y0 + (y1 - y0) * k / steps)
+                                for (x0, y0), (x1, y1) in zip(starts, ends)])
+        time.sleep(0.02)
+    touch(d, "touchEnd")
+
+
+def viewer_shift(d):
+    """The large view's picture: its shift (x, y) and scale, as its transform says."""
+    t = d.execute_script("return document.getElementById('viewer-img').style.transform")
+    m = re.match(r"translate\((-?[\d.]+)px, (-?[\d.]+)px\) scale\(([\d.]+)\)", t or "")
+    return (float(m.group(1)), float(m.group(2)), float(m.group(3))) if m else (0.0, 0.0, 1.0)
+
+
+def frame_centre(d):
+    return d.execute_script("""const r = document.getElementById('viewer-frame').getBoundingClientRect();
+        return [r.left + r.width / 2, r.top + r.height / 2];""")
+
+
+def scene_touch_zoom(a):
+    """On a touch screen the large view zooms by a pinch of two fingers, and a finger drawn
+    across the zoomed picture pans it (and does not step); pinched back, a swipe steps."""
+    a.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+    a.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+    try:
+        open_tab(a, "Travel")
+        wait_for("Travel drawn", lambda: cell_files(a)[1:3] == ["IMG_0202.JPG", "IMG_0203.GIF"])
+        cells(a)[1].click()
+        wait_for("the large view open", lambda: viewer_name(a) == "IMG_0202.JPG")
+        wait_for("the picture shown", lambda: a.execute_script("const i = document.getElementById('viewer-img'); return i.complete && i.naturalWidth > 0"))
+        x, y = frame_centre(a)
+        # Spread to four times their distance, 40 px right of the centre and 30 px above it.
+        fingers(a, [(x + 10, y - 30), (x + 70, y - 30)], [(x - 80, y - 30), (x + 160, y - 30)])
+        wait_for("two fingers spread apart zoom in", lambda: viewer_scale(a) > 3)
+        sx, sy, scale = viewer_shift(a)
+        check("as far as the fingers spread", abs(scale - 4) < 0.3, str(scale))
+        check("about the point between them", abs(sx - 40 * (1 - scale)) < 3 and abs(sy + 30 * (1 - scale)) < 3, str((sx, sy, scale)))
+        fingers(a, [(x, y)], [(x - 80, y + 40)])
+        wait_for("a finger drawn across the zoomed picture pans it", lambda: (lambda t: abs(t[0] - (sx - 80)) < 2 and abs(t[1] - (sy + 40)) < 2)(viewer_shift(a)))
+        check("and does not step", viewer_name(a) == "IMG_0202.JPG")
+        fingers(a, [(x - 60, y), (x + 60, y)], [(x - 10, y), (x + 10, y)])
+        wait_for("two fingers drawn together fit it again", lambda: viewer_scale(a) == 1)
+        fingers(a, [(x + 100, y)], [(x - 100, y)], steps=4)
+        wait_for("then a swipe to the left shows the next picture", lambda: viewer_name(a) == "IMG_0203.GIF")
+        a.find_element(By.ID, "viewer-close").click()
+        wait_for("the large view closed", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is None)
+    finally:
+        a.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+        a.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+def cell_point(d, i, across=0.5):
+    """A point on picture i of the grid: `across` its width from its left, halfway down its picture."""
+    return d.execute_script("""const c = document.getElementById('cell-' + arguments[0]);
+        if (!c || !c.querySelector('.file').textContent) return null;
+        const r = c.getBoundingClientRect();
+        return [r.left + r.width * arguments[1], r.top + r.height * 0.4];""", i, across)
+
+
+def lifted(d):
+    """What a lift shows: the pictures faded where they were, the mark's place, the tab marked."""
+    return d.execute_script("""const m = document.querySelector('.lift-mark');
+        return {ghost: !!document.querySelector('.lift-ghost'),
+                faded: [...document.querySelectorAll('#grid .cell.lifted .file')].map(e => e.textContent),
+                mark: m && !m.hidden ? m.getBoundingClientRect().left : null,
+                tab: [...document.querySelectorAll('#tabs .tab.drop .name')].map(e => e.textContent)};""")
+
+
+def lift_to(d, start, end, steps=10):
+    """A finger rests on start until the picture lifts, then moves to end, still down."""
+    touch(d, "touchStart", start)
+    wait_for("a resting finger lifts the picture", lambda: lifted(d)["ghost"])
+    for k in range(1, steps + 1):
+        touch(d, "touchMove", (start[0] + (end[0] - start[0]) * k / steps, start[1] + (end[1] - start[1]) * k / steps))
+        time.sleep(0.02)
+
+
+def scene_touch_reorder(a):
+    """On a touch screen a finger resting on a picture lifts it; moving, a mark shows where it
+    will land (before the picture under the finger, or after it past its middle); lifted, it
+    is dropped there, or moved to a tab dropped on. A finger drawn at once scrolls and
+    reorders nothing. Gives the order put, to be found in the album file."""
+    a.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+    a.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+    try:
+        open_tab(a, "Later")
+        was = wait_for("Later drawn", lambda: (lambda f: f if len(f) == 3 and all(f) else None)(cell_files(a)))
+        # Past the middle of the last picture: after it, at the end.
+        lift_to(a, cell_point(a, 0), cell_point(a, 2, 0.8))
+        shows = lifted(a)
+        end = a.execute_script("return document.getElementById('cell-2').getBoundingClientRect().right")
+        check("the lifted picture faded, the mark after the last one", shows["faded"] == was[:1] and abs(shows["mark"] - end) < 12, str(shows))
+        touch(a, "touchEnd")
+        order = [was[1], was[2], was[0]]
+        wait_for("lifted and dropped past the last picture, it goes to the end", lambda: cell_files(a) == order)
+        check("the drop opens no picture", a.find_element(By.ID, "viewer").get_attribute("open") is None)
+        check("and leaves nothing lifted", lifted(a) == {"ghost": False, "faded": [], "mark": None, "tab": []}, str(lifted(a)))
+        # Before the middle of the first: before it.
+        lift_to(a, cell_point(a, 1), cell_point(a, 0, 0.2))
+        touch(a, "touchEnd")
+        order = [order[1], order[0], order[2]]
+        wait_for("dropped before the middle of a picture, it goes before it", lambda: cell_files(a) == order)
+        saved(a)
+        # A finger drawn at once across the pictures is no lift.
+        fingers(a, [cell_point(a, 0)], [cell_point(a, 1, 0.8)], steps=6)
+        time.sleep(0.8)
+        check("a finger drawn at once reorders nothing", cell_files(a) == order and not lifted(a)["ghost"], str(cell_files(a)))
+        page = a.current_url
+        x, y = a.execute_script("const r = document.getElementById('tabs').getBoundingClientRect(); return [r.left + 40, r.top + r.height / 2]")
+        fingers(a, [(x, y)], [(x + 220, y)], steps=6)
+        time.sleep(0.8)
+        check("a finger drawn sideways over the page is no way back to the page before", a.current_url == page, a.current_url)
+        # Dropped onto a tab: the picture lifted moves there, not the selection.
+        click_cell(a, 0, Keys.CONTROL)
+        wait_for("one picture selected", lambda: selected_files(a) == order[:1])
+        start = cell_point(a, 2)
+        lift_to(a, start, a.execute_script("""const t = [...document.querySelectorAll('#tabs .tab')].find(t => t.querySelector('.name').textContent === 'summer');
+            const r = t.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];"""))
+        check("the tab under the finger marked", lifted(a)["tab"] == ["summer"], str(lifted(a)))
+        touch(a, "touchEnd")
+        wait_for("dropped onto a tab, the lifted picture moves there", lambda: cell_files(a) == order[:2] and counts_by_name(a).get("summer") == 2)
+        menu_click(a, "undo")
+        wait_for("undone, it is back at its place", lambda: cell_files(a) == order and counts_by_name(a).get("summer") == 1)
+        a.execute_script("document.getElementById('grid').focus()")
+        key(a, Keys.ESCAPE)
+        # A finger drawn at once up a tab taller than the screen scrolls it.
+        a.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 390, "height": 420, "deviceScaleFactor": 1, "mobile": True})
+        wait_for("a screen shorter than the tab", lambda: a.execute_script("const g = document.getElementById('grid'); return g.scrollHeight > g.clientHeight + 100"))
+        x, y = cell_point(a, 1)
+        fingers(a, [(x, y + 60)], [(x, y - 60)], steps=6)
+        wait_for("a finger drawn at once scrolls the pictures", lambda: a.execute_script("return document.getElementById('grid').scrollTop") > 30)
+        time.sleep(0.6)
+        check("and reorders nothing", cell_files(a) == order and not lifted(a)["ghost"], str(cell_files(a)))
+        saved(a)
+        return order
+    finally:
+        a.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+        a.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
 def off_screen(d, ids):
     """The ids of those controls that do not lie wholly within the window's width."""
     return d.execute_script("""return arguments[0].filter(id => {
@@ -1371,6 +1522,67 @@ def scene_tall_tab(program, folder, cache, downloads, servers, browsers):
     servers.remove(server)
 
 
+def scene_damaged_pictures(program, samples, folder, cache, downloads, servers, browsers):
+    # A JPEG cut short and one garbled in its middle both decode in part (the rest grey). Each
+    # shows a badge with the reason, not a grey box that looks like one still loading; the
+    # whole picture beside them shows none.
+    pics = os.path.join(folder, "damaged")
+    os.makedirs(pics)
+    with open(os.path.join(samples, "summer", "Travel", "IMG_0201.JPG"), "rb") as f:
+        data = f.read()
+    half = len(data) // 2
+    files = {"cut.jpg": data[:half], "garbled.jpg": data[:half] + bytes(64) + data[half + 64:], "whole.jpg": data}
+    for name, content in files.items():
+        with open(os.path.join(pics, name), "wb") as f:
+            f.write(content)
+    damaged = os.path.join(folder, "damaged.alb")
+    album(program, "new", damaged)
+    album(program, "import", damaged, pics)
+    server = Server([program, "serve", damaged], cache)
+    servers.append(server)
+    d = make_browser(downloads, width=900, height=700)
+    browsers.append(d)
+    d.get(server.url)
+    wait_for("the album of damaged pictures opens", lambda: tab_names(d) == ["damaged"])
+    open_tab(d, "damaged")
+
+    def badges():
+        got = d.execute_script("""
+            const out = {};
+            for (const c of document.querySelectorAll('#grid .cell')) {
+              const name = c.querySelector('.file') ? c.querySelector('.file').textContent : '';
+              const b = c.querySelector('.badge'), why = c.querySelector('.thumb .why');
+              out[name] = b ? [b.textContent, b.title, why ? why.textContent : ''] : null;
+            }
+            return out;""")
+        return got if got.get("cut.jpg") and got.get("garbled.jpg") else None
+
+    got = wait_for("the cut and the garbled picture show their badges", badges)
+    for name in ("cut.jpg", "garbled.jpg"):
+        label, title, why = got[name]
+        check(f"{name} is marked damaged with the reason", label == "damaged" and title.startswith("the JPEG picture is damaged: ") and why == title, str(got[name]))
+    wait_for("the whole picture is shown", lambda: d.execute_script("""
+        const c = [...document.querySelectorAll('#grid .cell')].find(c => c.querySelector('.file').textContent === 'whole.jpg');
+        const i = c && c.querySelector('img');
+        return !!i && i.complete && i.naturalWidth > 0;"""))
+    check("the whole picture has no badge", got.get("whole.jpg") is None and badges()["whole.jpg"] is None, str(badges()))
+    # The large view says it too, beside the picture's name, and not for the whole one.
+    d.execute_script("[...document.querySelectorAll('#grid .cell')].find(c => c.querySelector('.file').textContent === 'cut.jpg').click()")
+    wait_for("the large view of the cut picture opens", lambda: d.find_element(By.ID, "viewer").get_attribute("open") is not None)
+    note = wait_for("the large view names the damage", lambda: d.find_element(By.ID, "viewer-damage").text)
+    check("the large view's note gives the reason", note.startswith("Damaged: the JPEG picture is damaged: "), note)
+    d.find_element(By.ID, "viewer-next").click()
+    wait_for("the next picture shown", lambda: d.find_element(By.ID, "viewer-name").text == "garbled.jpg")
+    d.find_element(By.ID, "viewer-next").click()
+    wait_for("the whole picture's answer read", lambda: d.find_element(By.ID, "viewer-name").text == "whole.jpg" and d.execute_script(
+        "const i = document.getElementById('viewer-img'); return i.complete && i.naturalWidth > 0 && document.getElementById('viewer-damage').dataset.src === i.getAttribute('src')"))
+    check("the whole picture's large view has no note", not d.find_element(By.ID, "viewer-damage").is_displayed())
+    d.quit()
+    browsers.remove(d)
+    server.stop()
+    servers.remove(server)
+
+
 def scene_seven_pages(server, downloads):
     """Seven pages of the album at once, more than the browser's six connections to one host:
     each loads, and a change made in the last one reaches the first (the pages' pushes hold
@@ -1588,6 +1800,8 @@ def main():
         scene_undo_removed_tab(wa, wb)
         scene_information(wa)
         scene_zoom_swipe_slideshow(wa)
+        scene_touch_zoom(wa)
+        touch_order = scene_touch_reorder(wa)
         scene_shortcuts(wa)
         scene_light_and_dark(wa, args.album, paced_album, cache, servers)
         scene_desktop_header(wa)
@@ -1597,6 +1811,7 @@ def main():
         check("the PDF has pages", re.search(r"Pages:\s+[1-9]", pages), pages)
 
         scene_tall_tab(args.album, folder, cache, downloads, servers, browsers)
+        scene_damaged_pictures(args.album, args.samples, folder, cache, downloads, servers, browsers)
 
         paced = Server([args.paced, paced_album, "400"], cache)
         servers.append(paced)
@@ -1612,6 +1827,8 @@ def main():
         check("the album file holds the renamed and new tabs", sorted(tabs, key=str.lower) == ["Later", "Picks", "Seaside", "summer", "Travel"], str(sorted(tabs)))
         check("the picture moved by dragging is in the album file", os.path.basename(tabs["Travel"]["pictures"][-1]["path"]) == moved_to_travel and not tabs["Picks"]["pictures"],
               str([p["path"] for p in tabs["Travel"]["pictures"]]))
+        check("the order put by touch is in the album file", [os.path.basename(p["path"]) for p in tabs["Later"]["pictures"]] == touch_order,
+              str([p["path"] for p in tabs["Later"]["pictures"]]))
         captions = [pic["caption"] for pic in tabs["Travel"]["pictures"]]
         check("the captions are saved in the album file", captions[:2] == ["Dunes at dawn", "Lighthouse"], str(captions))
         check("the path rewrite is saved", all("/MOVED/BEACH" in pic["path"].upper() for pic in tabs["Seaside"]["pictures"]))

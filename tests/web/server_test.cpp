@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -33,6 +34,7 @@
 #include "tests/support/fail_each.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/run_program.h"
+#include "tests/printer/pdf_test_util.h"
 #include "testkit/http_client.h"
 #include "vellumoire/status.h"
 #include "web/server.h"
@@ -839,6 +841,9 @@ class ServedWithHeldJob : public ServedAlbum {
     released = true;
     changed.notify_all();
   }
+  // Starts a job (its request and body) and cancels it while it is held, with 30 requests for
+  // the album's state sent meanwhile.
+  void cancelWhileRequestsWait(const std::string& start, const std::string& body);
   bool waitForStep() {
     std::unique_lock<std::mutex> hold(mutex);
     return changed.wait_for(hold, std::chrono::seconds(20), [this] { return stepped; });
@@ -849,9 +854,10 @@ class ServedWithHeldJob : public ServedAlbum {
 };
 
 // Cancel and a job's state are answered while the job holds the album and requests wait for
-// it: before, Cancel waited behind 30 requests until the print had ended.
-TEST_F(ServedWithHeldJob, CancelAndTheJobsStateAreAnsweredWhileRequestsWaitForTheAlbum) {
-  test_http::Result started = client->Post("/api/print", change(), "{}", "application/json");
+// it: before, Cancel waited behind 30 requests until the print had ended. A merge holds the
+// album throughout; a print holds it no longer (it prints a copy), and is cancelled alike.
+void ServedWithHeldJob::cancelWhileRequestsWait(const std::string& start, const std::string& body) {
+  test_http::Result started = client->Post(start.c_str(), change(), body, "application/json");
   ASSERT_TRUE(started);
   ASSERT_EQ(started->status, 200) << started->body;
   int id = web::Json::parse(started->body)["job"]["id"];
@@ -885,6 +891,69 @@ TEST_F(ServedWithHeldJob, CancelAndTheJobsStateAreAnsweredWhileRequestsWaitForTh
     if (r) state = web::Json::parse(r->body)["state"];
   }
   EXPECT_EQ(state, "cancelled");
+}
+
+TEST_F(ServedWithHeldJob, CancelAndTheJobsStateAreAnsweredWhileAMergeHoldsTheAlbum) {
+  fs::copy_file(album, dir / "pictures/other.alb");
+  cancelWhileRequestsWait("/api/merge", web::Json{{"path", (dir / "pictures/other.alb").string()}}.dump());
+}
+
+TEST_F(ServedWithHeldJob, CancelAndTheJobsStateAreAnsweredWhileAPrintRuns) {
+  cancelWhileRequestsWait("/api/print", "{}");
+}
+
+// A print works from a copy of the album made as it begins: a caption edited while its pages
+// are made is answered at once (before, it waited for the whole print), and the PDF is whole
+// and shows the caption as it was when printing began.
+TEST_F(ServedWithHeldJob, AnEditIsAnsweredWhileAPrintRunsAndThePrintShowsTheAlbumAsItBegan) {
+  const web::Json seen = web::Json::parse(client->Get("/api/state", token())->body);
+  const std::string tab = std::to_string(seen["tabs"][0]["id"].get<int>());
+  const web::Json first = web::Json::parse(
+      client->Get(("/api/tab?tab=" + tab + "&from=0&count=1").c_str(), token())->body);
+  const std::string key = std::to_string(first["pictures"][0]["key"].get<long long>());
+  auto caption = [&](test_http::Client& by, const std::string& text) {
+    test_http::Result r = by.Post("/api/caption", change(),
+                                  R"({"tab": )" + tab + R"(, "pic": 0, "key": )" + key +
+                                      R"(, "text": ")" + text + R"("})",
+                                  "application/json");
+    return r ? r->status : -1;
+  };
+  ASSERT_EQ(caption(*client, "Before the print"), 200);
+
+  test_http::Result started = client->Post("/api/print", change(), "{}", "application/json");
+  ASSERT_TRUE(started);
+  ASSERT_EQ(started->status, 200) << started->body;
+  int id = web::Json::parse(started->body)["job"]["id"];
+  ASSERT_TRUE(waitForStep());  // the print is under way, and stays so until released
+  std::future<int> edit = std::async(std::launch::async, [&] {
+    test_http::Client other("127.0.0.1", server->port());
+    other.set_read_timeout(60, 0);
+    return caption(other, "Changed meanwhile");
+  });
+  bool answered = edit.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  release();
+  ASSERT_TRUE(answered) << "the edit waited for the print";
+  EXPECT_EQ(edit.get(), 200);
+
+  std::string state = "running";
+  for (int i = 0; i < 600 && state == "running"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    test_http::Result r = client->Get("/api/job?id=" + std::to_string(id), token());
+    if (r) state = web::Json::parse(r->body)["state"];
+  }
+  ASSERT_EQ(state, "done");
+  test_http::Result pdf = client->Get("/api/pdf?id=" + std::to_string(id), token());
+  ASSERT_TRUE(pdf);
+  ASSERT_EQ(pdf->status, 200);
+  std::string file = (dir / "printed.pdf").string();
+  std::ofstream(file, std::ios::binary) << pdf->body;
+  EXPECT_EQ(pdftest::pdfPages(file), 1 + static_cast<int>(seen["tabs"].size()));
+  std::string text = pdftest::pdfText(file);
+  EXPECT_NE(text.find("Before the print"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Changed meanwhile"), std::string::npos) << text;
+  const web::Json now = web::Json::parse(
+      client->Get(("/api/tab?tab=" + tab + "&from=0&count=1").c_str(), token())->body);
+  EXPECT_EQ(now["pictures"][0]["caption"], "Changed meanwhile");
 }
 
 // The PDFs of the last prints are kept for the page to download; older ones are removed.
@@ -1267,6 +1336,82 @@ TEST_F(ServedAlbum, MergesASourceInAFolderOfAnyPathLength) {
   EXPECT_EQ(std::count(tabs.begin(), tabs.end(), "Deep"), 1) << state;
   testing_support::ProgramRun shown = runAlbum({"show", source});
   EXPECT_NE(shown.out.find("Deep (1 picture)"), std::string::npos) << shown.out << shown.err;
+}
+
+// The page holds and saves an album whatever the length of its folder's path, named as the
+// program names it (through a drive letter mapped to its folder).
+TEST_F(ServedAlbum, HoldsAndSavesAnAlbumInAFolderOfAnyPathLength) {
+  fs::path deep = dir / "outside";
+  for (int i = 0; i < 4; ++i) deep /= "a-folder-name-of-some-length-" + std::to_string(i);
+  fs::create_directories(deep);
+  const std::string held = (deep / "held.alb").string();
+  fs::copy_file(album, held);
+  std::string path, why;
+  ASSERT_TRUE(app::albumFilePath(held, path, why)) << why;
+  EXPECT_LT(path.size(), 20u) << path;
+  {
+    web::AlbumSession served;
+    ASSERT_EQ(served.open(path), ALBUM_OK);
+    web::Reply reply = served.newTab("Deep");
+    EXPECT_EQ(reply.body["saved"], true) << reply.body;
+  }
+  testing_support::ProgramRun shown = runAlbum({"show", held});
+  EXPECT_NE(shown.out.find("Deep (0 pictures)"), std::string::npos) << shown.out << shown.err;
+}
+
+// A picture that decodes only in part is answered with what it shows and, in a header, what
+// is wrong with it, for its thumbnail and its large view, the second time from the memory
+// cache too: before, nothing told the page, which showed the grey part as if still loading.
+TEST_F(ServedAlbum, APictureShownInPartSaysWhatIsWrong) {
+  fs::path travel = dir / "pictures/Travel";
+  std::string data = fileBytes(travel / "IMG_0201.JPG");
+  ASSERT_GT(data.size(), 1000u);
+  std::ofstream(travel / "IMG_0201.JPG", std::ios::binary | std::ios::trunc) << data.substr(0, data.size() / 2);
+  const web::Json seen = web::Json::parse(client->Get("/api/state", token())->body);
+  std::string tab;
+  for (const auto& t : seen["tabs"])
+    if (t["name"] == "Travel") tab = std::to_string(t["id"].get<int>());
+  ASSERT_FALSE(tab.empty()) << seen;
+  const web::Json page =
+      web::Json::parse(client->Get(("/api/tab?tab=" + tab + "&from=0&count=10").c_str(), token())->body);
+  struct Case {
+    const char* name;
+    bool large, damaged;
+  } cases[] = {
+      {"IMG_0201.JPG", false, true}, {"IMG_0201.JPG", false, true}, {"IMG_0201.JPG", true, true},
+      {"IMG_0202.JPG", false, false}, {"IMG_0202.JPG", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.large ? " large" : ""));
+    std::string url;
+    for (std::size_t i = 0; i < page["pictures"].size(); ++i)
+      if (page["pictures"][i]["name"] == c.name)
+        url = "/api/picture?tab=" + tab + "&pic=" + std::to_string(i) + "&key=" +
+              std::to_string(page["pictures"][i]["key"].get<long long>()) + (c.large ? "&large=1" : "");
+    ASSERT_FALSE(url.empty()) << page;
+    test_http::Result r = client->Get(url.c_str(), token());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200) << r->body;
+    EXPECT_GT(r->body.size(), 100u);
+    EXPECT_EQ(r->header("X-Picture-Damage").rfind("the JPEG picture is damaged: ", 0) == 0, c.damaged)
+        << r->header("X-Picture-Damage");
+  }
+  // A screen's thumbnails in one answer say it in the picture's head.
+  web::Json list = web::Json::array();
+  for (std::size_t i = 0; i < page["pictures"].size(); ++i)
+    list.push_back({{"pic", i}, {"key", page["pictures"][i]["key"]}, {"prio", i}});
+  test_http::Result batch = client->Post("/api/pictures", change(),
+                                         web::Json{{"tab", std::stoi(tab)}, {"pictures", list}}.dump(), "application/json");
+  ASSERT_TRUE(batch);
+  ASSERT_EQ(batch->status, 200) << batch->body;
+  auto records = recordsOf(batch->body);
+  ASSERT_EQ(records.size(), list.size());
+  for (const auto& [head, bytes] : records) {
+    SCOPED_TRACE(head.dump());
+    EXPECT_EQ(head["status"], 200);
+    bool cut = page["pictures"][head["pic"].get<std::size_t>()]["name"] == "IMG_0201.JPG";
+    EXPECT_EQ(head.value("damage", "").rfind("the JPEG picture is damaged: ", 0) == 0, cut);
+  }
 }
 
 // The page looks for a moved folder where the program's check looks: below the album's

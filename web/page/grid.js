@@ -215,7 +215,8 @@ function fillCell(cell, tabId, i, pic, top) {
     img.decoding = 'async';
     thumb.appendChild(img);
     const fail = (why) => { img.remove(); markUndecodable(cell, thumb, why); };
-    showThumbnail(tabId, i, pic.key, Math.max(0, i - top), img, fail);
+    const damaged = (why) => badgeCell(cell, thumb, 'damaged', why, true);
+    showThumbnail(tabId, i, pic.key, Math.max(0, i - top), img, fail, damaged);
     img.addEventListener('error', () => fail('The picture cannot be shown.'));
   }
   const remove = document.createElement('button');
@@ -234,14 +235,21 @@ function fillCell(cell, tabId, i, pic, top) {
 // the server's reason in its box, as the printed frame says it, instead of a grey box that
 // looks like one still loading. A busy server is no verdict: its pictures are asked for again.
 function markUndecodable(cell, thumb, why) {
-  if (!cell.isConnected || cell.querySelector('.badge')) return;
+  badgeCell(cell, thumb, 'cannot be shown', why, false);
+}
+
+// The badge of a picture that cannot be shown whole, with the reason in its box: alone, or
+// over the part shown of a picture that decodes only in part (a file cut short or garbled,
+// the rest grey: "damaged").
+function badgeCell(cell, thumb, label, why, overPicture) {
+  if (!cell.isConnected || thumb.parentNode !== cell || cell.querySelector('.badge')) return;
   const badge = document.createElement('span');
   badge.className = 'badge';
-  badge.textContent = 'cannot be shown';
+  badge.textContent = label;
   badge.title = why;
   cell.appendChild(badge);
   const reason = document.createElement('div');
-  reason.className = 'why';
+  reason.className = overPicture ? 'why over-picture' : 'why';
   reason.textContent = why;
   thumb.appendChild(reason);
   cell.setAttribute('aria-label', (cell.getAttribute('aria-label') || '') + ', ' + why);

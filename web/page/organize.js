@@ -1,8 +1,9 @@
 // Organizing the shown tab's pictures: selecting several (click with Ctrl or Shift, Ctrl+A,
 // Shift or Ctrl with the arrows and Space), moving or copying the selection to another tab
 // (dragged onto the tab, or "Move to" / "Copy to" a tab named), removing it after one
-// question that gives the count, putting pictures at another place (dragged onto a picture,
-// or Alt with an arrow), and sorting the tab by name or by the date taken. Pictures are named
+// question that gives the count, putting pictures at another place (dragged onto a picture
+// with the mouse or lifted by a finger resting on it, or Alt with an arrow), and sorting the
+// tab by name or by the date taken. Pictures are named
 // to the server by their place and key in the tab the person saw, so a change made meanwhile
 // in another window is refused rather than applied to other pictures.
 
@@ -11,6 +12,7 @@ import {album, onChange, shownTab} from './album.js';
 import {post} from './net.js';
 import {askText, showMessages} from './dialogs.js';
 import {ensurePicture, drawGrid, focusedIndex, setFocus} from './grid.js';
+import {wireLift} from './lift.js';
 
 const chosen = new Map();  // index -> key, in the shown tab
 let anchor = -1;            // where a Shift range starts
@@ -89,10 +91,10 @@ function tabNamed(name) {
   return tab || null;
 }
 
-async function place(toId, copy) {
+// The pictures (the selection unless named) moved or copied to the tab `toId`.
+async function place(toId, copy, pictures = named()) {
   const tab = shownTab();
-  if (!tab || !chosen.size) return;
-  const pictures = named();
+  if (!tab || !pictures.length) return;
   const r = await act(() => post(copy ? '/api/pictures/copy' : '/api/pictures/move', {tab: tab.id, pictures, to: toId}));
   if (!r) return;
   if (r.messages && r.messages.length) showMessages(r.messages);
@@ -150,6 +152,13 @@ async function nudge(step) {
   setFocus(to);
 }
 
+// What dragging picture i carries: the selection when it is selected, else the picture alone.
+async function carried(i) {
+  if (chosen.has(i)) return named();
+  const pic = await ensurePicture(i);
+  return pic ? [{pic: i, key: pic.key}] : [];
+}
+
 function cellOf(e) {
   const cell = e.target.closest && e.target.closest('.cell');
   return cell && cell.dataset.index !== undefined ? Number(cell.dataset.index) : -1;
@@ -184,12 +193,10 @@ export function wireOrganize() {
     setFocus(i);
     if (e.shiftKey) range(i); else toggle(i);
   }, true);
-  // Dragging pictures: the selection (or the picture dragged, when it is not chosen).
   grid.addEventListener('dragstart', async (e) => {
     const i = cellOf(e);
     if (i < 0) return;
-    const pic = await ensurePicture(i);
-    const pictures = chosen.has(i) ? named() : pic ? [{pic: i, key: pic.key}] : [];
+    const pictures = await carried(i);
     dragged = pictures;
     if (e.dataTransfer) e.dataTransfer.setData('text/x-album-pictures', JSON.stringify(pictures));
   });
@@ -214,8 +221,16 @@ export function wireOrganize() {
     dragged = [];
     if (!to || !tab || to.id === tab.id) return;
     // Ctrl held while dropping copies; otherwise the pictures move.
-    if (!chosen.size) for (const p of pictures) chosen.set(p.pic, p.key);
-    place(to.id, e.ctrlKey || e.metaKey);
+    place(to.id, e.ctrlKey || e.metaKey, pictures);
+  });
+  wireLift(grid, tabs, {
+    take: carried,
+    count: () => (shownTab() ? shownTab().count : 0),
+    drop: reorder,
+    toTab: (pictures, index) => {
+      const to = album().tabs[index], tab = shownTab();
+      if (to && tab && to.id !== tab.id) place(to.id, false, pictures);
+    },
   });
   $('move-to').addEventListener('click', () => placeAsked(false));
   $('copy-to').addEventListener('click', () => placeAsked(true));

@@ -11,7 +11,7 @@ const MAX_BATCHES = 2;     // requests in flight; a third replaces the oldest
 const SOON_MS = 60;        // a request while another runs waits this long for more of the screen
 const BUSY_MS = 500;       // after a busy server, the next request waits this long
 
-// `tab:pic:key` -> {tab, pic, key, prio, img, fail, url, why, batch}
+// `tab:pic:key` -> {tab, pic, key, prio, img, fail, damaged, url, why, damage, batch}
 const wanted = new Map();
 const batches = new Set(); // {controller, owed: Set of names not yet answered, busy}
 let timer = 0;
@@ -19,17 +19,19 @@ let timer = 0;
 const nameOf = (tab, pic, key) => `${tab}:${pic}:${key}`;
 
 // Shows the thumbnail of picture pic (of key) of tab in img once it is made, or calls fail
-// with the server's reason when it cannot be shown. prio: its distance from the screen's top.
-export function showThumbnail(tab, pic, key, prio, img, fail) {
+// with the server's reason when it cannot be shown; damaged, with what is wrong, when it
+// shows only in part. prio: its distance from the screen's top.
+export function showThumbnail(tab, pic, key, prio, img, fail, damaged = () => {}) {
   const w = wanted.get(nameOf(tab, pic, key));
   if (!w) {
-    wanted.set(nameOf(tab, pic, key), {tab, pic, key, prio, img, fail, url: '', why: '', batch: null});
+    wanted.set(nameOf(tab, pic, key), {tab, pic, key, prio, img, fail, damaged, url: '', why: '', damage: '', batch: null});
     return;
   }
   // The cell was drawn again (a caption changed): the new image takes what the old one had.
-  Object.assign(w, {prio, img, fail});
+  Object.assign(w, {prio, img, fail, damaged});
   if (w.url) img.src = w.url;
   else if (w.why) fail(w.why);
+  if (w.url && w.damage) damaged(w.damage);
 }
 
 // After the grid is drawn: what left the screen is forgotten (its object URL revoked, a
@@ -104,6 +106,7 @@ function arrived(b, tab, head, bytes) {
   if (head.status === 200) {
     w.url = URL.createObjectURL(new Blob([bytes], {type: head.type}));
     w.img.src = w.url;
+    if (head.damage) { w.damage = head.damage; w.damaged(w.damage); }
   } else if (head.status === 503) {
     b.busy = true;  // no verdict: asked for again later
   } else {

@@ -38,6 +38,7 @@ async function showInViewer(i) {
   const src = pic.missing ? '' : `/api/picture?tab=${tab.id}&pic=${i}&key=${pic.key}&large=1`;
   if (img.getAttribute('src') !== src) {
     if (zoom) zoom.reset();
+    $('viewer-damage').hidden = true;
     if (src) img.src = src; else img.removeAttribute('src');
   }
   // The parts that show more of the picture (its information) follow it.
@@ -112,8 +113,29 @@ export function followViewer() {
   else showInViewer(viewerIndex);
 }
 
+// A picture shown only in part: what is wrong with it, from its answer's X-Picture-Damage
+// header (read from the answer the browser keeps), beside its name.
+async function noteDamage() {
+  const img = $('viewer-img'), src = img.getAttribute('src');
+  if (!src) return;
+  let why = '';
+  try {
+    const res = await fetch(src, {credentials: 'same-origin', cache: 'force-cache'});
+    why = res.ok ? res.headers.get('X-Picture-Damage') || '' : '';
+    if (res.body) res.body.cancel().catch(() => {});
+  } catch (e) {
+    return;
+  }
+  if (img.getAttribute('src') !== src) return;
+  const note = $('viewer-damage');
+  note.textContent = why ? 'Damaged: ' + why : '';
+  note.hidden = !why;
+  note.dataset.src = src;  // the picture whose answer was read
+}
+
 export function wireViewer() {
   zoom = makeZoom($('viewer-frame'), $('viewer-img'), (delta) => stepViewer(delta));
+  $('viewer-img').addEventListener('load', noteDamage);
   $('viewer-show').addEventListener('click', () => (showOn ? endShow() : startShow()));
   $('viewer-interval').addEventListener('change', () => { if (showTimer) playShow(); });
   // Leaving full screen (the browser's own Escape) ends the slideshow too.

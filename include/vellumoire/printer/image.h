@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ struct Image {
   // What the decoder found wrong in data it still decoded ("the JPEG picture is damaged:
   // Premature end of JPEG file"): the picture shows, with part of it grey; empty when none.
   std::string damage;
+  // The same pixels as JPEG data, made where the picture was made (a print's workers make it
+  // ahead of the page that embeds it, so that the page's thread does not compress); none when
+  // empty. Whatever changes the pixels drops it.
+  std::shared_ptr<const std::vector<unsigned char>> jpeg;
 };
 
 // Decodes a picture so that it fits within maxWidth x maxHeight pixels (keeping its aspect

@@ -38,6 +38,10 @@ struct Options {
   bool nearestCacheSize = false;
   bool fromCache = false;    // out: the thumbnail came from the cache
   bool cacheWritten = false; // out: a new cache entry was written
+  // out: what the decoder found wrong in data it still decoded (Image::damage: the picture
+  // shows with part of it grey), kept in the cache with the thumbnail; empty when none. The
+  // PNG calls tell it here, their bytes cannot.
+  std::string damage;
 };
 
 // The picture file `path` (an ANSI library path, as the album holds it) upright and scaled to

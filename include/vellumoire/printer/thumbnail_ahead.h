@@ -2,9 +2,11 @@
 // Thumbnails made ahead of their use, on every core: a print names its pictures in the order
 // it draws them, and workers make the thumbnails of the next ones while the pages before them
 // are drawn. The names are looked up on the thread that prints (the platform's name lookup
-// runs there alone); the workers read the files by their host paths. At most `window`
-// thumbnails are made or kept ahead at once, so memory stays bounded whatever the print's
-// length.
+// runs there alone); the workers read the files by their host paths, and give each opaque
+// thumbnail the JPEG data its page embeds (Image::jpeg), so that the printing thread only
+// draws. At most `window` thumbnails are made or kept ahead at once, so memory stays bounded
+// whatever the print's length: the window's thumbnails of the cell's box with their JPEG
+// data, and one decode per worker.
 //
 //   thumbnails::Ahead ahead(0, 0);          // one worker per core, a window of two each
 //   thumbnails::Ahead::Use use(ahead);      // the thread's print takes from it
