@@ -6,10 +6,10 @@ on by one screen as soon as the one shown is full). Cold: a new server with an e
 cache, and a new browser; the photographs themselves are in the system's page cache after the
 first run. The server's busy cores are its processor time over the wall time of the fill.
 
-    serve-fill.py ALBUM_PROGRAM PHOTO_FOLDER [RUNS]   -> JSON on standard output
+    serve-fill.py ALBUM_PROGRAM PHOTO_FOLDER [RUNS [COUNT]]   -> JSON on standard output
 
-PHOTO_FOLDER holds the photographs (tools/make-photos.sh makes them); they are linked into a
-folder "Photos" and imported as one tab.
+PHOTO_FOLDER holds the photographs (tools/make-photos.sh makes them); the first COUNT of them
+by name (all by default) are linked into a folder "Photos" and imported as one tab.
 """
 import json
 import os
@@ -31,23 +31,34 @@ const done = arguments[arguments.length - 1];
 const grid = document.getElementById('grid');
 const tab = [...document.querySelectorAll('#tabs .tab')].find(t => t.querySelector('.name').textContent === 'Photos');
 const start = performance.now();
-let first = -1, screens = 0, seen = new Set(), count = 0;
+let first = -1, screens = 0, seen = new Set();
 const shown = (c) => { const i = c.querySelector('img'); return c.querySelector('.badge') || (i && i.complete && i.naturalWidth > 0); };
 tab.click();
+// Every picture of the rows the screen shows now, when each is shown; else null.
+const screenFull = () => {
+  const count = Number((document.getElementById('tab-count').textContent.match(/[0-9,]+/) || ['0'])[0].replace(/,/g, ''));
+  const cols = Number(grid.getAttribute('aria-colcount')), row = grid.querySelector('.row');
+  if (!count || !cols || !row) return null;
+  const rowH = parseFloat(row.style.height);
+  const firstRow = Math.floor(grid.scrollTop / rowH);
+  const lastRow = Math.min(Math.ceil(count / cols) - 1, Math.floor((grid.scrollTop + grid.clientHeight - 1) / rowH));
+  const got = [];
+  for (let r = firstRow; r <= lastRow; r++) for (let i = r * cols; i < Math.min(count, (r + 1) * cols); i++) {
+    const cell = document.getElementById('cell-' + i);
+    if (!cell || !shown(cell)) return null;
+    got.push(i);
+  }
+  return {got, count};
+};
 const look = () => {
   const now = performance.now();
   if (now - start > 600000) return done([first, -1, seen.size, screens]);
-  const box = grid.getBoundingClientRect();
-  const cells = [...grid.querySelectorAll('.cell')].filter(c => {
-    const r = c.getBoundingClientRect();
-    return r.bottom > box.top && r.top < box.bottom;
-  });
-  count = Number((document.getElementById('tab-count').textContent.match(/[0-9,]+/) || ['0'])[0].replace(/,/g, ''));
-  if (!cells.length || !cells.every(shown)) return requestAnimationFrame(look);
-  for (const c of cells) seen.add(c.dataset.index);
+  const full = screenFull();
+  if (!full) return requestAnimationFrame(look);
+  for (const i of full.got) seen.add(i);
   screens++;
   if (first < 0) first = now - start;
-  if (seen.size >= count || grid.scrollTop + grid.clientHeight >= grid.scrollHeight - 1) return done([first, now - start, seen.size, screens]);
+  if (seen.size >= full.count || grid.scrollTop + grid.clientHeight >= grid.scrollHeight - 1) return done([first, now - start, seen.size, screens]);
   grid.scrollTop = grid.scrollTop + grid.clientHeight;
   requestAnimationFrame(look);
 };
@@ -100,11 +111,12 @@ def once(program, album, cache):
 def main():
     program, photos = sys.argv[1], sys.argv[2]
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+    count = int(sys.argv[4]) if len(sys.argv) > 4 else None
     folder = tempfile.mkdtemp(prefix="albfill")
     try:
         tab = os.path.join(folder, "pictures", "Photos")
         os.makedirs(tab)
-        for name in sorted(os.listdir(photos)):
+        for name in sorted(os.listdir(photos))[:count]:
             os.link(os.path.join(photos, name), os.path.join(tab, name))
         album = os.path.join(folder, "fill.alb")
         subprocess.run([program, "new", album], check=True, capture_output=True)
