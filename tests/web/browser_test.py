@@ -1143,10 +1143,10 @@ def menu_open(d):
 
 
 def scene_desktop_header(a):
-    """On a desktop's screen, wide or narrow, the header is one row: the actions used most are
-    buttons named for a screen reader, the others are in its menu."""
+    """On a desktop's screen, wide or narrow, and on a tablet's, the header is one row: the
+    actions used most are buttons named for a screen reader, the others are in its menu."""
     open_tab(a, "Travel")
-    for width, height in [(1280, 900), (1024, 768)]:
+    for width, height in [(1280, 900), (1024, 768), (820, 1180)]:
         a.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
         try:
             wait_for(f"the page laid out at {width} px", lambda: a.execute_script("return window.innerWidth") == width)

@@ -1338,6 +1338,27 @@ TEST_F(ServedAlbum, MergesASourceInAFolderOfAnyPathLength) {
   EXPECT_NE(shown.out.find("Deep (1 picture)"), std::string::npos) << shown.out << shown.err;
 }
 
+// The page holds and saves an album whatever the length of its folder's path, named as the
+// program names it (through a drive letter mapped to its folder).
+TEST_F(ServedAlbum, HoldsAndSavesAnAlbumInAFolderOfAnyPathLength) {
+  fs::path deep = dir / "outside";
+  for (int i = 0; i < 4; ++i) deep /= "a-folder-name-of-some-length-" + std::to_string(i);
+  fs::create_directories(deep);
+  const std::string held = (deep / "held.alb").string();
+  fs::copy_file(album, held);
+  std::string path, why;
+  ASSERT_TRUE(app::albumFilePath(held, path, why)) << why;
+  EXPECT_LT(path.size(), 20u) << path;
+  {
+    web::AlbumSession served;
+    ASSERT_EQ(served.open(path), ALBUM_OK);
+    web::Reply reply = served.newTab("Deep");
+    EXPECT_EQ(reply.body["saved"], true) << reply.body;
+  }
+  testing_support::ProgramRun shown = runAlbum({"show", held});
+  EXPECT_NE(shown.out.find("Deep (0 pictures)"), std::string::npos) << shown.out << shown.err;
+}
+
 // A picture that decodes only in part is answered with what it shows and, in a header, what
 // is wrong with it, for its thumbnail and its large view, the second time from the memory
 // cache too: before, nothing told the page, which showed the grey part as if still loading.
