@@ -152,6 +152,7 @@ std::size_t ImportPlan::pictureCount() const {
 }
 
 Outcome planImport(const std::string& folder, ImportPlan& plan) {
+  platform::FolderListings listings;  // each folder listed once for the walk's look-ups
   std::error_code ec;
   std::filesystem::path dir = std::filesystem::absolute(folder, ec).lexically_normal();
   if (ec) return Outcome::fail(Kind::BadInput, folder + ": " + ec.message());

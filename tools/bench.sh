@@ -44,6 +44,17 @@ if command -v chromium >/dev/null && command -v chromedriver >/dev/null && [ -x 
     | tee "$build/serve-browser.json"
 fi
 
+# A cold tab of 1,000 camera-size photographs filled in Chromium a screen at a time: the first
+# screen, the whole tab and the server's busy cores (BENCH_FILL=0 leaves it out).
+if command -v chromium >/dev/null && command -v chromedriver >/dev/null && [ -x "$build/cli/album" ] \
+    && [ "${BENCH_FILL:-}" != 0 ]; then
+  echo
+  echo "== a cold tab of 1,000 photographs in Chromium (6000 x 4000 JPEGs made at bench time; median of 3)"
+  "$(dirname "$0")/make-photos.sh" "$build/bench-photos" 1000 0 >/dev/null
+  /usr/bin/python3 "$(dirname "$0")/serve-fill.py" "$build/cli/album" "$build/bench-photos/jpeg" 3 1000 \
+    | tee "$build/serve-fill.json"
+fi
+
 # Every core beside the peers: thumbnails of camera-size photographs against vipsthumbnail as
 # N processes, a print of 1,000 of them, an edit's answer while thumbnails are made; at 1, 2, 4
 # and all the cores (BENCH_CORES=0 leaves it out: it makes its photographs first and takes

@@ -5,11 +5,14 @@ shown, and until every thumbnail of the tab has been shown, a screen at a time (
 on by one screen as soon as the one shown is full). Cold: a new server with an empty thumbnail
 cache, and a new browser; the photographs themselves are in the system's page cache after the
 first run. The server's busy cores are its processor time over the wall time of the fill.
+Beside it, the ceiling: a cold server asked for the whole tab at once without a browser (five
+requests of 200 pictures at the same time), the most its workers make on this machine now
+(SERVE_FILL_CEILING=0 leaves it out).
 
-    serve-fill.py ALBUM_PROGRAM PHOTO_FOLDER [RUNS]   -> JSON on standard output
+    serve-fill.py ALBUM_PROGRAM PHOTO_FOLDER [RUNS [COUNT]]   -> JSON on standard output
 
-PHOTO_FOLDER holds the photographs (tools/make-photos.sh makes them); they are linked into a
-folder "Photos" and imported as one tab.
+PHOTO_FOLDER holds the photographs (tools/make-photos.sh makes them); the first COUNT of them
+by name (all by default) are linked into a folder "Photos" and imported as one tab.
 """
 import json
 import os
@@ -20,7 +23,9 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
+import urllib.request
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -31,23 +36,34 @@ const done = arguments[arguments.length - 1];
 const grid = document.getElementById('grid');
 const tab = [...document.querySelectorAll('#tabs .tab')].find(t => t.querySelector('.name').textContent === 'Photos');
 const start = performance.now();
-let first = -1, screens = 0, seen = new Set(), count = 0;
+let first = -1, screens = 0, seen = new Set();
 const shown = (c) => { const i = c.querySelector('img'); return c.querySelector('.badge') || (i && i.complete && i.naturalWidth > 0); };
 tab.click();
+// Every picture of the rows the screen shows now, when each is shown; else null.
+const screenFull = () => {
+  const count = Number((document.getElementById('tab-count').textContent.match(/[0-9,]+/) || ['0'])[0].replace(/,/g, ''));
+  const cols = Number(grid.getAttribute('aria-colcount')), row = grid.querySelector('.row');
+  if (!count || !cols || !row) return null;
+  const rowH = parseFloat(row.style.height);
+  const firstRow = Math.floor(grid.scrollTop / rowH);
+  const lastRow = Math.min(Math.ceil(count / cols) - 1, Math.floor((grid.scrollTop + grid.clientHeight - 1) / rowH));
+  const got = [];
+  for (let r = firstRow; r <= lastRow; r++) for (let i = r * cols; i < Math.min(count, (r + 1) * cols); i++) {
+    const cell = document.getElementById('cell-' + i);
+    if (!cell || !shown(cell)) return null;
+    got.push(i);
+  }
+  return {got, count};
+};
 const look = () => {
   const now = performance.now();
   if (now - start > 600000) return done([first, -1, seen.size, screens]);
-  const box = grid.getBoundingClientRect();
-  const cells = [...grid.querySelectorAll('.cell')].filter(c => {
-    const r = c.getBoundingClientRect();
-    return r.bottom > box.top && r.top < box.bottom;
-  });
-  count = Number((document.getElementById('tab-count').textContent.match(/[0-9,]+/) || ['0'])[0].replace(/,/g, ''));
-  if (!cells.length || !cells.every(shown)) return requestAnimationFrame(look);
-  for (const c of cells) seen.add(c.dataset.index);
+  const full = screenFull();
+  if (!full) return requestAnimationFrame(look);
+  for (const i of full.got) seen.add(i);
   screens++;
   if (first < 0) first = now - start;
-  if (seen.size >= count || grid.scrollTop + grid.clientHeight >= grid.scrollHeight - 1) return done([first, now - start, seen.size, screens]);
+  if (seen.size >= full.count || grid.scrollTop + grid.clientHeight >= grid.scrollHeight - 1) return done([first, now - start, seen.size, screens]);
   grid.scrollTop = grid.scrollTop + grid.clientHeight;
   requestAnimationFrame(look);
 };
@@ -97,23 +113,65 @@ def once(program, album, cache):
         server.wait(timeout=60)
 
 
+def ceiling(program, album, cache):
+    server = subprocess.Popen([program, "serve", album], stdout=subprocess.PIPE, text=True,
+                              env=dict(os.environ, XDG_CACHE_HOME=cache))
+    try:
+        url = re.search(r"http://\S+", server.stdout.readline()).group(0)
+        base, token = url.split("/?token=")
+        def call(path, body=None):
+            headers = {"X-Album-Token": token, "Origin": base, "Content-Type": "application/json"}
+            data = None if body is None else json.dumps(body).encode()
+            with urllib.request.urlopen(urllib.request.Request(base + path, data, headers), timeout=600) as r:
+                return r.read()
+        state = json.loads(call("/api/state"))
+        tab = next(t for t in state["tabs"] if t["name"] == "Photos")
+        pictures = []
+        for start in range(0, tab["count"], 500):
+            pictures += json.loads(call(f"/api/tab?tab={tab['id']}&from={start}&count=500"))["pictures"]
+        asks = [{"pic": p["i"], "key": p["key"], "prio": p["i"] % 200} for p in pictures]
+        sizes = []
+        def batch(part):
+            sizes.append(len(call("/api/pictures", {"tab": tab["id"], "pictures": part})))
+        cpu, wall = cpu_seconds(server.pid), time.monotonic()
+        threads = [threading.Thread(target=batch, args=(asks[i:i + 200],)) for i in range(0, len(asks), 200)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        seconds = time.monotonic() - wall
+        return {"all_ms": round(seconds * 1000), "pictures": len(asks),
+                "busy_cores": round((cpu_seconds(server.pid) - cpu) / seconds, 1)}
+    finally:
+        server.send_signal(signal.SIGINT)
+        server.wait(timeout=60)
+
+
 def main():
     program, photos = sys.argv[1], sys.argv[2]
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+    count = int(sys.argv[4]) if len(sys.argv) > 4 else None
     folder = tempfile.mkdtemp(prefix="albfill")
     try:
         tab = os.path.join(folder, "pictures", "Photos")
         os.makedirs(tab)
-        for name in sorted(os.listdir(photos)):
+        for name in sorted(os.listdir(photos))[:count]:
             os.link(os.path.join(photos, name), os.path.join(tab, name))
         album = os.path.join(folder, "fill.alb")
         subprocess.run([program, "new", album], check=True, capture_output=True)
         subprocess.run([program, "import", album, os.path.join(folder, "pictures")], check=True, capture_output=True)
-        results = [once(program, album, os.path.join(folder, f"cache{run}")) for run in range(runs)]
-        med = lambda k: statistics.median(r[k] for r in results)
+        results, ceilings = [], []
+        for run in range(runs):
+            results.append(once(program, album, os.path.join(folder, f"cache{run}")))
+            if os.environ.get("SERVE_FILL_CEILING", "1") != "0":
+                ceilings.append(ceiling(program, album, os.path.join(folder, f"ceiling{run}")))
+        med = lambda rows, k: statistics.median(r[k] for r in rows) if rows else None
         print(json.dumps({"pictures": results[0]["pictures"], "cores": os.cpu_count(),
-                          "first_ms_median": med("first_ms"), "all_ms_median": med("all_ms"),
-                          "busy_cores_median": med("busy_cores"), "runs": results}))
+                          "first_ms_median": med(results, "first_ms"), "all_ms_median": med(results, "all_ms"),
+                          "busy_cores_median": med(results, "busy_cores"),
+                          "ceiling_all_ms_median": med(ceilings, "all_ms"),
+                          "ceiling_busy_cores_median": med(ceilings, "busy_cores"),
+                          "runs": results, "ceilings": ceilings}))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

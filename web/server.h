@@ -31,7 +31,7 @@ struct ServeLimits {
   int backlog = 64;       // connections the system keeps waiting to be taken
   int pages = 32;         // pages listening for changes at once (503 beyond)
   int queued = 64;        // requests waiting for the album, or for pictures (503 beyond)
-  int batches = 16;       // answers of many thumbnails being sent at once (503 beyond)
+  int batches = 8;        // answers of many thumbnails being sent at once (503 beyond)
 };
 
 struct ServeOptions {

@@ -133,7 +133,7 @@ FileHandle openPicture(const char* name) {
   if (f != NO_FILE || error == 0) return f;
   if (error != ENOENT && error != ENOTDIR) return fail(-1, error);
   std::string resolved;
-  int resolving = detail::resolveAnsiName(name, resolved);
+  int resolving = detail::resolveAnsiName(name, resolved, true);
   if (resolving != 0) return fail(-1, resolving);
   if (resolved == host) return fail(-1, error);
   f = openShared(resolved, error);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "outside/platform/drives.h"
+#include "outside/platform/folder_listings.h"
 #include "outside/platform/names_text.h"
 
 namespace platform::detail {
@@ -93,13 +94,20 @@ bool findAnsi(const std::string& dir, const std::string& part, std::string& foun
   }
   std::string wanted = upperAnsi(part);
   bool any = false, exact = false;
-  forEachEntry(dir, [&](const std::string& entry) {
-    std::string ansi;
-    if (!ansiSpelling(entry, ansi) || upperAnsi(ansi) != wanted) return;
+  auto consider = [&](const std::string& ansi, const std::string& entry) {
     bool isExact = ansi == part;
     if (!any || (isExact && !exact) || (isExact == exact && entry < found)) found = entry;
     any = true;
     exact = exact || isExact;
+  };
+  if (const CaseBlindMatches* matches = keptMatches(dir, wanted)) {
+    for (const auto& [ansi, entry] : *matches) consider(ansi, entry);
+    return any;
+  }
+  forEachEntry(dir, [&](const std::string& entry) {
+    std::string ansi;
+    if (!ansiSpelling(entry, ansi) || upperAnsi(ansi) != wanted) return;
+    consider(ansi, entry);
   });
   return any;
 }
@@ -155,23 +163,37 @@ int literalAnsiName(const char* name, std::string& host) {
   return 0;
 }
 
-int resolveAnsiName(const char* name, std::string& host) {
+int resolveAnsiName(const char* name, std::string& host, bool literalTried) {
   SplitName split_;
   int error = split(name, split_);
   if (error != 0) return error;
   // A name spelled as the disk spells it (the common case) is settled by one look: when the
   // whole literal path exists, so does each of its beginnings, and each component is taken as
   // written, as the walk below would take it.
-  if (!split_.parts.empty()) {
+  if (!split_.parts.empty() && !literalTried) {
     host = literalPath(split_);
     if (exists(host)) return 0;
   }
   host = split_.root;
   bool lookingUp = true;
-  for (const std::string& part : split_.parts) {
+  std::size_t first = 0;
+  // The folder the name lies in, as a walk of this thread reached it before (FolderListings).
+  std::string folder;
+  const std::size_t folderParts = split_.parts.size() > 1 ? split_.parts.size() - 1 : 0;
+  if (folderParts > 0 && !split_.root.empty() && keepingListings()) {  // not by the current folder
+    folder = split_.root;
+    for (std::size_t i = 0; i < folderParts; ++i) folder += '\\' + split_.parts[i];
+    if (const std::string* reached = keptFolder(folder)) {
+      host = *reached;
+      first = folderParts;
+    }
+  }
+  for (std::size_t i = first; i < split_.parts.size(); ++i) {
+    const std::string& part = split_.parts[i];
     std::string entry;
     if (lookingUp && !findAnsi(host, part, entry)) lookingUp = false;
     host = joined(host, lookingUp ? entry : hostSpelling(part));
+    if (i + 1 == folderParts && lookingUp && !folder.empty()) keepFolder(folder, host);
   }
   return 0;
 }

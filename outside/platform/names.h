@@ -25,7 +25,9 @@ namespace platform::detail {
 // ANSI, references included; entries whose names are not valid UTF-8 are never matched); when several are
 // equal, the one that is equal exactly, else the first in byte order of the host names.
 // 0, or ENOENT (no name, an empty name, a drive without a mapping).
-int resolveAnsiName(const char* name, std::string& host);
+// literalTried: the caller found nothing at literalAnsiName's path a moment ago, so that the
+// first look (the name as written, whole) is left out.
+int resolveAnsiName(const char* name, std::string& host, bool literalTried = false);
 
 // The host path the name reaches when every component exists as written (the first rule
 // above), found without looking at the disk: a caller that opens it and finds it there has

@@ -2,12 +2,27 @@
 // case.
 
 #include <cerrno>
+#include <optional>
+#include <thread>
 
 #include "tests/platform/files_fixture.h"
 
 namespace {
 
-using NamesTest = FilesTest;
+// Every case runs twice: with each look-up listing the folders it needs, and inside a walk
+// that keeps the listings (FolderListings), which must reach the same files.
+class NamesTest : public FilesTest, public testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    if (GetParam()) listings_.emplace();
+  }
+  void TearDown() override {
+    listings_.reset();
+    FilesTest::TearDown();
+  }
+  std::optional<platform::FolderListings> listings_;
+};
 
 std::string readAllAs(const char* name, unsigned mode) {
   platform::FileHandle f = platform::fileOpen(name, mode);
@@ -25,7 +40,7 @@ std::string readAll(const char* name) {
   return album == picture ? album : "<an album's open read " + album + ", a picture's " + picture + ">";
 }
 
-TEST_F(NamesTest, EverySpellingReachesTheOneFile) {
+TEST_P(NamesTest, EverySpellingReachesTheOneFile) {
   put("albums/trip.alb", "trip");
   const std::string expected = host("albums/trip.alb");
   std::string absolute = root_;  // the host form "\tmp\...\ALBUMS\TRIP.ALB"
@@ -44,7 +59,7 @@ TEST_F(NamesTest, EverySpellingReachesTheOneFile) {
   }
 }
 
-TEST_F(NamesTest, TheMissingTailKeepsItsSpelling) {
+TEST_P(NamesTest, TheMissingTailKeepsItsSpelling) {
   mkdir("Albums");
   EXPECT_EQ(platform::hostPath("C:\\ALBUMS\\New\\Trip.alb"), host("Albums/New/Trip.alb"));
   platform::FileHandle f = platform::fileOpen("C:\\ALBUMS\\Trip.alb", 0x1021);
@@ -54,7 +69,7 @@ TEST_F(NamesTest, TheMissingTailKeepsItsSpelling) {
   EXPECT_FALSE(platform::fileExists("C:\\ALBUMS\\NEW\\TRIP.ALB"));
 }
 
-TEST_F(NamesTest, AmongEntriesThatDifferOnlyInCase) {
+TEST_P(NamesTest, AmongEntriesThatDifferOnlyInCase) {
   put("TRIP.ALB", "upper");
   put("Trip.alb", "mixed");
   EXPECT_EQ(readAll("C:\\Trip.alb"), "mixed");  // the one as written
@@ -64,7 +79,7 @@ TEST_F(NamesTest, AmongEntriesThatDifferOnlyInCase) {
 
 // A reference in a name stands for its character; a host name that really holds "&#" is
 // found by its literal spelling first.
-TEST_F(NamesTest, ReferencesReachTheFileTheyNameTheLiteralSpellingFirst) {
+TEST_P(NamesTest, ReferencesReachTheFileTheyNameTheLiteralSpellingFirst) {
   put("\xC5\x82\xC3\xB3" "d\xC5\xBA.jpg", "letters");  // łódź.jpg
   EXPECT_EQ(readAll("C:\\&#322;\xF3" "d&#378;.jpg"), "letters");
   EXPECT_EQ(readAll("C:\\&#321;\xD3" "D&#377;.JPG"), "letters");  // and without regard to case
@@ -81,7 +96,7 @@ TEST_F(NamesTest, ReferencesReachTheFileTheyNameTheLiteralSpellingFirst) {
   EXPECT_TRUE(onDisk("new/\xE6\x9D\xB1\xE4\xBA\xAC.alb"));  // 東京.alb
 }
 
-TEST_F(NamesTest, ADriveWithoutAMappingIsNoFile) {
+TEST_P(NamesTest, ADriveWithoutAMappingIsNoFile) {
   unsetenv("ALBUM_DRIVE_Q");
   for (const char* name : {"Q:\\ALBUMS\\TRIP.ALB", "q:trip.alb", ""}) {
     SCOPED_TRACE(name);
@@ -94,7 +109,7 @@ TEST_F(NamesTest, ADriveWithoutAMappingIsNoFile) {
   EXPECT_EQ(platform::lastFileError(), ENOENT);
 }
 
-TEST_F(NamesTest, ALowerCaseDriveLetterAndARelativeName) {
+TEST_P(NamesTest, ALowerCaseDriveLetterAndARelativeName) {
   put("sub/one.alb", "one");
   EXPECT_EQ(readAll("c:\\SUB\\ONE.ALB"), "one");
   char* previous = getcwd(nullptr, 0);
@@ -106,7 +121,7 @@ TEST_F(NamesTest, ALowerCaseDriveLetterAndARelativeName) {
   free(previous);
 }
 
-TEST_F(NamesTest, LongNamesAreRefusedOrReachedNeverCut) {
+TEST_P(NamesTest, LongNamesAreRefusedOrReachedNeverCut) {
   std::string longName(300, 'a');
   std::string name = "C:\\" + longName;
   EXPECT_EQ(platform::fileOpen(name.c_str(), 0x1021), platform::NO_FILE);
@@ -119,5 +134,30 @@ TEST_F(NamesTest, LongNamesAreRefusedOrReachedNeverCut) {
   EXPECT_EQ(platform::fileClose(f), 0);
   EXPECT_TRUE(onDisk(std::string(40, 'd') + "/" + std::string(40, 'f') + ".alb"));
 }
+
+// A walk lists a folder once and keeps it: a picture added to it afterwards is found by its
+// own spelling, but not in another letter case until the walk ends. The listing is the
+// walk's thread's alone.
+using WalkTest = FilesTest;
+
+TEST_F(WalkTest, KeepsItsListingsForItselfAndNoLonger) {
+  put("pics/a.jpg", "a");
+  {
+    platform::FolderListings walk;
+    EXPECT_EQ(readAll("C:\\PICS\\A.JPG"), "a");
+    put("pics/b.jpg", "b");
+    EXPECT_EQ(readAll("C:\\pics\\b.jpg"), "b");
+    EXPECT_EQ(platform::hostPath("C:\\PICS\\B.JPG"), host("pics/B.JPG"));  // as listed
+    std::string elsewhere;
+    std::thread([&] { elsewhere = platform::hostPath("C:\\PICS\\B.JPG"); }).join();
+    EXPECT_EQ(elsewhere, host("pics/b.jpg"));
+  }
+  EXPECT_EQ(readAll("C:\\PICS\\B.JPG"), "b");
+}
+
+INSTANTIATE_TEST_SUITE_P(ListingsKept, NamesTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("InAWalk") : std::string("Alone");
+                         });
 
 }  // namespace

@@ -123,9 +123,11 @@ function drawNow() {
   const range = visibleRange();
   const c = cacheFor(tab.id);
   const wanted = new Set();
-  for (let s = Math.floor(range.from / PAGE_SIZE) * PAGE_SIZE; s < range.to; s += PAGE_SIZE) {
+  // The screen below is fetched ahead too, for its thumbnails to be made while this one is seen.
+  const ahead = Math.min(tab.count, range.to + (range.to - range.from));
+  for (let s = Math.floor(range.from / PAGE_SIZE) * PAGE_SIZE; s < ahead; s += PAGE_SIZE) {
     let complete = true;
-    for (let i = s; i < Math.min(s + PAGE_SIZE, range.to); i++) if (i >= range.from && !c.items.has(i)) { complete = false; break; }
+    for (let i = s; i < Math.min(s + PAGE_SIZE, ahead); i++) if (i >= range.from && !c.items.has(i)) { complete = false; break; }
     if (!complete) wanted.add(s);
   }
   for (const s of wanted) loadPage(tab.id, s).then(() => drawGrid());
@@ -161,7 +163,12 @@ function drawNow() {
     while (row.children.length > Math.min(layout.cols, tab.count - r * layout.cols)) row.lastChild.remove();
   }
   for (const row of [...space.children]) if (!keep.has(row.dataset.row)) row.remove();
-  settleThumbnails();
+  const next = [];
+  for (let i = range.to; i < ahead; i++) {
+    const pic = c.items.get(i);
+    if (pic && !pic.missing) next.push({pic: i, key: pic.key, prio: i - range.top});
+  }
+  settleThumbnails(tab.id, next);
   const grid = $('grid');
   const focused = $('cell-' + focusIndex);
   if (focused) grid.setAttribute('aria-activedescendant', focused.id);

@@ -1,17 +1,19 @@
-// The grid's thumbnails, asked for in batches: the pictures on screen in one request, each
-// sent back as soon as the server has made it (records of a length-prefixed head and bytes,
-// read from the answer's stream as they come), shown through object URLs that are revoked
-// when their rows leave the screen. One request a picture would keep most of the server's
-// workers idle: a browser has only six requests to one server in flight.
+// The grid's thumbnails, asked for in batches: the pictures on screen and the screen below it
+// in one request, each sent back as soon as the server has made it (records of a
+// length-prefixed head and bytes, read from the answer's stream as they come), shown through
+// object URLs that are revoked when their rows leave the screen. One request a picture would
+// keep most of the server's workers idle: a browser has only six requests to one server in
+// flight. One request runs at a time: a new one takes over what the one before still owes, so
+// that the server ranks it all by the screen shown now and drops what is no longer wanted.
 
 import {stream} from './net.js';
 
 const MAX_BATCH = 200;     // pictures in one request (the server's bound)
-const MAX_BATCHES = 2;     // requests in flight; a third replaces the oldest
 const SOON_MS = 60;        // a request while another runs waits this long for more of the screen
 const BUSY_MS = 500;       // after a busy server, the next request waits this long
 
-// `tab:pic:key` -> {tab, pic, key, prio, img, fail, damaged, url, why, damage, batch}
+// `tab:pic:key` -> {tab, pic, key, prio, img, fail, damaged, url, why, damage, batch}; img null
+// for a picture of the screen ahead, not drawn yet.
 const wanted = new Map();
 const batches = new Set(); // {controller, owed: Set of names not yet answered, busy}
 let timer = 0;
@@ -34,11 +36,20 @@ export function showThumbnail(tab, pic, key, prio, img, fail, damaged = () => {}
   if (w.url && w.damage) damaged(w.damage);
 }
 
-// After the grid is drawn: what left the screen is forgotten (its object URL revoked, a
-// request that only waits for such pictures given up), and what is new on it asked for.
-export function settleThumbnails() {
+// After the grid is drawn, with the pictures of the screen ahead ({pic, key, prio}, of tab):
+// what left both is forgotten (its object URL revoked, a request that only waits for such
+// pictures given up), and what is new asked for.
+export function settleThumbnails(tab, ahead) {
+  const kept = new Set();
+  for (const a of ahead) {
+    const name = nameOf(tab, a.pic, a.key);
+    kept.add(name);
+    const w = wanted.get(name);
+    if (!w) wanted.set(name, {tab, pic: a.pic, key: a.key, prio: a.prio, img: null, fail: null, damaged: null, url: '', why: '', damage: '', batch: null});
+    else if (!shown(w)) w.prio = a.prio;
+  }
   for (const [name, w] of wanted) {
-    if (w.img.isConnected) continue;
+    if (shown(w) || kept.has(name)) continue;
     if (w.url) URL.revokeObjectURL(w.url);
     wanted.delete(name);
   }
@@ -46,8 +57,10 @@ export function settleThumbnails() {
     for (const name of b.owed) if (!wanted.has(name)) b.owed.delete(name);
     if (!b.owed.size) give(b);
   }
-  soon(batches.size ? SOON_MS : 0);
+  if ([...wanted.values()].some((w) => !w.batch && !w.url && !w.why)) soon(batches.size ? SOON_MS : 0);
 }
+
+const shown = (w) => w.img !== null && w.img.isConnected;
 
 function soon(ms) {
   if (timer) return;
@@ -64,15 +77,13 @@ function give(b) {
 }
 
 function ask() {
-  let todo = [...wanted.values()].filter((w) => !w.batch && !w.url && !w.why);
-  if (!todo.length) return;
-  if (batches.size >= MAX_BATCHES) {
-    // The oldest request makes room: what it still owes is asked for again with the rest.
-    give(batches.values().next().value);
-    todo = [...wanted.values()].filter((w) => !w.batch && !w.url && !w.why);
-  }
-  const tab = todo[0].tab;
-  todo = todo.filter((w) => w.tab === tab).sort((a, b) => a.prio - b.prio).slice(0, MAX_BATCH);
+  let todo = [...wanted.values()].filter((w) => !w.url && !w.why);
+  if (!todo.some((w) => !w.batch)) return;
+  for (const b of [...batches]) give(b);
+  // The pictures on screen first, nearest its top first; then the screen ahead.
+  const tab = (todo.find(shown) || todo[0]).tab;
+  todo = todo.filter((w) => w.tab === tab)
+    .sort((a, b) => (shown(b) - shown(a)) || (a.prio - b.prio)).slice(0, MAX_BATCH);
   run(tab, todo);
 }
 
@@ -105,13 +116,16 @@ function arrived(b, tab, head, bytes) {
   w.batch = null;
   if (head.status === 200) {
     w.url = URL.createObjectURL(new Blob([bytes], {type: head.type}));
-    w.img.src = w.url;
-    if (head.damage) { w.damage = head.damage; w.damaged(w.damage); }
+    if (head.damage) w.damage = head.damage;
+    if (w.img) {
+      w.img.src = w.url;
+      if (w.damage) w.damaged(w.damage);
+    }
   } else if (head.status === 503) {
     b.busy = true;  // no verdict: asked for again later
   } else {
     w.why = head.error || 'The picture cannot be shown.';
-    w.fail(w.why);
+    if (w.img) w.fail(w.why);
   }
 }
 

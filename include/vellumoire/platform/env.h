@@ -19,8 +19,9 @@
 //    handle may be used on any thread, by one at a time (its position is the handle's). The
 //    share locks hold between two threads as between two programs. A name's case-blind
 //    look-up reads each directory for itself and shares no listing, so that no look-up sees
-//    another's half-made list. refusedForAnotherOpen answers for the last refusal of any
-//    thread.
+//    another's half-made list; a thread that holds a FolderListings (files.h) keeps the
+//    listings it read for its own later look-ups, never for another thread's.
+//    refusedForAnotherOpen answers for the last refusal of any thread.
 //  - a save's directory hold (DirectoryHold) is its thread's: the holder's own calls in the
 //    directory go on, another thread's wait as another program's do.
 //  - today and readProfileFile.

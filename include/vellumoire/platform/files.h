@@ -113,6 +113,26 @@ class OUTSIDE_API DirectoryHold {
   int token_;
 };
 
+// A walk over the files of many folders (the program's import and check): while one is alive
+// on a thread, the look-ups without regard to case of that thread's file calls list each
+// folder once and keep the listing, and keep the folder that each folder's name reached, so
+// that n pictures of one folder named in another letter case cost one listing, not n. For a
+// walk in which the folders do not change: an entry added or removed after its folder was
+// listed is not seen by the case-blind look-ups that follow (a name spelled as the disk
+// spells it is always found as it is). It is its thread's own: other threads list for
+// themselves. One made while another is alive on the thread adds nothing. The album's own
+// saves, removals and renames (the DOS names) never use it. Make it on the stack.
+class OUTSIDE_API FolderListings {
+ public:
+  FolderListings();
+  ~FolderListings();
+  FolderListings(const FolderListings&) = delete;
+  FolderListings& operator=(const FolderListings&) = delete;
+
+ private:
+  bool own_;
+};
+
 // The runtime library's DOS delete and rename. They take OEM (code page 850) names, as the
 // library hands them (upper-cased, then converted), and reach the same host file as the ANSI
 // name, also where the OEM conversion could not keep a character. dosRename gives 0 on success.
