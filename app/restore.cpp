@@ -1,5 +1,8 @@
 #include "app/restore.h"
 
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "app/edit.h"
@@ -32,6 +35,40 @@ Outcome putBackPicture(TAlbum& album, NOTEBOOK& view, TTab& tab, const std::stri
     if (!duplicate) return Outcome::fail(Kind::OutOfMemory, "out of memory; the picture was not put back");
     return Outcome::fail(Kind::Conflict,
                          displayPath(ansiPath) + " is in tab '" + tabNameOf(tab) + "' already");
+  });
+}
+
+Outcome placePicturesAt(TAlbum& album, TTab& tab, const std::vector<TItem*>& pictures,
+                        const std::vector<int>& places) {
+  return guarded([&] {
+    if (pictures.size() != places.size()) return Outcome::fail(Kind::BadInput, "a place for each picture");
+    CAN* can = tab.getCan();
+    if (can == nullptr) return Outcome::fail(Kind::NotFound, "the tab holds no pictures");
+    std::vector<std::pair<int, TItem*>> placed;
+    placed.reserve(pictures.size());
+    std::unordered_set<const WNDTHING*> moving, held(can->elements().begin(), can->elements().end());
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+      if (pictures[i] == nullptr || held.count(pictures[i]) == 0)
+        return Outcome::fail(Kind::NotFound, "a picture given is not in tab '" + tabNameOf(tab) + "'");
+      if (!moving.insert(pictures[i]).second) return Outcome::fail(Kind::BadInput, "a picture is given twice");
+      placed.emplace_back(places[i], pictures[i]);
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<WNDTHING*> order;
+    order.reserve(can->elements().size());
+    std::size_t next = 0;  // the next of `placed` to go in
+    for (WNDTHING* e : can->elements()) {
+      if (moving.count(e) != 0) continue;
+      while (next < placed.size() && placed[next].first <= static_cast<int>(order.size()))
+        order.push_back(placed[next++].second);
+      order.push_back(e);
+    }
+    while (next < placed.size()) order.push_back(placed[next++].second);
+    if (order == can->elements()) return Outcome::ok();
+    can->reorder(order);
+    album.modified(1);
+    return Outcome::ok();
   });
 }
 

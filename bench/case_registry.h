@@ -49,5 +49,6 @@ void addDurableCases(const Config& config);
 void addPrintCases(const Config& config);
 void addThumbnailCases(const Config& config);
 void addServeCases(const Config& config);
+void addUndoCases(const Config& config);
 
 }  // namespace bench

@@ -206,6 +206,7 @@ int main(int argc, char** argv) {
   addPrintCases(config);
   addThumbnailCases(config);
   addServeCases(config);
+  addUndoCases(config);
   if (!child.empty()) return childMain(child);
 
   if (!prepareData(config)) return 1;

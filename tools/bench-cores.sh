@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The work of every core, beside the peers: thumbnails of camera-size photographs made by the
 # server (JPEG 24 MP, HEIC 12 MP) against vipsthumbnail run as N processes (xargs -P N), an
-# album of 1,000 such JPEGs printed, and a caption edit's answer while the server makes
-# thumbnails; each on 1, 2, 4 and all the cores (taskset), every run cold (an empty thumbnail
+# album of 1,000 such JPEGs printed (by the program, and by the page while a caption is edited
+# every 20 ms), and a caption edit's answer while the server makes thumbnails; each on 1, 2, 4
+# and all the cores (taskset), every run cold (an empty thumbnail
 # cache of its own; the picture files themselves are in the page cache after the first run).
 #   tools/bench-cores.sh BUILD_DIR [DATA_DIR]
 # Prints a table and writes BUILD_DIR/bench-cores.json. BENCH_CORES="1 2 4 15" chooses the
@@ -85,5 +86,14 @@ for n in $cores; do
   p99=$(echo "$edits" | /usr/bin/python3 -c 'import json,sys; d=json.load(sys.stdin); print("%.1f %.1f %.1f" % (d["editMedianMs"], d["editP99Ms"], d["editWorstMs"]))')
   printf '%-8s %5s %14s %14s %8s\n' edit "$n" "$p99" "-" "ms"
   row "{\"what\":\"edit-while-$prints-thumbnails\",\"cores\":$n,\"ours\":\"$p99\",\"unit\":\"ms median p99 worst\"}"
+  fresh
+  cp "$printAlbum" "$data/albums/print-edited.alb"  # the edits change it
+  paged=$(XDG_CACHE_HOME="$data/cache" taskset -c "$cpus" "$scaling" print "$data/albums/print-edited.alb" "$n")
+  pageSeconds=$(echo "$paged" | /usr/bin/python3 -c 'import json,sys; print("%.2f" % json.load(sys.stdin)["seconds"])')
+  pageEdits=$(echo "$paged" | /usr/bin/python3 -c 'import json,sys; d=json.load(sys.stdin); print("%.1f %.1f %.1f" % (d["editMedianMs"], d["editP99Ms"], d["editWorstMs"]))')
+  printf '%-8s %5s %14s %14s %8s\n' page "$n" "$pageSeconds" "-" "s"
+  printf '%-8s %5s %14s %14s %8s\n' edit "$n" "$pageEdits" "-" "ms"
+  row "{\"what\":\"page-print-$prints\",\"cores\":$n,\"ours\":$pageSeconds,\"unit\":\"s\"}"
+  row "{\"what\":\"edit-while-page-prints-$prints\",\"cores\":$n,\"ours\":\"$pageEdits\",\"unit\":\"ms median p99 worst\"}"
 done
 echo "[$json]" > "$build/bench-cores.json"

@@ -5,6 +5,9 @@ shown, and until every thumbnail of the tab has been shown, a screen at a time (
 on by one screen as soon as the one shown is full). Cold: a new server with an empty thumbnail
 cache, and a new browser; the photographs themselves are in the system's page cache after the
 first run. The server's busy cores are its processor time over the wall time of the fill.
+Beside it, the ceiling: a cold server asked for the whole tab at once without a browser (five
+requests of 200 pictures at the same time), the most its workers make on this machine now
+(SERVE_FILL_CEILING=0 leaves it out).
 
     serve-fill.py ALBUM_PROGRAM PHOTO_FOLDER [RUNS [COUNT]]   -> JSON on standard output
 
@@ -20,7 +23,9 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
+import urllib.request
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -108,6 +113,40 @@ def once(program, album, cache):
         server.wait(timeout=60)
 
 
+def ceiling(program, album, cache):
+    server = subprocess.Popen([program, "serve", album], stdout=subprocess.PIPE, text=True,
+                              env=dict(os.environ, XDG_CACHE_HOME=cache))
+    try:
+        url = re.search(r"http://\S+", server.stdout.readline()).group(0)
+        base, token = url.split("/?token=")
+        def call(path, body=None):
+            headers = {"X-Album-Token": token, "Origin": base, "Content-Type": "application/json"}
+            data = None if body is None else json.dumps(body).encode()
+            with urllib.request.urlopen(urllib.request.Request(base + path, data, headers), timeout=600) as r:
+                return r.read()
+        state = json.loads(call("/api/state"))
+        tab = next(t for t in state["tabs"] if t["name"] == "Photos")
+        pictures = []
+        for start in range(0, tab["count"], 500):
+            pictures += json.loads(call(f"/api/tab?tab={tab['id']}&from={start}&count=500"))["pictures"]
+        asks = [{"pic": p["i"], "key": p["key"], "prio": p["i"] % 200} for p in pictures]
+        sizes = []
+        def batch(part):
+            sizes.append(len(call("/api/pictures", {"tab": tab["id"], "pictures": part})))
+        cpu, wall = cpu_seconds(server.pid), time.monotonic()
+        threads = [threading.Thread(target=batch, args=(asks[i:i + 200],)) for i in range(0, len(asks), 200)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        seconds = time.monotonic() - wall
+        return {"all_ms": round(seconds * 1000), "pictures": len(asks),
+                "busy_cores": round((cpu_seconds(server.pid) - cpu) / seconds, 1)}
+    finally:
+        server.send_signal(signal.SIGINT)
+        server.wait(timeout=60)
+
+
 def main():
     program, photos = sys.argv[1], sys.argv[2]
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
@@ -121,11 +160,18 @@ def main():
         album = os.path.join(folder, "fill.alb")
         subprocess.run([program, "new", album], check=True, capture_output=True)
         subprocess.run([program, "import", album, os.path.join(folder, "pictures")], check=True, capture_output=True)
-        results = [once(program, album, os.path.join(folder, f"cache{run}")) for run in range(runs)]
-        med = lambda k: statistics.median(r[k] for r in results)
+        results, ceilings = [], []
+        for run in range(runs):
+            results.append(once(program, album, os.path.join(folder, f"cache{run}")))
+            if os.environ.get("SERVE_FILL_CEILING", "1") != "0":
+                ceilings.append(ceiling(program, album, os.path.join(folder, f"ceiling{run}")))
+        med = lambda rows, k: statistics.median(r[k] for r in rows) if rows else None
         print(json.dumps({"pictures": results[0]["pictures"], "cores": os.cpu_count(),
-                          "first_ms_median": med("first_ms"), "all_ms_median": med("all_ms"),
-                          "busy_cores_median": med("busy_cores"), "runs": results}))
+                          "first_ms_median": med(results, "first_ms"), "all_ms_median": med(results, "all_ms"),
+                          "busy_cores_median": med(results, "busy_cores"),
+                          "ceiling_all_ms_median": med(ceilings, "all_ms"),
+                          "ceiling_busy_cores_median": med(ceilings, "busy_cores"),
+                          "runs": results, "ceilings": ceilings}))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

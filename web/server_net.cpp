@@ -20,6 +20,7 @@
 #include <deque>
 #include <list>
 #include <memory>
+#include <utility>
 
 #include "web/picture_batch.h"
 #include "web/server_impl.h"
@@ -349,8 +350,39 @@ class Connection : public std::enable_shared_from_this<Connection> {
           // cancelled.
           Net* net = &self->net_;
           self->batch_->start([self, net] { asio::post(net->ioc, [self] { self->sendRecords(); }); });
+          self->watchPeer();
           self->sendRecords();
         });
+  }
+
+  // While a batch is sent the connection is read too, so that a client gone away (a page that
+  // scrolled on gives up its request) is seen at once and what its batch waits for withdrawn.
+  // Bytes it sends meanwhile (its next request) are kept for after the batch, unread.
+  void watchPeer() {
+    std::size_t room = buffer_.max_size() - buffer_.size();
+    if (watching_ || closing_ || room == 0) return;
+    watching_ = true;
+    stream_.expires_never();  // the reading has no time limit; each write sets its own
+    auto self = shared_from_this();
+    stream_.async_read_some(buffer_.prepare(std::min(room, kReadStep)),
+                            [self](beast::error_code ec, std::size_t n) {
+                              self->watching_ = false;
+                              if (!ec) self->buffer_.commit(n);
+                              Then then = std::exchange(self->afterWatch_, Then::Nothing);
+                              if (self->closing_) return;
+                              if (ec && ec != asio::error::operation_aborted) return self->close();
+                              self->goOn(then);
+                            });
+  }
+
+  // What follows a batch's answer: the next request, or the end of the connection.
+  enum class Then { Nothing, Await, Linger };
+  void goOn(Then then) {
+    if (then == Then::Linger) return linger();
+    if (then == Then::Await) {
+      keepAlive_ = true;
+      awaitRequest();
+    }
   }
 
   void sendRecords() {
@@ -374,9 +406,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
       self->writingRecords_ = false;
       self->endBatch();
       if (ec) return self->close();
-      if (self->batchLast_) return self->linger();
-      self->keepAlive_ = true;
-      self->awaitRequest();
+      Then then = self->batchLast_ ? Then::Linger : Then::Await;
+      if (!self->watching_) return self->goOn(then);
+      // One read at a time: the watch is stopped first, and its end goes on.
+      self->afterWatch_ = then;
+      beast::error_code ignored;
+      self->stream_.socket().cancel(ignored);
     });
   }
 
@@ -417,7 +452,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Clock::time_point since_, headerDeadline_, bodyDeadline_;
   bool busy_ = false, closing_ = false, lingering_ = false, keepAlive_ = true;
   std::shared_ptr<PictureBatch> batch_;  // the thumbnails being sent
-  bool batchLast_ = false, writingRecords_ = false;
+  bool batchLast_ = false, writingRecords_ = false, watching_ = false;
+  Then afterWatch_ = Then::Nothing;
   std::size_t drained_ = 0;
   char scratch_[4096];
 };

@@ -207,7 +207,8 @@ class AlbumSession {
     std::vector<TabShot> tabs;    // TabMade, TabRemoved: the tab
     std::vector<Step> parts;      // Several: the steps of one change, in the order made
   };
-  Shot shotOf(TTab& tab, TItem& picture) const;
+  // The picture as it is, at its place in the tab (given, or looked up when -1).
+  Shot shotOf(TTab& tab, TItem& picture, int index = -1) const;
   std::vector<Shot> shotsOf(TTab& tab) const;
   TabShot tabShotOf(TTab& tab);
   TItem* findShot(TTab* tab, const Shot& shot) const;

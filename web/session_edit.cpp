@@ -167,7 +167,8 @@ Reply AlbumSession::addPictures(int id, const std::vector<std::string>& hostPath
       ++added;
       CAN* pictures = tab->getCan();
       if (pictures != nullptr && pictures->count() > 0)
-        step.pictures.push_back(shotOf(*tab, *static_cast<TItem*>(pictures->at(pictures->count() - 1))));
+        step.pictures.push_back(shotOf(*tab, *static_cast<TItem*>(pictures->at(pictures->count() - 1)),
+                                       pictures->count() - 1));
       if (hostPaths.size() > 1) held.insert(path);
     } else if (outcome.kind != app::Kind::Conflict) {
       skipped.push_back(host + ": " + outcome.words);

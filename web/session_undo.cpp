@@ -25,7 +25,7 @@ constexpr std::size_t kSteps = 100;  // kept while the server runs
 
 }  // namespace
 
-AlbumSession::Shot AlbumSession::shotOf(TTab& tab, TItem& picture) const {
+AlbumSession::Shot AlbumSession::shotOf(TTab& tab, TItem& picture, int index) const {
   Shot shot;
   char text[PATH_TEXT_SIZE];
   picture.getPath(text, sizeof text);
@@ -34,15 +34,16 @@ AlbumSession::Shot AlbumSession::shotOf(TTab& tab, TItem& picture) const {
   picture.getCaption(caption.data(), static_cast<int>(caption.size()));
   shot.caption = caption.data();
   shot.key = picture.key();
-  shot.index = tab.getCan() != nullptr ? tab.getCan()->indexOf(&picture) : -1;
+  shot.index = index >= 0 ? index : tab.getCan() != nullptr ? tab.getCan()->indexOf(&picture) : -1;
   return shot;
 }
 
 std::vector<AlbumSession::Shot> AlbumSession::shotsOf(TTab& tab) const {
   std::vector<Shot> shots;
   CAN* can = tab.getCan();
-  for (int i = 0; can != nullptr && i < can->count(); ++i)
-    shots.push_back(shotOf(tab, *static_cast<TItem*>(can->at(i))));
+  for (int i = 0; can != nullptr && i < can->count(); ++i) {
+    shots.push_back(shotOf(tab, *static_cast<TItem*>(can->at(i)), i));
+  }
   return shots;
 }
 
@@ -102,14 +103,16 @@ bool AlbumSession::takePicturesOut(TTab& tab, const std::vector<Shot>& shots, st
   std::set<const TItem*> taken;
   CAN* can = tab.getCan();
   char text[PATH_TEXT_SIZE];
+  auto at = [&](int i, const Shot& shot) -> TItem* {
+    auto* p = can != nullptr ? static_cast<TItem*>(can->at(i)) : nullptr;
+    if (p == nullptr || p->key() != shot.key || taken.count(p) != 0) return nullptr;
+    p->getPath(text, sizeof text);
+    return platform::lstrcmp(text, shot.path.c_str()) == 0 ? p : nullptr;
+  };
   for (const Shot& shot : shots) {
-    TItem* found = nullptr;
-    for (int i = 0; found == nullptr && can != nullptr && i < can->count(); ++i) {
-      auto* p = static_cast<TItem*>(can->at(i));
-      if (p->key() != shot.key || taken.count(p) != 0) continue;
-      p->getPath(text, sizeof text);
-      if (platform::lstrcmp(text, shot.path.c_str()) == 0) found = p;
-    }
+    // At its place first, where it is unless the tab changed since.
+    TItem* found = at(shot.index, shot);
+    for (int i = 0; found == nullptr && can != nullptr && i < can->count(); ++i) found = at(i, shot);
     if (found == nullptr) {
       why = app::displayPath(shot.path) + " is no longer there";
       return false;
@@ -122,25 +125,34 @@ bool AlbumSession::takePicturesOut(TTab& tab, const std::vector<Shot>& shots, st
 }
 
 bool AlbumSession::putPicturesBack(TTab& tab, const std::vector<Shot>& shots, std::string& why) {
-  std::vector<Shot> sorted = shots;
-  std::sort(sorted.begin(), sorted.end(), [](const Shot& a, const Shot& b) { return a.index < b.index; });
-  for (std::size_t i = 0; i < sorted.size(); ++i) {
-    const Shot& shot = sorted[i];
-    app::Outcome put = app::putBackPicture(*album_, view_, tab, shot.path, shot.caption, shot.key);
-    if (!put.done()) {
-      why = put.words;
+  std::vector<TItem*> put;
+  std::vector<int> places;
+  put.reserve(shots.size());
+  places.reserve(shots.size());
+  for (const Shot& shot : shots) {
+    app::Outcome added = app::putBackPicture(*album_, view_, tab, shot.path, shot.caption, shot.key);
+    CAN* can = tab.getCan();
+    if (!added.done() || can == nullptr || can->count() == 0) {
+      why = added.done() ? "the picture was not put back" : added.words;
       // Those put back already go again: a step is made whole or not at all.
-      std::string ignored;
-      takePicturesOut(tab, std::vector<Shot>(sorted.begin(), sorted.begin() + static_cast<long>(i)), ignored);
+      for (TItem* p : put) app::removePicture(*album_, view_, tab, *p);  // destroyed
       return false;
     }
+    auto* last = static_cast<TItem*>(can->at(can->count() - 1));  // where the view adds it
+    if (last->key() != shot.key) {
+      why = "the picture was not put back";
+      for (TItem* p : put) app::removePicture(*album_, view_, tab, *p);
+      return false;
+    }
+    put.push_back(last);
+    places.push_back(shot.index);
   }
-  // Each at its place, in order of the places, so that every place is counted among the
-  // pictures before it as they were.
-  for (const Shot& shot : sorted) {
-    TItem* p = findShot(&tab, shot);
-    int n = tab.getCan() != nullptr ? tab.getCan()->count() : 0;
-    if (p != nullptr) app::placePicture(*album_, tab, *p, std::min(shot.index, n - 1));
+  // Each at its place: the lowest first, so that every place counts the pictures before it
+  // as they were.
+  if (!put.empty() && !app::placePicturesAt(*album_, tab, put, places).done()) {
+    why = "the pictures could not be put at their places";
+    for (TItem* p : put) app::removePicture(*album_, view_, tab, *p);
+    return false;
   }
   view_.note("reorder", true, true, false);
   return true;
@@ -200,12 +212,14 @@ AlbumSession::Step AlbumSession::stepOfGrowth(const std::unordered_map<int, int>
       step.parts.push_back(std::move(made));
       continue;
     }
-    std::vector<Shot> now = shotsOf(*const_cast<TTab*>(tab));
-    if (static_cast<int>(now.size()) <= was->second) continue;
+    auto* grown = const_cast<TTab*>(tab);
+    CAN* can = grown->getCan();
+    if (can == nullptr || can->count() <= was->second) continue;
     Step added;
     added.kind = Step::Kind::Added;
     added.tab = id;
-    added.pictures.assign(now.begin() + was->second, now.end());
+    for (int i = was->second; i < can->count(); ++i)
+      added.pictures.push_back(shotOf(*grown, *static_cast<TItem*>(can->at(i)), i));
     step.parts.push_back(std::move(added));
   }
   return step;
@@ -343,9 +357,13 @@ Reply AlbumSession::replay(bool back) {
   Step step = std::move(from.back());
   from.pop_back();
   std::string why;
+  // A picture the album refuses is told in the refusal; its message box goes nowhere else.
+  Json messages = Json::array();
+  messages_.catchInto(&messages);
   replaying_ = true;
   bool ok = applyStep(step, back, why);
   replaying_ = false;
+  messages_.catchInto(nullptr);
   if (!ok) {
     // The step cannot be replayed: it is dropped, and what it did stays as it is.
     Reply refused = Reply::error(409, "That change cannot be " + std::string(back ? "undone" : "made again") +

@@ -8,6 +8,9 @@
 //   core_scaling edits ALBUM WORKERS    the same, while one client changes a caption every
 //                                       20 ms and times each answer; prints the answers'
 //                                       median, 99th percentile and worst as JSON too
+//   core_scaling print ALBUM WORKERS    the page's print of the whole album to PDF, while one
+//                                       client changes a caption every 20 ms as above; prints
+//                                       the print's seconds and the answers as JSON
 //
 // The thumbnail cache is the one $XDG_CACHE_HOME names: the script gives each run an empty one.
 
@@ -83,15 +86,15 @@ int run(const std::string& mode, const std::string& album, int workers) {
     if (from + 500 >= p.value("count", 0)) break;
   }
 
-  std::atomic<bool> thumbnailsDone{false};
+  std::atomic<bool> workDone{false};
   std::vector<double> answers;
   std::thread editing;
-  if (mode == "edits") {
+  if (mode == "edits" || mode == "print") {
     editing = std::thread([&] {
       test_http::Client client("127.0.0.1", port);
       test_http::Headers headers = {{"X-Album-Token", token},
                                   {"Origin", "http://127.0.0.1:" + std::to_string(port)}};
-      for (int n = 0; !thumbnailsDone; ++n) {
+      for (int n = 0; !workDone; ++n) {
         Json body = {{"tab", pictures[0].tab}, {"pic", pictures[0].pic},
                      {"key", pictures[0].key}, {"text", "caption " + std::to_string(n)}};
         auto t = Clock::now();
@@ -104,8 +107,21 @@ int run(const std::string& mode, const std::string& album, int workers) {
   }
   std::atomic<std::size_t> next{0};
   std::atomic<int> made{0}, failed{0};
-  int clients = 2 * std::max(workers, 1);
+  int clients = mode == "print" ? 0 : 2 * std::max(workers, 1);
   auto t0 = Clock::now();
+  if (mode == "print") {
+    test_http::Headers headers = {{"X-Album-Token", token},
+                                  {"Origin", "http://127.0.0.1:" + std::to_string(port)}};
+    auto started = first.Post("/api/print", headers, "{}", "application/json");
+    int job = started && started->status == 200 ? Json::parse(started->body)["job"].value("id", 0) : 0;
+    std::string state = job != 0 ? "running" : "failed";
+    while (state == "running") {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      auto r = first.Get("/api/job?id=" + std::to_string(job) + "&token=" + token);
+      if (r && r->status == 200) state = Json::parse(r->body).value("state", "failed");
+    }
+    (state == "done" ? made : failed) += static_cast<int>(pictures.size());
+  }
   std::vector<std::thread> asking;
   for (int c = 0; c < clients; ++c)
     asking.emplace_back([&] {
@@ -121,7 +137,7 @@ int run(const std::string& mode, const std::string& album, int workers) {
     });
   for (auto& t : asking) t.join();
   double seconds = secondsSince(t0);
-  thumbnailsDone = true;
+  workDone = true;
   if (editing.joinable()) editing.join();
   server.stop();
   serving.join();
@@ -145,8 +161,9 @@ int run(const std::string& mode, const std::string& album, int workers) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || (std::strcmp(argv[1], "thumbs") != 0 && std::strcmp(argv[1], "edits") != 0)) {
-    std::fprintf(stderr, "usage: core_scaling thumbs|edits ALBUM WORKERS\n");
+  if (argc != 4 || (std::strcmp(argv[1], "thumbs") != 0 && std::strcmp(argv[1], "edits") != 0 &&
+                    std::strcmp(argv[1], "print") != 0)) {
+    std::fprintf(stderr, "usage: core_scaling thumbs|edits|print ALBUM WORKERS\n");
     return 64;
   }
   return run(argv[1], argv[2], std::atoi(argv[3]));

@@ -17,10 +17,15 @@
 //     "resume" < "résumé" and "ae" < "æ".
 //  3. Case, character by character: lower case before upper case. "banana" < "Banana".
 //  4. The bytes themselves, so that only identical texts compare equal.
+// A character that Windows-1252 lacks, held as a numeric character reference ("&#26481;" is
+// 東), is one character that comes after every letter, by its code point: "2023-09" <
+// "Zakopane" < "東京", never the reference's "&" first among the symbols.
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
+#include "vellumoire/platform/codepage.h"
 #include "vellumoire/platform/strings.h"
 #include "outside/platform/word_order_key.h"
 
@@ -109,7 +114,33 @@ constexpr Collation makeCollation() {
 
 constexpr Collation kCollation = makeCollation();
 
-const Weight& weightOf(const unsigned char* s, std::size_t i) { return kCollation.w[s[i]]; }
+// A character beyond Windows-1252, held as a numeric character reference ("&#26481;" is 東),
+// weighs as one character after every character of Windows-1252, by its code point, its case
+// set aside at the first step (Ł and ł weigh alike) and lower case first at the third.
+constexpr std::uint32_t BEYOND_BASE = 0x1000;
+
+struct Char {
+  std::uint32_t base[2];
+  std::uint8_t accent;
+  std::uint8_t upper;
+  std::size_t length;  // the bytes it takes
+};
+
+Char charAt(const unsigned char* s, std::size_t i) {
+  if (s[i] == '&') {
+    std::size_t n = 0;  // a reference takes at most 11 bytes ("&#1114111;")
+    while (n < 11 && s[i + n] != 0) ++n;
+    std::size_t length = 0;
+    long u = platform::referenceAt(std::string_view(reinterpret_cast<const char*>(s + i), n), 0, &length);
+    if (u >= 0) {
+      char32_t lower = platform::unicodeLower(static_cast<char32_t>(u));
+      return Char{{BEYOND_BASE + static_cast<std::uint32_t>(lower), 0}, NONE,
+                  static_cast<std::uint8_t>(lower != static_cast<char32_t>(u)), length};
+    }
+  }
+  const Weight& w = kCollation.w[s[i]];
+  return Char{{w.base[0], w.base[1]}, w.accent, w.upper, 1};
+}
 
 // Step 1: the base weights, ligatures expanded.
 int compareBase(const unsigned char* a, const unsigned char* b) {
@@ -117,20 +148,21 @@ int compareBase(const unsigned char* a, const unsigned char* b) {
   int hi = 0, hj = 0;  // which of a character's two base weights is next
   for (;;) {
     if (a[i] == 0 || b[j] == 0) return (a[i] != 0) - (b[j] != 0);
-    std::uint16_t wa = weightOf(a, i).base[hi];
-    std::uint16_t wb = weightOf(b, j).base[hj];
+    Char ca = charAt(a, i), cb = charAt(b, j);
+    std::uint32_t wa = ca.base[hi];
+    std::uint32_t wb = cb.base[hj];
     if (wa != wb) return wa < wb ? -1 : 1;
-    if (hi == 0 && weightOf(a, i).base[1] != 0) {
+    if (hi == 0 && ca.base[1] != 0) {
       hi = 1;
     } else {
       hi = 0;
-      ++i;
+      i += ca.length;
     }
-    if (hj == 0 && weightOf(b, j).base[1] != 0) {
+    if (hj == 0 && cb.base[1] != 0) {
       hj = 1;
     } else {
       hj = 0;
-      ++j;
+      j += cb.length;
     }
   }
 }
@@ -138,12 +170,15 @@ int compareBase(const unsigned char* a, const unsigned char* b) {
 // Steps 2 and 3: one small key per character.
 template <class Key>
 int compareKeys(const unsigned char* a, const unsigned char* b, Key key) {
-  std::size_t i = 0;
-  for (;; ++i) {
-    if (a[i] == 0 || b[i] == 0) return (a[i] != 0) - (b[i] != 0);
-    int ka = key(weightOf(a, i));
-    int kb = key(weightOf(b, i));
+  std::size_t i = 0, j = 0;
+  for (;;) {
+    if (a[i] == 0 || b[j] == 0) return (a[i] != 0) - (b[j] != 0);
+    Char ca = charAt(a, i), cb = charAt(b, j);
+    int ka = key(ca);
+    int kb = key(cb);
     if (ka != kb) return ka < kb ? -1 : 1;
+    i += ca.length;
+    j += cb.length;
   }
 }
 
@@ -175,8 +210,8 @@ int platform::lstrcmp(const char* a, const char* b) {
   const unsigned char* x = bytes(a);
   const unsigned char* y = bytes(b);
   if (int r = compareBase(x, y)) return r;
-  if (int r = compareKeys(x, y, [](const Weight& w) { return w.accent; })) return r;
-  if (int r = compareKeys(x, y, [](const Weight& w) { return w.upper; })) return r;
+  if (int r = compareKeys(x, y, [](const Char& c) { return c.accent; })) return r;
+  if (int r = compareKeys(x, y, [](const Char& c) { return c.upper; })) return r;
   int r = std::strcmp(reinterpret_cast<const char*>(x), reinterpret_cast<const char*>(y));
   return (r > 0) - (r < 0);
 }
@@ -210,6 +245,7 @@ constexpr bool ranksFitOneByte() {
 static_assert(ranksFitOneByte(), "every base weight takes one byte of a sort key");
 
 constexpr BaseRanks kBaseRanks = makeBaseRanks();
+constexpr unsigned char BEYOND_RANK = 0xFF;  // a character beyond Windows-1252: after every rank
 
 }  // namespace
 
@@ -217,10 +253,21 @@ constexpr BaseRanks kBaseRanks = makeBaseRanks();
 std::size_t wordOrderHead(const char* text, unsigned char* out) {
   const unsigned char* s = bytes(text);
   std::size_t n = 0;
-  for (std::size_t i = 0; s[i] != 0; ++i) {
-    const Weight& w = kCollation.w[s[i]];
-    out[n++] = kBaseRanks.rank[w.base[0]];
-    if (w.base[1] != 0) out[n++] = kBaseRanks.rank[w.base[1]];
+  for (std::size_t i = 0; s[i] != 0;) {
+    Char c = charAt(s, i);
+    i += c.length;
+    if (c.base[0] >= BEYOND_BASE) {
+      // Above every rank, then the code point in three bytes of seven bits, none of them 0;
+      // a reference takes at least six bytes of the text, so the head stays within its size.
+      std::uint32_t u = c.base[0] - BEYOND_BASE;
+      out[n++] = BEYOND_RANK;
+      out[n++] = static_cast<unsigned char>(((u >> 14) & 0x7F) + 1);
+      out[n++] = static_cast<unsigned char>(((u >> 7) & 0x7F) + 1);
+      out[n++] = static_cast<unsigned char>((u & 0x7F) + 1);
+      continue;
+    }
+    out[n++] = kBaseRanks.rank[c.base[0]];
+    if (c.base[1] != 0) out[n++] = kBaseRanks.rank[c.base[1]];
   }
   out[n++] = 0;
   return n;

@@ -1,7 +1,8 @@
 #pragma once
 // The head of lstrcmp's word order as a sort key: one byte per base weight (the first of the
 // order's four steps: letters and digits without regard to accent and case, symbols by their
-// bytes), closed by a zero. Two texts whose heads differ are ordered by the plain byte order
+// bytes; a character beyond Windows-1252, held as a reference, four bytes after every other),
+// closed by a zero. Two texts whose heads differ are ordered by the plain byte order
 // of their heads (memcmp; neither head is the start of another) exactly as lstrcmp orders
 // them; texts with equal heads are left to lstrcmp. A sort makes one head per text instead of
 // weighing both texts again at every comparison.

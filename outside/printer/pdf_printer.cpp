@@ -419,8 +419,15 @@ void PdfPrinter::drawImage(int x, int y, int width, int height, const Image& ima
       image.stride < image.width * 4 ||
       image.pixels.size() * 4 < static_cast<std::size_t>(image.stride) * static_cast<std::size_t>(image.height))
     return;
+  // The page gets an opaque picture as JPEG data instead of its pixels: much smaller. Data
+  // made with the picture (by a print's workers, who found it opaque) is embedded as it is;
+  // else it is made here. An opaque picture's surface says it has no alpha, so that cairo
+  // does not look through its pixels for one.
+  const bool given = image.jpeg != nullptr && !image.jpeg->empty();
+  const bool opaque = given || isOpaque(image);
   // cairo keeps what it is given until the page is written: it gets a copy of its own.
-  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
+  cairo_surface_t* picture = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
+                                                        image.width, image.height);
   if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(picture);
     fail("out of memory");
@@ -435,15 +442,13 @@ void PdfPrinter::drawImage(int x, int y, int width, int height, const Image& ima
                 from + static_cast<std::size_t>(row) * image.stride,
                 static_cast<std::size_t>(image.width) * 4);
   cairo_surface_mark_dirty(picture);
-  // The page gets an opaque picture as JPEG data instead of its pixels: much smaller. Data
-  // made with the picture (by a print's workers) is embedded as it is; else it is made here.
-  if (image.jpeg != nullptr && !image.jpeg->empty()) {
+  if (given) {
     auto* kept = new (std::nothrow) std::shared_ptr<const std::vector<unsigned char>>(image.jpeg);
     if (kept != nullptr &&
         cairo_surface_set_mime_data(picture, CAIRO_MIME_TYPE_JPEG, (*kept)->data(), (*kept)->size(),
                                     releaseJpeg, kept) != CAIRO_STATUS_SUCCESS)
       releaseJpeg(kept);
-  } else if (isOpaque(image)) {
+  } else if (opaque) {
     unsigned long size = 0;
     unsigned char* jpeg = encodeJpeg(image, vellumoire::PAGE_JPEG_QUALITY, size);
     if (jpeg != nullptr &&

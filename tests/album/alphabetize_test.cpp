@@ -180,6 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Case and accents, as people sort words; ties keep their order.
         Recipe{.names = {"banana", "Apple", "apple", "\xE9" "clair", "Eclair", "Banana", "cherry"}},
         Recipe{.names = {"Same", "Other", "Same", "Same", "Other"}},
+        // Names in other scripts, their characters held as references.
+        Recipe{.names = {"&#26481;&#20140; &#26053;&#34892;", "2023-09 Krak\xF3w & &#321;\xF3" "d&#378;", "Party &#127881;",
+                         "&#322;&#243;d&#378;", "Found", "&#321;\xF3" "d&#378;", "&#38;"}},
         Recipe{.names = randomNames(1, 200)},
         Recipe{.names = randomNames(2, 57)},
         Recipe{.names = shapedNames(7, 300)},

@@ -38,6 +38,7 @@ const std::vector<std::string> kSorted = {
     "",
     " x",
     "!",           // blanks and punctuation first
+    "&#38;",       // no reference: '&' is a character of Windows-1252, so these are symbols
     "10",          // then digits, one by one
     "1992",
     "2",
@@ -80,6 +81,13 @@ const std::vector<std::string> kSorted = {
     "z",
     "\x9E",        // ž
     "\x8E",        // Ž
+    "&#322;",          // ł, held as a reference: one character after every letter
+    "&#321;",          // Ł: case aside first, lower case before upper case
+    "&#322;a",
+    "&#1073;",         // б: by code point
+    "&#26481;",        // 東
+    "&#26481;&#20140;",  // 東京
+    "&#127881;",       // 🎉
 };
 
 TEST(Lstrcmp, OrdersAsPeopleSortWords) {
@@ -123,9 +131,18 @@ TEST(Lstrcmp, IsZeroOnlyForIdenticalTexts) {
 TEST(WordOrderHead, OrdersAsLstrcmpDoesWhereHeadsDiffer) {
   const char alphabet[] = "aAeE\xE6\xC6" "ss\xDF" "th\xFE\xDE" "1\xB9" "0!\x01 -\xE9\xC9\xE8\x9C\x8C\xFF\x9F\x83" "f";
   std::mt19937 random(11);
+  // References beside them: characters beyond Windows-1252, in both cases, and the spellings
+  // that are none ("&#38;" stands for a character Windows-1252 holds, "&#0322;" has a zero).
+  const char* const references[] = {"&#322;", "&#321;", "&#26481;", "&#127881;", "&#38;", "&#0322;", "&#"};
   auto text = [&] {
     std::string s;
-    for (int n = static_cast<int>(random() % 6); n > 0; --n) s += alphabet[random() % (sizeof alphabet - 1)];
+    for (int n = static_cast<int>(random() % 6); n > 0; --n) {
+      if (random() % 4 == 0) {
+        s += references[random() % (sizeof references / sizeof *references)];
+      } else {
+        s += alphabet[random() % (sizeof alphabet - 1)];
+      }
+    }
     return s;
   };
   auto headOf = [](const std::string& s) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -124,7 +125,10 @@ TEST(PictureBatch, SendsEachRecordAsItIsMadeAndAsksNoMoreThanItsWindow) {
   std::this_thread::sleep_for(50ms);
   // The window: three pictures asked for and not taken; with a worker to spare, nothing more
   // is asked for until a record is taken.
-  EXPECT_EQ(source->started(), (std::vector<std::string>{"a", "b", "bad"}));
+  // (Three workers start them at once, in any order.)
+  std::vector<std::string> started = source->started();
+  std::sort(started.begin(), started.end());
+  EXPECT_EQ(started, (std::vector<std::string>{"a", "b", "bad"}));
   EXPECT_EQ(thumbs.counts().waiting, 0);
   source->let("b");
   bool ended = false;

@@ -1237,6 +1237,37 @@ TEST_F(ServedWithFewBatches, RefusesABatchBeyondItsBounds) {
   }
 }
 
+// The connection is read while a batch is sent (to see a client that goes away at once); the
+// next request on it, sent while the batch may still be sent, is answered after it.
+TEST_F(ServedWithFewBatches, AnswersARequestSentDuringABatchAfterIt) {
+  std::string tab;
+  web::Json pictures;
+  travel(tab, pictures);
+  const std::string body = batchOf(tab, pictures);
+  auto post = [&](const char* connection) {
+    return "POST /api/pictures HTTP/1.1\r\nHost: " + host + "\r\nOrigin: " + origin +
+           "\r\nX-Album-Token: " + server->token() + "\r\nConnection: " + connection +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+  };
+  int fd = connectTo(server->port());
+  ASSERT_GE(fd, 0);
+  const std::string first = post("keep-alive"), second = post("close");
+  (void)::send(fd, first.data(), first.size(), MSG_NOSIGNAL);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  (void)::send(fd, second.data(), second.size(), MSG_NOSIGNAL);
+  bool closed = false;
+  std::string answers = allOf(fd, closed);
+  ::close(fd);
+  EXPECT_TRUE(closed);
+  std::size_t oks = 0;
+  for (std::size_t at = answers.find("HTTP/1.1 200 OK"); at != std::string::npos;
+       at = answers.find("HTTP/1.1 200 OK", at + 1))
+    ++oks;
+  EXPECT_EQ(oks, 2u) << answers.substr(0, 400);
+  EXPECT_EQ(answers.size() >= 5 ? answers.substr(answers.size() - 5) : answers, "0\r\n\r\n");
+}
+
 // Clients that ask for a batch and go away (once its answer began, or before it) give back
 // its place: more of them than the server sends at once leave the next batch answered whole,
 // and a change answered meanwhile.

@@ -206,6 +206,10 @@ TEST_F(Undo, TabsAddedPicturesFindsAndMergesGoBackAndComeAgain) {
                                                     file("winter/Snow/IMG_0402.BMP")});
        },
        "addition of 2 pictures"},
+      // Put back at places apart, each counted among the pictures before it.
+      {"pictures removed from both ends of a tab", nullptr,
+       [&] { return session->removePictures(tab("Beach"), {at("Beach", 2), at("Beach", 0)}); },
+       "removal of 2 pictures"},
       {"a find-all's Found tab", nullptr, [&] { return session->findAll("IMG_010"); }, "find of IMG_010"},
       // The result before is replaced; taking the new one back brings the old one back, still
       // the tab the next find replaces.

@@ -15,7 +15,9 @@ OUTSIDE_API int lstrlen(const char* s);  // a NULL text has length 0
 
 // The platform's comparison: 0 only for identical texts; otherwise ordered as people sort
 // words: letters alphabetically without regard to case first, accents next, and lower case
-// before upper case last ("apple" < "banana" < "Banana" < "cherry"). Result <0, 0 or >0.
+// before upper case last ("apple" < "banana" < "Banana" < "cherry"). A character beyond
+// Windows-1252, held as a reference ("&#26481;"), is one character after every letter, by its
+// code point. Result <0, 0 or >0.
 OUTSIDE_API int lstrcmp(const char* a, const char* b);
 
 // Fold a text in place over the whole of Windows-1252 (é <-> É, š <-> Š, ÿ <-> Ÿ), and the
