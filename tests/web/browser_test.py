@@ -1264,6 +1264,15 @@ def scene_phone_width(a):
         first = a.find_element(By.ID, "viewer-name").text
         a.find_element(By.ID, "viewer-next").click()
         wait_for("its next button steps", lambda: a.find_element(By.ID, "viewer-name").text not in ("", first))
+        # The information goes under the picture: beside it, it left the picture a sliver.
+        box = "const r = document.getElementById(arguments[0]).getBoundingClientRect(); return [r.width, r.top, r.bottom];"
+        wide = a.execute_script(box, "viewer-frame")[0]
+        a.find_element(By.ID, "viewer-info").click()
+        wait_for("the information shown", lambda: a.find_elements(By.CSS_SELECTOR, "#facts-list dd"))
+        frame, facts, viewer = (a.execute_script(box, e) for e in ("viewer-frame", "viewer-facts", "viewer"))
+        check("with the information the picture keeps its width", frame[0] >= 0.9 * wide, f"{frame[0]} px of {wide}")
+        check("the information under the picture, inside the view", frame[2] <= facts[1] + 1 and facts[2] <= viewer[2] + 1, str((frame, facts, viewer)))
+        a.find_element(By.ID, "viewer-info").click()
         a.find_element(By.ID, "viewer-close").click()
         wait_for("its close button closes", lambda: a.find_element(By.ID, "viewer").get_attribute("open") is None)
     finally:
