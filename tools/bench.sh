@@ -55,6 +55,14 @@ if command -v chromium >/dev/null && command -v chromedriver >/dev/null && [ -x 
     | tee "$build/serve-fill.json"
 fi
 
+# Import and check of folders of small pictures: wall time at 10,000 and 100,000 pictures and
+# the system calls of each picture (BENCH_IMPORT=0 leaves it out).
+if [ "${BENCH_IMPORT:-}" != 0 ]; then
+  echo
+  echo "== import and check of small pictures (seconds, median of 3; system calls by strace)"
+  "$(dirname "$0")/bench-import.sh" "$build"
+fi
+
 # Every core beside the peers: thumbnails of camera-size photographs against vipsthumbnail as
 # N processes, a print of 1,000 of them, an edit's answer while thumbnails are made; at 1, 2, 4
 # and all the cores (BENCH_CORES=0 leaves it out: it makes its photographs first and takes
