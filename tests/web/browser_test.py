@@ -1236,6 +1236,9 @@ def scene_phone_width(a):
             key(a, Keys.ARROW_UP)
         key(a, Keys.ENTER)
         dialog_shown(a, "keys", "Keyboard shortcuts", "keys-close")
+        # Its keys wrap at the phone's width: their words ran 120 px off the screen.
+        wide = a.execute_script("const l = document.getElementById('keys-list'); return [l.scrollWidth, l.clientWidth]")
+        check("the keys fit the phone's width", wide[0] <= wide[1], f"{wide[0]} px wide in {wide[1]}")
         key(a, Keys.ESCAPE)
         dialog_closed(a, "keys", "menu-button")
         check("the menu closed behind the overview", not menu_open(a))
