@@ -6,8 +6,9 @@ on by one screen as soon as the one shown is full). Cold: a new server with an e
 cache, and a new browser; the photographs themselves are in the system's page cache after the
 first run. The server's busy cores are its processor time over the wall time of the fill.
 Beside it, the ceiling: a cold server asked for the whole tab at once without a browser (five
-requests of 200 pictures at the same time), the most its workers make on this machine now
-(SERVE_FILL_CEILING=0 leaves it out).
+requests of 200 pictures at the same time), the most its workers make on this machine now,
+while a caption is changed every 20 ms and each change's answer timed (SERVE_FILL_CEILING=0
+leaves it out).
 
     serve-fill.py ALBUM_PROGRAM PHOTO_FOLDER [RUNS [COUNT]]   -> JSON on standard output
 
@@ -133,15 +134,34 @@ def ceiling(program, album, cache):
         sizes = []
         def batch(part):
             sizes.append(len(call("/api/pictures", {"tab": tab["id"], "pictures": part})))
+        # A caption edit every 20 ms meanwhile (each saves the album), timed to its answer.
+        edits, making = [], threading.Event()
+        def edit():
+            n = 0
+            while making.is_set():
+                n += 1
+                start = time.monotonic()
+                call("/api/caption", {"tab": tab["id"], "pic": 0, "key": pictures[0]["key"], "text": f"edit {n}"})
+                edits.append((time.monotonic() - start) * 1000)
+                time.sleep(0.02)
         cpu, wall = cpu_seconds(server.pid), time.monotonic()
+        making.set()
+        editor = threading.Thread(target=edit)
+        editor.start()
         threads = [threading.Thread(target=batch, args=(asks[i:i + 200],)) for i in range(0, len(asks), 200)]
         for t in threads:
             t.start()
         for t in threads:
             t.join()
         seconds = time.monotonic() - wall
+        making.clear()
+        editor.join()
+        edits.sort()
         return {"all_ms": round(seconds * 1000), "pictures": len(asks),
-                "busy_cores": round((cpu_seconds(server.pid) - cpu) / seconds, 1)}
+                "busy_cores": round((cpu_seconds(server.pid) - cpu) / seconds, 1),
+                "edits": len(edits), "edit_median_ms": round(statistics.median(edits), 1),
+                "edit_p99_ms": round(edits[min(len(edits) - 1, int(len(edits) * 0.99))], 1),
+                "edit_worst_ms": round(edits[-1], 1)}
     finally:
         server.send_signal(signal.SIGINT)
         server.wait(timeout=60)
@@ -171,6 +191,7 @@ def main():
                           "busy_cores_median": med(results, "busy_cores"),
                           "ceiling_all_ms_median": med(ceilings, "all_ms"),
                           "ceiling_busy_cores_median": med(ceilings, "busy_cores"),
+                          "edit_p99_ms_median": med(ceilings, "edit_p99_ms"),
                           "runs": results, "ceilings": ceilings}))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
