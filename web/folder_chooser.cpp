@@ -172,15 +172,27 @@ bool FolderChooser::describe(const std::string& path, nlohmann::json& out, std::
   return true;
 }
 
-std::vector<std::string> FolderChooser::picturesIn(const std::string& resolvedFolder) const {
+std::vector<std::string> FolderChooser::picturesIn(const std::string& resolvedFolder,
+                                                   std::vector<std::string>* leftOut) const {
   std::vector<std::string> out;
   // The folder is judged again as this open reached it, and its pictures are its entries.
   platform::HeldFolder held;
   if (!platform::readHeldFolder(resolvedFolder, held) || !inside(held.realPath)) return out;
   for (const platform::HeldEntry& e : held.entries) {
-    // A link that leads out of the roots is left out, as when it is chosen alone; so is a
-    // name the album would read otherwise (a backslash, or bytes that are not UTF-8).
-    if (!shownEntry(e) || !e.place.isRegular || app::shownText(e.name) != e.name) continue;
+    // A link that leads out of the roots is left out, as when it is chosen alone.
+    bool plain = !e.name.empty() && e.name[0] != '.' && !e.place.realPath.empty() &&
+                 e.place.isRegular && inside(e.place.realPath);
+    if (!plain) continue;
+    // So is a name the album would read otherwise (a backslash, or bytes that are not UTF-8),
+    // but it is told, so that no picture of the folder is left out unsaid.
+    bool backslash = holdsBackslash(e.name) || holdsBackslash(e.place.realPath);
+    if (backslash || app::shownText(e.name) != e.name) {
+      if (leftOut != nullptr && pictureContent(e.place.realPath, e.name))
+        leftOut->push_back(app::shownText(joined(held.realPath, e.name)) +
+                           (backslash ? ": its name holds a backslash" : ": its name is not UTF-8 text") +
+                           ", which an album's picture path cannot hold");
+      continue;
+    }
     if (pictureContent(e.place.realPath, e.name)) out.push_back(e.place.realPath);
   }
   return out;

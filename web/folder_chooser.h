@@ -42,7 +42,10 @@ class FolderChooser {
 
   // The picture files of an admitted folder, in name order (resolved host paths), told by
   // their content whatever their names say; a link that leads out of the roots is left out.
-  std::vector<std::string> picturesIn(const std::string& resolvedFolder) const;
+  // A picture whose name the album cannot hold (a backslash, or bytes that are not UTF-8) is
+  // left out too, and named with the reason in *leftOut when it is given.
+  std::vector<std::string> picturesIn(const std::string& resolvedFolder,
+                                      std::vector<std::string>* leftOut = nullptr) const;
 
  private:
   bool inside(const std::string& resolved) const;

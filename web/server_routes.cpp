@@ -475,8 +475,14 @@ HttpAnswer WebServer::Impl::addPictures(const Fields& f) {
   if (f.text("folder", folder)) {
     if (!chooser.admit(folder, FolderChooser::Kind::Folder, resolved, why))
       return errorAnswer(403, why);
-    session.withLock([&] { paths = chooser.picturesIn(resolved); });
+    std::vector<std::string> leftOut;
+    session.withLock([&] { paths = chooser.picturesIn(resolved, &leftOut); });
+    if (paths.empty() && !leftOut.empty()) return errorAnswer(400, leftOut.front() + ".");
     if (paths.empty()) return errorAnswer(400, folder + " holds no pictures.");
+    Reply reply = session.addPictures(static_cast<int>(tab), paths);
+    if (reply.status == 200)
+      for (const std::string& note : leftOut) reply.body["skipped"].push_back(note);
+    return replyAnswer(reply);
   } else {
     auto list = f.body()->find("paths");
     if (list == f.body()->end() || !list->is_array() || list->empty() || list->size() > kMaxPaths)

@@ -293,6 +293,7 @@ TEST_F(ServedAlbum, RefusesNamesTheAlbumWouldReadOtherwise) {
   fs::copy_file(png, dir / "outside/secret.jpg");
   fs::copy_file(png, more / "..\\..\\outside\\secret.jpg");
   fs::copy_file(png, more / "plain.png");
+  fs::copy_file(png, more / "back\\slash.png");
   fs::copy_file(png, more / "caf\xE9.png");  // Latin-1, not UTF-8
   fs::copy_file(album, dir / "outside/other.alb");
   fs::copy_file(album, more / "..\\..\\outside\\other.alb");
@@ -323,6 +324,16 @@ TEST_F(ServedAlbum, RefusesNamesTheAlbumWouldReadOtherwise) {
     EXPECT_EQ(r->status, c.status) << r->body;
     EXPECT_NE(r->body.find(c.words), std::string::npos) << r->body;
   }
+  // A whole folder's pictures whose names the album cannot hold are named with the reason,
+  // not left out unsaid ("1 picture added" of a folder of three pictures).
+  test_http::Result again = client->Post("/api/pictures/add", change(),
+                                         R"({"tab": )" + tab + R"(, "folder": )" + web::Json(more.string()).dump() + "}",
+                                         "application/json");
+  ASSERT_TRUE(again);
+  ASSERT_EQ(again->status, 200) << again->body;
+  const std::string skipped = web::Json::parse(again->body)["skipped"].dump();
+  EXPECT_NE(skipped.find("slash.png: its name holds a backslash, which an album's picture path cannot hold"), std::string::npos) << skipped;
+  EXPECT_NE(skipped.find("caf\xEF\xBF\xBD.png: its name is not UTF-8 text"), std::string::npos) << skipped;
   std::string query;
   for (unsigned char ch : sneaky) {
     const char* hex = "0123456789ABCDEF";
