@@ -54,6 +54,9 @@ Outcome takeCensusByLooking(
     const PicturePlaces& places, FolderCensus& census,
     const std::function<Outcome(const std::string& path, bool& there)>& look) {
   census = {};
+  // A folder named in another letter case than the disk's is listed once for the census, not
+  // once for each of its pictures (the listings are this thread's alone).
+  platform::FolderListings listings;
   try {
     for (const std::string& folder : places.folders) {
       census.folders.push_back({});

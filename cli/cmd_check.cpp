@@ -142,10 +142,7 @@ class CheckCommand : public Command {
     app::PicturePlaces places;
     app::FolderCensus census;
     app::Outcome taken = app::placesOf(*album, places);
-    if (taken.done()) {
-      platform::FolderListings listings;  // a folder named in another letter case: listed once
-      taken = app::takeCensusByLooking(places, census, lookAt);
-    }
+    if (taken.done()) taken = app::takeCensusByLooking(places, census, lookAt);
     if (!taken.done()) {
       if (failed == EXIT_FAILED) {
         reportError(context, taken.words);
