@@ -77,6 +77,8 @@ void JobMeter::close() {
     shown_.step(items_ - done());
     TMetrDlg::step(items_ - done());
   }
+  // Over, it promises no time left: the last item is named as the album named it.
+  shown_.setMessage(TMetrDlg::message().c_str());
   shown_.finish();
   shown_.close();
 }

@@ -52,22 +52,29 @@ TEST(JobMeter, CountsTheWholePrintWithThePageAndTheTimeLeft) {
   EXPECT_EQ(shown.text(), "Harbour Images (page 2 of 2)");
   EXPECT_EQ(shown.total(), 5);
   EXPECT_EQ(shown.done(), 4);  // the last picture is begun, not done
+  EXPECT_EQ(shown.message(), "IMG_0003.JPG - about 1 s left");
   job.finish();
   job.close();
   EXPECT_EQ(shown.done(), 5);
   EXPECT_EQ(shown.finishes, 1);
+  EXPECT_EQ(shown.message(), "IMG_0003.JPG");  // at its end a job promises no time left
 }
 
 TEST(JobMeter, ACancelledPrintKeepsItsCountAndTheCancelIsTheShownMeters) {
   Shown shown;
   JobMeter job(shown, 10, 3);
+  fakeNow = 0;
+  job.setClock(fakeClock);
   job.setText("Harbour Images");
   job.setMessage("IMG_0001.JPG");
+  fakeNow = 1000;
   job.setMessage("IMG_0002.JPG");
+  EXPECT_EQ(shown.message(), "IMG_0002.JPG - about 9 s left");
   shown.cancel = true;
   EXPECT_NE(job.cancelled(), 0);
   job.close();
   EXPECT_EQ(shown.done(), 1);
+  EXPECT_EQ(shown.message(), "IMG_0002.JPG");  // nor after a cancel
 }
 
 TEST(JobMeter, TimeLeftInWords) {
