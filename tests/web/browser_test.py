@@ -1478,7 +1478,7 @@ def scene_merge_print_cancel(paced, a, folder, downloads):
     wait_for("the print's meter moves", lambda: int(a.find_element(By.ID, "progress-bar").get_attribute("aria-valuenow")) > 0)
     a.find_element(By.ID, "progress-cancel").click()
     note = wait_for("print cancel answered", lambda: a.find_element(By.ID, "progress-note").text if a.find_element(By.ID, "progress-close").is_displayed() else None)
-    check("a cancelled print keeps its pages", note.startswith("Cancelled: the PDF holds the pages printed until then"), note)
+    check("a cancelled print keeps its pages", re.fullmatch(r"Cancelled: the PDF holds the pages printed until then \(\d+ pages?\)\.", note), note)
     link = wait_for("the cancelled print's PDF offered", lambda: a.find_element(By.ID, "progress-download") if a.find_element(By.ID, "progress-download").is_displayed() else None)
     link.click()
     path = os.path.join(downloads, "paced.pdf")

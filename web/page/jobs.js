@@ -66,8 +66,8 @@ function jobNote(job) {
     if (r.warning) note += ' ' + r.warning;
     return note;
   }
-  let note = `${r.pages} page${r.pages === 1 ? '' : 's'} printed.`;
-  if (r.cancelled) note = 'Cancelled: the PDF holds the pages printed until then (' + note + ')';
+  const pages = `${r.pages} page${r.pages === 1 ? '' : 's'}`;
+  const note = r.cancelled ? `Cancelled: the PDF holds the pages printed until then (${pages}).` : `${pages} printed.`;
   const a = $('progress-download');
   a.href = '/api/pdf?id=' + job.id;
   a.setAttribute('download', album().album.replace(/\.[^.]*$/, '') + '.pdf');
