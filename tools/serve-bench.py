@@ -16,8 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+import headless_chromium
 
 MEASURE = """
 const done = arguments[arguments.length - 1];
@@ -36,15 +35,7 @@ look();
 
 
 def browser():
-    o = webdriver.ChromeOptions()
-    for a in ["--headless=new", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
-              "--disable-sync", "--no-first-run", "--disable-dev-shm-usage", "--window-size=1280,860",
-              f"--user-data-dir={tempfile.mkdtemp(prefix='chrome-')}"] + (["--no-sandbox"] if os.geteuid() == 0 else []):
-        o.add_argument(a)
-    o.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-    d = webdriver.Chrome(service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver"), options=o)
-    d.set_script_timeout(90)
-    return d
+    return headless_chromium.browser(1280, 860, 90)
 
 
 def serve(program, album, cache):

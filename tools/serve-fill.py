@@ -28,8 +28,7 @@ import threading
 import time
 import urllib.request
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+import headless_chromium
 
 # Fills the tab a screen at a time; answers [first screen ms, whole tab ms, pictures, screens].
 FILL = """
@@ -73,15 +72,7 @@ look();
 
 
 def browser():
-    o = webdriver.ChromeOptions()
-    for a in ["--headless=new", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
-              "--disable-sync", "--no-first-run", "--disable-dev-shm-usage", "--window-size=1280,900",
-              f"--user-data-dir={tempfile.mkdtemp(prefix='chrome-')}"] + (["--no-sandbox"] if os.geteuid() == 0 else []):
-        o.add_argument(a)
-    o.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-    d = webdriver.Chrome(service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver"), options=o)
-    d.set_script_timeout(660)
-    return d
+    return headless_chromium.browser(1280, 900, 660)
 
 
 def cpu_seconds(pid):
