@@ -2,11 +2,13 @@
 
 #include "app/import_plan.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <set>
 #include <utility>
 
+#include "app/organize.h"
 #include "app/text.h"
 #include "vellumoire/objects/item.h"
 #include "vellumoire/objects/tab.h"
@@ -30,6 +32,16 @@ constexpr std::size_t MAX_SNIFF_FILE = 256u << 20;
 // folder imported again reads no more than this of each picture it leaves out).
 constexpr std::size_t WHOLE_READ = 256u << 10;
 
+// A folder's entries as a person reads a listing: in natural order (IMG_2 before IMG_10,
+// letter case aside), the same names in another case by their bytes.
+void naturalOrder(std::vector<platform::DirEntry>& entries) {
+  std::sort(entries.begin(), entries.end(), [](const platform::DirEntry& a, const platform::DirEntry& b) {
+    if (naturalLess(a.name, b.name)) return true;
+    if (naturalLess(b.name, a.name)) return false;
+    return a.name < b.name;
+  });
+}
+
 class Walk {
  public:
   explicit Walk(ImportPlan& plan) : plan_(plan) {}
@@ -51,6 +63,7 @@ class Walk {
           Outcome::fail(Kind::BadPicture, dir.string() + ": cannot be read; nothing was imported");
       return false;
     }
+    if (listing == nullptr) naturalOrder(entries);
     for (const platform::DirEntry& entry : entries)
       if (!entry.isDirectory && !file(dir / entry.name, tab)) return false;
     if (!deep) return true;
@@ -160,6 +173,7 @@ Outcome planImport(const std::string& folder, ImportPlan& plan) {
   std::vector<platform::DirEntry> entries;
   if (!platform::listDirectory(dir.string(), entries))
     return Outcome::fail(Kind::BadPicture, folder + ": not a folder that can be read");
+  naturalOrder(entries);
   std::string rootName = dir.filename().string();
   if (rootName.empty()) rootName = "Pictures";
   ImportTab root;

@@ -111,6 +111,23 @@ TEST_F(ImportCommandTest, OneTabPerFolderPicturesByContentInNameOrder) {
                    "winter: IMG_0002.JPG", "Snow: IMG_0401.JPG IMG_0402.BMP"}));
 }
 
+// Folders and pictures come in the order a person reads a listing: numbers as numbers,
+// letter case aside (before, by their bytes: Day 1, Day 10, Day 2 and IMG_10 before IMG_2).
+TEST_F(ImportCommandTest, FoldersAndPicturesComeInNaturalOrder) {
+  std::string album = newAlbum();
+  fs::path trip = dir_ / "trip";
+  int n = 0;
+  for (const char* d : {"Day 10", "day 2", "Day 1"}) {
+    fs::create_directories(trip / d);
+    writeJpeg((trip / d / "a.jpg").string(), ++n);
+  }
+  for (const char* f : {"IMG_10.jpg", "img_2.jpg", "IMG_1.jpg", "IMG_02.jpg"}) writeJpeg((trip / f).string(), ++n);
+  Ran r = run({"import", album, trip.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(contents(album), (Lines{"trip: IMG_1.jpg IMG_02.jpg img_2.jpg IMG_10.jpg", "Day 1: a.jpg",
+                                    "day 2: a.jpg", "Day 10: a.jpg"}));
+}
+
 TEST_F(ImportCommandTest, FolderThatCannotBeReadChangesNothing) {
   std::string album = newAlbum();
   std::string before = bytes(album);
