@@ -128,7 +128,10 @@ class AlbumSession {
   Reply sortPictures(int tab, const std::string& by);
   // Taking the page's changes back and making them again (captions, renames, pictures
   // added, removed, moved, copied, reordered or sorted, tabs made or removed with their
-  // pictures, a find-all's "Found" tab, a merge), each by the album's own operations and
+  // pictures, a find-all's "Found" tab, a merge, the tabs sorted or exchanged, a path
+  // rewrite: each picture folder it changed is rewritten back, refused where that would give
+  // two pictures one path or also move pictures that lay in the new folder before), each by
+  // the album's own operations and
   // saved as any change; at least 50 steps while the server runs. A step whose pictures are
   // gone since (another change that cannot be taken back) is refused and dropped; a step
   // refused halfway is taken back as far as it went, so that the album is as before it.
@@ -197,7 +200,8 @@ class AlbumSession {
   // One change the page made, as what it changed from and to.
   struct Step {
     enum class Kind {
-      Caption, Rename, Removed, Added, Moved, Copied, Order, TabMade, TabRemoved, Several
+      Caption, Rename, Removed, Added, Moved, Copied, Order, TabMade, TabRemoved, Several,
+      TabOrder, Folders
     } kind = Kind::Caption;
     std::string label;            // "Undo move of 3 pictures"
     int tab = -1, to = -1;        // tab identities
@@ -206,6 +210,10 @@ class AlbumSession {
     std::vector<Shot> order, reordered;  // a tab's pictures before and after
     std::vector<TabShot> tabs;    // TabMade, TabRemoved: the tab
     std::vector<Step> parts;      // Several: the steps of one change, in the order made
+    std::vector<int> tabOrder, tabsReordered;  // TabOrder: the tabs' identities before and after
+    // Folders: the folder rewritten (before, ANSI) and the one it became (after), and each
+    // stored folder it changed, as it was and as it became.
+    std::vector<std::pair<std::string, std::string>> folders;
   };
   // The picture as it is, at its place in the tab (given, or looked up when -1).
   Shot shotOf(TTab& tab, TItem& picture, int index = -1) const;
@@ -230,6 +238,17 @@ class AlbumSession {
   // What a merge added: the pictures after the first `counts` of tabs that were there (each
   // tab's count before by its identity), and the tabs new since.
   Step stepOfGrowth(const std::unordered_map<int, int>& counts);
+  // The tabs' identities in their order.
+  std::vector<int> tabOrder();
+  // The tabs put in the order of the identities: refused when the album's tabs are others.
+  bool putTabsInOrder(const std::vector<int>& ids, std::string& why);
+  // A change of the tabs' order (`before` the order before it) kept as a step, when it changed it.
+  void recordTabOrder(std::vector<int> before, std::string label);
+  // The folder `from` (ANSI, as stored) rewritten to `to`, when the stored folders it changes
+  // are those of `moves` (as they are now, and what each becomes) or fewer: refused otherwise,
+  // and when the rewrite would give two pictures one path.
+  bool rewriteFolders(const std::string& from, const std::string& to,
+                      const std::vector<std::pair<std::string, std::string>>& moves, std::string& why);
 
   std::mutex mutex_;
   std::mutex printing_;  // held by the print that runs; taken before mutex_, never after

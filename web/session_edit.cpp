@@ -82,9 +82,16 @@ Reply AlbumSession::removeTab(int id) {
 Reply AlbumSession::sortTabs() {
   std::lock_guard<std::mutex> hold(mutex_);
   if (Reply r = refusedWhenReadOnly(); r.status != 200) return r;
+  std::vector<int> before;
+  try {
+    before = tabOrder();
+  } catch (const std::bad_alloc&) {
+    forgetSteps();
+  }
   // Sorting does not mark the album modified; the new order is saved all the same.
   album_->alphabetize(album_->hWnd);
   view_.note("alphabetize", true, false, true);
+  if (!before.empty()) recordTabOrder(std::move(before), "sort of the tabs");
   return changed(Reply());
 }
 
@@ -96,9 +103,19 @@ Reply AlbumSession::exchangeTabs(int a, int b) {
   if (first == nullptr) return noSuchTab(a);
   if (second == nullptr) return noSuchTab(b);
   if (first == second) return Reply();
+  std::vector<int> before;
+  std::string label;
+  try {
+    before = tabOrder();
+    label = "exchange of tabs " + app::tabNameOf(*first) + " and " + app::tabNameOf(*second);
+  } catch (const std::bad_alloc&) {
+    before.clear();
+    forgetSteps();
+  }
   if (app::Outcome exchanged = app::exchangeTabs(*album_, *first, *second); !exchanged.done())
     return Reply::of(exchanged);
   view_.note("shuffleObjects", true, false, true);
+  if (!before.empty()) recordTabOrder(std::move(before), std::move(label));
   return changed(Reply());
 }
 

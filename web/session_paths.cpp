@@ -88,6 +88,18 @@ Reply AlbumSession::rewritePaths(const std::string& hostFrom, const std::string&
   app::Outcome applied = app::applyRewrite(*album_, plan);
   if (!applied.done()) return Reply::error(500, sentence(applied.words));
   int matching = static_cast<int>(plan.moves.size());
+  // Kept as a step: each stored folder as it was and as it became.
+  try {
+    Step step;
+    step.kind = Step::Kind::Folders;
+    step.label = "rewrite of " + app::displayPath(plan.from);
+    step.before = plan.from;
+    step.after = plan.to;
+    for (const app::FolderMove& move : plan.moves) step.folders.emplace_back(move.from, move.to);
+    record(std::move(step));
+  } catch (const std::bad_alloc&) {
+    forgetSteps();
+  }
   album_->modified(1);
   view_.note("resetPaths", false, true, false);
   Reply reply;

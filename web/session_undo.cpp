@@ -9,6 +9,7 @@
 #include "app/edit.h"
 #include "app/organize.h"
 #include "app/restore.h"
+#include "app/rewrite_plan.h"
 #include "app/text.h"
 #include "vellumoire/album.h"
 #include "vellumoire/objects/container.h"
@@ -225,6 +226,86 @@ AlbumSession::Step AlbumSession::stepOfGrowth(const std::unordered_map<int, int>
   return step;
 }
 
+std::vector<int> AlbumSession::tabOrder() {
+  numberTabs();
+  std::vector<int> ids;
+  ids.reserve(tabIds_.size());
+  for (const auto& [tab, id] : tabIds_) ids.push_back(id);
+  return ids;
+}
+
+void AlbumSession::recordTabOrder(std::vector<int> before, std::string label) {
+  try {
+    std::vector<int> after = tabOrder();
+    if (after == before) return;  // nothing to take back
+    Step step;
+    step.kind = Step::Kind::TabOrder;
+    step.label = std::move(label);
+    step.tabOrder = std::move(before);
+    step.tabsReordered = std::move(after);
+    record(std::move(step));
+  } catch (const std::bad_alloc&) {
+    forgetSteps();
+  }
+}
+
+bool AlbumSession::putTabsInOrder(const std::vector<int>& ids, std::string& why) {
+  const std::vector<int> now = tabOrder();
+  std::vector<int> wanted = ids, held = now;
+  std::sort(wanted.begin(), wanted.end());
+  std::sort(held.begin(), held.end());
+  if (wanted != held) {
+    why = "the album's tabs have changed since";
+    return false;
+  }
+  // Each tab at its place in turn, the first first: those before it are in place by then.
+  auto place = [&](const std::vector<int>& order) -> app::Outcome {
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      TTab* tab = tabById(order[i]);
+      if (tab == nullptr) return app::Outcome::fail(app::Kind::NotFound, "a tab is no longer there");
+      app::Outcome placed = app::placeTab(*album_, *tab, static_cast<int>(i));
+      if (!placed.done()) return placed;
+    }
+    return app::Outcome::ok();
+  };
+  if (app::Outcome placed = place(ids); !placed.done()) {
+    why = placed.words;
+    place(now);  // as it was
+    return false;
+  }
+  view_.note("shuffleObjects", true, false, true);
+  return true;
+}
+
+bool AlbumSession::rewriteFolders(const std::string& from, const std::string& to,
+                                  const std::vector<std::pair<std::string, std::string>>& moves,
+                                  std::string& why) {
+  app::RewritePlan plan;
+  if (app::Outcome planned = app::planRewrite(*album_, from, to, false, plan); !planned.done()) {
+    why = planned.words;
+    return false;
+  }
+  // Only folders the change rewrote, each once: pictures that lie there for another reason
+  // stay where they are.
+  std::multiset<std::pair<std::string, std::string>> expected(moves.begin(), moves.end());
+  for (const app::FolderMove& move : plan.moves) {
+    auto known = expected.find({move.from, move.to});
+    if (known == expected.end()) {
+      why = "pictures of " + app::displayPath(move.from) + " that it did not move lie there now";
+      return false;
+    }
+    expected.erase(known);
+  }
+  if (plan.moves.empty()) return true;
+  if (app::Outcome applied = app::applyRewrite(*album_, plan); !applied.done()) {
+    why = applied.words;
+    return false;
+  }
+  album_->modified(1);
+  view_.note("resetPaths", false, true, false);
+  return true;
+}
+
 bool AlbumSession::applyStep(const Step& step, bool back, std::string& why) {
   using Kind = Step::Kind;
   switch (step.kind) {
@@ -245,6 +326,14 @@ bool AlbumSession::applyStep(const Step& step, bool back, std::string& why) {
         return false;
       }
       return true;
+    }
+    case Kind::TabOrder:
+      return putTabsInOrder(back ? step.tabOrder : step.tabsReordered, why);
+    case Kind::Folders: {
+      if (!back) return rewriteFolders(step.before, step.after, step.folders, why);
+      std::vector<std::pair<std::string, std::string>> back_;
+      for (const auto& [was, became] : step.folders) back_.emplace_back(became, was);
+      return rewriteFolders(step.after, step.before, back_, why);
     }
     default:
       break;
@@ -343,6 +432,8 @@ bool AlbumSession::applyStep(const Step& step, bool back, std::string& why) {
     case Kind::TabMade:
     case Kind::TabRemoved:
     case Kind::Several:
+    case Kind::TabOrder:
+    case Kind::Folders:
       break;  // above
   }
   return false;

@@ -78,7 +78,15 @@ class Undo : public ::testing::Test {
     return out;
   }
 
-  // Every tab as the session holds it, in order: "Name: file|caption file|caption", the
+  // A picture's folder and file name: "Beach/IMG_0101.JPG".
+  static std::string placeOf(const std::string& path) {
+    fs::path p(path);
+    std::string place = p.parent_path().filename().string();
+    place += '/';
+    place += p.filename().string();
+    return place;
+  }
+  // Every tab as the session holds it, in order: "Name: folder/file|caption ...", the
   // "Found" tab of the last search marked with a star.
   std::vector<std::string> held() {
     std::vector<std::string> out;
@@ -86,7 +94,13 @@ class Undo : public ::testing::Test {
     for (const auto& t : state["tabs"]) {
       std::string line = t["name"].get<std::string>();
       line += t["found"].get<bool>() ? "*:" : ":";
-      for (const std::string& p : pictures(t["name"])) line += " " + p;
+      web::Reply page = session->tabPage(t["id"].get<int>(), 0, 100);
+      for (const auto& p : page.body["pictures"]) {
+        line += ' ';
+        line += placeOf(p["path"].get<std::string>());
+        line += '|';
+        line += p["caption"].get<std::string>();
+      }
       out.push_back(line);
     }
     return out;
@@ -101,7 +115,7 @@ class Undo : public ::testing::Test {
       std::string line = t["name"].get<std::string>() + ":";
       for (const auto& p : t["pictures"]) {
         line += ' ';
-        line += fs::path(p["path"].get<std::string>()).filename().string();
+        line += placeOf(p["path"].get<std::string>());
         line += '|';
         line += p["caption"].get<std::string>();
       }
@@ -167,17 +181,25 @@ TEST_F(Undo, MovesOrdersAndManyStepsGoBackInTurn) {
 }
 
 TEST_F(Undo, AStepWhosePicturesAreGoneIsRefusedAndChangesNothing) {
+  // Travel holds a picture of the winter folder already.
+  ASSERT_EQ(session->addPictures(tab("Travel"), {(dir / "winter/IMG_0002.JPG").string()}).status, 200);
   ASSERT_EQ(session->placePictures(tab("Beach"), {at("Beach", 0)}, tab("Travel"), false).status, 200);
-  // The copy goes in a way that is taken back no further: its folder is moved and the album's
-  // paths follow it.
+  // The copy goes in a way that is taken back no further: the album's paths are pointed from
+  // its folder to the winter folder, which a rewrite back could not tell from the picture that
+  // was there before, so that the rewrite is not taken back either.
   fs::rename(dir / "summer/Beach", dir / "Shore");
-  ASSERT_EQ(session->rewritePaths((dir / "summer/Beach").string(), (dir / "Shore").string()).status, 200);
+  ASSERT_EQ(session->rewritePaths((dir / "summer/Beach").string(), (dir / "winter").string()).status, 200);
   const std::vector<std::string> beach = pictures("Beach");
+  web::Reply rewrite = session->undo();
+  EXPECT_EQ(rewrite.status, 409);
+  EXPECT_NE(rewrite.body["error"].get<std::string>().find("that it did not move lie there now"), std::string::npos)
+      << rewrite.body.dump();
+  EXPECT_EQ(session->state()["undo"], "copy of 1 picture");  // the rewrite is dropped
   web::Reply r = session->undo();
   EXPECT_EQ(r.status, 409);
   EXPECT_NE(r.body["error"].get<std::string>().find("cannot be undone"), std::string::npos) << r.body.dump();
   EXPECT_EQ(pictures("Beach"), beach);
-  EXPECT_EQ(session->state()["undo"], "");  // the step is dropped
+  EXPECT_EQ(session->state()["undo"], "addition of 1 picture");  // the step is dropped
 }
 
 // The changes that make or take out whole tabs or add pictures, each done, undone and redone,
@@ -216,6 +238,18 @@ TEST_F(Undo, TabsAddedPicturesFindsAndMergesGoBackAndComeAgain) {
       {"a find-all replacing the one before", [&] { ASSERT_EQ(session->findAll("0201").status, 200); },
        [&] { return session->findAll("IMG_010"); }, "find of IMG_010"},
       {"a merge", nullptr, [&] { return merge(winterAlbum()); }, "merge of winter.alb"},
+      // The order of the tabs, and the table of contents with it.
+      {"the tabs sorted", [&] { ASSERT_EQ(session->exchangeTabs(tab("Beach"), tab("Travel")).status, 200); },
+       [&] { return session->sortTabs(); }, "sort of the tabs"},
+      {"two tabs exchanged", nullptr, [&] { return session->exchangeTabs(tab("Beach"), tab("Travel")); },
+       "exchange of tabs Beach and Travel"},
+      // Every folder below the one pointed elsewhere comes back.
+      {"the album pointed to a folder moved", nullptr,
+       [&] {
+         fs::rename(dir / "summer", dir / "Coast");
+         return session->rewritePaths(file("summer"), file("Coast"));
+       },
+       "rewrite of DIR/summer"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -230,7 +264,9 @@ TEST_F(Undo, TabsAddedPicturesFindsAndMergesGoBackAndComeAgain) {
     const std::vector<std::string> after = held();
     EXPECT_NE(after, before);
     EXPECT_EQ(inFile(), unstarred(after));
-    EXPECT_EQ(session->state()["undo"], c.label);
+    std::string label = c.label;  // DIR: the case's folder
+    if (label.find("DIR") != std::string::npos) label.replace(label.find("DIR"), 3, dir.string());
+    EXPECT_EQ(session->state()["undo"], label);
     ASSERT_EQ(session->undo().status, 200);
     EXPECT_EQ(held(), before);
     EXPECT_EQ(inFile(), unstarred(before));
@@ -257,10 +293,12 @@ TEST_F(Undo, ARemovedTabComesBackAsItselfForTheStepsBefore) {
 TEST_F(Undo, AMergeThatCannotBeTakenBackWholeIsNotTakenBackAtAll) {
   ASSERT_EQ(merge(winterAlbum()).status, 200);
   const std::vector<std::string> merged = held();
-  // The picture merged into Travel moves with its folder: the new tabs could go, it cannot.
-  fs::rename(dir / "winter/TRAVEL", dir / "Trip");
-  ASSERT_EQ(session->rewritePaths((dir / "winter/TRAVEL").string(), (dir / "Trip").string()).status, 200);
+  // The picture merged into Travel is pointed to the Beach folder, where pictures of the album
+  // lie already (a rewrite back could not tell them apart, so that the rewrite stays): the
+  // new tabs could go, it cannot.
+  ASSERT_EQ(session->rewritePaths((dir / "winter/TRAVEL").string(), (dir / "summer/Beach").string()).status, 200);
   const std::vector<std::string> rewritten = held();
+  ASSERT_EQ(session->undo().status, 409);
   web::Reply r = session->undo();
   EXPECT_EQ(r.status, 409);
   EXPECT_NE(r.body["error"].get<std::string>().find("IMG_0301.JPG is no longer there"), std::string::npos)
