@@ -32,14 +32,10 @@ constexpr std::size_t MAX_SNIFF_FILE = 256u << 20;
 // folder imported again reads no more than this of each picture it leaves out).
 constexpr std::size_t WHOLE_READ = 256u << 10;
 
-// A folder's entries as a person reads a listing: in natural order (IMG_2 before IMG_10,
-// letter case aside), the same names in another case by their bytes.
+// A folder's entries as a person reads a listing (listingLess).
 void naturalOrder(std::vector<platform::DirEntry>& entries) {
-  std::sort(entries.begin(), entries.end(), [](const platform::DirEntry& a, const platform::DirEntry& b) {
-    if (naturalLess(a.name, b.name)) return true;
-    if (naturalLess(b.name, a.name)) return false;
-    return a.name < b.name;
-  });
+  std::sort(entries.begin(), entries.end(),
+            [](const platform::DirEntry& a, const platform::DirEntry& b) { return listingLess(a.name, b.name); });
 }
 
 class Walk {

@@ -238,6 +238,12 @@ bool naturalLess(const std::string& a, const std::string& b) {
   return x.size() - i < y.size() - j;
 }
 
+bool listingLess(const std::string& a, const std::string& b) {
+  if (naturalLess(a, b)) return true;
+  if (naturalLess(b, a)) return false;
+  return a < b;
+}
+
 std::vector<int> sortedPlaces(const std::vector<std::string>& names,
                               const std::vector<std::string>& dates, SortBy by) {
   std::vector<int> places(names.size());

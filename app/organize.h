@@ -59,6 +59,9 @@ std::vector<int> sortedPlaces(const std::vector<std::string>& names,
                               const std::vector<std::string>& dates, SortBy by);
 // Whether a is before b in natural order (digit runs as numbers, letter case aside).
 bool naturalLess(const std::string& a, const std::string& b);
+// The order of a folder's listing as a person reads it: natural order, and names alike but
+// for letter case by their bytes, so that no two names are alike.
+bool listingLess(const std::string& a, const std::string& b);
 
 // The path texts (ANSI, as the album compares them) of every picture the album holds, in any
 // tab: what `album import --new` leaves out.

@@ -1,9 +1,12 @@
 #include "web/folder_chooser.h"
 
+#include <algorithm>
+
 #include "vellumoire/objects/item.h"
 #include "vellumoire/platform/files.h"
 #include "vellumoire/platform/held_folder.h"
 #include "vellumoire/printer/image.h"
+#include "app/organize.h"
 #include "app/text.h"
 
 using vellumoire::PictureCheck;
@@ -26,6 +29,12 @@ std::string lowerEnding(const std::string& name) {
 // A name the album's library would read otherwise than the host: it takes a backslash for a
 // separator, so "..\..\elsewhere\x.jpg" inside a root would lead out of it.
 bool holdsBackslash(const std::string& path) { return path.find('\\') != std::string::npos; }
+
+// A folder's entries as a person reads a listing (natural order), as import takes them.
+void inListingOrder(platform::HeldFolder& held) {
+  std::sort(held.entries.begin(), held.entries.end(),
+            [](const platform::HeldEntry& a, const platform::HeldEntry& b) { return app::listingLess(a.name, b.name); });
+}
 
 // The path with every "..", "." and symbolic link resolved, as its open reached it; false
 // when it cannot be opened.
@@ -140,6 +149,7 @@ bool FolderChooser::list(const std::string& path, nlohmann::json& out, std::stri
     why = path + " lies outside your home and the album's folder.";
     return false;
   }
+  inListingOrder(held);
   const std::string& folder = held.realPath;
   nlohmann::json folders = nlohmann::json::array(), pictures = nlohmann::json::array(),
                  albums = nlohmann::json::array();
@@ -178,6 +188,7 @@ std::vector<std::string> FolderChooser::picturesIn(const std::string& resolvedFo
   // The folder is judged again as this open reached it, and its pictures are its entries.
   platform::HeldFolder held;
   if (!platform::readHeldFolder(resolvedFolder, held) || !inside(held.realPath)) return out;
+  inListingOrder(held);
   for (const platform::HeldEntry& e : held.entries) {
     // A link that leads out of the roots is left out, as when it is chosen alone.
     bool plain = !e.name.empty() && e.name[0] != '.' && !e.place.realPath.empty() &&

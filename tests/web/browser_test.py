@@ -1523,7 +1523,7 @@ def scene_tall_tab(program, folder, cache, downloads, servers, browsers):
 
     d.find_element(By.ID, "grid").send_keys(Keys.END)
     name = wait_for("End shows the last picture of the tab", last_shown)
-    check("the last picture is the tab's last", name == "src60000.jpg", name)
+    check("the last picture is the tab's last", name == "src120000.jpg", name)  # in natural order
     d.execute_script("const g = document.getElementById('grid'); g.scrollTop = 0;")
     wait_for("back at the first picture", lambda: d.execute_script("return !!document.getElementById('cell-0')"))
     d.execute_script("const g = document.getElementById('grid'); g.scrollTop = g.scrollHeight;")

@@ -283,6 +283,42 @@ TEST_F(ServedAlbum, ShowsAndAddsPicturesOfEveryFormatButNoLinkOut) {
   EXPECT_TRUE(web::Json::parse(r->body)["skipped"].empty()) << r->body;
 }
 
+// A folder is listed, and its pictures added, in the order a person reads a listing (numbers
+// as numbers, letter case aside), as import takes them; before, by their bytes.
+TEST_F(ServedAlbum, ListsAndAddsAFolderInNaturalOrder) {
+  fs::path nat = dir / "pictures/nat", beach = dir / "pictures/Beach";
+  fs::create_directories(nat / "Day 10");
+  fs::create_directories(nat / "day 2");
+  fs::copy_file(beach / "IMG_0101.JPG", nat / "IMG_10.jpg");
+  fs::copy_file(beach / "IMG_0102.JPG", nat / "img_2.jpg");
+  fs::copy_file(beach / "IMG_0103.PNG", nat / "IMG_1.png");
+  test_http::Result r = client->Get(("/api/folders?path=" + nat.string()).c_str(), token());
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  web::Json listing = web::Json::parse(r->body);
+  auto names = [](const web::Json& list) {
+    std::vector<std::string> out;
+    for (const auto& p : list) out.push_back(fs::path(p.get<std::string>()).filename());
+    return out;
+  };
+  EXPECT_EQ(names(listing["pictures"]), (std::vector<std::string>{"IMG_1.png", "img_2.jpg", "IMG_10.jpg"}));
+  EXPECT_EQ(names(listing["folders"]), (std::vector<std::string>{"day 2", "Day 10"}));
+  r = client->Post("/api/tabs/new", change(), web::Json{{"name", "Nat"}}.dump(), "application/json");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  int tab = web::Json::parse(r->body).value("tab", -1);
+  ASSERT_GE(tab, 0) << r->body;
+  r = client->Post("/api/pictures/add", change(), web::Json{{"tab", tab}, {"folder", nat.string()}}.dump(),
+                   "application/json");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  web::Json page = web::Json::parse(
+      client->Get(("/api/tab?tab=" + std::to_string(tab) + "&from=0&count=10").c_str(), token())->body);
+  std::vector<std::string> added;
+  for (const auto& p : page["pictures"]) added.push_back(p["name"]);
+  EXPECT_EQ(added, (std::vector<std::string>{"IMG_1.png", "img_2.jpg", "IMG_10.jpg"})) << page;
+}
+
 // Names the album's library would read otherwise than the host. The library takes a
 // backslash for a separator: a file named "..\..\outside\secret.jpg" inside the roots led it to
 // the picture outside them, by a chosen file, a whole folder and a merge alike. A name that is
