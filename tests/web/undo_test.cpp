@@ -307,3 +307,22 @@ TEST_F(Undo, AMergeThatCannotBeTakenBackWholeIsNotTakenBackAtAll) {
   EXPECT_EQ(inFile(), unstarred(rewritten));
   EXPECT_EQ(session->state()["undo"], "");
 }
+
+TEST_F(Undo, ARewriteBackThatWouldGiveTwoPicturesOnePathIsRefusedAndChangesNothing) {
+  // Trip and TRIP are two folders here, each with an a.jpg; only Trip is pointed elsewhere.
+  for (const char* folder : {"Trip", "TRIP", "New"}) fs::create_directory(dir / folder);
+  for (const char* folder : {"Trip", "TRIP"})
+    fs::copy_file(dir / "summer/IMG_0001.JPG", dir / folder / "a.jpg");
+  ASSERT_EQ(session->addPictures(tab("Beach"), {(dir / "Trip/a.jpg").string()}).status, 200);
+  ASSERT_EQ(session->addPictures(tab("Travel"), {(dir / "TRIP/a.jpg").string()}).status, 200);
+  ASSERT_EQ(session->rewritePaths((dir / "Trip").string(), (dir / "New").string()).status, 200);
+  // Back, New/a.jpg would be Trip/a.jpg, which the album cannot tell from TRIP/a.jpg.
+  const std::vector<std::string> rewritten = held();
+  web::Reply r = session->undo();
+  EXPECT_EQ(r.status, 409);
+  EXPECT_NE(r.body["error"].get<std::string>().find("two different pictures one path"), std::string::npos)
+      << r.body.dump();
+  EXPECT_EQ(held(), rewritten);
+  EXPECT_EQ(inFile(), unstarred(rewritten));
+  EXPECT_EQ(session->state()["undo"], "addition of 1 picture");  // the rewrite is dropped
+}
