@@ -87,12 +87,11 @@ std::vector<PathRewrite> planRewrites(std::vector<PictureFolder>& folders) {
       for (std::size_t j = 0; j < n && sound; ++j) {
         const std::string& dir = at[j];
         if (dir.compare(0, from.size(), from) != 0) continue;
-        // A folder whose name only begins with the same letters would be rewritten too (and
-        // the rewrite is refused for it); a folder that is not to move, or not to there, would
-        // be broken.
-        if (dir.size() > from.size() && dir[from.size()] != '/')
-          sound = false;
-        else if (!movable[j] || folders[j].rewrite >= 0)
+        // A folder whose name only begins with the same letters (trip2 beside trip) is another
+        // folder, which the rewrite leaves as it is; a folder below that is not to move, or
+        // not to there, would be broken.
+        if (dir.size() > from.size() && dir[from.size()] != '/') continue;
+        if (!movable[j] || folders[j].rewrite >= 0)
           sound = false;
         else if (to + dir.substr(from.size()) != target[j])
           sound = false;

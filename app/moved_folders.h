@@ -1,6 +1,6 @@
 #pragma once
 // Where the folders of pictures whose files are missing went, and the path rewrites that point
-// the album there. A rewrite changes every stored directory that begins with its old path, so
+// the album there. A rewrite changes its old folder and every stored directory below it, so
 // one is suggested only when each directory it changes is a folder whose pictures are all
 // missing and it lands exactly where that folder's files are now: a folder that still holds
 // its pictures is never touched. Paths are as shown (UTF-8, '/' between the parts; a drive

@@ -120,18 +120,13 @@ Outcome planRewrite(TAlbum& album, const std::string& fromTyped, const std::stri
                              "the album's pictures share no folder; name the one to move with "
                              "--from, or put every picture straight into the new folder with "
                              "--flatten");
-      // The spellings of `from` among the stored folders, and names it only begins.
+      // The spellings of `from` among the stored folders. A folder whose name `from` only
+      // begins (Trips beside Trip) is another folder, which the rewrite leaves as it is.
       std::set<std::string> spellings;
       for (std::uint32_t i = 0; i < bag->count(); ++i) {
         if (bag->uses(i) == 0) continue;
         std::string dir = bag->directory(i);
-        if (isOrUnder(dir, from, false)) {
-          spellings.insert(dir.substr(0, from.size()));
-        } else if (dir.size() > from.size() && sameButCase(dir.substr(0, from.size()), from)) {
-          return Outcome::fail(Kind::BadInput,
-                               displayPath(from) + " would also rewrite " + displayPath(dir) +
-                                   ", which is another directory; give the whole directory name");
-        }
+        if (isOrUnder(dir, from, false)) spellings.insert(dir.substr(0, from.size()));
       }
       if (spellings.count(from) == 0 && spellings.size() > 1) {
         std::string names;

@@ -1,5 +1,5 @@
-// The rewrites planned for folders whose pictures went missing: a rewrite changes every
-// directory that begins with its old path, so it may reach only folders that are all missing,
+// The rewrites planned for folders whose pictures went missing: a rewrite changes its old
+// folder and every directory below it, so it may reach only folders that are all missing,
 // each landing where its files are, judged on the paths that the earlier rewrites left.
 
 #include <gtest/gtest.h>
@@ -73,12 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
              {{"/p/a", "/q/a"}, {"/p/b", "", true}},
              {{"/p/a", "/q/a"}},
              {0, -1}},
-        // /p/trip also begins /p/trip2: alone it cannot be rewritten while trip2 stays; when
-        // both moved alike the wider rewrite takes both.
+        // /p/trip2 only begins as /p/trip does: trip moves alone and trip2 stays (before, no
+        // rewrite was offered, as one that would also change trip2); when both moved alike
+        // the wider rewrite takes both.
         Plan{"NameThatBeginsAlikeStays",
              {{"/p/trip", "/q/trip"}, {"/p/trip2", ""}},
-             {},
-             {-1, -1}},
+             {{"/p/trip", "/q/trip"}},
+             {0, -1}},
         Plan{"NamesThatBeginAlikeMoved",
              {{"/p/trip", "/q/trip"}, {"/p/trip2", "/q/trip2"}, {"/r/x", ""}},
              {{"/p", "/q"}},

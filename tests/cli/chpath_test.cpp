@@ -46,6 +46,24 @@ class ChpathTest : public CliTest {
   }
 };
 
+// A folder whose name another's only begins is a folder of its own: Trip moves, Trips stays
+// (before, the rewrite of Trip was refused as one that "would also rewrite" Trips).
+TEST_F(ChpathTest, AFolderMovesWithoutTheOneItsNameBegins) {
+  fs::create_directories(dir_ / "x/Trip/day 1");
+  fs::create_directories(dir_ / "x/Trips");
+  writeJpeg(at("x/Trip/day 1/a.jpg"), 1);
+  writeJpeg(at("x/Trips/b.jpg"), 2);
+  std::string album = newAlbum("trips.alb");
+  ASSERT_EQ(run({"add", album, "One", at("x/Trip/day 1/a.jpg")}).code, 0);
+  ASSERT_EQ(run({"add", album, "Two", at("x/Trips/b.jpg")}).code, 0);
+  Ran r = run({"chpath", album, at("moved"), "--from", at("x/Trip")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("1 of 2 picture paths changed"), std::string::npos) << r.out;
+  auto paths = stored(album);
+  EXPECT_EQ(paths["One"], std::vector<std::string>{at("moved/day 1/a.jpg")});
+  EXPECT_EQ(paths["Two"], std::vector<std::string>{at("x/Trips/b.jpg")});
+}
+
 TEST_F(ChpathTest, TripAndTRIPStayApartThroughEveryRewrite) {
   struct Case {
     const char* what;
