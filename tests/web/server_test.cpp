@@ -51,6 +51,18 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using testing_support::runAlbum;
 
+// The state a job reached once it no longer runs (its view), waited for up to 30 s.
+web::Json finishedJob(test_http::Client& client, const test_http::Headers& token, int id) {
+  web::Json view;
+  for (int wait = 0; wait < 600; ++wait) {
+    test_http::Result j = client.Get("/api/job?id=" + std::to_string(id), token);
+    if (j) view = web::Json::parse(j->body);
+    if (view.contains("state") && view["state"] != "running") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return view;
+}
+
 // An album of two tabs from the sample pictures, served on a free port.
 class ServedAlbum : public ::testing::Test {
  protected:
@@ -931,13 +943,7 @@ void ServedWithHeldJob::cancelWhileRequestsWait(const std::string& start, const 
   release();
   for (std::thread& w : waiting) w.join();
   for (int status : statuses) EXPECT_EQ(status, 200);
-  std::string state = "running";
-  for (int i = 0; i < 200 && state == "running"; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    test_http::Result r = page.Get("/api/job?id=" + std::to_string(id), token());
-    if (r) state = web::Json::parse(r->body)["state"];
-  }
-  EXPECT_EQ(state, "cancelled");
+  EXPECT_EQ(finishedJob(page, token(), id).value("state", ""), "cancelled");
 }
 
 TEST_F(ServedWithHeldJob, CancelAndTheJobsStateAreAnsweredWhileAMergeHoldsTheAlbum) {
@@ -982,13 +988,7 @@ TEST_F(ServedWithHeldJob, AnEditIsAnsweredWhileAPrintRunsAndThePrintShowsTheAlbu
   ASSERT_TRUE(answered) << "the edit waited for the print";
   EXPECT_EQ(edit.get(), 200);
 
-  std::string state = "running";
-  for (int i = 0; i < 600 && state == "running"; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    test_http::Result r = client->Get("/api/job?id=" + std::to_string(id), token());
-    if (r) state = web::Json::parse(r->body)["state"];
-  }
-  ASSERT_EQ(state, "done");
+  ASSERT_EQ(finishedJob(*client, token(), id).value("state", ""), "done");
   test_http::Result pdf = client->Get("/api/pdf?id=" + std::to_string(id), token());
   ASSERT_TRUE(pdf);
   ASSERT_EQ(pdf->status, 200);
@@ -1012,13 +1012,7 @@ TEST_F(ServedAlbum, KeepsOnlyThePdfsAPageCanStillDownload) {
     ASSERT_EQ(r->status, 200) << r->body;
     int id = web::Json::parse(r->body)["job"]["id"];
     ids.push_back(id);
-    std::string state = "running";
-    for (int wait = 0; wait < 600 && state == "running"; ++wait) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      test_http::Result j = client->Get("/api/job?id=" + std::to_string(id), token());
-      if (j) state = web::Json::parse(j->body)["state"];
-    }
-    ASSERT_EQ(state, "done");
+    ASSERT_EQ(finishedJob(*client, token(), id).value("state", ""), "done");
   }
   for (std::size_t i = 0; i < ids.size(); ++i) {
     SCOPED_TRACE("print " + std::to_string(i));
@@ -1356,22 +1350,6 @@ TEST_F(ServedWithFewBatches, AClientThatGoesAwayHoldsNoBatch) {
     got = recordsOf(r->body).size();
   }
   EXPECT_EQ(got, pictures.size());
-}
-
-}  // namespace
-
-namespace {
-
-// The state a job reached once it no longer runs (its view), waited for up to 30 s.
-web::Json finishedJob(test_http::Client& client, const test_http::Headers& token, int id) {
-  web::Json view;
-  for (int wait = 0; wait < 600; ++wait) {
-    test_http::Result j = client.Get("/api/job?id=" + std::to_string(id), token);
-    if (j) view = web::Json::parse(j->body);
-    if (view.contains("state") && view["state"] != "running") break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return view;
 }
 
 }  // namespace
