@@ -105,6 +105,13 @@ class ServedAlbum : public ::testing::Test {
     fs::remove_all(dir, ec);
   }
   test_http::Headers token() const { return {{"X-Album-Token", server->token()}}; }
+  // The identity of the tab of that name in the state a page is given ("" when none).
+  std::string tabNamed(const std::string& name) {
+    const web::Json seen = web::Json::parse(client->Get("/api/state", token())->body);
+    for (const auto& t : seen["tabs"])
+      if (t["name"] == name) return std::to_string(t["id"].get<int>());
+    return "";
+  }
   test_http::Headers change() const {
     return {{"X-Album-Token", server->token()}, {"Origin", origin}};
   }
@@ -195,15 +202,9 @@ TEST_F(ServedAlbum, RefusesWhatNoPageOfItsOwnWouldSend) {
 // Requests of a page that saw a tab before another window removed it: each is refused with
 // 409 and the state to draw, and nothing else changes.
 TEST_F(ServedAlbum, RefusesAStaleTabWithTheStateToDraw) {
-  web::Json seen = web::Json::parse(client->Get("/api/state", token())->body);
-  int beach = -1, travel = -1;
-  for (const auto& t : seen["tabs"]) {
-    if (t["name"] == "Beach") beach = t["id"];
-    if (t["name"] == "Travel") travel = t["id"];
-  }
-  ASSERT_GE(beach, 0);
-  ASSERT_GE(travel, 0);
-  const std::string gone = std::to_string(beach), kept = std::to_string(travel);
+  const std::string gone = tabNamed("Beach"), kept = tabNamed("Travel");
+  ASSERT_FALSE(gone.empty());
+  ASSERT_FALSE(kept.empty());
   test_http::Result removed = client->Post("/api/tabs/remove", change(), R"({"tab": )" + gone + "}", "application/json");
   ASSERT_TRUE(removed);
   ASSERT_EQ(removed->status, 200) << removed->body;
@@ -1120,11 +1121,8 @@ std::string fileBytes(const fs::path& p) {
 // found only by its place and its key.
 TEST_F(ServedAlbum, AGifsLargeViewIsTheFileItself) {
   fs::path travel = dir / "pictures/Travel";
-  const web::Json seen = web::Json::parse(client->Get("/api/state", token())->body);
-  std::string tab;
-  for (const auto& t : seen["tabs"])
-    if (t["name"] == "Travel") tab = std::to_string(t["id"].get<int>());
-  ASSERT_FALSE(tab.empty()) << seen;
+  const std::string tab = tabNamed("Travel");
+  ASSERT_FALSE(tab.empty());
   const web::Json page =
       web::Json::parse(client->Get(("/api/tab?tab=" + tab + "&from=0&count=10").c_str(), token())->body);
   auto placeOf = [&](const std::string& name, std::string& pic, std::string& key) {
@@ -1193,10 +1191,8 @@ class ServedWithFewBatches : public ServedAlbum {
 
   // The Travel tab's identity and its pictures as the page sees them.
   void travel(std::string& tab, web::Json& pictures) {
-    const web::Json seen = web::Json::parse(client->Get("/api/state", token())->body);
-    for (const auto& t : seen["tabs"])
-      if (t["name"] == "Travel") tab = std::to_string(t["id"].get<int>());
-    ASSERT_FALSE(tab.empty()) << seen;
+    tab = tabNamed("Travel");
+    ASSERT_FALSE(tab.empty());
     pictures = web::Json::parse(
         client->Get(("/api/tab?tab=" + tab + "&from=0&count=50").c_str(), token())->body)["pictures"];
     ASSERT_GE(pictures.size(), 2u);
@@ -1423,11 +1419,8 @@ TEST_F(ServedAlbum, APictureShownInPartSaysWhatIsWrong) {
   std::string data = fileBytes(travel / "IMG_0201.JPG");
   ASSERT_GT(data.size(), 1000u);
   std::ofstream(travel / "IMG_0201.JPG", std::ios::binary | std::ios::trunc) << data.substr(0, data.size() / 2);
-  const web::Json seen = web::Json::parse(client->Get("/api/state", token())->body);
-  std::string tab;
-  for (const auto& t : seen["tabs"])
-    if (t["name"] == "Travel") tab = std::to_string(t["id"].get<int>());
-  ASSERT_FALSE(tab.empty()) << seen;
+  const std::string tab = tabNamed("Travel");
+  ASSERT_FALSE(tab.empty());
   const web::Json page =
       web::Json::parse(client->Get(("/api/tab?tab=" + tab + "&from=0&count=10").c_str(), token())->body);
   struct Case {
